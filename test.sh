@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test headless.
+# FENWOLD_SANITIZE=1 builds and tests with AddressSanitizer + UndefinedBehaviorSanitizer
+# in build-sanitize/ instead of build/.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+fenwold_install_packages
+
+build_dir=build
+cmake_args=()
+if [ "${FENWOLD_SANITIZE:-0}" = "1" ]; then
+  build_dir=build-sanitize
+  cmake_args+=(-DFENWOLD_SANITIZE=ON -DFENWOLD_BUILD_BENCH=OFF)
+fi
+fenwold_build "$build_dir" "${cmake_args[@]}"
+
+# Tests never see the real home folder or a real display and sound device.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/config" "$scratch/data" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+       XDG_RUNTIME_DIR="$scratch/runtime" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+(cd "$build_dir" && ctest --output-on-failure -j "$(fenwold_jobs)")
+
+if [ -x scripts/fuzz.sh ]; then
+  scripts/fuzz.sh
+fi
