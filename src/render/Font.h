@@ -6,7 +6,7 @@ namespace Lumo {
 
 class Graphics;
 class Color;
-class Rect;
+struct Rect;
 
 // What every font offers the drawing context: four metrics and the two services
 // of measuring and rendering a wide string. The bitmap font (ImageFont) and the
