@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace Lumo {
+
+// One corner of a triangle as the span routines receive it: destination position
+// and texture position in 16.16 fixed point (the texture position in texels), the
+// colour channels in 8.16. Pixel centres lie on whole destination coordinates;
+// texel centres lie half a texel in.
+struct SpanVertex {
+    int32_t mX = 0;
+    int32_t mY = 0;
+    int32_t mU = 0;
+    int32_t mV = 0;
+    int32_t mAlpha = 0;
+    int32_t mRed = 0;
+    int32_t mGreen = 0;
+    int32_t mBlue = 0;
+};
+
+// The source picture of a textured triangle: straight-alpha ARGB rows, row
+// length = width. Texture positions are clamped to the picture's last texel
+// (mMaxU = (width - 1) in 16.16, mMaxV likewise), so edge samples never leave it.
+struct SpanTexture {
+    const uint32_t* mPixels = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    int32_t mMaxU = 0;
+    int32_t mMaxV = 0;
+};
+
+// The tint of a triangle, channels 0..255.
+struct SpanColor {
+    int mAlpha = 255;
+    int mRed = 255;
+    int mGreen = 255;
+    int mBlue = 255;
+};
+
+// Fills the destination pixels whose centres lie inside the triangle (top-left
+// fill rule, so triangles that share an edge never draw a pixel twice). The
+// caller has clipped the triangle to the destination.
+using TriangleSpanRoutine = void (*)(const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
+                                     uint32_t* destination, int rowBytes,
+                                     const SpanTexture& texture, const SpanColor& color);
+
+// Bits of an index into TriangleSpanTable.
+namespace TriangleSpanFlag {
+enum : int {
+    Linear = 0x01,        // bilinear sampling instead of nearest texel
+    Tinted = 0x02,        // texels multiplied by the constant colour
+    VertexColors = 0x04,  // texels multiplied by the interpolated vertex colours
+    Blended = 0x08,       // mixed into the destination by the texel's alpha
+    Textured = 0x10,
+    Dest888 = 0x20,       // 32-bit destination whose alpha byte is ignored
+    Dest565 = 0x40,
+    Dest555 = 0x60,
+    Additive = 0x80,      // added to the destination, clamped at 255
+};
+}
+
+constexpr int kTriangleSpanTableSize = 256;
+
+// Routines for every textured combination on the two 32-bit destinations;
+// untextured and 16-bit entries are null and draw nothing.
+extern const std::array<TriangleSpanRoutine, kTriangleSpanTableSize> TriangleSpanTable;
+
+}  // namespace Lumo
