@@ -1,0 +1,255 @@
+#include "platform/fonts/SystemFont.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <mutex>
+
+namespace Lumo::Platform {
+
+namespace {
+
+// One lock for the FreeType library, fontconfig and every face: the library and
+// its faces may not be used from two threads at once.
+std::mutex& FontLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) return static_cast<FT_Library>(nullptr);
+        return made;
+    }();
+    return library;
+}
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    bool isBold = false;
+    bool isItalic = false;
+};
+
+// Asks fontconfig for the installed face that best stands in for the name.
+bool MatchFace(const std::string& faceName, bool bold, bool italic, FontFile& out) {
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return false;
+
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) return false;
+
+    FcChar8* file = nullptr;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+    if (found) {
+        out.path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+        int weight = FC_WEIGHT_REGULAR;
+        if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+            out.isBold = weight >= FC_WEIGHT_DEMIBOLD;
+        }
+        int slant = FC_SLANT_ROMAN;
+        if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) {
+            out.isItalic = slant != FC_SLANT_ROMAN;
+        }
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+// 26.6 fixed point to whole pixels, rounding up as GDI's cell metrics do.
+int CeilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+
+}  // namespace
+
+struct SystemFont::Face {
+    FT_Face face = nullptr;
+    FontFile file;
+    int pixelHeight = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    // Styles the chosen file lacks are synthesised on each glyph.
+    bool synthesiseBold = false;
+    bool synthesiseItalic = false;
+    int ascent = 0;
+    int height = 0;
+    int underlineTop = 0;
+    int underlineThickness = 0;
+
+    ~Face() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
+
+    // Loads the glyph of a character into the face's slot with the synthesised
+    // styles applied; false when the face cannot load it.
+    bool LoadGlyph(wchar_t character) const {
+        FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(character));
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+        if (synthesiseItalic) FT_GlyphSlot_Oblique(face->glyph);
+        if (synthesiseBold) FT_GlyphSlot_Embolden(face->glyph);
+        return true;
+    }
+
+    // Opens the file and sizes it; the caller holds the font lock.
+    static std::unique_ptr<Face> Open(const FontFile& file, int pixelHeight, bool bold,
+                                      bool italic, bool underline);
+
+    int Advance(wchar_t character) const {
+        if (!LoadGlyph(character)) return 0;
+        return static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    }
+};
+
+std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pixelHeight,
+                                             bool bold, bool italic, bool underline) {
+    std::lock_guard<std::mutex> guard(FontLock());
+    FontFile file;
+    if (pixelHeight <= 0 || !MatchFace(faceName, bold, italic, file)) return nullptr;
+    std::unique_ptr<Face> face = Face::Open(file, pixelHeight, bold, italic, underline);
+    if (!face) return nullptr;
+    return std::unique_ptr<SystemFont>(new SystemFont(std::move(face)));
+}
+
+std::unique_ptr<SystemFont::Face> SystemFont::Face::Open(const FontFile& file, int pixelHeight,
+                                                        bool bold, bool italic, bool underline) {
+    FT_Library library = Library();
+    if (library == nullptr) return nullptr;
+    auto made = std::make_unique<Face>();
+    if (FT_New_Face(library, file.path.c_str(), file.index, &made->face) != 0) {
+        made->face = nullptr;
+        return nullptr;
+    }
+    if (FT_Set_Pixel_Sizes(made->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
+
+    made->file = file;
+    made->pixelHeight = pixelHeight;
+    made->bold = bold;
+    made->italic = italic;
+    made->underline = underline;
+    made->synthesiseBold = bold && !file.isBold;
+    made->synthesiseItalic = italic && !file.isItalic;
+
+    // GDI takes a TrueType font's cell from the OS/2 table's Windows ascent and
+    // descent; other fonts give their own ascender and descender.
+    const FT_Size_Metrics& metrics = made->face->size->metrics;
+    int ascent = CeilPixels(metrics.ascender);
+    int descent = CeilPixels(-metrics.descender);
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(made->face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && made->face->units_per_EM != 0) {
+        ascent = CeilPixels(FT_MulFix(os2->usWinAscent, metrics.y_scale));
+        descent = CeilPixels(FT_MulFix(os2->usWinDescent, metrics.y_scale));
+    }
+    made->ascent = ascent;
+    made->height = ascent + descent;
+
+    int position = -static_cast<int>(FT_MulFix(made->face->underline_position, metrics.y_scale));
+    int thickness = static_cast<int>(FT_MulFix(made->face->underline_thickness, metrics.y_scale));
+    made->underlineTop = ascent + ((position - thickness / 2 + 32) >> 6);
+    made->underlineThickness = std::max(1, (thickness + 32) >> 6);
+    return made;
+}
+
+namespace {
+
+// Source-over of colour at coverage onto a straight-alpha pixel.
+uint32_t Composite(uint32_t destination, uint32_t rgb, unsigned coverage) {
+    if (coverage == 0) return destination;
+    unsigned destinationAlpha = destination >> 24;
+    unsigned keptAlpha = destinationAlpha * (255 - coverage) / 255;
+    unsigned alpha = coverage + keptAlpha;
+    auto channel = [&](int shift) {
+        unsigned source = (rgb >> shift) & 255;
+        unsigned under = (destination >> shift) & 255;
+        return (source * coverage + under * keptAlpha) / alpha;
+    };
+    return alpha << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+}  // namespace
+
+SystemFont::SystemFont(std::unique_ptr<Face> face) : mFace(std::move(face)) {}
+
+SystemFont::~SystemFont() {
+    std::lock_guard<std::mutex> guard(FontLock());
+    mFace.reset();
+}
+
+std::unique_ptr<SystemFont> SystemFont::Clone() const {
+    std::lock_guard<std::mutex> guard(FontLock());
+    std::unique_ptr<Face> face =
+        Face::Open(mFace->file, mFace->pixelHeight, mFace->bold, mFace->italic, mFace->underline);
+    if (!face) return nullptr;
+    return std::unique_ptr<SystemFont>(new SystemFont(std::move(face)));
+}
+
+int SystemFont::GetAscent() const { return mFace->ascent; }
+
+int SystemFont::GetHeight() const { return mFace->height; }
+
+int SystemFont::GetPixelHeight() const { return mFace->pixelHeight; }
+
+const std::string& SystemFont::GetFilePath() const { return mFace->file.path; }
+
+int SystemFont::MeasureText(const std::wstring& text) const {
+    std::lock_guard<std::mutex> guard(FontLock());
+    int width = 0;
+    for (wchar_t character : text) width += mFace->Advance(character);
+    return width;
+}
+
+void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb,
+                          uint32_t* pixels, int width, int height) const {
+    std::lock_guard<std::mutex> guard(FontLock());
+    auto plot = [&](int px, int py, unsigned coverage) {
+        if (px < 0 || py < 0 || px >= width || py >= height) return;
+        uint32_t& pixel = pixels[static_cast<size_t>(py) * width + px];
+        pixel = Composite(pixel, rgb, coverage);
+    };
+
+    int baseline = top + mFace->ascent;
+    int pen = x;
+    for (wchar_t character : text) {
+        if (!mFace->LoadGlyph(character)) continue;
+        FT_GlyphSlot slot = mFace->face->glyph;
+        int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_Bitmap& bitmap = slot->bitmap;
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                const unsigned char* line = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+                for (unsigned column = 0; column < bitmap.width; ++column) {
+                    plot(pen + slot->bitmap_left + static_cast<int>(column),
+                         baseline - slot->bitmap_top + static_cast<int>(row), line[column]);
+                }
+            }
+        }
+        pen += advance;
+    }
+
+    if (mFace->underline) {
+        for (int row = 0; row < mFace->underlineThickness; ++row) {
+            for (int column = x; column < pen; ++column) {
+                plot(column, top + mFace->underlineTop + row, 255);
+            }
+        }
+    }
+}
+
+}  // namespace Lumo::Platform
