@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Lumo {
+
+// A value of the descriptor language: one token or a parenthesised list.
+class DataElement {
+public:
+    explicit DataElement(bool isList) : mIsList(isList) {}
+    virtual ~DataElement() = default;
+
+    // A deep copy owned by the caller.
+    virtual std::unique_ptr<DataElement> Clone() const = 0;
+
+    bool mIsList;
+
+protected:
+    DataElement(const DataElement&) = default;
+    DataElement& operator=(const DataElement&) = default;
+};
+
+// One token, kept exactly as written in the statement, quotes included.
+class SingleDataElement : public DataElement {
+public:
+    SingleDataElement() : DataElement(false) {}
+    explicit SingleDataElement(std::string value) : DataElement(false), mString(std::move(value)) {}
+
+    std::unique_ptr<DataElement> Clone() const override;
+
+    std::string mString;
+};
+
+// An ordered list of owned tokens and lists.
+class ListDataElement : public DataElement {
+public:
+    ListDataElement() : DataElement(true) {}
+    ListDataElement(const ListDataElement& other);
+    ListDataElement& operator=(const ListDataElement& other);
+
+    std::unique_ptr<DataElement> Clone() const override;
+
+    std::vector<std::unique_ptr<DataElement>> mElementVector;
+};
+
+// Reads a descriptor file: splits it into statements, each statement into a tree
+// of values, and hands every statement to ExecuteCommand, which the derived
+// parser supplies. Keeps the names that statements define.
+class DescParser {
+public:
+    // Bit 0: a semicolon outside quotes ends a statement.
+    static constexpr int OPTION_SEMICOLON_ENDS_STATEMENT = 1;
+    // Bit 1: a line that begins in its first column ends the pending statement.
+    static constexpr int OPTION_UNINDENTED_LINE_ENDS_STATEMENT = 2;
+
+    // Lists nested deeper than this are refused as malformed, so that a hostile
+    // file cannot exhaust the stack of the recursive readers.
+    static constexpr int MAX_LIST_DEPTH = 64;
+
+    DescParser();
+    virtual ~DescParser();
+    DescParser(const DescParser&) = delete;
+    DescParser& operator=(const DescParser&) = delete;
+
+    // The base stores the text as the error; always false.
+    virtual bool ReportError(const std::string& text);
+    // The definition of name, compared without regard to case; null when none.
+    virtual DataElement* LookupDefine(const std::string& name);
+    // Acts on one statement: element 0 is the command name token.
+    virtual bool ExecuteCommand(ListDataElement& statement) = 0;
+
+    // Reads and runs the whole file through the pak layer. False when the file
+    // cannot be opened (nothing is reported then) or a statement fails.
+    bool LoadFile(const std::string& path);
+    bool RunStatement(const std::string& statement);
+    // Splits statement from position on into target; position ends past what was read.
+    bool SplitTokens(const std::string& statement, ListDataElement& target, bool inList,
+                     size_t& position);
+
+    static bool IsLiteralToken(const std::string& token);
+    static std::string StripQuotes(const std::string& token);
+    static std::string ElementText(const DataElement& value);
+
+    // Parameter readers for the commands.
+    bool ResolveNames(const ListDataElement& list, ListDataElement& out);
+    bool ReadString(const DataElement& value, std::string& out);
+    bool ReadStringList(const DataElement& value, std::vector<std::string>& out);
+    bool ReadList(const DataElement& value, ListDataElement& out);
+    bool ReadIntList(const DataElement& value, std::vector<int>& out);
+    bool ReadDoubleList(const DataElement& value, std::vector<double>& out);
+
+    const std::string& GetError() const { return mError; }
+
+protected:
+    bool SplitTokensAtDepth(const std::string& statement, ListDataElement& target, bool inList,
+                            size_t& position, int depth);
+    bool ReportUndefinedName(const std::string& name);
+
+    int mOptions;
+    std::string mError;
+    // 1-based line of the first character of the statement being read; 0 outside reading.
+    int mCurrentLine;
+    // The text of the statement being read; empty outside reading.
+    std::string mCurrentStatement;
+    // Keyed by the upper-cased name.
+    std::map<std::string, std::unique_ptr<DataElement>> mDefines;
+};
+
+}  // namespace Lumo
