@@ -1,0 +1,48 @@
+#pragma once
+
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <string>
+
+namespace Lumo {
+
+// TinyXML's document with one addition: an archive flag, fixed at
+// construction, that lets loading by file name fall back to the pak file
+// layer (a file on disk, else an entry of a registered archive). Without the
+// flag a document loads from disk only. Inside namespace Lumo this class is
+// what the name TiXmlDocument means.
+class TiXmlDocument : public ::TiXmlDocument {
+public:
+    explicit TiXmlDocument(bool loadFromPak);
+    TiXmlDocument(const char* documentName, bool loadFromPak);
+
+    bool LoadsFromPak() const { return mLoadFromPak; }
+
+    // Keeps the file name as the document's value, then loads through
+    // LoadFileFromPak when the archive flag is set, else from disk.
+    bool LoadFile(const char* fileName, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+    bool LoadFile(const std::string& fileName, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+    // Loads the file named by the document's value.
+    bool LoadFile(TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+    // Disk first; when that fails, the pak file layer. A name neither has
+    // leaves TinyXML's "Failed to open file".
+    bool LoadFileFromPak(const char* fileName, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+    // Parses length bytes of text after turning CR LF and lone CR into LF, as
+    // TinyXML's own file loader does, so both roads give the same document and
+    // the same row numbers. Several top-level elements are accepted.
+    bool LoadFromMemory(const char* text, size_t length,
+                        TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+    // A clone keeps the archive flag.
+    ::TiXmlNode* Clone() const override;
+
+private:
+    bool LoadFromDisk(const char* fileName, TiXmlEncoding encoding);
+
+    bool mLoadFromPak;
+};
+
+}  // namespace Lumo
