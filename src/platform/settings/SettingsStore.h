@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The typed key/value store that stands in for the registry below
+// HKEY_CURRENT_USER\SOFTWARE.
+//
+// Keys: a key path such as "Vantok\LumoAppFramework\FenwoldGame" (components
+// separated by "\", one trailing "\" ignored) is one file below the store's
+// root folder: <root>/Vantok/LumoAppFramework/FenwoldGame.settings. A value
+// name containing "\" addresses a sub-key: "Test3D\RuntimeError" is the value
+// "RuntimeError" of the key <key>\Test3D, split at the last "\". Components
+// that could leave the root ("", ".", "..", or containing "/") are refused.
+// Value names are matched without regard to ASCII case, as the registry does.
+//
+// Every call reads or writes the file at once (the demo stream depends on the
+// order of accesses). Writes replace the file atomically (temporary file and
+// rename), so a crash mid-write leaves the previous file. A write answers
+// false when the file could not be written.
+//
+// File format (UTF-8 safe text, one value per line):
+//   FenwoldSettings 1
+//   dword MusicVolume=85
+//   string LastPlayer=Anna%20Berg
+//   binary Blob=0a0bff
+// The first line identifies the format. Then "<type> <name>=<value>": dword
+// in decimal, string with every byte outside "!".."~" and the characters
+// "%", "=" written as %XX, binary as lower-case hex pairs; names are escaped
+// like strings. Empty lines and lines starting with "#" are skipped. A file
+// that does not parse counts as corrupt: reads find nothing in it, and the
+// next successful write keeps a copy of it as "<file>.corrupt" beside the new
+// file, so nothing is thrown away unseen.
+namespace Lumo::Platform {
+
+// The registry's type numbers, kept because demo files record them.
+enum class SettingType : uint32_t {
+    String = 1,
+    Binary = 3,
+    DWord = 4,
+};
+
+struct SettingValue {
+    SettingType type = SettingType::Binary;
+    std::vector<uint8_t> data;
+};
+
+class SettingsStore {
+public:
+    // rootFolder holds the key files; it is created on the first write.
+    explicit SettingsStore(std::string rootFolder);
+
+    // A store over the user's configuration folder ($XDG_CONFIG_HOME,
+    // default ~/.config).
+    static SettingsStore ForCurrentUser();
+
+    const std::string& RootFolder() const { return mRoot; }
+
+    // A DWord value must be 4 bytes.
+    bool Write(const std::string& key, const std::string& valueName, SettingType type,
+               const void* data, size_t size);
+    bool Read(const std::string& key, const std::string& valueName, SettingValue& value) const;
+    // False when the value was not there or the file could not be written.
+    bool Delete(const std::string& key, const std::string& valueName);
+
+    // Typed forms; a read answers false when the stored type differs.
+    bool WriteDWord(const std::string& key, const std::string& valueName, uint32_t value);
+    bool WriteString(const std::string& key, const std::string& valueName, const std::string& text);
+    bool WriteBinary(const std::string& key, const std::string& valueName,
+                     const std::vector<uint8_t>& bytes);
+    bool ReadDWord(const std::string& key, const std::string& valueName, uint32_t& value) const;
+    bool ReadString(const std::string& key, const std::string& valueName, std::string& text) const;
+    bool ReadBinary(const std::string& key, const std::string& valueName,
+                    std::vector<uint8_t>& bytes) const;
+
+    // The file that holds the value's key, or "" when the names are refused.
+    std::string FileFor(const std::string& key, const std::string& valueName) const;
+
+private:
+    bool Locate(const std::string& key, const std::string& valueName, std::string& file,
+                std::string& name) const;
+
+    std::string mRoot;
+    mutable std::mutex mLock;
+};
+
+}  // namespace Lumo::Platform
