@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace ImageLib {
+
+// Largest picture any reader accepts, in pixels (and per side). Headers come from
+// files we do not control; the caps keep a forged size from asking for gigabytes
+// before the first pixel is read.
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 25;
+constexpr int kMaxPictureSide = 32768;
+
+// The picture library's plain record: width x height pixels 0xAARRGGBB, rows from
+// the top, owned by the record. The readers make it, the image loading turns it
+// into images, the writers store it.
+class Image {
+public:
+    Image() = default;
+    virtual ~Image() = default;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Gives the record width x height pixels, all 0 (transparent black). False,
+    // leaving the record empty, when either side is not positive or the size
+    // exceeds the caps above.
+    bool Allocate(int width, int height);
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    uint32_t* GetPixels() { return mBits.get(); }
+    const uint32_t* GetPixels() const { return mBits.get(); }
+
+    static bool IsAcceptableSize(int64_t width, int64_t height);
+
+private:
+    struct FreeDeleter {
+        void operator()(uint32_t* bits) const { std::free(bits); }
+    };
+
+    int mWidth = 0;
+    int mHeight = 0;
+    // calloc'd: large pictures get zeroed pages lazily instead of a memset pass.
+    std::unique_ptr<uint32_t[], FreeDeleter> mBits;
+};
+
+}  // namespace ImageLib

@@ -1,0 +1,145 @@
+#include "render/imagelib/PictureLoader.h"
+
+#include <cctype>
+
+#include "render/imagelib/GifReader.h"
+#include "render/imagelib/J2kReader.h"
+#include "render/imagelib/JpegReader.h"
+#include "render/imagelib/PngReader.h"
+#include "render/imagelib/TgaReader.h"
+
+namespace ImageLib {
+
+std::atomic<uint32_t> gAlphaComposeColor{0xFFFFFF};
+
+namespace {
+
+struct PictureFormat {
+    const char* extension;
+    std::unique_ptr<Image> (*load)(const std::string& path);
+    bool (*readSize)(const std::string& path, int& width, int& height);
+};
+
+const PictureFormat kFormats[] = {
+    {".tga", LoadTga, ReadTgaSize}, {".jpg", LoadJpeg, ReadJpegSize},
+    {".png", LoadPng, ReadPngSize}, {".gif", LoadGif, ReadGifSize},
+    {".j2k", LoadJ2k, ReadJ2kSize}, {".jp2", LoadJ2k, ReadJ2kSize},
+};
+
+struct SplitPath {
+    std::string base;
+    std::string extension;  // from the "." on; empty when the name has none
+    std::string::size_type separator;  // last "\" or "/", npos when none
+};
+
+SplitPath Split(const std::string& path) {
+    const auto dot = path.rfind('.');
+    const auto backslash = path.rfind('\\');
+    const auto slash = path.rfind('/');
+    std::string::size_type separator = std::string::npos;
+    if (backslash != std::string::npos && (slash == std::string::npos || backslash > slash)) {
+        separator = backslash;
+    } else {
+        separator = slash;
+    }
+    // A dot in a folder name ("my.pics/tree") is no extension.
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
+        return {path.substr(0, dot), path.substr(dot), separator};
+    }
+    return {path, std::string(), separator};
+}
+
+bool EqualNoCase(const std::string& a, const char* b) {
+    std::string::size_type i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// Calls tryFormat(format, candidatePath) for each format the path allows, in
+// the search order, until one answers true.
+template <typename TryFormat>
+void SearchFormats(const std::string& path, TryFormat tryFormat) {
+    const SplitPath split = Split(path);
+    for (const PictureFormat& format : kFormats) {
+        if (split.extension.empty()) {
+            if (tryFormat(format, split.base + format.extension)) {
+                return;
+            }
+        } else if (EqualNoCase(split.extension, format.extension)) {
+            if (tryFormat(format, path)) {
+                return;
+            }
+        }
+    }
+}
+
+std::unique_ptr<Image> LoadWithoutAlpha(const std::string& path) {
+    std::unique_ptr<Image> picture;
+    SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
+        picture = format.load(candidate);
+        return picture != nullptr;
+    });
+    return picture;
+}
+
+std::unique_ptr<Image> LoadAlphaPicture(const std::string& path) {
+    const auto separator = Split(path).separator;
+    const auto insertAt = separator == std::string::npos ? 0 : separator + 1;
+    std::string prefixed = path;
+    prefixed.insert(insertAt, "_");
+    std::unique_ptr<Image> alpha = LoadWithoutAlpha(prefixed);
+    if (!alpha) {
+        alpha = LoadWithoutAlpha(path + "_");
+    }
+    return alpha;
+}
+
+size_t PixelCount(const Image& image) {
+    return static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+}
+
+}  // namespace
+
+std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha) {
+    std::unique_ptr<Image> picture = LoadWithoutAlpha(path);
+    if (!lookForAlpha) {
+        return picture;
+    }
+    std::unique_ptr<Image> alpha = LoadAlphaPicture(path);
+    if (!alpha) {
+        return picture;
+    }
+    if (picture) {
+        if (picture->GetWidth() == alpha->GetWidth() &&
+            picture->GetHeight() == alpha->GetHeight()) {
+            uint32_t* pixels = picture->GetPixels();
+            const uint32_t* alphaPixels = alpha->GetPixels();
+            for (size_t i = 0, count = PixelCount(*picture); i < count; ++i) {
+                pixels[i] = (pixels[i] & 0x00FFFFFFu) | ((alphaPixels[i] & 0xFFu) << 24);
+            }
+        }
+        return picture;
+    }
+    const uint32_t color = gAlphaComposeColor.load() & 0x00FFFFFFu;
+    uint32_t* pixels = alpha->GetPixels();
+    for (size_t i = 0, count = PixelCount(*alpha); i < count; ++i) {
+        pixels[i] = ((pixels[i] & 0xFFu) << 24) | color;
+    }
+    return alpha;
+}
+
+bool ReadPictureSize(const std::string& path, int& width, int& height) {
+    bool found = false;
+    SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
+        found = format.readSize(candidate, width, height);
+        return found;
+    });
+    return found;
+}
+
+}  // namespace ImageLib

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "render/imagelib/Image.h"
+
+namespace ImageLib {
+
+// The RGB colour (0xRRGGBB) given to a picture built from its alpha picture
+// alone; 0xFFFFFF unless a caller sets it around its own load.
+extern std::atomic<uint32_t> gAlphaComposeColor;
+
+// Reads a picture through the pak file layer. A path without an extension
+// tries ".tga", ".jpg", ".png", ".gif", ".j2k", ".jp2" in that order; a path
+// with one of those (any case) tries only that reader; any other extension
+// (".jpeg", ".bmp") finds nothing. With lookForAlpha, a grey alpha picture
+// beside it ("dir/_name", else "dir/name_") supplies the alpha channel from
+// its blue channel when the sizes match. Null when nothing could be read.
+std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha = true);
+
+// The picture's width and height from its header, with the same search.
+bool ReadPictureSize(const std::string& path, int& width, int& height);
+
+}  // namespace ImageLib

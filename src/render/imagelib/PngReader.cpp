@@ -1,0 +1,122 @@
+#include "render/imagelib/PngReader.h"
+
+#include <png.h>
+
+#include <vector>
+
+#include "render/imagelib/PakPictureSource.h"
+
+namespace ImageLib {
+
+void PngReadCallback(png_structp png, png_bytep data, png_size_t length);
+
+namespace {
+
+// Everything the decode owns. It lives in the caller's frame, so libpng's jump
+// back into RunPngDecode leaves it intact and its destructor frees it.
+struct PngDecodeJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::unique_ptr<Image> image;
+    std::vector<png_bytep> rows;
+
+    ~PngDecodeJob() {
+        if (png != nullptr) {
+            png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        }
+    }
+};
+
+// Only plain data and the job live in this frame, so libpng's error handling
+// may jump back to the setjmp here.
+bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (job.png == nullptr) {
+        return false;
+    }
+    job.info = png_create_info_struct(job.png);
+    if (job.info == nullptr) {
+        return false;
+    }
+    if (setjmp(png_jmpbuf(job.png))) {
+        return false;
+    }
+    png_set_read_fn(job.png, &source, PngReadCallback);
+    png_set_user_limits(job.png, kMaxPictureSide, kMaxPictureSide);
+    png_read_info(job.png, job.info);
+    int bitDepth = 0;
+    int colorType = 0;
+    int interlace = 0;
+    png_get_IHDR(job.png, job.info, &job.width, &job.height, &bitDepth, &colorType, &interlace,
+                 nullptr, nullptr);
+    if (headerOnly) {
+        return true;
+    }
+    if (!Image::IsAcceptableSize(job.width, job.height)) {
+        return false;
+    }
+    // Every pixel arrives as the bytes blue, green, red, alpha: 0xAARRGGBB in
+    // memory on the little-endian machines we run on.
+    png_set_expand(job.png);
+    png_set_filler(job.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_expand(job.png);
+    png_set_gray_to_rgb(job.png);
+    png_set_bgr(job.png);
+    // Without these a 16-bit picture delivers 8 bytes a pixel and an interlaced
+    // one delivers its rows in seven partial passes.
+    png_set_strip_16(job.png);
+    png_set_interlace_handling(job.png);
+    png_read_update_info(job.png, job.info);
+    if (png_get_rowbytes(job.png, job.info) != static_cast<size_t>(job.width) * 4) {
+        return false;
+    }
+    job.image = std::make_unique<Image>();
+    if (!job.image->Allocate(static_cast<int>(job.width), static_cast<int>(job.height))) {
+        return false;
+    }
+    job.rows.resize(job.height);
+    for (png_uint_32 y = 0; y < job.height; ++y) {
+        job.rows[y] = reinterpret_cast<png_bytep>(job.image->GetPixels() +
+                                                  static_cast<size_t>(y) * job.width);
+    }
+    png_read_image(job.png, job.rows.data());
+    png_read_end(job.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void PngReadCallback(png_structp png, png_bytep data, png_size_t length) {
+    auto* source = static_cast<PictureSource*>(png_get_io_ptr(png));
+    if (source->Read(data, length) != length) {
+        png_error(png, "Read Error");
+    }
+}
+
+std::unique_ptr<Image> DecodePng(PictureSource& source) {
+    PngDecodeJob job;
+    if (!RunPngDecode(job, source, false)) {
+        return nullptr;
+    }
+    return std::move(job.image);
+}
+
+bool ReadPngSize(PictureSource& source, int& width, int& height) {
+    PngDecodeJob job;
+    if (!RunPngDecode(job, source, true)) {
+        return false;
+    }
+    width = static_cast<int>(job.width);
+    height = static_cast<int>(job.height);
+    return true;
+}
+
+std::unique_ptr<Image> LoadPng(const std::string& path) { return DecodePakFile(path, DecodePng); }
+
+bool ReadPngSize(const std::string& path, int& width, int& height) {
+    return ReadPakFileSize(path, ReadPngSize, width, height);
+}
+
+}  // namespace ImageLib
