@@ -1,0 +1,251 @@
+#include "platform/window/sdl/SdlWindow.h"
+
+#include "platform/system/Clock.h"
+#include "platform/window/sdl/SdlVideo.h"
+
+namespace Lumo::Platform {
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string* error) {
+    if (settings.clientWidth <= 0 || settings.clientHeight <= 0) {
+        if (error) {
+            *error = "window size must be positive";
+        }
+        return nullptr;
+    }
+    if (!SdlBackend::AcquireVideo(error)) {
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    int x = settings.x;
+    int y = settings.y;
+    if (settings.fullScreen) {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = SDL_WINDOWPOS_UNDEFINED;
+        y = SDL_WINDOWPOS_UNDEFINED;
+    } else if (settings.maximizeBox) {
+        // A maximise box needs a resizable frame here; the minimum and maximum
+        // sizes below keep the client area fixed until it is maximised.
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (settings.hidden) {
+        flags = SDL_WINDOW_HIDDEN;
+    }
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), x, y, settings.clientWidth,
+                                          settings.clientHeight, flags);
+    if (!window) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        SdlBackend::ReleaseVideo();
+        return nullptr;
+    }
+    if (settings.maximizeBox && !settings.fullScreen) {
+        SDL_SetWindowMinimumSize(window, settings.clientWidth, settings.clientHeight);
+        SDL_SetWindowMaximumSize(window, settings.clientWidth, settings.clientHeight);
+    }
+    return std::make_unique<SdlBackend::SdlWindow>(window, settings);
+}
+
+IntRect GetWorkArea() {
+    SDL_Rect rect{};
+    if (SDL_GetDisplayUsableBounds(0, &rect) != 0) {
+        return GetDesktopBounds();
+    }
+    return {rect.x, rect.y, rect.w, rect.h};
+}
+
+IntRect GetDesktopBounds() {
+    SDL_Rect rect{};
+    if (SDL_GetDisplayBounds(0, &rect) != 0) {
+        return {0, 0, 0, 0};
+    }
+    return {rect.x, rect.y, rect.w, rect.h};
+}
+
+std::string VideoDriverName() {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+}  // namespace Lumo::Platform
+
+namespace Lumo::Platform::SdlBackend {
+
+SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
+    : mWindow(window), mHandle(SDL_GetWindowID(window)), mSettings(settings) {
+    RegisterWindow(this);
+}
+
+SdlWindow::~SdlWindow() {
+    UnregisterWindow(this);
+    if (mPicture) {
+        SDL_DestroyTexture(mPicture);
+    }
+    if (mRenderer) {
+        SDL_DestroyRenderer(mRenderer);
+    }
+    SDL_DestroyWindow(mWindow);
+    ReleaseVideo();
+}
+
+FrameBorders SdlWindow::GetFrameBorders() const {
+    FrameBorders borders;
+    if (mSettings.fullScreen ||
+        SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left, &borders.bottom,
+                                 &borders.right) != 0) {
+        return {};
+    }
+    return borders;
+}
+
+void SdlWindow::GetClientPosition(int& x, int& y) const { SDL_GetWindowPosition(mWindow, &x, &y); }
+
+void SdlWindow::MoveClientTo(int x, int y) { SDL_SetWindowPosition(mWindow, x, y); }
+
+void SdlWindow::Show(bool activate) {
+    SDL_ShowWindow(mWindow);
+    if (activate) {
+        SDL_RaiseWindow(mWindow);
+    }
+}
+
+void SdlWindow::Hide() { SDL_HideWindow(mWindow); }
+
+void SdlWindow::Minimize() { SDL_MinimizeWindow(mWindow); }
+
+void SdlWindow::Restore() { SDL_RestoreWindow(mWindow); }
+
+void SdlWindow::BringToFront() { SDL_RaiseWindow(mWindow); }
+
+bool SdlWindow::IsMinimized() const {
+    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool SdlWindow::IsVisible() const { return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0; }
+
+bool SdlWindow::HasInputFocus() const {
+    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+IntRect SdlWindow::PresentationRect() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(mWindow, &width, &height);
+    if (!mSettings.fullScreen) {
+        return {0, 0, mSettings.clientWidth, mSettings.clientHeight};
+    }
+    return FitPresentation(width, height, mSettings.clientWidth, mSettings.clientHeight,
+                           mSettings.stretch);
+}
+
+bool SdlWindow::IsPointerInside() const {
+    if (SDL_GetMouseFocus() != mWindow) {
+        return false;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const IntRect area = PresentationRect();
+    return x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+}
+
+void SdlWindow::SetMouseCapture(bool capture) {
+    // Capturing needs the keyboard focus; without it the pointer simply stops
+    // reporting outside the window, which is harmless.
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::MapToClient(int& x, int& y) const {
+    MapOutputToLogical(PresentationRect(), mSettings.clientWidth, mSettings.clientHeight, x, y);
+}
+
+void SdlWindow::SetTimer(uint32_t id, uint32_t intervalMs) {
+    mTimers[id] = TimerState{intervalMs, Platform::GetTickCount()};
+}
+
+void SdlWindow::KillTimer(uint32_t id) { mTimers.erase(id); }
+
+bool SdlWindow::TakeDueTimer(uint32_t now, uint32_t& id) {
+    for (auto& [timerId, timer] : mTimers) {
+        if (now - timer.start >= timer.interval) {
+            timer.start = now;
+            id = timerId;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SdlWindow::EnsureRenderer() {
+    if (!mRenderer) {
+        mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+        if (!mRenderer) {
+            return false;
+        }
+    }
+    if (!mPicture) {
+        mPicture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, mSettings.clientWidth,
+                                     mSettings.clientHeight);
+        if (!mPicture) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(mPicture, SDL_BLENDMODE_NONE);
+        // Until the first picture arrives the window shows black.
+        std::vector<uint32_t> black(
+            static_cast<size_t>(mSettings.clientWidth) * mSettings.clientHeight, 0xFF000000u);
+        SDL_UpdateTexture(mPicture, nullptr, black.data(),
+                          mSettings.clientWidth * static_cast<int>(sizeof(uint32_t)));
+    }
+    return true;
+}
+
+void SdlWindow::DrawPicture() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer, &outputWidth, &outputHeight);
+    const IntRect target =
+        mSettings.fullScreen ? FitPresentation(outputWidth, outputHeight, mSettings.clientWidth,
+                                               mSettings.clientHeight, mSettings.stretch)
+                             : IntRect{0, 0, outputWidth, outputHeight};
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    const SDL_Rect destination{target.x, target.y, target.width, target.height};
+    SDL_RenderCopy(mRenderer, mPicture, nullptr, &destination);
+}
+
+bool SdlWindow::Present(const uint32_t* pixels, int pitchPixels) {
+    if (!EnsureRenderer()) {
+        return false;
+    }
+    if (pixels) {
+        if (pitchPixels < mSettings.clientWidth ||
+            SDL_UpdateTexture(mPicture, nullptr, pixels,
+                              pitchPixels * static_cast<int>(sizeof(uint32_t))) != 0) {
+            return false;
+        }
+    } else {
+        std::vector<uint32_t> black(
+            static_cast<size_t>(mSettings.clientWidth) * mSettings.clientHeight, 0xFF000000u);
+        SDL_UpdateTexture(mPicture, nullptr, black.data(),
+                          mSettings.clientWidth * static_cast<int>(sizeof(uint32_t)));
+    }
+    DrawPicture();
+    SDL_RenderPresent(mRenderer);
+    return true;
+}
+
+bool SdlWindow::ReadBack(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!EnsureRenderer()) {
+        return false;
+    }
+    DrawPicture();
+    if (SDL_GetRendererOutputSize(mRenderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return false;
+    }
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    return SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                width * static_cast<int>(sizeof(uint32_t))) == 0;
+}
+
+}  // namespace Lumo::Platform::SdlBackend

@@ -1,0 +1,68 @@
+#pragma once
+
+// Backend-internal: the SDL window behind Platform::Window.
+
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/window/Window.h"
+
+namespace Lumo::Platform::SdlBackend {
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow(SDL_Window* window, const WindowSettings& settings);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    WindowHandle Handle() const override { return mHandle; }
+    bool IsFullScreen() const override { return mSettings.fullScreen; }
+    int ClientWidth() const override { return mSettings.clientWidth; }
+    int ClientHeight() const override { return mSettings.clientHeight; }
+    FrameBorders GetFrameBorders() const override;
+    void GetClientPosition(int& x, int& y) const override;
+    void MoveClientTo(int x, int y) override;
+    void Show(bool activate) override;
+    void Hide() override;
+    void Minimize() override;
+    void Restore() override;
+    void BringToFront() override;
+    bool IsMinimized() const override;
+    bool IsVisible() const override;
+    bool HasInputFocus() const override;
+    IntRect PresentationRect() const override;
+    bool IsPointerInside() const override;
+    void SetMouseCapture(bool capture) override;
+    void SetTimer(uint32_t id, uint32_t intervalMs) override;
+    void KillTimer(uint32_t id) override;
+    bool Present(const uint32_t* pixels, int pitchPixels) override;
+    bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height) override;
+
+    bool IsHelperWindow() const { return mSettings.hidden; }
+    SDL_Window* Native() const { return mWindow; }
+    // Maps a position in window coordinates into the logical client area.
+    void MapToClient(int& x, int& y) const;
+    // The id of a timer due at the given tick, restarting its interval; false
+    // when none is due.
+    bool TakeDueTimer(uint32_t now, uint32_t& id);
+
+private:
+    struct TimerState {
+        uint32_t interval = 0;
+        uint32_t start = 0;
+    };
+
+    bool EnsureRenderer();
+    void DrawPicture();
+
+    SDL_Window* mWindow = nullptr;
+    WindowHandle mHandle = 0;
+    WindowSettings mSettings;
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mPicture = nullptr;
+    std::map<uint32_t, TimerState> mTimers;
+};
+
+}  // namespace Lumo::Platform::SdlBackend
