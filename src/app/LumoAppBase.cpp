@@ -1,30 +1,385 @@
 #include "app/LumoAppBase.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "app/AppClock.h"
+#include "app/MessageBoxFlags.h"
+#include "app/PathUtils.h"
+#include "app/TextUtils.h"
+#include "app/WindowSystem.h"
+#include "assets/DSoundManager.h"
+#include "assets/MusicInterface.h"
+#include "assets/PakInterface.h"
+#include "assets/ResourceManager.h"
+#include "platform/files/UserFolders.h"
+#include "platform/random/CRandom.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/system/Clock.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
 namespace Lumo {
 
 LumoAppBase* gLumoApp = nullptr;
 
-LumoAppBase::LumoAppBase() {
+namespace {
+
+// The root of the per-user application data: $XDG_DATA_HOME, else
+// ~/.local/share; empty when neither tells.
+std::string ApplicationDataRoot() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        return StripTrailingSeparator(dataHome);
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return StripTrailingSeparator(home) + "/.local/share";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+LumoAppBase::LumoAppBase()
+    : mSettingsStore(
+          std::make_unique<Platform::SettingsStore>(Platform::ConfigFolder())),
+      mClock(&GetSystemAppClock()),
+      mHeadlessWindowSystem(std::make_unique<HeadlessWindowSystem>()) {
     gLumoApp = this;
+    mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
         AddClampTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
     }
+
+    mProgramFolder = StripTrailingSeparator(Platform::ProgramFolder());
+    mStartTime = mClock->GetTickCount();
+    mLastPresentTime = mClock->GetTimer();
+    mNextPresentTime = mLastPresentTime;
+
+    SetMessageText("DIALOG_BUTTON_OK", L"OK");
+    SetMessageText("DIALOG_BUTTON_CANCEL", L"CANCEL");
+    SetMessageText("UPDATE_CHECK_TITLE", L"Update Check");
+    SetMessageText("UPDATE_CHECK_BODY",
+                   L"Checking if there are any updates available for this product ...");
+    SetMessageText("UP_TO_DATE_TITLE", L"Up to Date");
+    SetMessageText("UP_TO_DATE_BODY",
+                   L"There are no updates available for this product at this time.");
+    SetMessageText("NEW_VERSION_TITLE", L"New Version");
+    SetMessageText("NEW_VERSION_BODY",
+                   L"There is an update available for this product.  Would you like to visit "
+                   L"the web site to download it?");
+
+    mDemoFilePath = std::string("lumoapp") + ".dmo";
+    mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
 }
 
 LumoAppBase::~LumoAppBase() {
+    Quit();
+
+    for (auto& [depth, widget] : mDeferredDeletions) {
+        (void)depth;
+        delete widget;
+    }
+    mDeferredDeletions.clear();
+
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
+
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+
+    WaitForLoadingThread();
+    JoinWorkerThreads();
+
     if (gLumoApp == this) {
         gLumoApp = nullptr;
     }
 }
 
-void LumoAppBase::RegisterMemoryImage(MemoryImage* image) {
-    ScopedLock lock(mDisplayLock);
-    mMemoryImageSet.insert(image);
+void LumoAppBase::SetClock(AppClock* clock) { mClock = clock != nullptr ? clock : &GetSystemAppClock(); }
+
+void LumoAppBase::SetWindowSystem(WindowSystem* windowSystem) {
+    mWindowSystem = windowSystem != nullptr ? windowSystem : mHeadlessWindowSystem.get();
 }
 
-void LumoAppBase::UnregisterMemoryImage(MemoryImage* image) {
-    ScopedLock lock(mDisplayLock);
-    mMemoryImageSet.erase(image);
+std::wstring LumoAppBase::GetMessageText(const std::string& id,
+                                         const std::wstring& defaultText) const {
+    auto found = mMessageTexts.find(id);
+    return found != mMessageTexts.end() ? found->second : defaultText;
+}
+
+void LumoAppBase::SetMessageText(const std::string& id, const std::wstring& text) {
+    mMessageTexts[id] = text;
+}
+
+void LumoAppBase::SetUpUserDataFolder() {
+    const std::string root = ApplicationDataRoot();
+    if (root.empty()) {
+        return;
+    }
+    const std::string folder = root + "/" + mCompanyName + "/" + mProductName;
+    SetUserDataFolder(folder + "/");
+    MakeDirectoryPath(folder);
+    if (!IsAbsoluteDemoPath(mDemoFilePath)) {
+        mDemoFilePath = UserDataFolder() + mDemoFilePath;
+    }
+}
+
+bool LumoAppBase::IsAbsoluteDemoPath(const std::string& path) const {
+    // A drive ("C:...") or a share ("\\x\..."), as the demo paths were
+    // written; a path from the root of this file system is absolute too.
+    if (!path.empty() && path[0] == '/') {
+        return true;
+    }
+    return path.size() >= 2 && (path[1] == ':' || (path.size() >= 3 && path[2] == '\\'));
+}
+
+void LumoAppBase::StartUp() {
+    mMainThreadId = std::this_thread::get_id();
+    mMainThreadKnown = true;
+    if (mShutdown) {
+        return;
+    }
+
+    OnBeforeSettingsLoad();
+    LoadSettings();
+
+    SetUpUserDataFolder();
+
+    if (!mArgumentsRead) {
+        ReadProgramArguments();
+    }
+    if (mScreenSaverMode) {
+        mSingleInstance = false;
+    }
+
+    if (!KeepCurrentDirectory(mProgramFolder) && !mProgramFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::current_path(mProgramFolder, ignored);
+    }
+
+    // A missing archive is not an error: files are then found on disk only.
+    PakInterface* pak = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
+    pak->AddPakFile("main.pak");
+
+    mRandSeed = static_cast<int>(mClock->GetTickCount());
+
+    if (mPlayingDemo || mRecordingDemo) {
+        mPlayingDemo = false;
+        mRecordingDemo = false;
+        ShowFatalError("Demo recording and playback are not available in this build.");
+        ExitWithCode(0);
+    }
+
+    Platform::SeedCRandom(mClock->GetTickCount());
+
+    OnBeforeDisplaySetup();
+    mWidgetManager->SetInputMapping(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
+    CreateMainWindow();
+
+    if (mSoundManager == nullptr) {
+        mSoundManager = new DSoundManager(mNoSound ? nullptr : mMainWindow, mUseFMod);
+    }
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicPlayer(mInvisibleWindow);
+    SetMusicVolume(mMusicVolume);
+
+    if (mScreenSaverMode) {
+        mCursorId = 11;
+    }
+
+    OnInitDone();
+    mStartedUp = true;
+}
+
+// The window layer creates the window and the display; the base application
+// has none and runs windowless.
+void LumoAppBase::CreateMainWindow() {}
+
+// The cursor is drawn by the display device and set on the main window; with
+// neither there is no cursor to show.
+void LumoAppBase::ApplyCursor() {}
+
+void LumoAppBase::SetCustomCursorsEnabled(bool enabled) {
+    mCustomCursors = enabled;
+    ApplyCursor();
+}
+
+void LumoAppBase::Run() {
+    if (mShutdown) {
+        return;
+    }
+    LaunchCursorThread();
+    if (mStartLoadingThreadAtRun) {
+        LaunchLoadingThread();
+    }
+    mRunStartTime = mClock->GetTimer();
+    mRunning = true;
+    RunLoop();
+    ProcessDeferredDeletions();
+    mRunning = false;
+    WaitForLoadingThread();
+
+    const uint32_t elapsed = mClock->GetTimer() - mRunStartTime;
+    std::string stats = FormatString("Seconds       = %g\r\n", elapsed / 1000.0);
+    stats += FormatString("Sleep Count   = %d\r\n", mSleepCount);
+    stats += FormatString("Update Count  = %d\r\n", mUpdateCount);
+    stats += FormatString("Draw Count    = %d\r\n", mDrawCount.load());
+    stats += FormatString("Draw Time     = %d\r\n", mDrawTime);
+    stats += FormatString("Screen Blt    = %d\r\n", mLastPresentDuration);
+    if (mDrawTime + mLastPresentDuration > 0) {
+        stats += FormatString("Avg FPS       = %d\r\n",
+                              mDrawCount.load() * 1000 / (mDrawTime + mLastPresentDuration));
+    }
+    OutputDebug(L"%s", WidenText(stats).c_str());
+
+    OnRunEnded();
+    SaveSettings();
+}
+
+void LumoAppBase::Quit() {
+    if (mMainThreadKnown && std::this_thread::get_id() != mMainThreadId) {
+        mQuitRequested = true;
+        return;
+    }
+    if (mShutdown) {
+        return;
+    }
+    mLoopBreak = true;
+    mShutdown = true;
+
+    OnShutdown();
+
+    if (mPlayingDemo) {
+        SetMusicVolume(mDemoMusicVolume);
+        SetSfxVolume(mDemoSfxVolume);
+    }
+
+    // The cursor thread watches the shut-down flag and leaves its loop.
+    while (mCursorThreadRunning) {
+        Platform::Sleep(10);
+    }
+    if (mCursorThread.joinable()) {
+        mCursorThread.join();
+    }
+
+    if (mMusicInterface != nullptr) {
+        mMusicInterface->StopAllMusic();
+    }
+
+    if (mSettingsLoaded) {
+        SaveSettings();
+    }
+}
+
+[[noreturn]] void LumoAppBase::ExitWithCode(int code) { std::exit(code); }
+
+void LumoAppBase::SignalRunningInstance() {
+    if (mSingleInstance) {
+        ExitWithCode(0);
+    }
+}
+
+void LumoAppBase::LoadResourcesFile() {
+    if (!mResourceManager->ParseResourcesFile("properties\\resources.xml")) {
+        ReportResourceFailure(true);
+    }
+}
+
+void LumoAppBase::ReportResourceFailure(bool exit) {
+    ShowFatalError(mResourceManager->GetErrorText());
+    if (exit) {
+        ExitWithCode(0);
+    }
+}
+
+int LumoAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
+                                    unsigned type) {
+    if (mScreenSaverMode) {
+        AppendErrorLog(NarrowText(text));
+        return MessageBoxAnswer::Ok;
+    }
+    return mWindowSystem->ShowMessageBox(text, caption, type);
+}
+
+int LumoAppBase::ShowMessageBox(const std::string& text, const std::string& caption,
+                                unsigned type) {
+    return ShowMessageBoxWide(WidenText(text), WidenText(caption), type);
+}
+
+void LumoAppBase::ShowFatalErrorWide(const std::wstring& text) {
+    if (mScreenSaverMode) {
+        AppendErrorLog(NarrowText(text));
+        return;
+    }
+    if (mShutdown) {
+        return;
+    }
+    mWindowSystem->ShowMessageBox(text, GetMessageText("FATAL_ERROR", L"FATAL ERROR"),
+                                  MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+}
+
+void LumoAppBase::ShowFatalError(const std::string& text) { ShowFatalErrorWide(WidenText(text)); }
+
+void LumoAppBase::AppendErrorLog(const std::string& text) {
+    static bool firstWrite = true;
+    std::FILE* file = std::fopen("ScrError.txt", firstWrite ? "w" : "a+");
+    if (file == nullptr) {
+        return;
+    }
+    firstWrite = false;
+    const std::time_t now = std::time(nullptr);
+    char timeText[16] = "00:00:00";
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(timeText, sizeof(timeText), "%H:%M:%S", local);
+    }
+    std::fprintf(file, "%s %s %u\n", text.c_str(), timeText, Platform::GetTickCount());
+    std::fclose(file);
+}
+
+void LumoAppBase::DialogButtonPressed(int dialogId, int buttonId) {
+    if (buttonId == 1000) {
+        ButtonPressed(dialogId + 2000);
+    } else if (buttonId == 1001) {
+        ButtonPressed(dialogId + 3000);
+    }
+}
+
+void LumoAppBase::DialogButtonReleased(int dialogId, int buttonId) {
+    if (buttonId == 1000) {
+        ButtonReleased(dialogId + 2000);
+    } else if (buttonId == 1001) {
+        ButtonReleased(dialogId + 3000);
+    }
+}
+
+void LumoAppBase::HideForCrashReport() {
+    SetMusicVolume(0.0);
+    mCrashed = true;
+    ApplyCursor();
+}
+
+std::string LumoAppBase::GetSessionInfoText() {
+    const uint32_t loaded = (mClock->GetTickCount() - mStartTime) / 1000;
+    const size_t threadId =
+        mMainThreadKnown ? std::hash<std::thread::id>()(mMainThreadId) : size_t{0};
+    std::string text;
+    text += "Product: " + mProductName + "\r\n";
+    text += "Version: " + mProductVersion + "\r\n";
+    text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", static_cast<int>(loaded / 3600),
+                         static_cast<int>(loaded / 60 % 60), static_cast<int>(loaded % 60));
+    text += std::string("Fullscreen: ") + (mIsWindowed ? "No" : "Yes") + "\r\n";
+    text += FormatString("Primary ThreadId: %zX\r\n", threadId);
+    return text;
 }
 
 }  // namespace Lumo

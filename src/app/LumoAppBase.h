@@ -2,20 +2,38 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/CritSect.h"
 #include "app/SharedImageEntry.h"
+#include "widgets/ButtonListener.h"
+#include "widgets/DialogListener.h"
 
 namespace Lumo {
 
-class MemoryImage;
+class AppClock;
 class DDImage;
 class DDInterface;
+class MemoryImage;
+class MusicInterface;
+struct Rect;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+class WindowSystem;
+namespace Platform {
+class Window;
+class SettingsStore;
+struct SettingValue;
+enum class SettingType : uint32_t;
+}
 
 // Key of the shared-image table: (file, variant), both upper-cased.
 using SharedImageKey = std::pair<std::string, std::string>;
@@ -23,29 +41,185 @@ using SharedImageMap = std::map<SharedImageKey, SharedImageEntry>;
 using MemoryImageSet = std::set<MemoryImage*>;
 
 // The one object that owns the process: its windows, display, managers,
-// settings, frame loop and threads. The game derives its own application from it.
-class LumoAppBase {
+// settings, frame loop and threads. The game derives its own application from
+// it and reaches the framework through the virtual operations below, declared
+// in the order of the framework's operation table.
+class LumoAppBase : public ButtonListener, public DialogListener {
 public:
     LumoAppBase();
-    virtual ~LumoAppBase();
     LumoAppBase(const LumoAppBase&) = delete;
     LumoAppBase& operator=(const LumoAppBase&) = delete;
 
+    // ---- Virtual operations, in table order (after ButtonListener's) ----
+    // One step of the fixed-step scheduler; false when it would have to sleep
+    // and may not.
+    virtual bool RunTimingStep(bool allowSleep);
+    virtual void PerformUpdate();
+    // The update gate: one update or none.
+    virtual bool UpdateIfAllowed();
+    // The smooth update between whole updates, in update periods.
+    virtual void PerformFractionalUpdate(float amount);
+    // (Re)creates the main window and sets up the display; the window layer
+    // supplies it. Without one the application runs headless, windowless.
+    virtual void CreateMainWindow();
+    // Shows the current cursor; nothing to show without a display device.
+    virtual void ApplyCursor();
+    virtual void RestoreAllImages();
+    virtual void DropAllImageNativeData();
+    virtual void DropAllImageCaches();
+    // A background load has been handed over to the main thread.
+    virtual void OnLoadingFinished() {}
+    virtual ~LumoAppBase();
+    // The music player: silent with no sound, else the streaming player.
+    virtual MusicInterface* CreateMusicPlayer(Platform::Window* window);
+    virtual void OnInitDone() {}
+    virtual void OnShutdown() {}
+    virtual void OnRunEnded() {}
+    // The loading thread's body; the game loads its resource groups here.
+    virtual void LoadResourcesInBackground() {}
+    virtual void SaveSettings();
+    virtual void LoadSettings();
+    virtual void OnBeforeDisplaySetup() {}
+    virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
+                                   unsigned type);
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
+    virtual void ShowFatalErrorWide(const std::wstring& text);
+    virtual void ShowFatalError(const std::string& text);
+    // Appends one line to "ScrError.txt" (screen-saver mode reports there).
+    virtual void AppendErrorLog(const std::string& text);
+    // Deletes the widget once the loop is back at the current nesting depth.
+    virtual void DeleteWidgetLater(Widget* widget);
+    // Crash-handler hooks.
+    virtual void HideForCrashReport();
+    virtual std::string GetSessionInfoText();
+    virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) {
+        (void)fields;
+    }
+    // The orderly shut-down; runs once, on the main thread.
+    virtual void Quit();
+    virtual void ReadProgramArguments();
+    virtual void SplitArguments(const std::string& text);
+    virtual void ApplyArgument(const std::string& name, const std::string& value);
+    // A second instance of the program has started.
+    virtual void SignalRunningInstance();
+    virtual void Run();
+    virtual void StartUp();
+    virtual void OnBeforeDisplayInit() {}
+    virtual void OnAfterDisplayInit() {}
+    // false: the start-up changes the working folder to the program folder.
+    virtual bool KeepCurrentDirectory(const std::string& programFolder) {
+        (void)programFolder;
+        return false;
+    }
+    virtual void PlaySoundIdVolume(int soundId, double volume);
+    virtual void PlaySoundIdPan(int soundId, int pan);
+    virtual void PlaySoundId(int soundId);
+    virtual double GetMixerVolume();
+    virtual double GetMusicVolume() { return mMusicVolume; }
+    virtual double GetSfxVolume() { return mSfxVolume; }
+    virtual bool IsMuted() { return mMuteCount > 0; }
+    virtual void SetMixerVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual double GetLoadingProgress();
+    virtual void OnModalDialogOpened() {}
+    virtual void OnModalDialogClosed() {}
+    virtual void OnActivated() {}
+    virtual void OnDeactivated() {}
+    // Developer keys; the base handles none.
+    virtual bool HandleDebugKey(int key) {
+        (void)key;
+        return false;
+    }
+    virtual bool PreviewKeyDown(int key, bool control, bool alt) {
+        (void)key;
+        (void)control;
+        (void)alt;
+        return false;
+    }
+    // The window's close box was used.
+    virtual void OnCloseRequested() {}
+    virtual void On3DTestFinished() {}
+    // A file the crash report attaches besides a recorded demo: none.
+    virtual std::string GetCrashAttachmentFile() { return std::string(); }
+    // Nothing calls it.
+    virtual bool SpareHook() { return false; }
+    // Draws what changed and presents; true when a frame was presented.
+    virtual bool DrawFrame();
+    // Presents the rectangle (null: all) through the display device.
+    virtual void PresentScreen(const Rect* rect);
+    virtual void OnBeforeSettingsLoad() {}
+    virtual void RunLoop();
+    virtual bool ProcessStep(bool* updated);
+    virtual bool RunUntilUpdate();
+    virtual bool IsRestoreAllowed() { return !mIsDisabled; }
+
+    // DialogListener: buttons 1000 and 1001 of dialog n arrive as the button
+    // ids n + 2000 and n + 3000.
+    void DialogButtonPressed(int dialogId, int buttonId) override;
+    void DialogButtonReleased(int dialogId, int buttonId) override;
+
+    // ---- Non-virtual operations ----
+    // Restores what start-up changed on the desktop and ends the process.
+    [[noreturn]] void ExitWithCode(int code);
+    std::wstring GetMessageText(const std::string& id, const std::wstring& defaultText) const;
+    void SetMessageText(const std::string& id, const std::wstring& text);
+    // The resource manifest "properties\resources.xml"; a failure is fatal.
+    void LoadResourcesFile();
+    // Shows the resource manager's error; exits when asked to.
+    void ReportResourceFailure(bool exit);
+
+    // Frame loop helpers.
+    void ResetUpdateTimer();
+    void AccumulateUpdateTime();
+    void ProcessDeferredDeletions();
+    // The display's refresh rate after a display initialisation. A rate that
+    // cannot be read (0) or lies outside 60..100 Hz switches the
+    // refresh-synchronised stepping off for the rest of the run.
+    void SetDisplayRefreshRate(int hertz);
+
+    // Loading and cursor threads.
+    void LaunchLoadingThread();
+    void WaitForLoadingThread();
+    void LaunchCursorThread();
+
+    // Settings values under the registry key ("Sub\Name" addresses a sub-key).
+    bool StoreSettingString(const std::string& text, const std::string& valueName);
+    bool StoreSettingInt(int value, const std::string& valueName);
+    bool StoreSettingFlag(const std::string& valueName, bool flag);
+    bool FetchSettingString(const std::string& valueName, std::string& text);
+    bool FetchSettingInt(const std::string& valueName, int& value);
+    bool FetchSettingFlag(const std::string& valueName, bool& flag);
+    void DeleteSettingValue(const std::wstring& valueName);
+    void SetCustomCursorsEnabled(bool enabled);
+
+    // The numbered demo files "<n>.dmo" of the data folder: the highest number
+    // (0 when none); deletes the lowest when at least keepCount exist and
+    // deleting is asked for.
+    int ScanNumberedDemos(int keepCount, bool deleteOldest);
+
+    // Images.
     // Every live memory image registers itself here from its constructor and
     // leaves from its destructor; both take the display lock.
     void RegisterMemoryImage(MemoryImage* image);
     void UnregisterMemoryImage(MemoryImage* image);
-
     // The display lock: guards the display device's surfaces, the software
     // cursor, the memory-image set and the shared-image map. Re-entrant. The
     // display device takes this same lock rather than owning another one, so
     // that images made before the device exists are guarded as well.
     CriticalSection& GetDisplayLock() { return mDisplayLock; }
-
     // Set by an image handle when the last use of a shared image goes; the next
     // update deletes every unused shared image.
     void RequestSharedImagePurge() { mPurgeSharedImages = true; }
 
+    // The seams a test or the window layer plugs in. Neither is owned.
+    void SetClock(AppClock* clock);
+    AppClock& GetClock() { return *mClock; }
+    void SetWindowSystem(WindowSystem* windowSystem);
+
+    // ---- Fields ----
     // Entry i is i below 256 and 255 from 256 to 511: the software additive
     // drawing reads the sum of two channel values through it.
     uint8_t AddClampTable[512];
@@ -55,14 +229,159 @@ public:
     SharedImageMap mSharedImageMap;
     std::atomic<bool> mPurgeSharedImages{false};
 
+    // Identity.
+    std::string mCaptionName;
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::wstring mTitle = L"LumoApp";
+    std::string mRegKey;
+    std::string mProgramFolder;
+    std::string mProductVersion;
+    int mRandSeed = 0;
+    uint32_t mStartTime = 0;
+    std::thread::id mMainThreadId;
+    bool mMainThreadKnown = false;
+
+    // Screen.
+    int mWidth = 640;
+    int mHeight = 480;
+    int mColorDepth = 16;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    bool mIsWindowed = true;
+    bool mDisplayIsWindowed = true;
+    bool mWidescreenAware = false;
+    bool mAutoEnable3D = false;
+
+    // Devices.
     DDInterface* mDDInterface = nullptr;
+    WidgetManager* mWidgetManager = nullptr;
+    ResourceManager* mResourceManager = nullptr;
+    SoundManager* mSoundManager = nullptr;
+    MusicInterface* mMusicInterface = nullptr;
+    Platform::Window* mMainWindow = nullptr;
+    Platform::Window* mInvisibleWindow = nullptr;
+    bool mNoSound = false;
+    bool mUseFMod = false;
+    bool mSingleInstance = true;
+    bool mScreenSaverMode = false;
+
+    // Frame loop.
+    int mUpdatePeriod = 10;
+    double mTimeScale = 1.0;
+    int mRefreshRate = 100;
+    bool mVSyncUpdates = false;
+    bool mVSyncBroken = false;
+    bool mWaitForVSync = false;
+    bool mWindowedSyncOff = true;
+    int mStepState = 0;
+    int mNestingDepth = 0;
+    int mUpdatesInARow = 0;
+    double mUpdateTimeAcc = 0.0;
+    double mUpdateCarry = 0.0;
+    uint32_t mLastTimeSample = 0;
+    bool mUpdatedSinceDraw = true;
+    bool mLastDrawSkipped = false;
+    bool mDrawing = false;
+    uint32_t mLastPresentTime = 0;
+    std::atomic<uint32_t> mNextPresentTime{0};
+    bool mCursorChanged = false;
+    int mSyncCheckStrikes = 0;
+    uint32_t mSyncCheckTime = 0;
+    int mSyncCheckUpdates = 0;
+    bool mPaused = false;
+    int mSingleStepMode = 0;
+
+    // Statistics.
+    int mUpdateCount = 0;
+    std::atomic<int> mDrawCount{0};
+    int mSleepCount = 0;
+    int mPresentCount = 0;
+    int mUpdatesWithChanges = 0;
+    int mDrawTime = 0;
+    int mLastPresentDuration = 0;
+
+    // Life cycle. Shut down and quit requested are read by other threads.
+    bool mStartedUp = false;
+    bool mRunning = false;
+    std::atomic<bool> mShutdown{false};
+    bool mLoopBreak = false;
+    std::atomic<bool> mQuitRequested{false};
+    bool mCrashed = false;
+    bool mSettingsLoaded = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mIsDisabled = false;
+    bool mArgumentsRead = false;
+
+    // Loading: the loading thread writes completed and the counters while the
+    // main thread reads them.
+    bool mStartLoadingThreadAtRun = true;
+    std::atomic<bool> mLoadingStarted{false};
+    std::atomic<bool> mLoadingCompleted{false};
+    std::atomic<bool> mLoaded{false};
+    std::atomic<bool> mLoadingPacing{false};
+    std::atomic<int> mLoadingTotal{0};
+    std::atomic<int> mLoadingDone{0};
+
+    // Cursor.
+    std::atomic<bool> mCursorThreadRunning{false};
+    int mCursorId = 0;
+    bool mCustomCursors = false;
+
+    // Sound.
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mDemoMusicVolume = 0.0;
+    double mDemoSfxVolume = 0.0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mMuteOnLostFocus = true;
+
+    // Demo files.
+    bool mRecordingDemo = false;
+    bool mPlayingDemo = false;
+    std::string mDemoFilePath = "lumoapp.dmo";
+
+protected:
+    // Starts a worker thread into the slot; false when the system refuses.
+    virtual bool StartWorkerThread(std::thread& slot, void (*body)(LumoAppBase*));
+    // Raw access to one settings value; the typed Store/Fetch operations and
+    // the framework's own values go through these two.
+    bool WriteSettingValue(const std::string& valueName, Platform::SettingType type,
+                           const void* data, size_t size);
+    bool ReadSettingValue(const std::string& valueName, Platform::SettingValue& value);
 
 private:
+    friend void LoadingThreadProc(LumoAppBase* app);
+    friend void CursorThreadProc(LumoAppBase* app);
+
+    void SetUpUserDataFolder();
+    bool IsAbsoluteDemoPath(const std::string& path) const;
+    void JoinWorkerThreads();
+
     CriticalSection mDisplayLock;
+    std::unique_ptr<Platform::SettingsStore> mSettingsStore;
+    AppClock* mClock;
+    WindowSystem* mWindowSystem;
+    std::unique_ptr<WindowSystem> mHeadlessWindowSystem;
+    std::map<std::string, std::wstring> mMessageTexts;
+    std::list<std::pair<int, Widget*>> mDeferredDeletions;
+    std::thread mLoadingThread;
+    std::thread mCursorThread;
+    uint32_t mRunStartTime = 0;
 };
 
 // The application object of the process: set by its constructor, cleared by its
 // destructor. Images, the display device and the crash handler find it here.
 extern LumoAppBase* gLumoApp;
+
+// The arguments the program was started with, stored by the program entry
+// for ReadProgramArguments (the process has no command-line text of its own).
+void SetProgramArguments(int argc, const char* const* argv);
+
+// Thread bodies.
+void LoadingThreadProc(LumoAppBase* app);
+void CursorThreadProc(LumoAppBase* app);
 
 }  // namespace Lumo

@@ -1,0 +1,166 @@
+// The command line: switches with optional "=" values, grouped by double quotes.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "app/LumoAppBase.h"
+#include "app/PathUtils.h"
+#include "app/TextUtils.h"
+
+namespace Lumo {
+namespace {
+
+std::mutex gArgumentsMutex;
+std::vector<std::string> gProgramArguments;
+
+// The arguments as one command-line text; an argument with a blank in it (or
+// an empty one) is quoted so that it stays one switch.
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        if (argument.empty() || argument.find(' ') != std::string::npos) {
+            text += '"' + argument + '"';
+        } else {
+            text += argument;
+        }
+    }
+    return text;
+}
+
+int ParseCount(const std::string& value) {
+    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+void SetProgramArguments(int argc, const char* const* argv) {
+    std::lock_guard<std::mutex> lock(gArgumentsMutex);
+    gProgramArguments.clear();
+    for (int i = 1; i < argc; ++i) {
+        gProgramArguments.emplace_back(argv[i]);
+    }
+}
+
+void LumoAppBase::ReadProgramArguments() {
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(gArgumentsMutex);
+        text = JoinArguments(gProgramArguments);
+    }
+    mArgumentsRead = true;
+    if (!text.empty()) {
+        SplitArguments(text);
+    }
+}
+
+void LumoAppBase::SplitArguments(const std::string& text) {
+    std::string name;
+    std::string value;
+    bool inQuotes = false;
+    bool afterEquals = false;
+
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        bool endsSwitch = i + 1 == text.size();
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                endsSwitch = true;
+            }
+        } else if (c == '=') {
+            afterEquals = true;
+        } else if (c == ' ' && !inQuotes) {
+            endsSwitch = true;
+        } else if (afterEquals) {
+            value += c;
+        } else {
+            name += c;
+        }
+
+        if (endsSwitch) {
+            if (!name.empty()) {
+                ApplyArgument(name, value);
+            }
+            name.clear();
+            value.clear();
+            afterEquals = false;
+        }
+    }
+}
+
+void LumoAppBase::ApplyArgument(const std::string& name, const std::string& value) {
+    if (name == "-play") {
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-record") {
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-recnum") {
+        int keep = value.empty() ? 5 : ParseCount(value);
+        if (keep <= 0) {
+            keep = 5;
+        }
+        const int number = ScanNumberedDemos(keep, true) + 1;
+        mDemoFilePath = UserDataFolder() + std::to_string(number) + ".dmo";
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-playnum") {
+        const int position = value.empty() ? 1 : ParseCount(value);
+        const int back = std::max(position - 1, 0);
+        const int number = ScanNumberedDemos(back, false) - back;
+        mDemoFilePath = UserDataFolder() + std::to_string(number) + ".dmo";
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-demofile") {
+        mDemoFilePath = IsAbsoluteDemoPath(value) ? value : UserDataFolder() + value;
+    } else if (name == "-crash") {
+        // Hands control to the crash handler exactly as an unhandled
+        // exception at this point would.
+        std::terminate();
+    } else if (name == "-screensaver") {
+        mScreenSaverMode = true;
+    } else if (name == "-changedir") {
+        mProgramFolder = value;
+    } else {
+        ShowFatalErrorWide(
+            GetMessageText("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+            WidenText(name));
+        ExitWithCode(0);
+    }
+}
+
+int LumoAppBase::ScanNumberedDemos(int keepCount, bool deleteOldest) {
+    std::map<int, std::filesystem::path> demos;
+    std::string folder = UserDataFolder();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string fileName = entry->path().filename().string();
+        int number = 0;
+        int consumed = 0;
+        // The whole name must be "<number>.dmo".
+        if (std::sscanf(fileName.c_str(), "%d.dmo%n", &number, &consumed) == 1 &&
+            consumed == static_cast<int>(fileName.size())) {
+            demos[number] = entry->path();
+        }
+    }
+    if (demos.empty()) {
+        return 0;
+    }
+    if (deleteOldest && static_cast<int>(demos.size()) >= keepCount) {
+        std::filesystem::remove(demos.begin()->second, error);
+    }
+    return demos.rbegin()->first;
+}
+
+}  // namespace Lumo

@@ -1,0 +1,335 @@
+// The frame loop: pumping, fixed-length updates paced by the accumulated real
+// time, drawing when something changed and sleeping when nothing is due.
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppClock.h"
+#include "app/LumoAppBase.h"
+#include "app/WindowSystem.h"
+#include "assets/MusicInterface.h"
+#include "platform/system/Thread.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
+namespace Lumo {
+namespace {
+
+// The most real time the simulation may owe: a longer stall is not caught up.
+constexpr double kMaxAccumulatedMs = 200.0;
+constexpr int kMaxLoadingYieldMs = 250;
+
+// Signed difference of two wrapping millisecond counts.
+int32_t TimeDiff(uint32_t later, uint32_t earlier) {
+    return static_cast<int32_t>(later - earlier);
+}
+
+}  // namespace
+
+void LumoAppBase::RunLoop() {
+    while (!mShutdown) {
+        mLoopBreak = false;
+        RunUntilUpdate();
+    }
+}
+
+bool LumoAppBase::RunUntilUpdate() {
+    for (;;) {
+        bool updated = false;
+        if (!ProcessStep(&updated)) {
+            return false;
+        }
+        if (updated) {
+            return true;
+        }
+    }
+}
+
+bool LumoAppBase::ProcessStep(bool* updated) {
+    if (updated != nullptr) {
+        *updated = false;
+    }
+    if (mLoopBreak) {
+        return false;
+    }
+    if (mStepState == 3) {
+        mStepState = 0;
+    }
+    ++mNestingDepth;
+
+    if (mStepState == 0) {
+        if (!mShutdown) {
+            mWindowSystem->PumpMessages();
+        }
+        mStepState = 1;
+    }
+
+    if (mStepState == 1 || mStepState == 2) {
+        if (mSingleStepMode == 2) {
+            mClock->Sleep(static_cast<uint32_t>(mUpdatePeriod));
+            mStepState = 3;
+        } else if (mSingleStepMode == 1) {
+            mSingleStepMode = 2;
+            UpdateIfAllowed();
+            PerformFractionalUpdate(1.0f);
+            DrawFrame();
+        } else {
+            const int updatesBefore = mUpdateCount;
+            RunTimingStep(true);
+            if (updated != nullptr) {
+                *updated = mUpdateCount != updatesBefore;
+            }
+        }
+    }
+
+    --mNestingDepth;
+    return true;
+}
+
+bool LumoAppBase::RunTimingStep(bool allowSleep) {
+    if (mQuitRequested) {
+        mQuitRequested = false;
+        Quit();
+        if (mShutdown) {
+            return true;
+        }
+    }
+
+    const double scale = mTimeScale;
+    // Paused, or time standing still: no update and no drawing, but the step
+    // must end so the next one pumps messages (the key that resumes arrives
+    // there), and must not spin while it waits.
+    if (mPaused || !(scale > 0.0)) {
+        if (!allowSleep) {
+            return false;
+        }
+        mStepState = 3;
+        mClock->Sleep(static_cast<uint32_t>(mUpdatePeriod));
+        ProcessDeferredDeletions();
+        return true;
+    }
+
+    const bool fullScreenOrSyncedWindow =
+        !mDisplayIsWindowed || (mWaitForVSync && !mWindowedSyncOff);
+    const bool synchronised = !mPlayingDemo && mVSyncUpdates && !mLastDrawSkipped &&
+                              !mVSyncBroken && fullScreenOrSyncedWindow;
+
+    double stepLength;
+    float stepAmount;
+    if (mVSyncUpdates) {
+        stepLength = 1000.0 / mRefreshRate / scale;
+        stepAmount = static_cast<float>(1000.0 / (static_cast<double>(mUpdatePeriod) * mRefreshRate));
+    } else {
+        stepLength = mUpdatePeriod / scale;
+        stepAmount = 1.0f;
+    }
+
+    const uint32_t now = mClock->GetTimer();
+    uint32_t slept = 0;
+    if (!synchronised) {
+        AccumulateUpdateTime();
+    }
+
+    bool drawOrSleep = mStepState != 1 && mStepState != 2;
+    if (mStepState == 1) {
+        ++mUpdatesInARow;
+        const int maxInARow = static_cast<int>(std::ceil(scale * 10.0));
+        bool due;
+        if (synchronised) {
+            due = !mUpdatedSinceDraw || mUpdateTimeAcc >= std::trunc(stepLength * 0.75);
+        } else {
+            due = mUpdateTimeAcc >= stepLength;
+        }
+        if ((mUpdatesInARow >= maxInARow && mLoaded) || !due) {
+            drawOrSleep = true;
+        } else {
+            if (!mPlayingDemo && scale == 1.0) {
+                ++mSyncCheckUpdates;
+                if (mSyncCheckUpdates >= (mUpdatePeriod + 999) / mUpdatePeriod) {
+                    if (TimeDiff(now, mSyncCheckTime) <= 800) {
+                        if (++mSyncCheckStrikes >= 3) {
+                            mVSyncBroken = true;
+                        }
+                    } else {
+                        mSyncCheckStrikes = 0;
+                    }
+                    mSyncCheckTime = now;
+                    mSyncCheckUpdates = 0;
+                }
+            }
+            if (UpdateIfAllowed()) {
+                mStepState = 2;
+            }
+            mUpdatedSinceDraw = true;
+        }
+    } else if (mStepState == 2) {
+        mStepState = 3;
+        mUpdateCarry = stepAmount + mUpdateCarry - 1.0;
+        ProcessDeferredDeletions();
+        while (mUpdateCarry >= 1.0) {
+            ++mUpdatesInARow;
+            if (!UpdateIfAllowed()) {
+                break;
+            }
+            ProcessDeferredDeletions();
+            mUpdateCarry -= 1.0;
+        }
+        PerformFractionalUpdate(stepAmount);
+        ProcessDeferredDeletions();
+        mUpdateTimeAcc -= stepLength;
+        if (synchronised) {
+            mUpdateTimeAcc = std::max(mUpdateTimeAcc - 0.2, 0.0);
+        }
+    }
+
+    if (drawOrSleep) {
+        if (mUpdatedSinceDraw) {
+            mStepState = 3;
+            mUpdatesInARow = 0;
+            DrawFrame();
+        } else {
+            const int sleepMs = static_cast<int>(stepLength - mUpdateTimeAcc);
+            if (sleepMs > 0) {
+                // Refused: the state is left as it was so the same step runs again.
+                if (!allowSleep) {
+                    return false;
+                }
+                ++mSleepCount;
+                mClock->Sleep(static_cast<uint32_t>(sleepMs));
+                slept = static_cast<uint32_t>(sleepMs);
+            }
+            mStepState = 3;
+            mUpdatesInARow = 0;
+        }
+    }
+
+    // While a batch loads, give the loading thread twice the time this step worked.
+    if (mLoadingPacing) {
+        const int worked = TimeDiff(mClock->GetTimer() - slept, now);
+        const int yieldMs = std::min(2 * worked - static_cast<int>(slept), kMaxLoadingYieldMs);
+        if (yieldMs >= 0) {
+            if (!allowSleep) {
+                return false;
+            }
+            mClock->Sleep(static_cast<uint32_t>(yieldMs));
+        }
+    }
+
+    ProcessDeferredDeletions();
+    return true;
+}
+
+bool LumoAppBase::UpdateIfAllowed() {
+    if (mLoadingCompleted && !mLoaded) {
+        Platform::SetCurrentThreadPriority(Platform::ThreadPriority::Normal);
+        mLoaded = true;
+        mLoadingPacing = false;
+        OnLoadingFinished();
+    }
+    PerformUpdate();
+    return true;
+}
+
+void LumoAppBase::PerformUpdate() {
+    ++mUpdateCount;
+    if (!mMinimized && mWidgetManager->UpdateTick()) {
+        ++mUpdatesWithChanges;
+    }
+    if (mMusicInterface != nullptr) {
+        mMusicInterface->Update();
+    }
+}
+
+void LumoAppBase::PerformFractionalUpdate(float amount) {
+    if (mVSyncUpdates && !mMinimized) {
+        mWidgetManager->UpdateTickSmooth(amount);
+    }
+}
+
+bool LumoAppBase::DrawFrame() {
+    const uint32_t now = mClock->GetTimer();
+
+    mDrawing = true;
+    const bool changed = mWidgetManager->RedrawDirty();
+    mDrawing = false;
+
+    const bool wantPresent =
+        changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged;
+    if (!wantPresent || TimeDiff(now, mNextPresentTime) < 0) {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
+
+    ++mDrawCount;
+    mLastDrawSkipped = false;
+    mDrawTime += TimeDiff(mClock->GetTimer(), now);
+    mLastPresentTime = mClock->GetTimer();
+    PresentScreen(nullptr);
+    AccumulateUpdateTime();
+    mLastPresentDuration = TimeDiff(mClock->GetTimer(), mLastPresentTime);
+
+    const uint32_t timer = mClock->GetTimer();
+    if (mLoadingStarted && !mLoadingCompleted) {
+        // Space the presents while loading, leaving the processor to the loader.
+        const int frameTime = std::max(TimeDiff(timer, now), 15);
+        uint32_t next = mNextPresentTime + static_cast<uint32_t>(frameTime + 35);
+        if (TimeDiff(next, timer) <= 0) {
+            next = timer;
+        }
+        mNextPresentTime = next;
+    } else {
+        mNextPresentTime = timer;
+    }
+    mUpdatedSinceDraw = false;
+    mCursorChanged = false;
+    return true;
+}
+
+// The display device presents and recovers a lost display; the base
+// application has no display device, so there is nothing to put on screen.
+void LumoAppBase::PresentScreen(const Rect* rect) { (void)rect; }
+
+void LumoAppBase::ResetUpdateTimer() {
+    mUpdateTimeAcc = 0.0;
+    mLastTimeSample = mClock->GetTimer();
+}
+
+void LumoAppBase::AccumulateUpdateTime() {
+    const uint32_t now = mClock->GetTimer();
+    if (mLastTimeSample != 0) {
+        mUpdateTimeAcc = std::min(mUpdateTimeAcc + static_cast<double>(now - mLastTimeSample),
+                                  kMaxAccumulatedMs);
+    }
+    mLastTimeSample = now;
+}
+
+void LumoAppBase::SetDisplayRefreshRate(int hertz) {
+    if (hertz < 60 || hertz > 100) {
+        mVSyncBroken = true;
+        return;
+    }
+    mRefreshRate = hertz;
+}
+
+void LumoAppBase::DeleteWidgetLater(Widget* widget) {
+    mDeferredDeletions.emplace_back(mNestingDepth, widget);
+}
+
+void LumoAppBase::ProcessDeferredDeletions() {
+    // A deleted widget may queue further deletions; those wait for the next walk.
+    std::list<std::pair<int, Widget*>> due;
+    for (auto entry = mDeferredDeletions.begin(); entry != mDeferredDeletions.end();) {
+        if (entry->first >= mNestingDepth) {
+            due.push_back(*entry);
+            entry = mDeferredDeletions.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    for (auto& [depth, widget] : due) {
+        (void)depth;
+        delete widget;
+    }
+}
+
+}  // namespace Lumo

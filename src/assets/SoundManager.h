@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Lumo {
+
+class SoundInstance;
+
+// Sound effects by id and the instances that play them.
+class SoundManager {
+public:
+    virtual ~SoundManager() = default;
+
+    // Master effect volume 0..1, applied to every playing instance.
+    virtual void SetVolume(double volume) = 0;
+    // A new instance of the sound in a free slot; null when the id holds no
+    // sound or every slot is taken.
+    virtual SoundInstance* GetSoundInstance(int soundId) = 0;
+    // The mixer's own master volume 0..1.
+    virtual double GetMasterVolume() = 0;
+    virtual void SetMasterVolume(double volume) = 0;
+    virtual void StopAllSounds() = 0;
+    // Number of sound ids that hold a loaded sound.
+    virtual int GetNumSounds() = 0;
+};
+
+}  // namespace Lumo
