@@ -12,6 +12,7 @@ enum class SystemCursorKind { Arrow, IBeam, Wait, No, SizeAll, SizeNESW, SizeNS,
 
 class Cursor {
 public:
+    // Null when the system refuses the shape (headless: the default arrow).
     // Masks are rows of width / 8 bytes, most significant bit leftmost; width
     // must be a multiple of 8. Per pixel (AND, XOR): (0, 0) black, (0, 1)
     // white, (1, 0) transparent, (1, 1) inverted screen.

@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/cursor/Cursor.h"
 
 namespace Lumo::Platform {
@@ -9,6 +11,17 @@ struct Cursor::Native {
 };
 
 Cursor::Cursor(Native* native) : mNative(native) {}
+
+namespace {
+
+// The headless video drivers draw no pointer and make no cursors; there a
+// cursor stands for the default arrow so the program runs the same way.
+bool VideoHasNoPointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
 
 Cursor::~Cursor() {
     if (mNative->cursor) {
@@ -43,7 +56,7 @@ std::unique_ptr<Cursor> Cursor::FromMasks(const uint8_t* andMask, const uint8_t*
     const MonochromePlanes planes = ConvertCursorMasks(andMask, xorMask, width, height);
     SDL_Cursor* cursor =
         SDL_CreateCursor(planes.data.data(), planes.mask.data(), width, height, hotX, hotY);
-    if (!cursor) {
+    if (!cursor && !VideoHasNoPointer()) {
         return nullptr;
     }
     return std::unique_ptr<Cursor>(new Cursor(new Native{cursor}));
@@ -61,7 +74,7 @@ std::unique_ptr<Cursor> Cursor::FromImage(const uint32_t* pixels, int width, int
     }
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
     SDL_FreeSurface(surface);
-    if (!cursor) {
+    if (!cursor && !VideoHasNoPointer()) {
         return nullptr;
     }
     return std::unique_ptr<Cursor>(new Cursor(new Native{cursor}));

@@ -1,0 +1,95 @@
+// Opens a real X11 window. Runs only when asked to, under an X server such as
+// Xvfb:  FENWOLD_TEST_X11=1 xvfb-run -a build/bin/test_platform --gtest_filter='XvfbWindowTest.*'
+// Everywhere else it is skipped.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/window/EventQueue.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+using namespace Lumo::Platform;
+
+bool X11TestWanted() {
+    const char* wanted = std::getenv("FENWOLD_TEST_X11");
+    const char* display = std::getenv("DISPLAY");
+    return wanted && std::string(wanted) == "1" && display && display[0] != '\0';
+}
+
+// Width and height from a PNG file's header.
+bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header))) {
+        return false;
+    }
+    width = (uint32_t{header[16]} << 24) | (uint32_t{header[17]} << 16) |
+            (uint32_t{header[18]} << 8) | header[19];
+    height = (uint32_t{header[20]} << 24) | (uint32_t{header[21]} << 16) |
+             (uint32_t{header[22]} << 8) | header[23];
+    return true;
+}
+
+TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
+    if (!X11TestWanted()) {
+        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowSettings settings;
+    settings.title = "FenwoldXvfbTest";
+    settings.clientWidth = 800;
+    settings.clientHeight = 600;
+    std::string error;
+    auto window = Window::Create(settings, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_EQ(VideoDriverName(), "x11");
+    window->Show(true);
+
+    // A picture whose corners differ, so a cut-off or shifted copy shows.
+    std::vector<uint32_t> picture(800 * 600, 0xFF204060u);
+    picture[0] = 0xFFFF0000u;
+    picture[799] = 0xFF00FF00u;
+    picture[599 * 800] = 0xFF0000FFu;
+    picture[599 * 800 + 799] = 0xFFFFFFFFu;
+    for (int frame = 0; frame < 20; ++frame) {
+        WindowMessage message;
+        while (PeekWindowMessage(message)) {
+        }
+        ASSERT_TRUE(window->Present(picture.data(), 800));
+    }
+
+    std::vector<uint32_t> shown;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(window->ReadBack(shown, width, height));
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown[799] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shown[599 * 800] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(shown[599 * 800 + 799] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shown[300 * 800 + 400] & 0xFFFFFF, 0x204060u);
+
+    // A screenshot taken by the X server itself, where the tool exists.
+    if (std::system("command -v import >/dev/null 2>&1") == 0) {
+        LumoTest::TempDir folder;
+        const std::string shot = (folder / "window.png").string();
+        const std::string command = "import -window FenwoldXvfbTest " + shot + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        uint32_t shotWidth = 0;
+        uint32_t shotHeight = 0;
+        ASSERT_TRUE(ReadPngSize(shot, shotWidth, shotHeight));
+        EXPECT_EQ(shotWidth, 800u);
+        EXPECT_EQ(shotHeight, 600u);
+    }
+}
+
+}  // namespace
