@@ -1,0 +1,46 @@
+#include "platform/files/PathResolver.h"
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+
+namespace {
+
+TEST(ResolveDataPath, FindsNamesWhatEverTheirCase) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "properties" / "resources.xml", "<r/>");
+    std::string base = temp.Path().string();
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "\\Properties\\Resources.XML"),
+              base + "/properties/resources.xml");
+}
+
+TEST(ResolveDataPath, RelativeNamesResolveFromTheWorkingFolder) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "data" / "Fonts" / "big.txt", "x");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath("DATA\\fonts\\BIG.txt"), "data/Fonts/big.txt");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath("data\\Fonts\\big.txt"), "data/Fonts/big.txt");
+    std::filesystem::current_path(previous);
+}
+
+TEST(ResolveDataPath, MissingNamesComeBackConverted) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "images" / "a.png", "x");
+    std::string base = temp.Path().string();
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "\\Images\\Missing.png"),
+              base + "/Images/Missing.png");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath("no\\such\\file"), "no/such/file");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(""), "");
+}
+
+TEST(ResolveDataPath, ExactMatchWinsOverOtherCases) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "a.txt", "lower");
+    LumoTest::WriteFile(temp / "A.txt", "upper");
+    std::string base = temp.Path().string();
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/A.txt"), base + "/A.txt");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/a.txt"), base + "/a.txt");
+}
+
+}  // namespace
