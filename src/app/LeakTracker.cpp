@@ -49,7 +49,7 @@ bool WriteReportOf(TrackerState& state, const std::string& file) {
 
     std::time_t now = std::time(nullptr);
     char timeText[64] = "";
-    std::tm local {};
+    std::tm local{};
     if (localtime_r(&now, &local))
         std::strftime(timeText, sizeof timeText, "%a %b %e %H:%M:%S %Y\n", &local);
 
@@ -88,6 +88,8 @@ void LeakTracker::ForgetAllocation(const void* address) {
     state.allocations.erase(address);
 }
 
-bool LeakTracker::WriteReport(const std::string& file) { return WriteReportOf(State(), file); }
+bool LeakTracker::WriteReport(const std::string& file) {
+    return WriteReportOf(State(), file);
+}
 
 }  // namespace Lumo

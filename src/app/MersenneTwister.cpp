@@ -46,8 +46,12 @@ int MersenneTwister::Next() {
     return static_cast<int>(y & 0x7FFFFFFFu);
 }
 
-void SeedRandom(uint32_t seed) { gRandom.Seed(seed); }
+void SeedRandom(uint32_t seed) {
+    gRandom.Seed(seed);
+}
 
-int NextRandom() { return gRandom.Next(); }
+int NextRandom() {
+    return gRandom.Next();
+}
 
 }  // namespace Lumo

@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::mutex& UserDataFolderLock() {
     static std::mutex lock;
@@ -69,8 +71,8 @@ void SetUserDataFolder(const std::string& folder) {
 std::string ResolveRelativePath(const std::string& relative, const std::string& base) {
     if (relative.size() >= 2 && relative[1] == ':')
         return relative;
-    bool anyBackslash = relative.find('\\') != std::string::npos ||
-                        base.find('\\') != std::string::npos;
+    bool anyBackslash =
+        relative.find('\\') != std::string::npos || base.find('\\') != std::string::npos;
     char separator = anyBackslash ? '\\' : '/';
 
     std::string drive;
@@ -90,8 +92,8 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
         if (component == "..") {
             // The folder ends with a separator; its last component lies
             // between the separator before that one and the final character.
-            size_t previous =
-                folder.size() >= 2 ? folder.find_last_of("\\/", folder.size() - 2) : std::string::npos;
+            size_t previous = folder.size() >= 2 ? folder.find_last_of("\\/", folder.size() - 2)
+                                                 : std::string::npos;
             size_t start = previous == std::string::npos ? 0 : previous + 1;
             if (folder.compare(start, folder.size() - 1 - start, "..") == 0 &&
                 folder.size() - 1 - start == 2)
@@ -171,6 +173,8 @@ uint64_t FileModifiedTime(const std::string& path) {
     return seconds;
 }
 
-bool IsWin9x() { return false; }
+bool IsWin9x() {
+    return false;
+}
 
 }  // namespace Lumo

@@ -100,7 +100,9 @@ void Profiler::Stop() {
     }
 }
 
-bool Profiler::IsActive() { return State().active; }
+bool Profiler::IsActive() {
+    return State().active;
+}
 
 std::string Profiler::GetReport() {
     const ProfilerState& state = State();
@@ -115,8 +117,12 @@ std::string Profiler::GetReport() {
     return report;
 }
 
-void Profiler::BeginSection(const std::string& name) { Record(name, true); }
+void Profiler::BeginSection(const std::string& name) {
+    Record(name, true);
+}
 
-void Profiler::EndSection(const std::string& name) { Record(name, false); }
+void Profiler::EndSection(const std::string& name) {
+    Record(name, false);
+}
 
 }  // namespace Lumo

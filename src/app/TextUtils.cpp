@@ -11,7 +11,9 @@ namespace Lumo {
 
 namespace {
 
-int AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+int AsciiLower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
 
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')
@@ -72,7 +74,9 @@ std::string& WideToStringCopy(const std::wstring& text, std::string& out) {
     return out;
 }
 
-std::wstring WideTextCopy(const std::wstring& text) { return text; }
+std::wstring WideTextCopy(const std::wstring& text) {
+    return text;
+}
 
 std::string TrimBlanks(const std::string& text) {
     size_t first = 0;
@@ -145,7 +149,8 @@ bool ParseDouble(const std::string& text, double& value) {
 
 std::wstring GroupThousands(int value) {
     // Digits of the magnitude, computed unsigned so INT_MIN has one too.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     std::wstring digits = std::to_wstring(magnitude);
     std::wstring out;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -228,7 +233,7 @@ std::wstring DecodeXmlEntities(const std::wstring& text) {
         wchar_t character;
     };
     static const Entity kEntities[] = {
-        {L"lt", L'<'},    {L"amp", L'&'},   {L"gt", L'>'},   {L"quot", L'"'},
+        {L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'},  {L"quot", L'"'},
         {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'},
     };
     std::wstring out;

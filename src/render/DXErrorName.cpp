@@ -217,8 +217,9 @@ static_assert(std::size(kNamedCodes) == 193, "one entry per named failure code")
 }  // namespace
 
 std::string DXErrorName(uint32_t code) {
-    auto found = std::lower_bound(std::begin(kNamedCodes), std::end(kNamedCodes), code,
-                                  [](const NamedCode& entry, uint32_t value) { return entry.code < value; });
+    auto found =
+        std::lower_bound(std::begin(kNamedCodes), std::end(kNamedCodes), code,
+                         [](const NamedCode& entry, uint32_t value) { return entry.code < value; });
     if (found != std::end(kNamedCodes) && found->code == code)
         return found->name;
     char digits[16];

@@ -1,8 +1,8 @@
-#include "app/Buffer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "app/Buffer.h"
 
 namespace {
 

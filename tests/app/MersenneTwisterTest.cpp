@@ -1,6 +1,6 @@
-#include "app/MersenneTwister.h"
-
 #include <gtest/gtest.h>
+
+#include "app/MersenneTwister.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "app/PathUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "TempDir.h"
+#include "app/PathUtils.h"
 #include "app/Ratio.h"
 
 namespace {
@@ -64,7 +63,7 @@ TEST(Ratio, ReducesByTheGreatestCommonDivisor) {
     struct Case {
         int n, d, expectedN, expectedD;
     };
-    const Case cases[] = {{800, 600, 4, 3}, {0, 5, 0, 1},      {7, 0, 1, 0},
+    const Case cases[] = {{800, 600, 4, 3},   {0, 5, 0, 1},   {7, 0, 1, 0},
                           {1280, 720, 16, 9}, {-4, 6, -2, 3}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         Lumo::Ratio ratio;

@@ -1,17 +1,20 @@
-#include "app/PerfTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "app/CritSect.h"
+#include "app/PerfTimer.h"
 #include "app/Profiler.h"
 
 namespace {
 
 int64_t gFakeCounter = 0;
-int64_t FakeCounter() { return gFakeCounter; }
-int64_t FakeFrequency() { return 1000000; }
+int64_t FakeCounter() {
+    return gFakeCounter;
+}
+int64_t FakeFrequency() {
+    return 1000000;
+}
 
 TEST(PerfTimer, MeasuresWithTheCounterAndKeepsTheStoppedDuration) {
     Lumo::PerfTimer timer(&FakeCounter, &FakeFrequency);
@@ -27,7 +30,9 @@ TEST(PerfTimer, MeasuresWithTheCounterAndKeepsTheStoppedDuration) {
     EXPECT_DOUBLE_EQ(timer.GetDuration(), 4.0);
 }
 
-TEST(PerfTimer, CpuSpeedIsNeverZero) { EXPECT_GT(Lumo::GetCpuSpeed(), 0u); }
+TEST(PerfTimer, CpuSpeedIsNeverZero) {
+    EXPECT_GT(Lumo::GetCpuSpeed(), 0u);
+}
 
 TEST(Profiler, ReportWithoutSectionsIsTheTotalLine) {
     Lumo::Profiler::Start();

@@ -1,8 +1,8 @@
-#include "app/TextUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/TextUtils.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ TEST(ParseInteger, Cases) {
         int value;
     };
     const Case cases[] = {
-        {"123", true, 123},  {"-42", true, -42},  {"0x1F", true, 31}, {"0X1f", true, 31},
+        {"123", true, 123},  {"-42", true, -42},  {"0x1F", true, 31},  {"0X1f", true, 31},
         {"-x10", true, -16}, {"-x1F", true, -31}, {"-0x1F", false, 0}, {"00x5", false, 0},
-        {"12a", false, 0},   {"1.5", false, 0},   {"", false, 0},     {"-", true, 0},
+        {"12a", false, 0},   {"1.5", false, 0},   {"", false, 0},      {"-", true, 0},
         {"0x", true, 0},     {" 1", false, 0},
     };
     for (const Case& c : cases) {
@@ -37,9 +37,9 @@ TEST(ParseDouble, Cases) {
         double value;
     };
     const Case cases[] = {
-        {"2.5", true, 2.5}, {"-0.25", true, -0.25}, {"1e5", false, 0.0}, {"+1", false, 0.0},
-        {"1.2.3", false, 0.0}, {"", false, 0.0}, {".", true, 0.0}, {"-", true, 0.0},
-        {"10", true, 10.0},
+        {"2.5", true, 2.5}, {"-0.25", true, -0.25}, {"1e5", false, 0.0},
+        {"+1", false, 0.0}, {"1.2.3", false, 0.0},  {"", false, 0.0},
+        {".", true, 0.0},   {"-", true, 0.0},       {"10", true, 10.0},
     };
     for (const Case& c : cases) {
         double value = 9.0;

@@ -1,8 +1,8 @@
-#include "platform/random/CRandom.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "platform/random/CRandom.h"
 
 namespace {
 

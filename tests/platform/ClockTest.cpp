@@ -1,7 +1,6 @@
-#include "platform/system/Clock.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/text/CodePage.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/text/CodePage.h"
 
 namespace {
 

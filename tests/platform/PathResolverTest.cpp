@@ -1,8 +1,7 @@
-#include "platform/files/PathResolver.h"
-
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "platform/files/PathResolver.h"
 
 namespace {
 

@@ -1,15 +1,13 @@
-#include "platform/settings/SettingsStore.h"
-
 #include <gtest/gtest.h>
-
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "TempDir.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace {
 

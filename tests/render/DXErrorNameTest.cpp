@@ -1,6 +1,6 @@
-#include "render/DXErrorName.h"
-
 #include <gtest/gtest.h>
+
+#include "render/DXErrorName.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "platform/files/UserFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace Lumo::Platform {
 
@@ -51,7 +52,9 @@ std::string PerUserDataFolder() {
     return folder;
 }
 
-std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
 
 std::string ProgramFolder() {
     std::error_code error;

@@ -8,7 +8,9 @@ thread_local uint32_t tState = 1;
 
 }  // namespace
 
-void SeedCRandom(uint32_t seed) { tState = seed; }
+void SeedCRandom(uint32_t seed) {
+    tState = seed;
+}
 
 int NextCRandom() {
     // state' = state x 214013 + 2531011 (mod 2^32); the answer is bits 16..30.

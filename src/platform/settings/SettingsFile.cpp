@@ -1,10 +1,11 @@
 #include "platform/settings/SettingsFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace Lumo::Platform::SettingsFile {
 
@@ -167,7 +168,8 @@ std::string Serialize(const std::vector<NamedValue>& values) {
                 break;
             }
             case SettingType::String:
-                out += "string " + name + "=" + Escape(std::string(data.begin(), data.end())) + "\n";
+                out +=
+                    "string " + name + "=" + Escape(std::string(data.begin(), data.end())) + "\n";
                 break;
             case SettingType::Binary:
                 out += "binary " + name + "=" + ToHex(data) + "\n";

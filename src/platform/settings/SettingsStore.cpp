@@ -37,8 +37,7 @@ std::vector<NamedValue>::iterator FindValue(std::vector<NamedValue>& values,
 
 bool SafeComponent(const std::string& component) {
     return !component.empty() && component != "." && component != ".." &&
-           component.find('/') == std::string::npos &&
-           component.find('\0') == std::string::npos;
+           component.find('/') == std::string::npos && component.find('\0') == std::string::npos;
 }
 
 // Loads, changes and rewrites one key file. A corrupt file is kept beside the
@@ -73,10 +72,12 @@ SettingsStore::SettingsStore(std::string rootFolder) : mRoot(std::move(rootFolde
         mRoot += '/';
 }
 
-SettingsStore SettingsStore::ForCurrentUser() { return SettingsStore(ConfigFolder()); }
+SettingsStore SettingsStore::ForCurrentUser() {
+    return SettingsStore(ConfigFolder());
+}
 
-bool SettingsStore::Locate(const std::string& key, const std::string& valueName,
-                           std::string& file, std::string& name) const {
+bool SettingsStore::Locate(const std::string& key, const std::string& valueName, std::string& file,
+                           std::string& name) const {
     if (mRoot.empty())
         return false;
     std::string keyPath = key;

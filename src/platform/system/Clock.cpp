@@ -33,7 +33,9 @@ int64_t GetPerformanceCounter() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count();
 }
 
-int64_t GetPerformanceFrequency() { return 1000000000; }
+int64_t GetPerformanceFrequency() {
+    return 1000000000;
+}
 
 uint64_t ReadTimeStampCounter() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -12,12 +12,18 @@ thread_local ThreadPriority tCurrentPriority = ThreadPriority::Normal;
 
 int NicenessFor(ThreadPriority priority) {
     switch (priority) {
-        case ThreadPriority::Lowest: return 10;
-        case ThreadPriority::BelowNormal: return 5;
-        case ThreadPriority::Normal: return 0;
-        case ThreadPriority::AboveNormal: return -5;
-        case ThreadPriority::Highest: return -10;
-        case ThreadPriority::TimeCritical: return -15;
+        case ThreadPriority::Lowest:
+            return 10;
+        case ThreadPriority::BelowNormal:
+            return 5;
+        case ThreadPriority::Normal:
+            return 0;
+        case ThreadPriority::AboveNormal:
+            return -5;
+        case ThreadPriority::Highest:
+            return -10;
+        case ThreadPriority::TimeCritical:
+            return -15;
     }
     return 0;
 }
@@ -33,6 +39,8 @@ void SetCurrentThreadPriority(ThreadPriority priority) {
     setpriority(PRIO_PROCESS, threadId, NicenessFor(priority));
 }
 
-ThreadPriority GetCurrentThreadPriority() { return tCurrentPriority; }
+ThreadPriority GetCurrentThreadPriority() {
+    return tCurrentPriority;
+}
 
 }  // namespace Lumo::Platform
