@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PictureFixtures.h"
+#include "render/imagelib/JpegReader.h"
+
+namespace {
+
+using namespace PictureTest;
+
+std::unique_ptr<ImageLib::Image> Decode(const std::string& bytes) {
+    ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
+    return ImageLib::DecodeJpeg(source);
+}
+
+TEST(JpegReader, GreyPictureGivesOpaqueEqualChannels) {
+    auto image = Decode(FixtureBytes("grey.jpg"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 16);
+    ASSERT_EQ(image->GetHeight(), 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t pixel = PixelAt(*image, x, y);
+            const uint32_t grey = pixel & 0xFF;
+            EXPECT_EQ(pixel, 0xFF000000u | grey * 0x010101u) << x << "," << y;
+            // The fixture is the ramp x * 16 + y, stored lossy.
+            EXPECT_LE(std::abs(int(grey) - (x * 16 + y)), 12) << x << "," << y;
+        }
+    }
+}
+
+TEST(JpegReader, CmykPictureIsRefused) { EXPECT_EQ(Decode(FixtureBytes("cmyk.jpg")), nullptr); }
+
+TEST(JpegReader, CutShortAfterItsHeaderIsRefused) {
+    const std::string bytes = FixtureBytes("grey.jpg");
+    // Up to the start of the scan: every table is there, no picture data.
+    const auto scan = bytes.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    EXPECT_EQ(Decode(bytes.substr(0, scan + 12)), nullptr);
+    EXPECT_EQ(Decode(std::string()), nullptr);
+}
+
+TEST(JpegReader, ReadsTheSizeFromTheHeader) {
+    const std::string bytes = FixtureBytes("grey.jpg");
+    ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ImageLib::ReadJpegSize(source, width, height));
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 8);
+}
+
+}  // namespace
