@@ -10,7 +10,7 @@
 namespace Lumo {
 namespace PixelBlend {
 
-// floor(x / 255) for 0 <= x <= 65535.
+// floor(x / 255) for 0 <= x < 65535 (the loops pass at most 255 x 255).
 inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // kReciprocal[d] = floor(2^32 / d) + 1, so (n * kReciprocal[d]) >> 32 = floor(n / d)
