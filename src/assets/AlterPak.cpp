@@ -1,6 +1,8 @@
 #include "assets/AlterPak.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <new>
 
 #include "assets/PakFiles.h"
@@ -41,7 +43,13 @@ std::string WideNameToUtf8(const wchar_t* text) {
 }
 
 PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
-    std::FILE* stream = std::fopen(Platform::ResolveDataPath(fileName).c_str(), mode.c_str());
+    std::string path = Platform::ResolveDataPath(fileName);
+    // The C runtime opens a folder for reading, and then its reads fail and
+    // its size is nonsense; a folder is not a data file.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return nullptr;
+    std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
     if (stream == nullptr)
         return nullptr;
     PFILE* file = new (std::nothrow) PhysicalFile(stream);
@@ -57,6 +65,8 @@ AlterPak::AlterPak() : AlterPak(PakArchiveKey()) {}
 AlterPak::AlterPak(uint32_t key) : mKey(key) {}
 
 bool AlterPak::AddPakFile(const char* archiveName) {
+    if (archiveName == nullptr)
+        archiveName = "";
     auto collection = std::make_unique<PakCollection>();
     collection->archiveName = archiveName;
     auto archive = std::make_unique<Platform::PositionedFile>();
@@ -73,10 +83,14 @@ bool AlterPak::AddPakFile(const char* archiveName) {
 }
 
 PFILE* AlterPak::FOpenW(const wchar_t* fileName, const wchar_t* mode) {
+    if (fileName == nullptr || mode == nullptr)
+        return nullptr;
     return OpenOnDisk(WideNameToUtf8(fileName), WideNameToUtf8(mode));
 }
 
 PFILE* AlterPak::FOpen(const char* fileName, const char* mode) {
+    if (fileName == nullptr || mode == nullptr)
+        return nullptr;
     if (PFILE* file = OpenOnDisk(fileName, mode))
         return file;
     PakRecord record;

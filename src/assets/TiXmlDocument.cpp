@@ -1,5 +1,8 @@
 #include "assets/TiXmlDocument.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "assets/PakInterface.h"
 #include "platform/files/PathResolver.h"
 
@@ -27,6 +30,14 @@ bool TiXmlDocument::LoadFile(TiXmlEncoding encoding) {
 
 bool TiXmlDocument::LoadFromDisk(const char* fileName, TiXmlEncoding encoding) {
     std::string path = Platform::ResolveDataPath(fileName);
+    // TinyXML's loader opens a folder and takes its bogus length for a size
+    // to allocate; a folder is no document.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        Clear();
+        SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, encoding);
+        return false;
+    }
     return ::TiXmlDocument::LoadFile(path.c_str(), encoding);
 }
 

@@ -82,6 +82,14 @@ TEST_F(PakTest, ArchiveNamesMatchAfterSlashAndCaseNormalisationOnly) {
         EXPECT_EQ(Open(c.name) != nullptr, c.found) << c.name;
 }
 
+TEST_F(PakTest, FolderOnDiskDoesNotHideTheArchiveEntry) {
+    std::filesystem::create_directories(dir / "data/thing");
+    WriteArchive(dir / "main.pak", {{"data/thing", "archived"}});
+    pak.Pak().AddPakFile("main.pak");
+    EXPECT_EQ(OpenAndReadAll("data/thing"), "archived");
+    EXPECT_EQ(Open("data"), nullptr);
+}
+
 TEST_F(PakTest, MissingArchiveRegistersAsEmpty) {
     EXPECT_TRUE(pak.Pak().AddPakFile("main.pak"));
     EXPECT_EQ(Open("anything"), nullptr);

@@ -53,6 +53,15 @@ TEST_F(TiXmlDocumentTest, MissingEverywhereFailsToOpen) {
     EXPECT_STREQ(doc.ErrorDesc(), "Failed to open file");
 }
 
+TEST_F(TiXmlDocumentTest, FolderIsNoDocument) {
+    std::filesystem::create_directories(dir / "properties/folder.xml");
+    for (bool flag : {true, false}) {
+        Lumo::TiXmlDocument doc(flag);
+        EXPECT_FALSE(doc.LoadFile("properties/folder.xml"));
+        EXPECT_STREQ(doc.ErrorDesc(), "Failed to open file");
+    }
+}
+
 TEST_F(TiXmlDocumentTest, DiskWinsOverTheArchive) {
     WriteFile(dir / "properties/a.xml", "<disk/>");
     WriteArchive(dir / "main.pak", {{"properties/a.xml", "<archive/>"}});
