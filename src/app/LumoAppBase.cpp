@@ -105,7 +105,14 @@ LumoAppBase::~LumoAppBase() {
     }
 }
 
-void LumoAppBase::SetClock(AppClock* clock) { mClock = clock != nullptr ? clock : &GetSystemAppClock(); }
+void LumoAppBase::SetClock(AppClock* clock) {
+    mClock = clock != nullptr ? clock : &GetSystemAppClock();
+    // The times taken so far were read from the old clock.
+    mStartTime = mClock->GetTickCount();
+    mLastPresentTime = mClock->GetTimer();
+    mNextPresentTime = mLastPresentTime;
+    mLastTimeSample = 0;
+}
 
 void LumoAppBase::SetWindowSystem(WindowSystem* windowSystem) {
     mWindowSystem = windowSystem != nullptr ? windowSystem : mHeadlessWindowSystem.get();

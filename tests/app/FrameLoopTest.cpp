@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "TempDir.h"
+#include "widgets/Widget.h"
+
+using LumoTest::TestApp;
+
+namespace {
+
+// Steps until the loop sleeps for the first time (nothing owed, nothing to
+// draw) or the step limit is hit.
+void StepUntilFirstSleep(TestApp& app, int limit = 10000) {
+    const int sleepsBefore = app.mSleepCount;
+    for (int i = 0; i < limit && app.mSleepCount == sleepsBefore; ++i) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+}
+
+struct StallCase {
+    double timeScale;
+    int backToBack;   // updates before the forced draw decision
+    int totalOwed;    // updates a 1 s stall is worth under the 200 ms cap
+};
+
+class StallTest : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(StallTest, OwedUpdatesRunInCappedBatchesBetweenDraws) {
+    const StallCase c = GetParam();
+    TestApp app;
+    app.mTimeScale = c.timeScale;
+    app.mLoaded = true;  // loading handed over: the forced draw applies
+    app.ResetUpdateTimer();
+    app.mClock.Advance(1000);
+
+    StepUntilFirstSleep(app);
+
+    EXPECT_EQ(app.mUpdateCount, c.totalOwed);
+    ASSERT_FALSE(app.mDrawsAtUpdate.empty());
+    EXPECT_EQ(app.mDrawsAtUpdate.front(), c.backToBack);
+    // Every batch between two draws is at most the back-to-back limit.
+    int previous = 0;
+    for (int drawnAt : app.mDrawsAtUpdate) {
+        EXPECT_LE(drawnAt - previous, c.backToBack);
+        previous = drawnAt;
+    }
+    EXPECT_EQ(app.mDrawsAtUpdate.back(), c.totalOwed);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeScales, StallTest,
+                         ::testing::Values(StallCase{1.0, 9, 20}, StallCase{2.0, 19, 40},
+                                           StallCase{0.5, 4, 10}));
+
+TEST(FrameLoopTest, WhileLoadingRunsTheForcedDrawDoesNotHappen) {
+    TestApp app;
+    app.mLoaded = false;
+    app.ResetUpdateTimer();
+    app.mClock.Advance(1000);
+
+    StepUntilFirstSleep(app);
+
+    EXPECT_EQ(app.mUpdateCount, 20);
+    ASSERT_EQ(app.mDrawsAtUpdate.size(), 1u);
+    EXPECT_EQ(app.mDrawsAtUpdate.front(), 20);
+}
+
+TEST(FrameLoopTest, SteadyRunMakesOneHundredUpdatesPerSecond) {
+    TestApp app;
+    app.mLoaded = true;
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    while (app.mClock.GetTimer() - start < 10000) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    EXPECT_NEAR(app.mUpdateCount, 1000, 1);
+    EXPECT_GT(app.mSleepCount, 0);
+}
+
+TEST(FrameLoopTest, StaticScreenPresentsOncePerSecond) {
+    TestApp app;
+    app.mLoaded = true;
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    while (app.mClock.GetTimer() - start < 5000) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    EXPECT_NEAR(app.mDrawCount.load(), 5, 1);
+}
+
+TEST(FrameLoopTest, CursorChangePresentsAtTheNextDraw) {
+    TestApp app;
+    app.mLoaded = true;
+    app.ResetUpdateTimer();
+    app.mClock.Advance(10);
+    StepUntilFirstSleep(app);
+    const int drawsBefore = app.mDrawCount;
+    app.mCursorChanged = true;
+    app.mClock.Advance(10);
+    StepUntilFirstSleep(app);
+    EXPECT_EQ(app.mDrawCount, drawsBefore + 1);
+}
+
+// Paused or with time standing still the loop must keep returning to the pump
+// and must sleep each step instead of spinning.
+TEST(FrameLoopTest, PausedOrStoppedTimeStillPumpsAndSleepsOnePeriod) {
+    for (double scale : {1.0, 0.0, -1.0}) {
+        TestApp app;
+        app.mLoaded = true;
+        app.mTimeScale = scale;
+        app.mPaused = scale > 0.0;
+        app.ResetUpdateTimer();
+        const uint32_t start = app.mClock.GetTimer();
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(app.ProcessStep(nullptr));
+            EXPECT_EQ(app.mStepState, 3) << "scale " << scale;
+        }
+        EXPECT_EQ(app.mUpdateCount, 0) << "scale " << scale;
+        EXPECT_EQ(app.mClock.GetTimer() - start, 100u * 10u) << "scale " << scale;
+    }
+}
+
+TEST(FrameLoopTest, StepThatMayNotSleepAnswersFalseAndKeepsItsState) {
+    TestApp app;
+    app.mLoaded = true;
+    app.mUpdatedSinceDraw = false;
+    app.ResetUpdateTimer();
+    app.mStepState = 1;
+    EXPECT_FALSE(app.RunTimingStep(false));
+    EXPECT_EQ(app.mStepState, 1);
+    EXPECT_EQ(app.mSleepCount, 0);
+}
+
+TEST(FrameLoopTest, RefreshSyncAtSixtyHertzAveragesOneHundredUpdatesPerSecond) {
+    TestApp app;
+    app.mLoaded = true;
+    app.mVSyncUpdates = true;
+    app.mDisplayIsWindowed = false;
+    app.SetDisplayRefreshRate(60);
+    app.mAlwaysChanged = true;
+    app.mPresentTakesMs = 1000.0 / 60.0;
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    while (app.mClock.GetTimer() - start < 10000) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    EXPECT_FALSE(app.mVSyncBroken);
+    EXPECT_NEAR(app.mUpdateCount, 1000, 10);
+    EXPECT_NEAR(app.mDrawCount.load(), 600, 10);
+}
+
+// A monitor that really runs faster than the 60 Hz it reports: 100 updates
+// take 300 ms, and after the third such window the mode is off for good.
+TEST(FrameLoopTest, RefreshSyncSwitchesItselfOffAfterThreeFastWindows) {
+    TestApp app;
+    app.mLoaded = true;
+    app.mVSyncUpdates = true;
+    app.mDisplayIsWindowed = false;
+    app.SetDisplayRefreshRate(60);
+    app.mAlwaysChanged = true;
+    app.mPresentTakesMs = 5.0;
+    app.ResetUpdateTimer();
+    while (!app.mVSyncBroken && app.mUpdateCount < 1000) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    EXPECT_TRUE(app.mVSyncBroken);
+    // The check counts the one update each step starts with: the first window
+    // of 100 only sets its start, three fast ones follow. With the carry of
+    // 2/3 of an update per step the whole count is 5/3 of those 400.
+    EXPECT_NEAR(app.mUpdateCount, 400 * 5 / 3, 2);
+    app.SetDisplayRefreshRate(60);
+    EXPECT_TRUE(app.mVSyncBroken);
+}
+
+TEST(FrameLoopTest, UnreadableRefreshRateSwitchesRefreshSyncOff) {
+    for (int hertz : {0, 59, 101}) {
+        TestApp app;
+        app.SetDisplayRefreshRate(hertz);
+        EXPECT_TRUE(app.mVSyncBroken) << hertz;
+        EXPECT_EQ(app.mRefreshRate, 100) << hertz;
+    }
+}
+
+TEST(FrameLoopTest, QuitSetsLoopBreakSoStepsRefuse) {
+    LumoTest::TempDir home;
+    home.UseAsHome();
+    TestApp app;
+    app.Quit();
+    bool updated = true;
+    EXPECT_FALSE(app.ProcessStep(&updated));
+    EXPECT_FALSE(updated);
+    EXPECT_FALSE(app.RunUntilUpdate());
+}
+
+class CountingWidget : public Lumo::Widget {
+public:
+    explicit CountingWidget(int* deletions) : mDeletions(deletions) {}
+    ~CountingWidget() override { ++*mDeletions; }
+    int* mDeletions;
+};
+
+TEST(FrameLoopTest, DeferredDeletionWaitsForItsNestingDepth) {
+    TestApp app;
+    int deletions = 0;
+    app.mNestingDepth = 1;
+    app.DeleteWidgetLater(new CountingWidget(&deletions));
+    app.mNestingDepth = 2;  // inside a nested loop
+    app.ProcessDeferredDeletions();
+    EXPECT_EQ(deletions, 0);
+    app.mNestingDepth = 1;
+    app.ProcessDeferredDeletions();
+    EXPECT_EQ(deletions, 1);
+}
+
+}  // namespace
