@@ -63,7 +63,13 @@ bool FontData::Load(LumoAppBase* app, const std::string& path) {
 bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widthsPath) {
     if (mInitialized) return false;
     FontLayer& layer = AddLayer("", nullptr);
-    layer.mImage = image;
+    // A handle assigned from another takes only its shared record, so an
+    // unshared strip is handed over as such.
+    if (image.mUnsharedImage != nullptr) {
+        layer.mImage.AssignUnshared(image.mUnsharedImage);
+    } else {
+        layer.mImage = image;
+    }
     Image* strip = layer.mImage.GetImage();
     int stripHeight = strip != nullptr ? strip->GetHeight() : 0;
     layer.mAscent = stripHeight;

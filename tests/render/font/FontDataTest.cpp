@@ -1,0 +1,168 @@
+#include "render/FontData.h"
+
+#include <gtest/gtest.h>
+
+#include "FontTestSupport.h"
+#include "render/DDImage.h"
+
+namespace {
+
+class FontDataTest : public ::testing::Test {
+protected:
+    // Loads a descriptor through the application; true when it loaded cleanly.
+    bool Load(const std::string& text) {
+        std::string path = (mDir / "fonts" / "font.txt").string();
+        LumoTest::WriteFile(path, text);
+        if (mData != nullptr) mData->Release();
+        mData = new Lumo::FontData();
+        mData->AddRef();
+        mData->Load(&mApp, path);
+        return mData->mInitialized;
+    }
+    void TearDown() override {
+        if (mData != nullptr) mData->Release();
+    }
+    Lumo::FontLayer& Layer(const std::string& name) { return *mData->mFontLayerMap.at(name); }
+
+    LumoTest::TempDir mDir;
+    LumoTest::FatalBoxApp mApp;
+    Lumo::FontData* mData = nullptr;
+};
+
+TEST_F(FontDataTest, CommandNamesIgnoreCase) {
+    ASSERT_TRUE(Load("createlayer Main; LAYERSETASCENT main 7; LayerSetSpacing MAIN 2"));
+    EXPECT_EQ(Layer("MAIN").mAscent, 7);
+    EXPECT_EQ(Layer("MAIN").mSpacing, 2);
+}
+
+TEST_F(FontDataTest, HorizontalSpanRectangles) {
+    ASSERT_TRUE(Load("CreateHorzSpanRectList Digits (0 0 100 20) (10 12 10)"));
+    EXPECT_EQ(Lumo::DescParser::ElementText(*mData->LookupDefine("digits")),
+              "((0, 0, 10, 20), (10, 0, 12, 20), (22, 0, 10, 20))");
+}
+
+TEST_F(FontDataTest, DefineRefusesLiteralNamesAndKeepsTheLastValue) {
+    EXPECT_FALSE(Load("Define 12 (1)"));
+    EXPECT_FALSE(Load("Define 'x' (1)"));
+    ASSERT_TRUE(Load("Define Size 1; Define size 2; Define Copy SIZE"));
+    EXPECT_EQ(Lumo::DescParser::ElementText(*mData->LookupDefine("SIZE")), "2");
+    EXPECT_EQ(Lumo::DescParser::ElementText(*mData->LookupDefine("copy")), "2");
+}
+
+TEST_F(FontDataTest, CharWidthsApplyGoodEntriesAndRefuseMismatchedLists) {
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetCharWidths M ('a' 'b' 'c') (1 2)"));
+    EXPECT_EQ(Layer("M").mGlyphs['a'].mWidth, 0);
+    EXPECT_NE(mApp.mFatalErrors.back().find("List Size Mismatch"), std::string::npos);
+
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetCharWidths M ('a' 'ab' 'c') (1 2 3)"));
+    EXPECT_EQ(Layer("M").mGlyphs['a'].mWidth, 1);
+    EXPECT_EQ(Layer("M").mGlyphs['c'].mWidth, 3);
+    EXPECT_NE(mApp.mFatalErrors.back().find("Invalid Paramater Type"), std::string::npos);
+}
+
+TEST_F(FontDataTest, IntegersAreNotResolvedThroughDefines) {
+    EXPECT_FALSE(Load("Define H 5; CreateLayer M; LayerSetHeight M H"));
+}
+
+TEST_F(FontDataTest, DrawModeIsZeroOrOne) {
+    ASSERT_TRUE(Load("CreateLayer M; LayerSetDrawMode M 1"));
+    EXPECT_EQ(Layer("M").mDrawMode, 1);
+    ASSERT_TRUE(Load("CreateLayer M; LayerSetDrawMode M 0"));
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetDrawMode M 2"));
+}
+
+TEST_F(FontDataTest, Colours) {
+    ASSERT_TRUE(Load("CreateLayer M; LayerSetColorMult M (1 0.5 0 1); LayerSetColorAdd M 16711680"));
+    EXPECT_EQ(Layer("M").mColorMult, Lumo::Color(255, 127, 0, 255));
+    EXPECT_EQ(Layer("M").mColorAdd, Lumo::Color(255, 0, 0, 255));
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetColorMult M (1 0.5 0)"));
+}
+
+TEST_F(FontDataTest, KerningKeepsTheLowByteSigned) {
+    ASSERT_TRUE(Load("CreateLayer M; LayerSetKerningPairs M ('AV' 'To') (-3 300)"));
+    EXPECT_EQ(Layer("M").mGlyphs['A'].mKerningOffsets['V'], -3);
+    EXPECT_EQ(Layer("M").mGlyphs['T'].mKerningOffsets['o'], 44);
+}
+
+TEST_F(FontDataTest, ImageMapNeedsTheLayerImage) {
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetImageMap M ('a') ((0 0 1 1))"));
+    ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+    EXPECT_EQ(mApp.mFatalErrors[0],
+              "Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string() +
+                  "\r\nLayer image not set on Line 1:\r\n\r\nLayerSetImageMap M ('a') ((0 0 1 1))");
+}
+
+TEST_F(FontDataTest, ImageMapRectanglesStayInsideTheImage) {
+    std::filesystem::create_directories(mDir / "fonts");
+    LumoTest::WriteWhiteStrip(mDir / "fonts" / "strip.png", 20, 10);
+    ASSERT_TRUE(Load("CreateLayer M; LayerSetImage M 'strip.png';\n"
+                     "LayerSetImageMap M ('a' 'b') ((0 0 10 10) (10 0 10 8))"));
+    EXPECT_EQ(Layer("M").mGlyphs['b'].mImageRect, Lumo::Rect(10, 0, 10, 8));
+    EXPECT_EQ(Layer("M").mDefaultHeight, 10);
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetImage M 'strip.png';\n"
+                      "LayerSetImageMap M ('a' 'b') ((0 0 10 10) (11 0 10 8))"));
+    EXPECT_EQ(Layer("M").mGlyphs['a'].mImageRect, Lumo::Rect(0, 0, 10, 10));
+    EXPECT_NE(mApp.mFatalErrors.back().find("Image rectangle out of bounds on Line 2:"),
+              std::string::npos);
+    EXPECT_FALSE(Load("CreateLayer M; LayerSetImage M 'missing.png'"));
+    EXPECT_NE(mApp.mFatalErrors.back().find("Failed to Load Image"), std::string::npos);
+}
+
+TEST_F(FontDataTest, ErrorsOfTheDescriptorLanguageReachTheFatalBox) {
+    EXPECT_FALSE(Load("CreateLayer M;\n\nLayerSetAscent M (1"));
+    ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+    EXPECT_NE(mApp.mFatalErrors[0].find("\r\nUnterminated List on Line 3:\r\n\r\n"),
+              std::string::npos);
+}
+
+TEST_F(FontDataTest, ASecondLayerOfTheSameNameIsReportedAndReadingGoesOn) {
+    EXPECT_FALSE(Load("CreateLayer M; CreateLayer m; LayerSetAscent M 3; NoSuchCommand"));
+    EXPECT_EQ(mData->mFontLayerList.size(), 2u);
+    EXPECT_EQ(mData->mFontLayerList.front().mAscent, 3);
+    ASSERT_EQ(mApp.mFatalErrors.size(), 2u);
+    EXPECT_NE(mApp.mFatalErrors[0].find("Layer Already Exists"), std::string::npos);
+    EXPECT_NE(mApp.mFatalErrors[1].find("Unknown Command"), std::string::npos);
+}
+
+TEST_F(FontDataTest, UndefinedLayerIsReportedTwice) {
+    EXPECT_FALSE(Load("LayerSetAscent Nope 3"));
+    ASSERT_EQ(mApp.mFatalErrors.size(), 2u);
+    EXPECT_NE(mApp.mFatalErrors[0].find("Undefined Layer"), std::string::npos);
+    EXPECT_NE(mApp.mFatalErrors[1].find("Invalid Paramater Type"), std::string::npos);
+}
+
+TEST_F(FontDataTest, LoadsOnlyOnce) {
+    ASSERT_TRUE(Load("SetDefaultPointSize 12"));
+    EXPECT_FALSE(mData->Load(&mApp, "other.txt"));
+    EXPECT_EQ(mData->mDefaultPointSize, 12);
+}
+
+TEST_F(FontDataTest, OlderStripAndWidthsForm) {
+    LumoTest::WriteFile(mDir / "widths.txt", "4 9\nA 5 B 6\nc 7");
+    auto* strip = new Lumo::DDImage();
+    strip->SetSize(18, 11);
+    Lumo::ImageHandle handle;
+    handle.mOwnsUnshared = true;
+    handle.AssignUnshared(strip);
+    Lumo::FontData* data = new Lumo::FontData();
+    data->AddRef();
+    ASSERT_TRUE(data->LoadFromImage(handle, (mDir / "widths.txt").string()));
+    EXPECT_TRUE(data->mInitialized);
+    Lumo::FontLayer& layer = data->mFontLayerList.front();
+    EXPECT_EQ(layer.mAscent, 9);
+    EXPECT_EQ(layer.mGlyphs[' '].mWidth, 4);
+    EXPECT_EQ(layer.mGlyphs['B'].mImageRect, Lumo::Rect(5, 0, 6, 11));
+    EXPECT_EQ(layer.mGlyphs['c'].mImageRect, Lumo::Rect(11, 0, 7, 11));
+    EXPECT_EQ(data->mCharMap['a'], 'A');
+    EXPECT_EQ(data->mCharMap['C'], 'c');
+    EXPECT_EQ(data->mCharMap['D'], 'D');
+    data->Release();
+
+    Lumo::FontData* missing = new Lumo::FontData();
+    missing->AddRef();
+    EXPECT_FALSE(missing->LoadFromImage(handle, (mDir / "none.txt").string()));
+    EXPECT_FALSE(missing->mInitialized);
+    missing->Release();
+}
+
+}  // namespace
