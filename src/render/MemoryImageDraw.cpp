@@ -425,16 +425,24 @@ void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRe
                                      run * sizeof(uint32_t));
                     }
                 } else if (firstAlpha != 0) {
-                    for (int k = i; k < i + run; ++k) {
-                        const uint32_t p = palette ? palette[source->mColorIndices[sourceRow + k]]
-                                                   : sourceBits[sourceRow + k];
+                    auto mix = [](uint32_t d, uint32_t p) {
                         const uint32_t a = p >> 24;
                         const uint32_t keep = 256 - a;
-                        const uint32_t d = destRow[k];
                         const uint32_t r = (Red(d) * keep + Red(p) * a) >> 8;
                         const uint32_t g = (Green(d) * keep + Green(p) * a) >> 8;
                         const uint32_t b = ((Blue(d) * keep) >> 8) + ((Blue(p) * a) >> 8);
-                        destRow[k] = 0xFF000000 | (r << 16) | (g << 8) | b;
+                        return 0xFF000000 | (r << 16) | (g << 8) | b;
+                    };
+                    if (palette) {
+                        const uint8_t* index = source->mColorIndices + sourceRow;
+                        for (int k = i; k < i + run; ++k) {
+                            destRow[k] = mix(destRow[k], palette[index[k]]);
+                        }
+                    } else {
+                        const uint32_t* line = sourceBits + sourceRow;
+                        for (int k = i; k < i + run; ++k) {
+                            destRow[k] = mix(destRow[k], line[k]);
+                        }
                     }
                 }
                 i += run;
