@@ -1,5 +1,7 @@
 #include "render/software/TriangleSpans.h"
 
+#include "render/PixelBlend.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -98,12 +100,7 @@ inline void Compose(uint32_t& d, uint32_t s) {
         } else {
             // The software alpha-over blend: A = da + (255 - da) a / 255,
             // g = a x 255 / A, d' = (d x (256 - g) + c x g) / 256.
-            const uint32_t da = d >> 24;
-            const uint32_t outA = da + ((255 - da) * a) / 255;
-            const uint32_t gw = (a * 255) / outA;
-            const uint32_t nw = 256 - gw;
-            d = Pack(outA, (Channel(d, 16) * nw + sr * gw) >> 8,
-                     (Channel(d, 8) * nw + sg * gw) >> 8, (Channel(d, 0) * nw + sb * gw) >> 8);
+            d = PixelBlend::OverPixel(d, sr, sg, sb, a);
         }
     }
 }
