@@ -8,7 +8,7 @@
 #include "app/LumoAppBase.h"
 #include "app/SharedImageEntry.h"
 #include "render/DDImage.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 namespace Lumo {
 namespace {
