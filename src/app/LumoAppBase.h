@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/CritSect.h"
+#include "app/InputQueue.h"
 #include "app/SharedImageEntry.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
@@ -20,6 +21,7 @@ namespace Lumo {
 class AppClock;
 class DDImage;
 class DDInterface;
+class InputTarget;
 class MemoryImage;
 class MusicInterface;
 struct Rect;
@@ -30,6 +32,7 @@ class WidgetManager;
 class WindowSystem;
 namespace Platform {
 class Window;
+class SingleInstance;
 class SettingsStore;
 struct SettingValue;
 enum class SettingType : uint32_t;
@@ -80,6 +83,9 @@ public:
     virtual void SaveSettings();
     virtual void LoadSettings();
     virtual void OnBeforeDisplaySetup() {}
+    // Around a system box over the display: show it, then restore the state.
+    virtual void PrepareSystemDialog();
+    virtual void FinishSystemDialog();
     virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
                                    unsigned type);
     virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
@@ -89,6 +95,11 @@ public:
     virtual void AppendErrorLog(const std::string& text);
     // Deletes the widget once the loop is back at the current nesting depth.
     virtual void DeleteWidgetLater(Widget* widget);
+    // Web addresses for the desktop's browser; the outcome is guessed from
+    // the activation that follows (see ProcessQueuedInput).
+    virtual void OnUrlOpenFailed(const std::string& address);
+    virtual void OnUrlOpened(const std::string& address);
+    virtual bool OpenUrlInShell(const std::string& address, bool quitAfter);
     // Crash-handler hooks.
     virtual void HideForCrashReport();
     virtual std::string GetSessionInfoText();
@@ -100,6 +111,8 @@ public:
     virtual void ReadProgramArguments();
     virtual void SplitArguments(const std::string& text);
     virtual void ApplyArgument(const std::string& name, const std::string& value);
+    // The running copy was woken by a second start (wparam 0): to the front.
+    virtual void OnInstanceNotify(uint64_t wparam, int64_t lparam);
     // A second instance of the program has started.
     virtual void SignalRunningInstance();
     virtual void Run();
@@ -124,10 +137,17 @@ public:
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
     virtual double GetLoadingProgress();
+    // Screen modes: ChangeWindowedMode keeps 3D, RecreateScreenMode re-creates
+    // the window with the current settings.
+    virtual void ChangeScreenMode(bool windowed, bool use3D, bool force);
+    virtual void ChangeWindowedMode(bool windowed);
+    virtual void RecreateScreenMode();
     virtual void OnModalDialogOpened() {}
     virtual void OnModalDialogClosed() {}
     virtual void OnActivated() {}
     virtual void OnDeactivated() {}
+    // System characters answered without the system's beep (Alt+Enter, Alt+R).
+    virtual bool IsSwallowedSysChar(int character);
     // Developer keys; the base handles none.
     virtual bool HandleDebugKey(int key) {
         (void)key;
@@ -139,8 +159,10 @@ public:
         (void)alt;
         return false;
     }
-    // The window's close box was used.
-    virtual void OnCloseRequested() {}
+    // The window's close box was used. True: the application has taken care
+    // of it (asked the player, or ignored it while loading); false: the close
+    // is queued and the application quits when it is dispatched.
+    virtual bool OnCloseRequested() { return false; }
     virtual void On3DTestFinished() {}
     // A file the crash report attaches besides a recorded demo: none.
     virtual std::string GetCrashAttachmentFile() { return std::string(); }
@@ -213,6 +235,30 @@ public:
     // Set by an image handle when the last use of a shared image goes; the next
     // update deletes every unused shared image.
     void RequestSharedImagePurge() { mPurgeSharedImages = true; }
+
+    // The desktop window (MainWindow.cpp): opens the main window in the
+    // wanted mode and initialises the display on it; the body of
+    // CreateMainWindow on a desktop.
+    void OpenMainWindow();
+    int InitDisplay();
+    // The window procedure of both windows and the input queue it fills
+    // (WindowProc.cpp). ProcessQueuedInput dispatches one queued message and
+    // answers whether more wait.
+    int64_t WindowProc(const Platform::WindowMessage& message);
+    bool ProcessQueuedInput();
+    void RefreshFocusState();
+    void ClearKeyStates();
+    // Drops every queued input message (a close during loading, for one).
+    void ClearQueuedInput();
+    // Single instance: false when another copy runs and this one must leave
+    // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
+    bool ClaimSingleInstance();
+    void PollInstanceWakeUp();
+    // Narrow Windows-1252 text on the desktop clipboard.
+    void PutTextOnClipboard(const std::string& text);
+    std::string TakeTextFromClipboard();
+    // Where the input dispatcher sends input; not owned. Null: nowhere.
+    void SetInputTarget(InputTarget* target) { mInputTarget = target; }
 
     // The seams a test or the window layer plugs in. Neither is owned.
     void SetClock(AppClock* clock);
@@ -342,6 +388,36 @@ public:
     bool mRecordingDemo = false;
     bool mPlayingDemo = false;
     std::string mDemoFilePath = "lumoapp.dmo";
+
+    // Main window and screen modes (MainWindow.cpp).
+    bool mWindowedRefused = false;
+    bool mFullScreenFailed = false;
+    bool mAllowMaximize = false;
+    bool mSwitched3D = false;
+    int mScreenRectX = 0, mScreenRectY = 0, mScreenRectWidth = 0, mScreenRectHeight = 0;
+    std::shared_ptr<Platform::Window> mMainWindowHolder;
+    std::shared_ptr<Platform::SingleInstance> mInstanceLock;
+
+    // Window procedure and input queue (WindowProc.cpp).
+    InputQueue mInputQueue;
+    InputTarget* mInputTarget = nullptr;
+    bool mWindowProcMinimized = false;
+    bool mLastFocusState = true;
+    bool mPointerInside = false;
+    bool mControlDown = false;
+    bool mAltDown = false;
+    bool mDebugKeysEnabled = false;
+    bool mClosedByWindow = false;
+    bool mSystemDialogShowing = false;
+    uint32_t mLastInputTime = 0;
+    uint32_t mLastTimerTick = 0;
+    uint32_t mTimerResumeTime = 0;
+
+    // A web address handed to the browser and not yet judged.
+    bool mUrlPending = false;
+    bool mQuitAfterUrl = false;
+    std::string mPendingUrl;
+    uint32_t mUrlOpenTime = 0;
 
 protected:
     // Starts a worker thread into the slot; false when the system refuses.

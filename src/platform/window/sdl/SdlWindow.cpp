@@ -1,5 +1,7 @@
 #include "platform/window/sdl/SdlWindow.h"
 
+#include <cstring>
+
 #include "platform/system/Clock.h"
 #include "platform/window/sdl/SdlVideo.h"
 
@@ -73,6 +75,9 @@ namespace Lumo::Platform::SdlBackend {
 
 SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
     : mWindow(window), mHandle(SDL_GetWindowID(window)), mSettings(settings) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    mHeadless =
+        driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     RegisterWindow(this);
 }
 
@@ -106,10 +111,21 @@ void SdlWindow::Show(bool activate) {
     SDL_ShowWindow(mWindow);
     if (activate) {
         SDL_RaiseWindow(mWindow);
+        if (mHeadless && !mHeadlessFocus) {
+            mHeadlessFocus = true;
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = mHandle;
+            event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&event);
+        }
     }
 }
 
-void SdlWindow::Hide() { SDL_HideWindow(mWindow); }
+void SdlWindow::Hide() {
+    SDL_HideWindow(mWindow);
+    mHeadlessFocus = false;
+}
 
 void SdlWindow::Minimize() { SDL_MinimizeWindow(mWindow); }
 
@@ -124,6 +140,9 @@ bool SdlWindow::IsMinimized() const {
 bool SdlWindow::IsVisible() const { return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0; }
 
 bool SdlWindow::HasInputFocus() const {
+    if (mHeadless) {
+        return mHeadlessFocus;
+    }
     return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 

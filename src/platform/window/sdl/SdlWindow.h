@@ -63,6 +63,11 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mPicture = nullptr;
     std::map<uint32_t, TimerState> mTimers;
+    // Headless drivers have no window manager to give the keyboard focus; a
+    // window shown with activation takes it, as on a desktop with no other
+    // program.
+    bool mHeadless = false;
+    bool mHeadlessFocus = false;
 };
 
 }  // namespace Lumo::Platform::SdlBackend
