@@ -29,8 +29,7 @@ GifSubBlockReader::Status GifSubBlockReader::NextByte(uint8_t& byte) {
     return Status::Byte;
 }
 
-GifLzwDecoder::CodeStatus GifLzwDecoder::NextCode(GifSubBlockReader& reader, int width,
-                                                  int& code) {
+GifLzwDecoder::CodeStatus GifLzwDecoder::NextCode(GifSubBlockReader& reader, int width, int& code) {
     while (mBitCount < width) {
         uint8_t byte = 0;
         switch (reader.NextByte(byte)) {

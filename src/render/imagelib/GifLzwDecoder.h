@@ -33,10 +33,10 @@ int ReadGifSubBlock(PictureSource& source, uint8_t* block);
 class GifLzwDecoder {
 public:
     enum class Result {
-        Complete,   // every requested index was produced
-        EndedEarly, // the end code or the end of the sub-block chain came first
-        Truncated,  // the file ended inside the image data
-        Corrupt     // a code that cannot occur in valid data
+        Complete,    // every requested index was produced
+        EndedEarly,  // the end code or the end of the sub-block chain came first
+        Truncated,   // the file ended inside the image data
+        Corrupt      // a code that cannot occur in valid data
     };
 
     // Decodes up to count colour indexes from the data after the minimum code

@@ -10,8 +10,8 @@ namespace ImageLib {
 
 namespace {
 
-constexpr uint8_t kImageIntroducer = 0x2C;  // ','
-constexpr uint8_t kTrailer = 0x3B;          // ';'
+constexpr uint8_t kImageIntroducer = 0x2C;      // ','
+constexpr uint8_t kTrailer = 0x3B;              // ';'
 constexpr uint8_t kExtensionIntroducer = 0x21;  // '!'
 constexpr uint8_t kGraphicControlLabel = 0xF9;
 constexpr uint8_t kHasColorTable = 0x80;
@@ -19,7 +19,9 @@ constexpr uint8_t kInterlaced = 0x40;
 constexpr uint8_t kHasTransparency = 0x01;
 constexpr int kNoTransparency = -1;
 
-int ReadLe16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+int ReadLe16(const uint8_t* bytes) {
+    return bytes[0] | (bytes[1] << 8);
+}
 
 bool ReadSignature(PictureSource& source) {
     uint8_t signature[6];
@@ -196,7 +198,9 @@ bool ReadGifSize(PictureSource& source, int& width, int& height) {
     return true;
 }
 
-std::unique_ptr<Image> LoadGif(const std::string& path) { return DecodePakFile(path, DecodeGif); }
+std::unique_ptr<Image> LoadGif(const std::string& path) {
+    return DecodePakFile(path, DecodeGif);
+}
 
 bool ReadGifSize(const std::string& path, int& width, int& height) {
     return ReadPakFileSize(path, ReadGifSize, width, height);

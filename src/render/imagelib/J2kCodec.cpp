@@ -36,8 +36,12 @@ const J2kCodec* LoadJ2kCodec() {
     return &codec;
 }
 
-bool UnloadJ2kCodec() { return gActiveCodec.exchange(nullptr) != nullptr; }
+bool UnloadJ2kCodec() {
+    return gActiveCodec.exchange(nullptr) != nullptr;
+}
 
-const J2kCodec* ActiveJ2kCodec() { return gActiveCodec.load(); }
+const J2kCodec* ActiveJ2kCodec() {
+    return gActiveCodec.load();
+}
 
 }  // namespace ImageLib

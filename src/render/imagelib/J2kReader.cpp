@@ -130,8 +130,8 @@ public:
             static_cast<OPJ_UINT32>(static_cast<uint64_t>(y) * mComponent.h / mHeight),
             mComponent.h - 1);
         int64_t value =
-            static_cast<int64_t>(mComponent.data[static_cast<size_t>(row) * mComponent.w +
-                                                 mColumns[x]]) +
+            static_cast<int64_t>(
+                mComponent.data[static_cast<size_t>(row) * mComponent.w + mColumns[x]]) +
             mOffset;
         const OPJ_UINT32 precision = mComponent.prec;
         if (precision > 8) {
@@ -154,8 +154,8 @@ uint8_t ClampByte(double value) {
 }
 
 uint32_t OpaquePixel(int red, int green, int blue) {
-    return 0xFF000000u | (static_cast<uint32_t>(red) << 16) |
-           (static_cast<uint32_t>(green) << 8) | static_cast<uint32_t>(blue);
+    return 0xFF000000u | (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) |
+           static_cast<uint32_t>(blue);
 }
 
 bool ConvertPixels(const opj_image_t& decoded, Image& image) {
@@ -258,7 +258,9 @@ bool ReadJ2kSize(PictureSource& source, int& width, int& height) {
     return true;
 }
 
-std::unique_ptr<Image> LoadJ2k(const std::string& path) { return DecodePakFile(path, DecodeJ2k); }
+std::unique_ptr<Image> LoadJ2k(const std::string& path) {
+    return DecodePakFile(path, DecodeJ2k);
+}
 
 bool ReadJ2kSize(const std::string& path, int& width, int& height) {
     return ReadPakFileSize(path, ReadJ2kSize, width, height);

@@ -4,9 +4,11 @@
 // exit that returns to the caller's setjmp instead of ending the process.
 
 #include <csetjmp>
+// jpeglib.h uses FILE and size_t without declaring them.
+// clang-format off
 #include <cstdio>
-
 #include <jpeglib.h>
+// clang-format on
 
 namespace ImageLib {
 

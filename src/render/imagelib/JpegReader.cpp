@@ -39,7 +39,9 @@ void LimitScans(j_common_ptr common) {
     }
 }
 
-uint32_t GreyPixel(JSAMPLE value) { return 0xFF000000u | (static_cast<uint32_t>(value) * 0x010101u); }
+uint32_t GreyPixel(JSAMPLE value) {
+    return 0xFF000000u | (static_cast<uint32_t>(value) * 0x010101u);
+}
 
 uint32_t RgbPixel(const JSAMPLE* sample) {
     return 0xFF000000u | (static_cast<uint32_t>(sample[0]) << 16) |
@@ -75,9 +77,9 @@ bool RunJpegDecode(JpegDecodeJob& job, PictureSource& source, bool headerOnly) {
         return false;
     }
     const int width = static_cast<int>(job.info.output_width);
-    JSAMPARRAY row = (*job.info.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,
-        static_cast<JDIMENSION>(width * components), 1);
+    JSAMPARRAY row =
+        (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,
+                                      static_cast<JDIMENSION>(width * components), 1);
     job.image = std::make_unique<Image>();
     if (!job.image->Allocate(width, static_cast<int>(job.info.output_height))) {
         return false;

@@ -26,9 +26,9 @@ void SetJpegSource(j_decompress_ptr info, PictureSource& source) {
     if (info->src == nullptr) {
         auto* record = static_cast<JpegSourceRecord*>((*info->mem->alloc_small)(
             reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegSourceRecord)));
-        record->buffer = static_cast<JOCTET*>((*info->mem->alloc_small)(
-            reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT,
-            kJpegInputBufferSize * sizeof(JOCTET)));
+        record->buffer = static_cast<JOCTET*>(
+            (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT,
+                                      kJpegInputBufferSize * sizeof(JOCTET)));
         info->src = &record->standard;
     }
     JpegSourceRecord* record = RecordOf(info);
@@ -48,7 +48,9 @@ bool JpegSourceEndedEarly(j_decompress_ptr info) {
     return info->src != nullptr && RecordOf(info)->endedEarly;
 }
 
-void JpegInitSource(j_decompress_ptr info) { RecordOf(info)->atStartOfFile = true; }
+void JpegInitSource(j_decompress_ptr info) {
+    RecordOf(info)->atStartOfFile = true;
+}
 
 boolean JpegFillInputBuffer(j_decompress_ptr info) {
     JpegSourceRecord* record = RecordOf(info);

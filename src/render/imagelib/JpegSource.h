@@ -2,9 +2,11 @@
 
 // Internal to the JPEG reader: the library's data source over a PictureSource.
 
+// jpeglib.h uses FILE and size_t without declaring them.
+// clang-format off
 #include <cstdio>
-
 #include <jpeglib.h>
+// clang-format on
 
 #include "render/imagelib/PictureSource.h"
 

@@ -40,9 +40,9 @@ bool RunJpegWrite(JpegWriteJob& job, std::FILE* file, const Image& image) {
     jpeg_set_defaults(&job.info);
     jpeg_set_quality(&job.info, kJpegQuality, TRUE);
     jpeg_start_compress(&job.info, TRUE);
-    JSAMPARRAY row = (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info),
-                                                   JPOOL_IMAGE,
-                                                   static_cast<JDIMENSION>(width * 3), 1);
+    JSAMPARRAY row =
+        (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,
+                                      static_cast<JDIMENSION>(width * 3), 1);
     while (job.info.next_scanline < job.info.image_height) {
         const uint32_t* pixels =
             image.GetPixels() + static_cast<size_t>(job.info.next_scanline) * width;

@@ -17,7 +17,9 @@ std::unique_ptr<PakPictureSource> PakPictureSource::Open(const std::string& path
     return std::unique_ptr<PakPictureSource>(new PakPictureSource(file));
 }
 
-PakPictureSource::~PakPictureSource() { Lumo::PakFClose(mFile); }
+PakPictureSource::~PakPictureSource() {
+    Lumo::PakFClose(mFile);
+}
 
 size_t PakPictureSource::Read(void* destination, size_t count) {
     // The pak layer counts in int; larger requests go in pieces.
@@ -44,7 +46,9 @@ bool PakPictureSource::Seek(int64_t position) {
     return Lumo::PakFSeek(mFile, static_cast<long>(position), SEEK_SET) == 0;
 }
 
-int64_t PakPictureSource::Tell() { return Lumo::PakFTell(mFile); }
+int64_t PakPictureSource::Tell() {
+    return Lumo::PakFTell(mFile);
+}
 
 int64_t PakPictureSource::Size() {
     const int64_t position = Tell();
@@ -66,8 +70,7 @@ std::unique_ptr<Image> DecodePakFile(const std::string& path, PictureDecoder dec
     return decode(*source);
 }
 
-bool ReadPakFileSize(const std::string& path, PictureSizeReader readSize, int& width,
-                     int& height) {
+bool ReadPakFileSize(const std::string& path, PictureSizeReader readSize, int& width, int& height) {
     std::unique_ptr<PakPictureSource> source = PakPictureSource::Open(path);
     return source && readSize(*source, width, height);
 }

@@ -41,7 +41,6 @@ using PictureSizeReader = bool (*)(PictureSource&, int&, int&);
 
 // The path-taking reader entry points: open through the pak layer, decode, close.
 std::unique_ptr<Image> DecodePakFile(const std::string& path, PictureDecoder decode);
-bool ReadPakFileSize(const std::string& path, PictureSizeReader readSize, int& width,
-                     int& height);
+bool ReadPakFileSize(const std::string& path, PictureSizeReader readSize, int& width, int& height);
 
 }  // namespace ImageLib

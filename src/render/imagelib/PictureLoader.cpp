@@ -28,7 +28,7 @@ const PictureFormat kFormats[] = {
 
 struct SplitPath {
     std::string base;
-    std::string extension;  // from the "." on; empty when the name has none
+    std::string extension;             // from the "." on; empty when the name has none
     std::string::size_type separator;  // last "\" or "/", npos when none
 };
 

@@ -113,7 +113,9 @@ bool ReadPngSize(PictureSource& source, int& width, int& height) {
     return true;
 }
 
-std::unique_ptr<Image> LoadPng(const std::string& path) { return DecodePakFile(path, DecodePng); }
+std::unique_ptr<Image> LoadPng(const std::string& path) {
+    return DecodePakFile(path, DecodePng);
+}
 
 bool ReadPngSize(const std::string& path, int& width, int& height) {
     return ReadPakFileSize(path, ReadPngSize, width, height);

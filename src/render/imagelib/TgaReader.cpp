@@ -14,7 +14,9 @@ constexpr uint8_t kPixelDepth = 32;
 // 8 alpha bits (low nibble) and bit 5: the first row is the top row.
 constexpr uint8_t kTopDownWithAlpha = 0x28;
 
-int ReadLe16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+int ReadLe16(const uint8_t* bytes) {
+    return bytes[0] | (bytes[1] << 8);
+}
 
 }  // namespace
 
@@ -85,7 +87,9 @@ bool ReadTgaSize(PictureSource& source, int& width, int& height) {
     return true;
 }
 
-std::unique_ptr<Image> LoadTga(const std::string& path) { return DecodePakFile(path, DecodeTga); }
+std::unique_ptr<Image> LoadTga(const std::string& path) {
+    return DecodePakFile(path, DecodeTga);
+}
 
 bool ReadTgaSize(const std::string& path, int& width, int& height) {
     return ReadPakFileSize(path, ReadTgaSize, width, height);

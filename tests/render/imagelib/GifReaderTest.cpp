@@ -105,8 +105,7 @@ TEST(GifReader, FullTableWithoutClearKeepsDecoding) {
     auto image = Decode(MakeGif(spec));
     ASSERT_NE(image, nullptr);
     for (int i = 0; i < 64 * 64; ++i) {
-        ASSERT_EQ(image->GetPixels()[i], 0xFF000000u | uint32_t(((i * 7) & 255) * 0x010101))
-            << i;
+        ASSERT_EQ(image->GetPixels()[i], 0xFF000000u | uint32_t(((i * 7) & 255) * 0x010101)) << i;
     }
 }
 

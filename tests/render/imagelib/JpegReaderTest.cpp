@@ -30,7 +30,9 @@ TEST(JpegReader, GreyPictureGivesOpaqueEqualChannels) {
     }
 }
 
-TEST(JpegReader, CmykPictureIsRefused) { EXPECT_EQ(Decode(FixtureBytes("cmyk.jpg")), nullptr); }
+TEST(JpegReader, CmykPictureIsRefused) {
+    EXPECT_EQ(Decode(FixtureBytes("cmyk.jpg")), nullptr);
+}
 
 TEST(JpegReader, CutShortAfterItsHeaderIsRefused) {
     const std::string bytes = FixtureBytes("grey.jpg");

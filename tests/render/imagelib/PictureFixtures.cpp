@@ -11,7 +11,9 @@ std::filesystem::path FixturePath(const std::string& name) {
     return std::filesystem::path(root != nullptr ? root : "tests/data") / "imagelib" / name;
 }
 
-std::string FixtureBytes(const std::string& name) { return LumoTest::ReadFile(FixturePath(name)); }
+std::string FixtureBytes(const std::string& name) {
+    return LumoTest::ReadFile(FixturePath(name));
+}
 
 std::unique_ptr<ImageLib::Image> MakeImage(int width, int height,
                                            const std::function<uint32_t(int, int)>& pixel) {

@@ -16,13 +16,23 @@ namespace PictureTest {
 // make_fixtures.sh): 13 x 9 pictures whose 8-bit channels are these values.
 constexpr int kFixtureWidth = 13;
 constexpr int kFixtureHeight = 9;
-inline int Red8(int x, int y) { return (x * 40 + y * 7) & 255; }
-inline int Green8(int x, int y) { return (y * 30 + x * 3 + 17) & 255; }
-inline int Blue8(int x, int y) { return (x * y * 5 + 3) & 255; }
-inline int Alpha8(int x, int y) { return (255 - (x + y) * 12) & 255; }
+inline int Red8(int x, int y) {
+    return (x * 40 + y * 7) & 255;
+}
+inline int Green8(int x, int y) {
+    return (y * 30 + x * 3 + 17) & 255;
+}
+inline int Blue8(int x, int y) {
+    return (x * y * 5 + 3) & 255;
+}
+inline int Alpha8(int x, int y) {
+    return (255 - (x + y) * 12) & 255;
+}
 
 // compressed.gif: 200 x 150, sixteen colours.
-inline int GifIndex(int x, int y) { return (x * 7 + y * 3 + (x * y) % 5) % 16; }
+inline int GifIndex(int x, int y) {
+    return (x * 7 + y * 3 + (x * y) % 5) % 16;
+}
 inline uint32_t GifColor(int index) {
     return 0xFF000000u | (uint32_t(index * 16) << 16) | (uint32_t(255 - index * 16) << 8) |
            uint32_t((index * 37) & 255);
@@ -55,7 +65,7 @@ struct GifSpec {
     std::vector<uint8_t> indexes;   // in stored order (pass order when interlaced)
     int transparentIndex = -1;      // written in a graphic control extension
     bool interlaced = false;
-    int minimumCodeSize = 0;  // 0: from the palette size
+    int minimumCodeSize = 0;    // 0: from the palette size
     bool clearWhenFull = true;  // false: go on with 12-bit codes once the table is full
     bool endEarly = false;      // the end code after half of the indexes
     bool corruptCode = false;   // a code beyond the table after the first index

@@ -30,8 +30,8 @@ protected:
     // A grey alpha picture whose blue channel holds the wanted alpha x * 40 + y,
     // its red and green something else.
     void WriteAlpha(const std::string& name, int width, int height) {
-        auto image = MakeImage(width, height,
-                               [](int x, int y) { return Argb(255, 7, 9, x * 40 + y); });
+        auto image =
+            MakeImage(width, height, [](int x, int y) { return Argb(255, 7, 9, x * 40 + y); });
         std::filesystem::create_directories((mDir / name).parent_path());
         ASSERT_TRUE(ImageLib::SavePng((mDir / name).string(), *image));
     }
@@ -44,8 +44,7 @@ TEST_F(PictureLoader, TriesTheExtensionsInOrder) {
     WriteFlat("pics/tree.tga", 2, 2, kTgaColor);
     WriteFlat("pics/tree.png", 2, 2, kPngColor);
     WriteFlat("pics/bush.png", 2, 2, kPngColor);
-    LumoTest::WriteFile(mDir / "pics/photo.jpeg",
-                        LumoTest::ReadFile(FixturePath("grey.jpg")));
+    LumoTest::WriteFile(mDir / "pics/photo.jpeg", LumoTest::ReadFile(FixturePath("grey.jpg")));
     WriteFlat("my.pics/tree.png", 2, 2, kPngColor);
 
     struct Case {

@@ -19,8 +19,12 @@ struct PngCase {
     uint32_t (*expected)(int x, int y);
 };
 
-uint32_t Rgba(int x, int y) { return Argb(Alpha8(x, y), Red8(x, y), Green8(x, y), Blue8(x, y)); }
-uint32_t Grey(int x, int y) { return Argb(255, Red8(x, y), Red8(x, y), Red8(x, y)); }
+uint32_t Rgba(int x, int y) {
+    return Argb(Alpha8(x, y), Red8(x, y), Green8(x, y), Blue8(x, y));
+}
+uint32_t Grey(int x, int y) {
+    return Argb(255, Red8(x, y), Red8(x, y), Red8(x, y));
+}
 uint32_t GreyAlpha(int x, int y) {
     return Argb(Alpha8(x, y), Red8(x, y), Red8(x, y), Red8(x, y));
 }

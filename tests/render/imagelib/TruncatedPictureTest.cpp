@@ -44,14 +44,13 @@ TEST_P(TruncatedPicture, WholeDecodesCutIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, TruncatedPicture,
-    testing::Values(FormatCase{"sample.tga", ImageLib::DecodeTga},
-                    FormatCase{"grey.jpg", ImageLib::DecodeJpeg},
-                    FormatCase{"rgba16_interlaced.png", ImageLib::DecodePng},
-                    FormatCase{"palette_trns.png", ImageLib::DecodePng},
-                    FormatCase{"compressed.gif", ImageLib::DecodeGif},
-                    FormatCase{"picture.j2k", ImageLib::DecodeJ2k},
-                    FormatCase{"picture.jp2", ImageLib::DecodeJ2k}));
+INSTANTIATE_TEST_SUITE_P(Formats, TruncatedPicture,
+                         testing::Values(FormatCase{"sample.tga", ImageLib::DecodeTga},
+                                         FormatCase{"grey.jpg", ImageLib::DecodeJpeg},
+                                         FormatCase{"rgba16_interlaced.png", ImageLib::DecodePng},
+                                         FormatCase{"palette_trns.png", ImageLib::DecodePng},
+                                         FormatCase{"compressed.gif", ImageLib::DecodeGif},
+                                         FormatCase{"picture.j2k", ImageLib::DecodeJ2k},
+                                         FormatCase{"picture.jp2", ImageLib::DecodeJ2k}));
 
 }  // namespace
