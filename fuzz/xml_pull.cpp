@@ -11,23 +11,27 @@
 
 namespace {
 
-const std::string& InputPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/fuzz_xml_pull_XXXXXX";
-        int descriptor = mkstemp(pattern);
+// One scratch file per process, removed when the fuzzer exits.
+char gInputPath[] = "/tmp/fuzz_xml_pull_XXXXXX";
+
+const char* InputPath() {
+    static const bool created = [] {
+        int descriptor = mkstemp(gInputPath);
         if (descriptor < 0)
             std::abort();
         close(descriptor);
-        return std::string(pattern);
+        std::atexit([] { std::remove(gInputPath); });
+        return true;
     }();
-    return path;
+    (void)created;
+    return gInputPath;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = InputPath();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const char* path = InputPath();
+    std::FILE* out = std::fopen(path, "wb");
     if (out == nullptr)
         std::abort();
     std::fwrite(data, 1, size, out);
