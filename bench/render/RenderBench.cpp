@@ -1,0 +1,243 @@
+// Our software drawing beside two peers on the same pictures: pixman's
+// composite (OVER and ADD, nearest and bilinear transforms) and SDL2's surface
+// blits. Every case reports megapixels per second of destination pixels drawn.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "render/Graphics.h"
+#include "render/MemoryImage.h"
+#include "render/Transform2D.h"
+
+namespace {
+
+constexpr double kAngle = 0.3;
+
+// A picture with every kind of pixel a game sprite has: opaque runs, transparent
+// runs and soft edges.
+std::vector<uint32_t> MakeSprite(int width, int height) {
+    std::mt19937 random(42);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x - width / 2.0) / (width / 2.0);
+            const double dy = (y - height / 2.0) / (height / 2.0);
+            const double r = std::sqrt(dx * dx + dy * dy);
+            uint32_t alpha = r < 0.8 ? 255 : (r < 1.0 ? static_cast<uint32_t>((1.0 - r) * 5 * 255) : 0);
+            pixels[static_cast<size_t>(y) * width + x] = (alpha << 24) | (random() & 0xFFFFFF);
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint32_t> MakeOpaqueBackground(int width, int height) {
+    std::mt19937 random(7);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (auto& p : pixels) {
+        p = 0xFF000000 | (random() & 0xFFFFFF);
+    }
+    return pixels;
+}
+
+void ReportPixels(benchmark::State& state, int64_t pixelsPerIteration) {
+    state.counters["MPix/s"] = benchmark::Counter(
+        static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
+        benchmark::Counter::kIsRate);
+}
+
+struct LumoScene {
+    Lumo::MemoryImage mDest;
+    Lumo::MemoryImage mSprite;
+
+    LumoScene(int width, int height) {
+        const auto background = MakeOpaqueBackground(800, 600);
+        mDest.SetBits(background.data(), 800, 600, true);
+        const auto sprite = MakeSprite(width, height);
+        mSprite.SetBits(sprite.data(), width, height, true);
+    }
+};
+
+void BM_LumoBlit(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    LumoScene scene(width, height);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetDrawMode(mode);
+    for (auto _ : state) {
+        g.DrawImage(&scene.mSprite, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, int64_t{width} * height);
+}
+
+void BM_LumoRotated(benchmark::State& state) {
+    LumoScene scene(256, 256);
+    Lumo::Graphics g(&scene.mDest);
+    for (auto _ : state) {
+        g.DrawImageRotatedF(&scene.mSprite, 272, 172, kAngle, 128, 128);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, 256 * 256);
+}
+
+void BM_LumoMatrix(benchmark::State& state) {
+    const bool linear = state.range(0) != 0;
+    LumoScene scene(256, 256);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetLinearFiltering(linear);
+    Lumo::Transform2D t;
+    t.RotateRad(static_cast<float>(kAngle));
+    t.Scale(1.5f, 1.5f);
+    for (auto _ : state) {
+        g.DrawImageTransformF(&scene.mSprite, t, 400, 300);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, 384 * 384);
+}
+
+void BM_LumoStretch(benchmark::State& state) {
+    const bool quick = state.range(0) != 0;
+    LumoScene scene(256, 256);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetQuickStretch(quick);
+    for (auto _ : state) {
+        g.DrawImageStretched(&scene.mSprite, 10, 10, 384, 384);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, 384 * 384);
+}
+
+// pixman works on premultiplied pixels, so the sprite is premultiplied once.
+struct PixmanScene {
+    std::vector<uint32_t> mDestPixels;
+    std::vector<uint32_t> mSpritePixels;
+    pixman_image_t* mDest;
+    pixman_image_t* mSprite;
+
+    PixmanScene(int width, int height)
+        : mDestPixels(MakeOpaqueBackground(800, 600)), mSpritePixels(MakeSprite(width, height)) {
+        for (auto& p : mSpritePixels) {
+            const uint32_t a = p >> 24;
+            const auto pm = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+            p = (a << 24) | pm(16) | pm(8) | pm(0);
+        }
+        mDest = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, mDestPixels.data(), 800 * 4);
+        mSprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, mSpritePixels.data(),
+                                           width * 4);
+    }
+    ~PixmanScene() {
+        pixman_image_unref(mDest);
+        pixman_image_unref(mSprite);
+    }
+};
+
+void BM_PixmanComposite(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const pixman_op_t op = state.range(2) == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
+    PixmanScene scene(width, height);
+    for (auto _ : state) {
+        pixman_image_composite32(op, scene.mSprite, nullptr, scene.mDest, 0, 0, 0, 0, 0, 0, width,
+                                 height);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, int64_t{width} * height);
+}
+
+// Rotated by kAngle and scaled by `scale` about the sprite's centre, drawn
+// centred in a box of the scaled size.
+void BM_PixmanTransformed(benchmark::State& state) {
+    const bool linear = state.range(0) != 0;
+    const double scale = state.range(1) / 100.0;
+    PixmanScene scene(256, 256);
+    const int box = static_cast<int>(256 * scale);
+    // Destination to source: translate box centre to origin, rotate back, unscale,
+    // move to the sprite centre.
+    pixman_f_transform_t f;
+    pixman_f_transform_init_translate(&f, -box / 2.0, -box / 2.0);
+    pixman_f_transform_rotate(&f, nullptr, std::cos(-kAngle), std::sin(-kAngle));
+    pixman_f_transform_scale(&f, nullptr, 1 / scale, 1 / scale);
+    pixman_f_transform_translate(&f, nullptr, 128, 128);
+    pixman_transform_t t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(scene.mSprite, &t);
+    pixman_image_set_filter(scene.mSprite, linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.mSprite, nullptr, scene.mDest, 0, 0, 0, 0,
+                                 100, 50, box, box);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, int64_t{box} * box);
+}
+
+struct SdlScene {
+    std::vector<uint32_t> mDestPixels;
+    std::vector<uint32_t> mSpritePixels;
+    SDL_Surface* mDest;
+    SDL_Surface* mSprite;
+
+    SdlScene(int width, int height)
+        : mDestPixels(MakeOpaqueBackground(800, 600)), mSpritePixels(MakeSprite(width, height)) {
+        mDest = SDL_CreateRGBSurfaceWithFormatFrom(mDestPixels.data(), 800, 600, 32, 800 * 4,
+                                                   SDL_PIXELFORMAT_RGB888);
+        mSprite = SDL_CreateRGBSurfaceWithFormatFrom(mSpritePixels.data(), width, height, 32,
+                                                     width * 4, SDL_PIXELFORMAT_ARGB8888);
+    }
+    ~SdlScene() {
+        SDL_FreeSurface(mDest);
+        SDL_FreeSurface(mSprite);
+    }
+};
+
+void BM_SdlBlit(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    SdlScene scene(width, height);
+    SDL_SetSurfaceBlendMode(scene.mSprite,
+                            state.range(2) == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+    for (auto _ : state) {
+        SDL_Rect at{0, 0, width, height};
+        SDL_BlitSurface(scene.mSprite, nullptr, scene.mDest, &at);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, int64_t{width} * height);
+}
+
+void BM_SdlScaled(benchmark::State& state) {
+    SdlScene scene(256, 256);
+    SDL_SetSurfaceBlendMode(scene.mSprite, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_Rect at{10, 10, 384, 384};
+        SDL_BlitScaled(scene.mSprite, nullptr, scene.mDest, &at);
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, 384 * 384);
+}
+
+// Arguments: width, height, mode (0 normal / OVER / BLEND, 1 additive / ADD / ADD).
+void BlitSizes(benchmark::internal::Benchmark* b) {
+    for (int mode : {0, 1}) {
+        b->Args({256, 256, mode});
+        b->Args({800, 600, mode});
+    }
+}
+
+BENCHMARK(BM_LumoBlit)->Apply(BlitSizes);
+BENCHMARK(BM_PixmanComposite)->Apply(BlitSizes);
+BENCHMARK(BM_SdlBlit)->Apply(BlitSizes);
+BENCHMARK(BM_LumoRotated);
+BENCHMARK(BM_PixmanTransformed)->Args({1, 100})->Args({0, 150})->Args({1, 150});
+BENCHMARK(BM_LumoMatrix)->Arg(0)->Arg(1);
+BENCHMARK(BM_LumoStretch)->Arg(1)->Arg(0);
+BENCHMARK(BM_SdlScaled);
+
+}  // namespace
+
+BENCHMARK_MAIN();
