@@ -8,7 +8,13 @@ namespace PictureTest {
 
 std::filesystem::path FixturePath(const std::string& name) {
     const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::filesystem::path(root != nullptr ? root : "tests/data") / "imagelib" / name;
+    if (root != nullptr && *root != '\0') {
+        return std::filesystem::path(root) / "imagelib" / name;
+    }
+    // Without the variable: the data folder of the source tree this file is in
+    // (tests/render/imagelib/ -> tests/data/).
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
+           "imagelib" / name;
 }
 
 std::string FixtureBytes(const std::string& name) {
