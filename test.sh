@@ -24,8 +24,14 @@ chmod 700 "$scratch/runtime"
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
        XDG_RUNTIME_DIR="$scratch/runtime" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-(cd "$build_dir" && ctest --output-on-failure -j "$(fenwold_jobs)")
+# The data-file layer is read by the main and the loading thread at once: its tests
+# also run under ThreadSanitizer.
+fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_assets
+build-tsan/bin/test_assets --gtest_brief=1
 
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh
 fi
+
+# Last, so that its summary closes the output.
+(cd "$build_dir" && ctest --output-on-failure -j "$(fenwold_jobs)")

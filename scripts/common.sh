@@ -33,10 +33,20 @@ fenwold_jobs() {
   nproc 2>/dev/null || echo 2
 }
 
-# fenwold_build BUILD_DIR [extra cmake arguments...]
+# fenwold_build BUILD_DIR [cmake -D arguments...] [--target NAME...]
 fenwold_build() {
   local dir="$1"
   shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$(fenwold_jobs)"
+  local configure=() build=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--target" ]; then
+      build+=("$1" "$2")
+      shift 2
+    else
+      configure+=("$1")
+      shift
+    fi
+  done
+  cmake -S . -B "$dir" "${configure[@]}" >/dev/null
+  cmake --build "$dir" -j "$(fenwold_jobs)" "${build[@]}"
 }
