@@ -91,7 +91,12 @@ int64_t LumoAppBase::WindowProc(const WindowMessage& message) {
                 return Platform::DefaultWindowProc(message);
             }
             if (mRunning) {
-                PresentScreen(nullptr);
+                if (mDDInterface == nullptr && mMainWindow != nullptr) {
+                    // No display device yet: the window's own plain picture.
+                    mMainWindow->Present(nullptr, 0);
+                } else {
+                    PresentScreen(nullptr);
+                }
             }
             return 0;
         case Msg::EndSession:
