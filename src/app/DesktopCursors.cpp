@@ -4,6 +4,8 @@ namespace Lumo {
 
 namespace {
 
+// One picture row per line.
+// clang-format off
 const char* const kPointingHand[32] = {
     "................................",
     "................................",
@@ -73,6 +75,8 @@ const char* const kOpenHand[32] = {
     "................................",
     "................................",
 };
+
+// clang-format on
 
 std::unique_ptr<Platform::Cursor> FromPicture(const char* const rows[32], int hotX, int hotY) {
     uint8_t andMask[128];

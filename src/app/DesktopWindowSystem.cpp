@@ -21,8 +21,7 @@ int DesktopWindowSystem::ShowMessageBox(const std::wstring& text, const std::wst
                                         unsigned type) {
     mApp.PrepareSystemDialog();
     const Platform::WindowHandle owner = mApp.mMainWindow ? mApp.mMainWindow->Handle() : 0;
-    const int answer =
-        Platform::ShowMessageBox(owner, WideToUtf8(text), WideToUtf8(caption), type);
+    const int answer = Platform::ShowMessageBox(owner, WideToUtf8(text), WideToUtf8(caption), type);
     mApp.FinishSystemDialog();
     return answer;
 }

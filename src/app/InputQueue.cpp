@@ -23,10 +23,9 @@ InputQueue::AppendResult InputQueue::Append(const Platform::WindowMessage& messa
         }
     }
     if (IsDisplayNotice(message.message) &&
-        std::any_of(mMessages.begin(), mMessages.end(),
-                    [](const Platform::WindowMessage& queued) {
-                        return IsDisplayNotice(queued.message);
-                    })) {
+        std::any_of(mMessages.begin(), mMessages.end(), [](const Platform::WindowMessage& queued) {
+            return IsDisplayNotice(queued.message);
+        })) {
         return AppendResult::Dropped;
     }
     mMessages.push_back(message);

@@ -38,9 +38,9 @@ void LumoAppBase::OpenMainWindow() {
     std::string error;
     std::unique_ptr<Platform::Window> window = Platform::Window::Create(settings, &error);
     if (!window) {
-        ShowFatalErrorWide(GetMessageText("FAILED_INIT_DIRECTDRAW",
-                                          L"Failed to initialize DirectDraw: ") +
-                           WidenText(error));
+        ShowFatalErrorWide(
+            GetMessageText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+            WidenText(error));
         ExitWithCode(1);
     }
     if (framed) {
@@ -86,8 +86,8 @@ int LumoAppBase::InitDisplay() {
     mScreenRectY = 0;
     mScreenRectWidth = mWidth;
     mScreenRectHeight = mHeight;
-    mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth,
-                                    mScreenRectHeight, 0, 0, mWidth, mHeight);
+    mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth, mScreenRectHeight,
+                                    0, 0, mWidth, mHeight);
     if (mMainWindow) {
         mMainWindow->Present(nullptr, 0);
     }
@@ -112,8 +112,12 @@ void LumoAppBase::ChangeScreenMode(bool windowed, bool use3D, bool force) {
     }
 }
 
-void LumoAppBase::ChangeWindowedMode(bool windowed) { ChangeScreenMode(windowed, false, false); }
+void LumoAppBase::ChangeWindowedMode(bool windowed) {
+    ChangeScreenMode(windowed, false, false);
+}
 
-void LumoAppBase::RecreateScreenMode() { ChangeScreenMode(mIsWindowed, false, true); }
+void LumoAppBase::RecreateScreenMode() {
+    ChangeScreenMode(mIsWindowed, false, true);
+}
 
 }  // namespace Lumo

@@ -28,7 +28,8 @@ std::string WideToUtf8(const std::wstring& text) {
         uint32_t code = static_cast<uint32_t>(text[i]) & 0xFFFF;
         if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() &&
             (static_cast<uint32_t>(text[i + 1]) & 0xFC00) == 0xDC00) {
-            code = 0x10000 + ((code - 0xD800) << 10) + ((static_cast<uint32_t>(text[i + 1]) & 0x3FF));
+            code =
+                0x10000 + ((code - 0xD800) << 10) + ((static_cast<uint32_t>(text[i + 1]) & 0x3FF));
             ++i;
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = 0xFFFD;

@@ -364,7 +364,9 @@ void LumoAppBase::ClearKeyStates() {
     mAltDown = false;
 }
 
-void LumoAppBase::ClearQueuedInput() { mInputQueue.Clear(); }
+void LumoAppBase::ClearQueuedInput() {
+    mInputQueue.Clear();
+}
 
 bool LumoAppBase::IsSwallowedSysChar(int character) {
     const int lower = (character >= 'A' && character <= 'Z') ? character - 'A' + 'a' : character;

@@ -2,10 +2,9 @@
 // placement, screen modes, and pushed SDL events travelling through the
 // window procedure and the input queue to the widget tree.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +48,8 @@ TEST(WindowPlacementTest, CentresOrPullsTheStoredPositionInside) {
         SCOPED_TRACE(c.name);
         int x = 0;
         int y = 0;
-        Lumo::PlaceFramedWindow(c.work, c.outerWidth, c.outerHeight, c.preferredX, c.preferredY,
-                                x, y);
+        Lumo::PlaceFramedWindow(c.work, c.outerWidth, c.outerHeight, c.preferredX, c.preferredY, x,
+                                y);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
     }
@@ -60,7 +59,9 @@ TEST(WindowPlacementTest, WideTextBecomesUtf8) {
     EXPECT_EQ(Lumo::WideToUtf8(L"Fenwold - 1.00"), "Fenwold - 1.00");
     EXPECT_EQ(Lumo::WideToUtf8(std::wstring{0xE9, 0x20AC}), "\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(Lumo::WideToUtf8(std::wstring{0xD83C, 0xDF4E}), "\xF0\x9F\x8D\x8E");
-    EXPECT_EQ(Lumo::WideToUtf8(std::wstring{0xD83C, 'a'}), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Lumo::WideToUtf8(std::wstring{0xD83C, 'a'}),
+              "\xEF\xBF\xBD"
+              "a");
 }
 
 class DesktopWindowTest : public ::testing::Test {
@@ -200,15 +201,11 @@ TEST_F(DesktopWindowTest, PushedEventsReachTheWidgetsInOrder) {
     app.PumpAll();
 
     const std::vector<std::string> expected = {
-        "move 10,20",
-        "move 30,40", "down 30,40 1", "move 30,40", "up 30,40 1",
-        "move 30,40", "down 30,40 2", "move 30,40", "up 30,40 1",
-        "move 30,40", "down 30,40 -1", "move 30,40", "up 30,40 -1",
-        "move 30,40", "down 30,40 -2", "move 30,40", "up 30,40 -1",
-        "move 30,40", "down 30,40 3", "move 30,40", "up 30,40 3",
-        "wheel 1", "wheel -1",
-        "keydown 8", "char 8", "keydown 13", "char 13", "keydown 27", "char 27",
-        "char 233",
+        "move 10,20",   "move 30,40", "down 30,40 1",  "move 30,40", "up 30,40 1",    "move 30,40",
+        "down 30,40 2", "move 30,40", "up 30,40 1",    "move 30,40", "down 30,40 -1", "move 30,40",
+        "up 30,40 -1",  "move 30,40", "down 30,40 -2", "move 30,40", "up 30,40 -1",   "move 30,40",
+        "down 30,40 3", "move 30,40", "up 30,40 3",    "wheel 1",    "wheel -1",      "keydown 8",
+        "char 8",       "keydown 13", "char 13",       "keydown 27", "char 27",       "char 233",
     };
     EXPECT_EQ(app.mTarget.mLog, expected);
 }
@@ -328,10 +325,10 @@ TEST_F(DesktopWindowTest, YesNoBoxesAnswerSixAndSeven) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app.ShowMessageBox("Keep it?", "Question", Lumo::MessageBoxFlags::YesNo),
               Lumo::MessageBoxAnswer::Yes);
-    EXPECT_EQ(app.ShowMessageBox("Keep it?", "Question",
-                                 Lumo::MessageBoxFlags::YesNo |
-                                     Lumo::MessageBoxFlags::DefaultButton2),
-              Lumo::MessageBoxAnswer::No);
+    EXPECT_EQ(
+        app.ShowMessageBox("Keep it?", "Question",
+                           Lumo::MessageBoxFlags::YesNo | Lumo::MessageBoxFlags::DefaultButton2),
+        Lumo::MessageBoxAnswer::No);
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_NE(written.find("Question: Keep it?"), std::string::npos);
     // A box in windowed mode leaves the system-dialog flag unset.

@@ -47,8 +47,8 @@ TEST(MessageBoxTest, HeadlessBoxesAnswerTheDefaultAndWriteTheTextToStandardError
     ASSERT_TRUE(DialogsAreHeadless());
     testing::internal::CaptureStderr();
     const int yes = ShowMessageBox(0, "Keep it?", "Question", MessageBoxType::YesNo);
-    const int no =
-        ShowMessageBox(0, "Really?", "Question", MessageBoxType::YesNo | MessageBoxType::DefaultButton2);
+    const int no = ShowMessageBox(0, "Really?", "Question",
+                                  MessageBoxType::YesNo | MessageBoxType::DefaultButton2);
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(yes, DialogAnswer::Yes);
     EXPECT_EQ(no, DialogAnswer::No);
@@ -89,7 +89,8 @@ TEST(WebAddressTest, OnlyPlainWebAddressesAreOpened) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(OpenWebAddress("file:///etc/passwd"));
     EXPECT_TRUE(OpenWebAddress("https://example.org/"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("https://example.org/"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("https://example.org/"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
-#include "platform/instance/SingleInstance.h"
 #include "TempDir.h"
+#include "platform/instance/SingleInstance.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ TEST_F(SingleInstanceTest, TheFolderAndSocketArePrivate) {
     SingleInstance first("Fen/wold");
     ASSERT_EQ(first.Acquire(), SingleInstance::Claim::First);
     EXPECT_EQ(first.Folder(), (mHome / "runtime" / "Fen_wold").string());
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(first.Folder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(stat((first.Folder() + "/instance.sock").c_str(), &info), 0);

@@ -48,8 +48,8 @@ MonochromePlanes ConvertCursorMasks(const uint8_t* andMask, const uint8_t* xorMa
     return planes;
 }
 
-std::unique_ptr<Cursor> Cursor::FromMasks(const uint8_t* andMask, const uint8_t* xorMask,
-                                          int width, int height, int hotX, int hotY) {
+std::unique_ptr<Cursor> Cursor::FromMasks(const uint8_t* andMask, const uint8_t* xorMask, int width,
+                                          int height, int hotX, int hotY) {
     if (!andMask || !xorMask || width <= 0 || height <= 0 || width % 8 != 0) {
         return nullptr;
     }

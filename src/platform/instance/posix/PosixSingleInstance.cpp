@@ -24,7 +24,7 @@ constexpr size_t kWakeUpLength = sizeof(SingleInstance::kWakeUpMessage) - 1;
 // A folder that only this user can enter: a real directory (not a link),
 // owned by us, with no permission for group or others.
 bool IsPrivateFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & 077) == 0;
 }

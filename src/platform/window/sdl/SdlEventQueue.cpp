@@ -44,8 +44,7 @@ bool PeekWindowMessage(WindowMessage& message) {
     while (state.translated.empty() && SDL_PollEvent(&event)) {
         state.scratch.clear();
         state.translator.Translate(event, state.scratch);
-        state.translated.insert(state.translated.end(), state.scratch.begin(),
-                                state.scratch.end());
+        state.translated.insert(state.translated.end(), state.scratch.begin(), state.scratch.end());
     }
     if (TakeFront(state.translated, message)) {
         return true;
@@ -61,7 +60,9 @@ bool PeekWindowMessage(WindowMessage& message) {
     return false;
 }
 
-void PostWindowMessage(const WindowMessage& message) { State().posted.push_back(message); }
+void PostWindowMessage(const WindowMessage& message) {
+    State().posted.push_back(message);
+}
 
 int64_t DefaultWindowProc(const WindowMessage& message) {
     const bool altF4 = message.message == Msg::SysKeyDown && message.wparam == VirtualKey::F4;

@@ -168,9 +168,8 @@ void SdlEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
                 notches = -notches;
             }
             const int delta = notches * kWheelDelta;
-            const uint64_t wparam =
-                (static_cast<uint64_t>(static_cast<uint16_t>(delta)) << 16) |
-                (mButtons | ModifierBits(SDL_GetModState()));
+            const uint64_t wparam = (static_cast<uint64_t>(static_cast<uint16_t>(delta)) << 16) |
+                                    (mButtons | ModifierBits(SDL_GetModState()));
             int x = 0;
             int y = 0;
             SDL_GetGlobalMouseState(&x, &y);
@@ -253,8 +252,8 @@ void SdlEventTranslator::TranslateKey(const SDL_KeyboardEvent& event,
     if (!down) {
         lparam |= int64_t{1} << 31;
     }
-    const uint32_t message = down ? (system ? Msg::SysKeyDown : Msg::KeyDown)
-                                  : (system ? Msg::SysKeyUp : Msg::KeyUp);
+    const uint32_t message =
+        down ? (system ? Msg::SysKeyDown : Msg::KeyDown) : (system ? Msg::SysKeyUp : Msg::KeyUp);
     out.push_back(MakeMessage(*window, message, virtualKey, lparam));
     if (down) {
         const uint16_t character = ControlCharacterFor(virtualKey, modifiers);
@@ -296,14 +295,14 @@ void SdlEventTranslator::TranslateButton(const SDL_MouseButtonEvent& event,
     const bool doubleClick = down && event.clicks >= 2 && event.clicks % 2 == 0;
     uint32_t message = 0;
     if (bit == MouseKeys::Left) {
-        message = down ? (doubleClick ? Msg::LButtonDoubleClick : Msg::LButtonDown)
-                       : Msg::LButtonUp;
+        message =
+            down ? (doubleClick ? Msg::LButtonDoubleClick : Msg::LButtonDown) : Msg::LButtonUp;
     } else if (bit == MouseKeys::Right) {
-        message = down ? (doubleClick ? Msg::RButtonDoubleClick : Msg::RButtonDown)
-                       : Msg::RButtonUp;
+        message =
+            down ? (doubleClick ? Msg::RButtonDoubleClick : Msg::RButtonDown) : Msg::RButtonUp;
     } else {
-        message = down ? (doubleClick ? Msg::MButtonDoubleClick : Msg::MButtonDown)
-                       : Msg::MButtonUp;
+        message =
+            down ? (doubleClick ? Msg::MButtonDoubleClick : Msg::MButtonDown) : Msg::MButtonUp;
     }
     int x = event.x;
     int y = event.y;

@@ -44,7 +44,9 @@ void ReleaseVideo() {
     }
 }
 
-void RegisterWindow(SdlWindow* window) { Windows().push_back(window); }
+void RegisterWindow(SdlWindow* window) {
+    Windows().push_back(window);
+}
 
 void UnregisterWindow(SdlWindow* window) {
     auto& windows = Windows();
@@ -60,7 +62,9 @@ SdlWindow* FindWindow(WindowHandle handle) {
     return nullptr;
 }
 
-const std::vector<SdlWindow*>& OpenWindows() { return Windows(); }
+const std::vector<SdlWindow*>& OpenWindows() {
+    return Windows();
+}
 
 SdlWindow* DefaultInputWindow() {
     for (SdlWindow* window : Windows()) {

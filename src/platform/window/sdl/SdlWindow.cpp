@@ -95,17 +95,20 @@ SdlWindow::~SdlWindow() {
 
 FrameBorders SdlWindow::GetFrameBorders() const {
     FrameBorders borders;
-    if (mSettings.fullScreen ||
-        SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left, &borders.bottom,
-                                 &borders.right) != 0) {
+    if (mSettings.fullScreen || SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left,
+                                                         &borders.bottom, &borders.right) != 0) {
         return {};
     }
     return borders;
 }
 
-void SdlWindow::GetClientPosition(int& x, int& y) const { SDL_GetWindowPosition(mWindow, &x, &y); }
+void SdlWindow::GetClientPosition(int& x, int& y) const {
+    SDL_GetWindowPosition(mWindow, &x, &y);
+}
 
-void SdlWindow::MoveClientTo(int x, int y) { SDL_SetWindowPosition(mWindow, x, y); }
+void SdlWindow::MoveClientTo(int x, int y) {
+    SDL_SetWindowPosition(mWindow, x, y);
+}
 
 void SdlWindow::Show(bool activate) {
     SDL_ShowWindow(mWindow);
@@ -127,17 +130,25 @@ void SdlWindow::Hide() {
     mHeadlessFocus = false;
 }
 
-void SdlWindow::Minimize() { SDL_MinimizeWindow(mWindow); }
+void SdlWindow::Minimize() {
+    SDL_MinimizeWindow(mWindow);
+}
 
-void SdlWindow::Restore() { SDL_RestoreWindow(mWindow); }
+void SdlWindow::Restore() {
+    SDL_RestoreWindow(mWindow);
+}
 
-void SdlWindow::BringToFront() { SDL_RaiseWindow(mWindow); }
+void SdlWindow::BringToFront() {
+    SDL_RaiseWindow(mWindow);
+}
 
 bool SdlWindow::IsMinimized() const {
     return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-bool SdlWindow::IsVisible() const { return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0; }
+bool SdlWindow::IsVisible() const {
+    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0;
+}
 
 bool SdlWindow::HasInputFocus() const {
     if (mHeadless) {
@@ -182,7 +193,9 @@ void SdlWindow::SetTimer(uint32_t id, uint32_t intervalMs) {
     mTimers[id] = TimerState{intervalMs, Platform::GetTickCount()};
 }
 
-void SdlWindow::KillTimer(uint32_t id) { mTimers.erase(id); }
+void SdlWindow::KillTimer(uint32_t id) {
+    mTimers.erase(id);
+}
 
 bool SdlWindow::TakeDueTimer(uint32_t now, uint32_t& id) {
     for (auto& [timerId, timer] : mTimers) {
@@ -203,9 +216,9 @@ bool SdlWindow::EnsureRenderer() {
         }
     }
     if (!mPicture) {
-        mPicture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, mSettings.clientWidth,
-                                     mSettings.clientHeight);
+        mPicture =
+            SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              mSettings.clientWidth, mSettings.clientHeight);
         if (!mPicture) {
             return false;
         }
@@ -223,10 +236,10 @@ void SdlWindow::DrawPicture() {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(mRenderer, &outputWidth, &outputHeight);
-    const IntRect target =
-        mSettings.fullScreen ? FitPresentation(outputWidth, outputHeight, mSettings.clientWidth,
-                                               mSettings.clientHeight, mSettings.stretch)
-                             : IntRect{0, 0, outputWidth, outputHeight};
+    const IntRect target = mSettings.fullScreen
+                               ? FitPresentation(outputWidth, outputHeight, mSettings.clientWidth,
+                                                 mSettings.clientHeight, mSettings.stretch)
+                               : IntRect{0, 0, outputWidth, outputHeight};
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     const SDL_Rect destination{target.x, target.y, target.width, target.height};
