@@ -36,9 +36,27 @@ struct FontFile {
     bool isItalic = false;
 };
 
+// The font configuration is loaded once and given back at exit, so that leak checks
+// see fontconfig's caches released.
+class FontConfiguration {
+public:
+    FontConfiguration() : mConfig(FcInitLoadConfigAndFonts()) {}
+    ~FontConfiguration() {
+        if (mConfig != nullptr) FcConfigDestroy(mConfig);
+        FcFini();
+    }
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+    FcConfig* Get() const { return mConfig; }
+
+private:
+    FcConfig* mConfig;
+};
+
 // Asks fontconfig for the installed face that best stands in for the name.
 bool MatchFace(const std::string& faceName, bool bold, bool italic, FontFile& out) {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    static FontConfiguration configuration;
+    FcConfig* config = configuration.Get();
     if (config == nullptr) return false;
 
     FcPattern* pattern = FcPatternCreate();
