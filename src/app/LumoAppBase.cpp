@@ -178,6 +178,11 @@ void LumoAppBase::StartUp() {
     PakInterface* pak = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
     pak->AddPakFile("main.pak");
 
+    // A second start wakes the running copy and leaves.
+    if (!ClaimSingleInstance()) {
+        ExitWithCode(0);
+    }
+
     mRandSeed = static_cast<int>(mClock->GetTickCount());
 
     if (mPlayingDemo || mRecordingDemo) {
@@ -208,9 +213,9 @@ void LumoAppBase::StartUp() {
     mStartedUp = true;
 }
 
-// The window layer creates the window and the display; the base application
-// has none and runs windowless.
-void LumoAppBase::CreateMainWindow() {}
+void LumoAppBase::CreateMainWindow() {
+    OpenMainWindow();
+}
 
 // The cursor is drawn by the display device and set on the main window; with
 // neither there is no cursor to show.
