@@ -29,6 +29,10 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch
 fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_assets
 build-tsan/bin/test_assets --gtest_brief=1
 
+# One test opens a real X11 window under a virtual X server.
+FENWOLD_TEST_X11=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 \
+  xvfb-run -a "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*' --gtest_brief=1
+
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh
 fi
