@@ -1,0 +1,408 @@
+// Fills, one-pixel lines, anti-aliased lines and coverage spans on a locked
+// surface. The per-mask formulas work for any layout; the 5-6-5, 5-5-5 and
+// 32-bit lanes blend all channels with one or two multiplications.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "render/surface/SurfaceLoops.h"
+
+namespace Lumo {
+namespace SurfaceDraw {
+namespace {
+
+// Applies pixelOf(old value) to every pixel of the rectangle.
+template <typename PixelOf>
+void ForEachPixel(const SurfaceTarget& target, const Rect& rect, PixelOf pixelOf) {
+    for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
+        if (target.Is16()) {
+            uint16_t* row = target.Row16(y) + rect.mX;
+            for (int i = 0; i < rect.mWidth; ++i) {
+                row[i] = static_cast<uint16_t>(pixelOf(row[i]));
+            }
+        } else {
+            uint32_t* row = target.Row32(y) + rect.mX;
+            for (int i = 0; i < rect.mWidth; ++i) {
+                row[i] = pixelOf(row[i]);
+            }
+        }
+    }
+}
+
+// One pixel of a line, read and written in the target's depth. Lines are few
+// pixels, so each one is checked against the image.
+template <typename PixelOf>
+void PlotPixel(const SurfaceTarget& target, int x, int y, PixelOf pixelOf) {
+    if (x < 0 || y < 0 || x >= target.mWidth || y >= target.mHeight) {
+        return;
+    }
+    if (target.Is16()) {
+        uint16_t& p = target.Row16(y)[x];
+        p = static_cast<uint16_t>(pixelOf(p));
+    } else {
+        uint32_t& p = target.Row32(y)[x];
+        p = pixelOf(p);
+    }
+}
+
+struct ChannelColor {
+    const SurfaceChannel* mChannel;
+    uint32_t mValue;  // the colour's 8-bit channel
+};
+
+// The additive pixel of fills and lines: each channel saturates at its maximum.
+struct AddPixel {
+    ChannelColor mChannels[3];
+    uint32_t mAdd[3];  // (Ac x c) / 255 at the channel's bit count
+
+    AddPixel(const SurfaceTarget& target, const Color& color) {
+        const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+        mChannels[0] = {&target.mRed, static_cast<uint32_t>(color.mRed)};
+        mChannels[1] = {&target.mGreen, static_cast<uint32_t>(color.mGreen)};
+        mChannels[2] = {&target.mBlue, static_cast<uint32_t>(color.mBlue)};
+        for (int i = 0; i < 3; ++i) {
+            mAdd[i] = ((a * mChannels[i].mValue) / 255) >> (8 - mChannels[i].mChannel->mBits);
+        }
+    }
+    uint32_t operator()(uint32_t d) const {
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            const SurfaceChannel& ch = *mChannels[i].mChannel;
+            out |= static_cast<uint32_t>(ch.mSaturate[mAdd[i] + ((d & ch.mMask) >> ch.mShift)])
+                   << ch.mShift;
+        }
+        return out;
+    }
+};
+
+// The walk of the one-pixel line: the first pixel at the truncated start, then
+// one pixel per row (y-major) or column (x-major), the minor coordinate moved by
+// an integer error term; the walk stops when it would leave the end points' box.
+template <typename Plot>
+void WalkLine(double x1, double y1, double x2, double y2, Plot plot) {
+    const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
+    const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
+    double dx = x2 - x1;
+    double dy = y2 - y1;
+    if (std::fabs(dx) <= std::fabs(dy)) {
+        if (dy < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+            dx = -dx;
+            dy = -dy;
+        }
+        const int step = dx < 0 ? -1 : 1;
+        dx = std::fabs(dx);
+        int x = static_cast<int>(x1);
+        plot(x, static_cast<int>(y1));
+        const int twoDx = static_cast<int>(2 * dx);
+        const int twoDiff = static_cast<int>(2 * (dx - dy));
+        int error = static_cast<int>((x1 - static_cast<int>(x1)) * static_cast<int>(2 * dx) +
+                                     static_cast<int>(2 * dx - dy));
+        for (int row = static_cast<int>(y1 + 1); row <= y2; ++row) {
+            if (error < 1) {
+                error += twoDx;
+            } else {
+                x += step;
+                if (x < minX || x > maxX || row < minY || row > maxY) {
+                    return;
+                }
+                error += twoDiff;
+            }
+            plot(x, row);
+        }
+    } else {
+        if (dx < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+            dx = -dx;
+            dy = -dy;
+        }
+        const int step = dy < 0 ? -1 : 1;
+        dy = std::fabs(dy);
+        int y = static_cast<int>(y1);
+        plot(static_cast<int>(x1), y);
+        const int twoDy = static_cast<int>(2 * dy);
+        const int twoDiff = static_cast<int>(2 * (dy - dx));
+        int error = static_cast<int>((y1 - static_cast<int>(y1)) * static_cast<int>(2 * dy) +
+                                     static_cast<int>(2 * dy - dx));
+        for (int column = static_cast<int>(x1 + 1); column <= x2; ++column) {
+            if (error < 1) {
+                error += twoDy;
+            } else {
+                y += step;
+                if (y < minY || y > maxY || column < minX || column > maxX) {
+                    return;
+                }
+                error += twoDiff;
+            }
+            plot(column, y);
+        }
+    }
+}
+
+}  // namespace
+
+void FillRectPlain(const SurfaceTarget& target, const Rect& rect, const Color& rawColor) {
+    if (!target.IsDrawable() || rect.mWidth <= 0 || rect.mHeight <= 0) {
+        return;
+    }
+    const Color color = ClampColor(rawColor);
+    const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
+    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
+                                static_cast<uint32_t>(color.mGreen),
+                                static_cast<uint32_t>(color.mBlue)};
+    if (a == 255) {
+        // 16 bits: a full channel gives the mask's maximum; 32 bits: no + 1, so 255 gives 254.
+        const uint32_t extra = target.Is16() ? 1 : 0;
+        uint32_t value = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = channels[i]->mMask;
+            value |= (((values[i] + extra) * m) >> 8) & m;
+        }
+        ForEachPixel(target, rect, [value](uint32_t) { return value; });
+        return;
+    }
+    const uint32_t round = target.Is16() ? 128 : 127;
+    uint32_t t = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t m = channels[i]->mMask;
+        t += (((((a * values[i]) + round) >> 8) + 1) * m >> 8) & m;
+    }
+    const uint32_t keep = 256 - a;
+    const uint32_t rm = target.mRed.mMask, gm = target.mGreen.mMask, bm = target.mBlue.mMask;
+    if (target.Is16()) {
+        ForEachPixel(target, rect, [=](uint32_t d) {
+            return t + ((((d & rm) * keep + rm) >> 8) & rm) + ((((d & gm) * keep + gm) >> 8) & gm) +
+                   ((((d & bm) * keep + bm) >> 8) & bm);
+        });
+    } else {
+        ForEachPixel(target, rect, [=](uint32_t d) {
+            return t + ((((d & rm) * keep) >> 8) & rm) + ((((d & gm) * keep) >> 8) & gm) +
+                   ((((d & bm) * keep) >> 8) & bm);
+        });
+    }
+}
+
+void FillRectAdditive(const SurfaceTarget& target, const Rect& rect, const Color& color) {
+    if (!target.IsDrawable() || rect.mWidth <= 0 || rect.mHeight <= 0) {
+        return;
+    }
+    ForEachPixel(target, rect, AddPixel(target, ClampColor(color)));
+}
+
+void DrawLinePlain(const SurfaceTarget& target, double x1, double y1, double x2, double y2,
+                   const Color& rawColor) {
+    if (!target.IsDrawable()) {
+        return;
+    }
+    const Color color = ClampColor(rawColor);
+    const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
+    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
+                                static_cast<uint32_t>(color.mGreen),
+                                static_cast<uint32_t>(color.mBlue)};
+    if (a == 255) {
+        // Rounded by half a mask: full white is one step below each channel's maximum.
+        uint32_t value = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t m = channels[i]->mMask;
+            value |= (((values[i] * m) + (m >> 1)) >> 8) & m;
+        }
+        WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+            PlotPixel(target, x, y, [value](uint32_t) { return value; });
+        });
+        return;
+    }
+    uint32_t t = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t m = channels[i]->mMask;
+        t += (((m >> 1) + m * (((a * values[i]) + 128) >> 8)) >> 8) & m;
+    }
+    const uint32_t keep = 256 - a;
+    auto blend = [&](uint32_t d) {
+        uint32_t out = t;
+        for (const SurfaceChannel* ch : channels) {
+            const uint32_t m = ch->mMask;
+            out += (((m >> 1) + keep * (d & m)) >> 8) & m;
+        }
+        return out;
+    };
+    WalkLine(x1, y1, x2, y2, [&](int x, int y) { PlotPixel(target, x, y, blend); });
+}
+
+void DrawLineAdditive(const SurfaceTarget& target, double x1, double y1, double x2, double y2,
+                      const Color& color) {
+    if (!target.IsDrawable()) {
+        return;
+    }
+    const AddPixel add(target, ClampColor(color));
+    WalkLine(x1, y1, x2, y2, [&](int x, int y) { PlotPixel(target, x, y, add); });
+}
+
+void DrawLineAAPlain(const SurfaceTarget& target, double x1, double y1, double x2, double y2,
+                     const Color& rawColor) {
+    if (!target.IsDrawable()) {
+        return;
+    }
+    const Color color = ClampColor(rawColor);
+    int x0 = static_cast<int>(x1), y0 = static_cast<int>(y1);
+    int xe = static_cast<int>(x2), ye = static_cast<int>(y2);
+    if (y0 > ye) {
+        std::swap(x0, xe);
+        std::swap(y0, ye);
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    int dx = xe - x0;
+    const int dy = ye - y0;
+    double fx = x2 - x1;
+    const double fy = y2 - y1;
+    int xStep = 1;
+    if (dx < 0) {
+        dx = -dx;
+        fx = -fx;
+        xStep = -1;
+    }
+
+    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
+    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
+                                static_cast<uint32_t>(color.mGreen),
+                                static_cast<uint32_t>(color.mBlue)};
+    uint32_t col = 0;
+    for (int i = 0; i < 3; ++i) {
+        col |= ((values[i] * channels[i]->mMask) >> 8) & channels[i]->mMask;
+    }
+    const uint32_t alpha = static_cast<uint32_t>(color.mAlpha);
+    const bool is565 = target.Is565();
+    const bool is555 = target.Is555();
+    const bool is16 = target.Is16();
+
+    auto blend = [&](uint32_t d, uint32_t w) -> uint32_t {
+        if (!is16) {
+            return (((((d & 0xFF00FF) * (256 - w)) + ((col & 0xFF00FF) * w)) >> 8) & 0xFF00FF) |
+                   (((((d & 0xFF00) * (256 - w)) + ((col & 0xFF00) * w)) >> 8) & 0xFF00);
+        }
+        if (is565) {
+            return Fold(((Spread565(col) * (w >> 3)) >> 5) & 0x7E0F81F) +
+                   Fold(((Spread565(d) * ((256 - w) >> 3)) >> 5) & 0x7E0F81F);
+        }
+        if (is555) {
+            return Fold(((Spread555(col) * (w >> 3)) >> 5) & 0x3E07C1F) +
+                   Fold(((Spread555(d) * ((256 - w) >> 3)) >> 5) & 0x3E07C1F);
+        }
+        uint32_t out = 0;
+        for (const SurfaceChannel* ch : channels) {
+            const uint32_t m = ch->mMask;
+            out += ((((d & m) * (256 - w)) + ((col & m) * w)) >> 8) & m;
+        }
+        return out;
+    };
+    // Weights of the pixel on the line and of its neighbour across it, from the
+    // fractional position held in acc.
+    auto weightOf = [alpha](int64_t acc, bool neighbour) {
+        uint32_t w = 255 - ((static_cast<uint32_t>(acc) >> 8) & 0xFF);
+        if (neighbour) {
+            w = 255 - w;
+        }
+        if (alpha < 255) {
+            w = ((alpha + 1) * w) >> 8;
+        }
+        return w;
+    };
+    auto draw = [&](int x, int y, int64_t acc, bool neighbour) {
+        const uint32_t w = weightOf(acc, neighbour);
+        PlotPixel(target, x, y, [&](uint32_t d) { return blend(d, w); });
+    };
+
+    int64_t acc = static_cast<int64_t>(std::fabs(x1 - x0) * std::fabs(y1 - y0) * 65536);
+    int x = x0, y = y0;
+    if (dx >= dy) {
+        draw(x0, y0, acc, false);
+        if (dx > 1) {
+            // A minor-axis difference that shrinks while its truncation does not
+            // would step backwards; such a line stays on its row.
+            const int64_t step = std::max<int64_t>(0, static_cast<int64_t>(65536 * fy / fx));
+            for (int i = 0; i < dx - 1; ++i) {
+                acc += step;
+                if (acc > 0xFFFF) {
+                    acc &= 0xFFFF;
+                    ++y;
+                }
+                x += xStep;
+                draw(x, y, acc, false);
+                if (y < target.mHeight - 1) {
+                    draw(x, y + 1, acc, true);
+                }
+            }
+        }
+    } else {
+        draw(x0, y0, acc, false);
+        if (dy > 1) {
+            const int64_t step = std::max<int64_t>(0, static_cast<int64_t>(65536 * fx / fy));
+            for (int i = 0; i < dy - 1; ++i) {
+                acc += step;
+                if (acc > 0xFFFF) {
+                    acc &= 0xFFFF;
+                    x += xStep;
+                }
+                ++y;
+                draw(x, y, acc, false);
+                if (x + xStep >= 0 && x + xStep < target.mWidth) {
+                    draw(x + xStep, y, acc, true);
+                }
+            }
+        }
+    }
+    draw(xe, ye, acc, false);
+}
+
+void FillSpansCovered(const SurfaceTarget& target, const Span* spans, int numSpans,
+                      const Color& rawColor, const uint8_t* coverage, int coverX, int coverY,
+                      int coverPitch, int coverHeight) {
+    if (!target.IsDrawable() || spans == nullptr || coverage == nullptr) {
+        return;
+    }
+    const Color color = ClampColor(rawColor);
+    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
+    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
+                                static_cast<uint32_t>(color.mGreen),
+                                static_cast<uint32_t>(color.mBlue)};
+    uint32_t packed = 0;
+    for (int i = 0; i < 3; ++i) {
+        packed |= ((values[i] * channels[i]->mMask) >> 8) & channels[i]->mMask;
+    }
+    const uint32_t alpha = static_cast<uint32_t>(color.mAlpha);
+    auto mix = [&](uint32_t d, uint32_t c) {
+        uint32_t out = 0;
+        for (const SurfaceChannel* ch : channels) {
+            const uint32_t m = ch->mMask;
+            out |= ((((d & m) * (256 - c)) + ((packed & m) * c)) >> 8) & m;
+        }
+        return out;
+    };
+    for (int n = 0; n < numSpans; ++n) {
+        const Span& span = spans[n];
+        const int coverRow = span.mY - coverY;
+        if (span.mY < 0 || span.mY >= target.mHeight || coverRow < 0 || coverRow >= coverHeight) {
+            continue;
+        }
+        const int first = std::max({span.mX, 0, coverX});
+        const int last = std::min({span.mX + span.mWidth, target.mWidth, coverX + coverPitch});
+        const uint8_t* cover = coverage + static_cast<size_t>(coverRow) * coverPitch;
+        for (int x = first; x < last; ++x) {
+            const uint32_t c = ((cover[x - coverX] + 1u) * alpha) >> 8;
+            if (target.Is16()) {
+                uint16_t& p = target.Row16(span.mY)[x];
+                p = static_cast<uint16_t>(mix(p, c));
+            } else {
+                uint32_t& p = target.Row32(span.mY)[x];
+                p = mix(p, c);
+            }
+        }
+    }
+}
+
+}  // namespace SurfaceDraw
+}  // namespace Lumo
