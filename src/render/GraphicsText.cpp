@@ -1,6 +1,9 @@
 // The text operations of the drawing context: plain strings, strings with
 // colour codes and word-wrapped text, all measured and drawn through the
-// context's font.
+// context's font. Without a font nothing is drawn and every measurement is 0,
+// and ranges outside the string are cut to it, so no call reads past the text.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "render/Font.h"
@@ -35,11 +38,16 @@ void Graphics::DrawString(const std::wstring& text, int x, int y) {
     }
 }
 
-int Graphics::TextWidth(const std::wstring& text) { return mFont->MeasureText(text); }
+int Graphics::TextWidth(const std::wstring& text) {
+    return mFont ? mFont->MeasureText(text) : 0;
+}
 
 int Graphics::DrawStringColored(const std::wstring& text, int x, int y, int width,
                                 int justification, bool draw, int offset, int length,
                                 int oldColor) {
+    if (!mFont) {
+        return 0;
+    }
     if (oldColor == -1) {
         oldColor = static_cast<int>(mColor.ToPackedArgb());
     }
@@ -49,12 +57,14 @@ int Graphics::DrawStringColored(const std::wstring& text, int x, int y, int widt
         x += justification == 0 ? (width - measured) / 2 : width - measured;
     }
     const int textLength = static_cast<int>(text.size());
-    const int end =
-        (length < 0 || offset + length > textLength) ? textLength : offset + length;
+    // Summed wide so that a huge length cannot wrap around.
+    const int64_t requestedEnd = static_cast<int64_t>(offset) + length;
+    const int end = (length < 0 || requestedEnd > textLength) ? textLength
+                                                               : static_cast<int>(requestedEnd);
 
     std::wstring pending;
     int advance = 0;
-    int i = offset;
+    int i = std::max(offset, 0);
     while (i < end) {
         const wchar_t c = text[i];
         if (c != kCodeMark || !mColorCodes) {
@@ -97,7 +107,7 @@ int Graphics::DrawStringColored(const std::wstring& text, int x, int y, int widt
 
 int Graphics::DrawStringLine(const std::wstring& text, int x, int y, int width,
                              int justification, int offset, int length, int end, int oldColor) {
-    if (offset + length > end) {
+    if (static_cast<int64_t>(offset) + length > end) {
         length = end - offset;
     }
     if (length <= 0) {
@@ -108,6 +118,9 @@ int Graphics::DrawStringLine(const std::wstring& text, int x, int y, int width,
 
 int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int lineSpacing,
                               int justification) {
+    if (!mFont) {
+        return 0;
+    }
     const Color startColor = mColor;
     // Opaque white packs to -1, which would mean "the current colour": pass the
     // old colour without its alpha byte instead.
@@ -125,7 +138,8 @@ int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int li
     const int textLength = static_cast<int>(text.size());
     int p = 0;
     int lineStart = 0;
-    int lineWidth = 0;
+    // Wide, because a newline sets it one past the rectangle's width.
+    int64_t lineWidth = 0;
     wchar_t previous = 0;
     int breakAt = -1;
     wchar_t c = 0;
@@ -144,7 +158,7 @@ int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int li
         }
         if (c == L'\n') {
             breakAt = p;
-            lineWidth = rect.mWidth + 1;
+            lineWidth = static_cast<int64_t>(rect.mWidth) + 1;
             p += 1;
         }
         lineWidth += mFont->MeasureCharAfter(c, previous);
@@ -157,8 +171,9 @@ int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int li
         if (breakAt != -1) {
             const int screenBaseline =
                 static_cast<int>(static_cast<double>(mTransY) + rect.mY + baseline);
-            if (mClipRect.mY <= screenBaseline &&
-                screenBaseline < mClipRect.mY + mClipRect.mHeight + lineSpacing) {
+            const int64_t clipLimit =
+                static_cast<int64_t>(mClipRect.mY) + mClipRect.mHeight + lineSpacing;
+            if (mClipRect.mY <= screenBaseline && screenBaseline < clipLimit) {
                 DrawStringLine(text, rect.mX, rect.mY + baseline, rect.mWidth, justification,
                                lineStart, breakAt - lineStart, textLength, oldColor);
             }
