@@ -59,8 +59,8 @@ int Graphics::DrawStringColored(const std::wstring& text, int x, int y, int widt
     const int textLength = static_cast<int>(text.size());
     // Summed wide so that a huge length cannot wrap around.
     const int64_t requestedEnd = static_cast<int64_t>(offset) + length;
-    const int end = (length < 0 || requestedEnd > textLength) ? textLength
-                                                               : static_cast<int>(requestedEnd);
+    const int end =
+        (length < 0 || requestedEnd > textLength) ? textLength : static_cast<int>(requestedEnd);
 
     std::wstring pending;
     int advance = 0;
@@ -91,9 +91,9 @@ int Graphics::DrawStringColored(const std::wstring& text, int x, int y, int widt
         }
         if (draw) {
             DrawString(pending, x + advance, y);
-            mColor = Color(static_cast<int>((value >> 16) & 0xFF),
-                           static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF),
-                           mColor.mAlpha);
+            mColor =
+                Color(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                      static_cast<int>(value & 0xFF), mColor.mAlpha);
         }
         advance += mFont->MeasureText(pending);
         pending.clear();
@@ -105,8 +105,8 @@ int Graphics::DrawStringColored(const std::wstring& text, int x, int y, int widt
     return advance + mFont->MeasureText(pending);
 }
 
-int Graphics::DrawStringLine(const std::wstring& text, int x, int y, int width,
-                             int justification, int offset, int length, int end, int oldColor) {
+int Graphics::DrawStringLine(const std::wstring& text, int x, int y, int width, int justification,
+                             int offset, int length, int end, int oldColor) {
     if (static_cast<int64_t>(offset) + length > end) {
         length = end - offset;
     }
@@ -191,9 +191,9 @@ int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int li
             if (p < lineStart + 1) {
                 p += 1;
             }
-            const int drawn = DrawStringLine(text, rect.mX, rect.mY + baseline, rect.mWidth,
-                                             justification, lineStart, p - lineStart, textLength,
-                                             oldColor);
+            const int drawn =
+                DrawStringLine(text, rect.mX, rect.mY + baseline, rect.mWidth, justification,
+                               lineStart, p - lineStart, textLength, oldColor);
             if (drawn < 0) {
                 break;
             }
@@ -206,9 +206,9 @@ int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int li
     }
 
     if (lineStart < textLength) {
-        const int drawn = DrawStringLine(text, rect.mX, rect.mY + baseline, rect.mWidth,
-                                         justification, lineStart, textLength - lineStart,
-                                         textLength, oldColor);
+        const int drawn =
+            DrawStringLine(text, rect.mX, rect.mY + baseline, rect.mWidth, justification, lineStart,
+                           textLength - lineStart, textLength, oldColor);
         if (drawn >= 0) {
             baseline += lineSpacing;
         }
@@ -220,8 +220,8 @@ int Graphics::DrawTextWrapped(const std::wstring& text, const Rect& rect, int li
     return mFont->GetDescent() + baseline - lineSpacing;
 }
 
-int Graphics::MeasureWrappedTextHeight(const Graphics& context, const std::wstring& text,
-                                       int width, int lineSpacing) {
+int Graphics::MeasureWrappedTextHeight(const Graphics& context, const std::wstring& text, int width,
+                                       int lineSpacing) {
     Graphics measuring;
     measuring.mFont = context.mFont;
     return measuring.DrawTextWrapped(text, Rect(0, 0, width, 0), lineSpacing, -1);
