@@ -236,6 +236,11 @@ std::unique_ptr<Image> DecodeJ2k(PictureSource& source) {
         header.color_space == OPJ_CLRSPC_EYCC) {
         return nullptr;
     }
+    // The codec keeps a 32-bit sample per component and pixel: hold that to the
+    // budget of one picture's pixels rather than four times it.
+    if (width * height * header.numcomps > kMaxPicturePixels) {
+        return nullptr;
+    }
     if (!opj_decode(job.codec, job.stream, job.image) ||
         !opj_end_decompress(job.codec, job.stream)) {
         return nullptr;
