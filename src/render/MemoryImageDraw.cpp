@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "render/MemoryImage.h"
 #include "render/PixelBlend.h"
+#include "render/blit/BlitRows.h"
 
 namespace Lumo {
 
@@ -377,14 +379,82 @@ bool FitBlit(const Rect& srcRect, int& x, int& y, int sourceWidth, int sourceHei
 
 }  // namespace
 
-// Normal blit. With White onto an opaque destination, a pixel of alpha a and
-// channels c over destination d gives
-//     out = floor((d (256 - a) + c a) / 256)   (blue: floor(d (256 - a) / 256) + floor(c a / 256))
-// alpha 255; the run-length alpha table lets whole runs of opaque pixels be copied
-// and runs of transparent pixels be skipped. Otherwise the alpha-over blend of
-// PixelBlend applies with s = a (White), or s = floor(a ta / 255) and each channel
-//     floor((floor(c t g / 256) + d (256 - g)) / 256)
-// with a tint t (grey) or tc per channel.
+namespace {
+
+// Hands out the rows of a blit's source rectangle as ARGB pixels: straight from
+// the pixel array, or, for a palette picture, the row's colours looked up into a
+// scratch row, so the row loops only ever read ARGB.
+class SourceRows {
+public:
+    SourceRows(const MemoryImage& source, const Rect& area) : mSource(source), mArea(area) {
+        if (source.mColorTable != nullptr) {
+            mScratch.resize(static_cast<size_t>(area.mWidth));
+        }
+    }
+
+    // Row j of the area (source row area.mY + j), from column area.mX.
+    const uint32_t* Row(int j) {
+        const size_t start = static_cast<size_t>(mArea.mY + j) * mSource.mWidth + mArea.mX;
+        if (mSource.mColorTable == nullptr) {
+            return mSource.mBits + start;
+        }
+        const uint8_t* indices = mSource.mColorIndices + start;
+        for (size_t i = 0; i < mScratch.size(); ++i) {
+            mScratch[i] = mSource.mColorTable[indices[i]];
+        }
+        return mScratch.data();
+    }
+
+private:
+    const MemoryImage& mSource;
+    Rect mArea;
+    std::vector<uint32_t> mScratch;
+};
+
+// Runs at least this long are copied or skipped whole; shorter ones are cheaper
+// to leave to the row loop than to dispatch one by one.
+constexpr int kWholeRun = 16;
+
+// One row of the White blit onto an opaque destination, driven by the source's
+// run-length alpha data: long runs of opaque pixels are copied, long runs of
+// transparent pixels skipped, and everything between (partial alpha, short runs)
+// goes to the row loop, which treats every alpha class itself.
+void BlendRowByRuns(uint32_t* dest, const uint32_t* src, const uint8_t* runs, int width,
+                    BlitRows::RowFn blend) {
+    int i = 0;
+    while (i < width) {
+        const int run = std::min<int>(runs[i], width - i);
+        const uint32_t alpha = src[i] >> 24;
+        if (run >= kWholeRun && alpha == 255) {
+            std::memcpy(dest + i, src + i, run * sizeof(uint32_t));
+            i += run;
+            continue;
+        }
+        if (run >= kWholeRun && alpha == 0) {
+            i += run;
+            continue;
+        }
+        int end = i + run;
+        while (end < width) {
+            const int next = std::min<int>(runs[end], width - end);
+            const uint32_t nextAlpha = src[end] >> 24;
+            if (next >= kWholeRun && (nextAlpha == 255 || nextAlpha == 0)) {
+                break;
+            }
+            end += next;
+        }
+        blend(dest + i, src + i, end - i);
+        i = end;
+    }
+}
+
+}  // namespace
+
+// Normal blit; the per-pixel formulas are those of the row loops (BlitRows.h).
+// With White onto an opaque destination (neither has-alpha nor has-transparency
+// set) the run-length alpha table lets whole runs of opaque pixels be copied and
+// runs of transparent pixels be skipped; otherwise every source pixel goes
+// through the alpha-over blend, plain (White) or tinted.
 void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRect,
                             const Color& color) {
     uint32_t* dest = AccessPixels();
@@ -396,111 +466,40 @@ void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRe
         FlagBitsChanged();
         return;
     }
-    const int sourceWidth = source->mWidth;
-    const uint32_t* palette = source->mColorTable;
+    const BlitRows::Kernels& kernels = BlitRows::Active();
     const bool white = color == Color::White;
+    auto destRow = [&](int j) { return dest + static_cast<size_t>(y + j) * mWidth + x; };
 
     if (!mHasAlpha && !mHasTrans && white) {
         const uint8_t* runs = source->GetRLAlphaData();
         // GetRLAlphaData may rebuild the source's pixels; read them afterwards.
-        const uint32_t* sourceBits = source->mBits;
+        SourceRows rows(*source, src);
         for (int j = 0; j < src.mHeight; ++j) {
-            const size_t sourceRow = static_cast<size_t>(src.mY + j) * sourceWidth + src.mX;
-            const uint8_t* runRow = runs + sourceRow;
-            uint32_t* destRow = dest + static_cast<size_t>(y + j) * mWidth + x;
-            int i = 0;
-            while (i < src.mWidth) {
-                const int run = std::min<int>(runRow[i], src.mWidth - i);
-                const uint32_t first = palette ? palette[source->mColorIndices[sourceRow + i]]
-                                               : sourceBits[sourceRow + i];
-                const uint32_t firstAlpha = first >> 24;
-                if (firstAlpha == 255) {
-                    if (palette) {
-                        const uint8_t* index = source->mColorIndices + sourceRow + i;
-                        for (int k = 0; k < run; ++k) {
-                            destRow[i + k] = palette[index[k]];
-                        }
-                    } else {
-                        std::memmove(destRow + i, sourceBits + sourceRow + i,
-                                     run * sizeof(uint32_t));
-                    }
-                } else if (firstAlpha != 0) {
-                    auto mix = [](uint32_t d, uint32_t p) {
-                        const uint32_t a = p >> 24;
-                        const uint32_t keep = 256 - a;
-                        const uint32_t r = (Red(d) * keep + Red(p) * a) >> 8;
-                        const uint32_t g = (Green(d) * keep + Green(p) * a) >> 8;
-                        const uint32_t b = ((Blue(d) * keep) >> 8) + ((Blue(p) * a) >> 8);
-                        return 0xFF000000 | (r << 16) | (g << 8) | b;
-                    };
-                    if (palette) {
-                        const uint8_t* index = source->mColorIndices + sourceRow;
-                        for (int k = i; k < i + run; ++k) {
-                            destRow[k] = mix(destRow[k], palette[index[k]]);
-                        }
-                    } else {
-                        const uint32_t* line = sourceBits + sourceRow;
-                        for (int k = i; k < i + run; ++k) {
-                            destRow[k] = mix(destRow[k], line[k]);
-                        }
-                    }
-                }
-                i += run;
-            }
+            const size_t runRow = static_cast<size_t>(src.mY + j) * source->mWidth + src.mX;
+            BlendRowByRuns(destRow(j), rows.Row(j), runs + runRow, src.mWidth,
+                           kernels.mBlendOpaqueWhite);
         }
         FlagBitsChanged();
         return;
     }
 
-    const uint32_t* sourceBits = source->mBits;
-    auto sourcePixel = [&](size_t index) {
-        return palette ? palette[source->mColorIndices[index]] : sourceBits[index];
-    };
-
+    SourceRows rows(*source, src);
     if (white) {
         for (int j = 0; j < src.mHeight; ++j) {
-            const size_t sourceRow = static_cast<size_t>(src.mY + j) * sourceWidth + src.mX;
-            uint32_t* destRow = dest + static_cast<size_t>(y + j) * mWidth + x;
-            for (int i = 0; i < src.mWidth; ++i) {
-                const uint32_t p = sourcePixel(sourceRow + i);
-                const uint32_t a = p >> 24;
-                if (a != 0) {
-                    destRow[i] = PixelBlend::OverPixelBlit(destRow[i], p, a);
-                }
-            }
+            kernels.mOverWhite(destRow(j), rows.Row(j), src.mWidth);
         }
-        FlagBitsChanged();
-        return;
-    }
-
-    // Tinted: a grey tint multiplies every channel by the same t.
-    const uint32_t tintAlpha = ClampByte(color.mAlpha);
-    const uint32_t tr = ClampByte(color.mRed);
-    const uint32_t tg = ClampByte(color.mGreen);
-    const uint32_t tb = ClampByte(color.mBlue);
-    for (int j = 0; j < src.mHeight; ++j) {
-        const size_t sourceRow = static_cast<size_t>(src.mY + j) * sourceWidth + src.mX;
-        uint32_t* destRow = dest + static_cast<size_t>(y + j) * mWidth + x;
-        for (int i = 0; i < src.mWidth; ++i) {
-            const uint32_t p = sourcePixel(sourceRow + i);
-            const uint32_t s = PixelBlend::Div255((p >> 24) * tintAlpha);
-            if (s == 0) {
-                continue;
-            }
-            const uint32_t d = destRow[i];
-            const PixelBlend::OverWeights w = PixelBlend::Over(d >> 24, s);
-            const uint32_t keep = 256 - w.mWeight;
-            const uint32_t r = (((Red(p) * tr * w.mWeight) >> 8) + Red(d) * keep) >> 8;
-            const uint32_t g = (((Green(p) * tg * w.mWeight) >> 8) + Green(d) * keep) >> 8;
-            const uint32_t b = (((Blue(p) * tb * w.mWeight) >> 8) + Blue(d) * keep) >> 8;
-            destRow[i] = (w.mAlpha << 24) | (r << 16) | (g << 8) | b;
+    } else {
+        const BlitRows::Tint tint = {ClampByte(color.mAlpha), ClampByte(color.mRed),
+                                     ClampByte(color.mGreen), ClampByte(color.mBlue)};
+        for (int j = 0; j < src.mHeight; ++j) {
+            kernels.mOverTinted(destRow(j), rows.Row(j), src.mWidth, tint);
         }
     }
     FlagBitsChanged();
 }
 
 // Additive blit: the destination alpha stays, each channel becomes
-// clamp[d + added] with
+// clamp[d + added] (the clamp table's min(d + added, 255)) with
 //     White, source without partial alpha:   added = c        (even where the source is transparent)
 //     White, source with partial alpha:      added = floor(c a / 256)
 //     colour, k = floor(colour alpha x colour channel / 255):
@@ -517,47 +516,23 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
         FlagBitsChanged();
         return;
     }
-    const uint8_t* clamp = GetAddClampTable();
-    const int sourceWidth = source->mWidth;
-    const uint32_t* palette = source->mColorTable;
-    const uint32_t* sourceBits = source->mBits;
-    const uint8_t* sourceIndices = source->mColorIndices;
+    const BlitRows::Kernels& kernels = BlitRows::Active();
     const bool white = color == Color::White;
     const bool partialAlpha = source->mHasAlpha;
     const uint32_t tintAlpha = ClampByte(color.mAlpha);
-    const uint32_t kr = PixelBlend::Div255(tintAlpha * ClampByte(color.mRed));
-    const uint32_t kg = PixelBlend::Div255(tintAlpha * ClampByte(color.mGreen));
-    const uint32_t kb = PixelBlend::Div255(tintAlpha * ClampByte(color.mBlue));
-
+    const BlitRows::AddFactors factors = {PixelBlend::Div255(tintAlpha * ClampByte(color.mRed)),
+                                          PixelBlend::Div255(tintAlpha * ClampByte(color.mGreen)),
+                                          PixelBlend::Div255(tintAlpha * ClampByte(color.mBlue))};
+    SourceRows rows(*source, src);
     for (int j = 0; j < src.mHeight; ++j) {
-        const size_t sourceRow = static_cast<size_t>(src.mY + j) * sourceWidth + src.mX;
         uint32_t* destRow = dest + static_cast<size_t>(y + j) * mWidth + x;
-        for (int i = 0; i < src.mWidth; ++i) {
-            const uint32_t p = palette ? palette[sourceIndices[sourceRow + i]]
-                                       : sourceBits[sourceRow + i];
-            uint32_t ar = Red(p);
-            uint32_t ag = Green(p);
-            uint32_t ab = Blue(p);
-            if (white) {
-                if (partialAlpha) {
-                    const uint32_t a = p >> 24;
-                    ar = (ar * a) >> 8;
-                    ag = (ag * a) >> 8;
-                    ab = (ab * a) >> 8;
-                }
-            } else if (partialAlpha) {
-                const uint32_t a = p >> 24;
-                ar = (ar * kr * a) >> 16;
-                ag = (ag * kg * a) >> 16;
-                ab = (ab * kb * a) >> 16;
-            } else {
-                ar = (ar * kr) >> 8;
-                ag = (ag * kg) >> 8;
-                ab = (ab * kb) >> 8;
-            }
-            const uint32_t d = destRow[i];
-            destRow[i] = (d & 0xFF000000) | (uint32_t{clamp[Red(d) + ar]} << 16) |
-                         (uint32_t{clamp[Green(d) + ag]} << 8) | clamp[Blue(d) + ab];
+        const uint32_t* sourceRow = rows.Row(j);
+        if (white) {
+            (partialAlpha ? kernels.mAddWhiteAlpha : kernels.mAddWhite)(destRow, sourceRow,
+                                                                         src.mWidth);
+        } else {
+            (partialAlpha ? kernels.mAddTintedAlpha : kernels.mAddTinted)(destRow, sourceRow,
+                                                                           src.mWidth, factors);
         }
     }
     FlagBitsChanged();
