@@ -1,23 +1,115 @@
 #pragma once
 
+#include "platform/display/Surface.h"
 #include "render/MemoryImage.h"
 
 namespace Lumo {
 
+class DDInterface;
 class LumoAppBase;
 
 // The surface image: a MemoryImage that can also hold its picture in a surface
-// of the display device. Every picture the application loads is one, and the
-// shared-image table and image handles hold them by this type.
+// of the display device. Every picture the application loads is one, and so
+// are the screen and the software cursor's two cursor areas.
 //
-// Only the memory-image half exists so far: until the display device is built
-// a surface image draws and stores exactly as a memory image does.
+// Each drawing operation takes one road: the 3D renderer when this image is
+// the screen of a display running in 3D, else the memory image's code. A
+// surface supplied from outside (the screen, the cursor areas) keeps its
+// memory pixels as the working copy while the memory code draws, and they are
+// written into the surface before anything reads it (CommitToSurface); every
+// other surface is released by a change of the memory pixels and made again
+// from them at its next use.
 class DDImage : public MemoryImage {
 public:
-    DDImage() = default;
-    explicit DDImage(LumoAppBase* app) : MemoryImage(app) {}
-    DDImage(const DDImage& other) = default;
-    ~DDImage() override = default;
+    // On the process's application and its display device.
+    DDImage();
+    // On the application's display device (none without an application).
+    explicit DDImage(LumoAppBase* app);
+    // On the given device and its application.
+    explicit DDImage(DDInterface* display);
+    // A memory copy of the picture; the copy has no surface.
+    DDImage(const DDImage& other);
+    ~DDImage() override;
+
+    // ---- Drawing ----
+    bool FillPolygon(const Point* vertices, int numVertices, const Rect& clipRect,
+                     const Color& color, int drawMode, int tx, int ty, bool unused) override;
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                  int drawMode) override;
+    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                    int drawMode) override;
+    void FillSpansCovered(const Span* spans, int numSpans, const Color& color, int drawMode,
+                          const uint8_t* coverage, int coverX, int coverY, int coverPitch,
+                          int coverHeight) override;
+    void Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+              int drawMode) override;
+    void BlitAtFloat(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                     const Color& color, int drawMode) override;
+    void BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                     const Color& color, int drawMode, double angle, float centerX,
+                     float centerY) override;
+    void BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
+                       const Rect& clipRect, const Color& color, int drawMode,
+                       bool quick) override;
+    void BlitTransformed(Image* image, float x, float y, const Matrix3& matrix,
+                         const Rect& clipRect, const Color& color, int drawMode,
+                         const Rect& srcRect, bool linearFilter) override;
+    void DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3], int numTriangles,
+                               const Rect& clipRect, const Color& color, int drawMode, float tx,
+                               float ty, bool linearFilter) override;
+    void BlitMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                      int drawMode) override;
+    void BlitStretchedMirrored(Image* image, const Rect& destRect, const Rect& srcRect,
+                               const Rect& clipRect, const Color& color, int drawMode,
+                               bool quick) override;
+
+    // ---- Storage ----
+    void ReleaseSystemBits() override;
+    void DropAllCaches() override;
+    void RestoreAfterPurge() override;
+    void FlagBitsChanged() override;
+    void UpdateTransparencyFlags() override;
+    void DropNativeData() override;
+    void SetSize(int width, int height) override;
+    uint32_t* AccessPixels() override;
+    bool Palettize() override;
+
+    // ---- Surface ----
+    virtual void SetPreferVideoMemory(bool prefer);
+    virtual bool PrepareSurface();
+    virtual bool LockSurface();
+    virtual bool UnlockSurface();
+    virtual void SetSurface(const Platform::SurfacePtr& surface);
+
+    bool Is3DScreen() const;
+    static bool IsImage3DScreen(const Image* image);
+    const Platform::SurfacePtr& GetSurface();
+    const Platform::SurfacePtr& PeekSurface() const { return mSurface; }
+    bool GenerateSurface();
+    void DeleteSurface();
+    void DropMemoryCopies();
+    // Writes the working memory pixels of a surface supplied from outside
+    // into it; nothing when the surface is current.
+    void CommitToSurface();
+
+    DDInterface* mDDInterface = nullptr;
+    Platform::SurfacePtr mSurface;
+    bool mSurfaceSet = false;       // supplied from outside (screen, cursor areas)
+    bool mVideoScreen = false;      // the screen while it draws into video memory
+    bool mWantVideoMemory = false;  // prefer video memory for the surface
+    bool mKeyFromTopLeft = false;   // nothing sets it
+    bool mWantDDSurface = false;    // the image is to live in a surface
+    bool mDrawToBits = false;       // always draw in memory; nothing sets it
+    int mLockCount = 0;
+    Platform::SurfaceLock mLockedSurfaceDesc;
+    // The memory pixels of an outside surface are newer than the surface.
+    bool mSurfaceStale = false;
+
+private:
+    void StartUp();
+    bool FillSurface();
+    class D3DInterface* Renderer() const;
 };
 
 }  // namespace Lumo
