@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "app/AppClock.h"
+#include "app/CrashHandler.h"
+#include "app/MersenneTwister.h"
 #include "app/MessageBoxFlags.h"
 #include "app/PathUtils.h"
 #include "app/TextUtils.h"
@@ -50,6 +52,7 @@ LumoAppBase::LumoAppBase()
       mClock(&GetSystemAppClock()),
       mHeadlessWindowSystem(std::make_unique<HeadlessWindowSystem>()) {
     gLumoApp = this;
+    CrashHandler::RegisterApplication(this);
     mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
         AddClampTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
@@ -103,6 +106,10 @@ LumoAppBase::~LumoAppBase() {
     if (gLumoApp == this) {
         gLumoApp = nullptr;
     }
+    if (CrashHandler::RegisteredApplication() == this) {
+        CrashHandler::RegisterApplication(nullptr);
+    }
+    WriteDemoFile();
 }
 
 void LumoAppBase::SetClock(AppClock* clock) {
@@ -184,6 +191,7 @@ void LumoAppBase::StartUp() {
     }
 
     mRandSeed = static_cast<int>(mClock->GetTickCount());
+    SeedRandom(static_cast<uint32_t>(mRandSeed));
 
     if (mPlayingDemo || mRecordingDemo) {
         mPlayingDemo = false;

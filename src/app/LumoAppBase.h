@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/CritSect.h"
+#include "app/DemoStream.h"
 #include "app/InputQueue.h"
 #include "app/SharedImageEntry.h"
 #include "widgets/ButtonListener.h"
@@ -222,6 +223,52 @@ public:
     // deleting is asked for.
     int ScanNumberedDemos(int keepCount, bool deleteOldest);
 
+    // Demo recording and playback (LumoAppBaseDemo.cpp).
+    // Reads the demo file into the seed, markers, total and stream; re-seeds.
+    bool ReadDemoFile(std::string& error);
+    // Writes the demo file when recording; nothing otherwise.
+    void WriteDemoFile();
+    void WriteDemoTimingPrefix();
+    bool ReadDemoRecordHeader();
+    // Synchronisation points: recording writes the value as a byte block,
+    // playback replaces it with the recorded one.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncString(std::string& text);
+    void DemoSyncBool(bool& value);
+    // Acts on every record due at the current update count.
+    void ReplayDemoRecords();
+    // The recorded input of one queued message (the input dispatcher).
+    void RecordQueuedInput(const Platform::WindowMessage& message, bool toMainWindow);
+    // The timer's pointer-inside check changed its mind.
+    void RecordPointerCrossing(bool inside);
+    // The update gate handed the loading thread's result over.
+    void RecordLoadingHandedOver();
+    // After a display initialisation while recording; at start-up of a
+    // playback the recorded one is read back.
+    void RecordDisplayMode();
+    void ReadDisplayModeRecord();
+    // Settings accesses through the demo: answers whether the demo handled
+    // it (playback), the answer being in succeeded / value.
+    bool ReplaySettingRead(Platform::SettingValue& value, bool& succeeded);
+    void RecordSettingRead(bool succeeded, const Platform::SettingValue& value);
+    bool ReplaySettingWrite(bool& succeeded);
+    void RecordSettingWrite(bool succeeded);
+    // A playback key typed during replay (WM_CHAR); true when it steered.
+    bool HandlePlaybackKey(int character);
+    void ShowMarkerListDialog();
+    void ShowJumpToTimeDialog();
+    // The jump to "h:m:s" before the end; the text is kept as DemoJumpTime.
+    void ApplyJumpTime(const std::string& text);
+    // "DemoJumpTime" straight in the store, never through the demo records.
+    bool ReadDemoJumpTime(std::string& text);
+    void WriteDemoJumpTime(const std::string& text);
+    void ToggleDemoSound();
+    // The crash marker, the file written and recording and playback ended;
+    // answers the path written ("" when not recording).
+    std::string FinishDemoForCrash();
+    // A record that claims more bytes than the file holds: the fatal box.
+    void FailInvalidDemo();
+
     // Images.
     // Every live memory image registers itself here from its constructor and
     // leaves from its destructor; both take the display lock.
@@ -388,6 +435,12 @@ public:
     bool mRecordingDemo = false;
     bool mPlayingDemo = false;
     std::string mDemoFilePath = "lumoapp.dmo";
+    DemoStream mDemo;
+    int mDemoJumpTarget = 0;
+    bool mDemoFastForward = false;
+    bool mDemoSingleStepDraw = false;
+    bool mDemoMutedForJump = false;
+    bool mDemoLoadingFinished = false;
 
     // Main window and screen modes (MainWindow.cpp).
     bool mWindowedRefused = false;

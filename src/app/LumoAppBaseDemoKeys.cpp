@@ -1,0 +1,136 @@
+// The keys that steer a demo replay, its two dialogs and its sound toggle.
+#include "app/DemoControls.h"
+#include "app/LumoAppBase.h"
+#include "app/TextUtils.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/window/Window.h"
+
+namespace Lumo {
+
+bool LumoAppBase::HandlePlaybackKey(int character) {
+    switch (character) {
+        case '+':
+            mTimeScale *= 1.5;
+            return true;
+        case '-':
+            mTimeScale /= 1.5;
+            return true;
+        case '=':
+            mTimeScale = 1.0;
+            return true;
+        case 'P':
+        case 'p':
+            mPaused = !mPaused;
+            ResetUpdateTimer();
+            return true;
+        case 'N':
+        case 'n':
+            mDemoJumpTarget = mUpdateCount + 1;
+            mDemoSingleStepDraw = true;
+            return true;
+        case 'M':
+        case 'm':
+            mDemoFastForward = true;
+            return true;
+        case 'L':
+        case 'l':
+            ShowMarkerListDialog();
+            return true;
+        case 'J':
+        case 'j':
+            ShowJumpToTimeDialog();
+            return true;
+        case 'S':
+        case 's':
+            ToggleDemoSound();
+            return true;
+        default:
+            break;
+    }
+    const int target = JumpTargetForKey(character, mDemo.mTotalUpdates, mUpdatePeriod);
+    if (target >= 0) {
+        mDemoJumpTarget = target;
+        return true;
+    }
+    return false;
+}
+
+void LumoAppBase::ShowMarkerListDialog() {
+    const std::vector<MarkerChoice> choices =
+        MarkerChoicesAfter(mDemo.mMarkers, mUpdateCount, mDemo.mTotalUpdates, mUpdatePeriod);
+    Platform::ButtonBoxRequest box;
+    box.owner = mMainWindow != nullptr ? mMainWindow->Handle() : 0;
+    box.caption = "Marker List";
+    // A system box lists the markers as its buttons; the close box picks none.
+    constexpr int kNone = -1;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        box.buttons.push_back({static_cast<int>(i), choices[i].text});
+    }
+    box.buttons.push_back({kNone, "Cancel"});
+    box.defaultId = kNone;
+    box.escapeId = kNone;
+    PrepareSystemDialog();
+    const int picked = Platform::ShowButtonBox(box);
+    FinishSystemDialog();
+    if (picked >= 0 && static_cast<size_t>(picked) < choices.size() &&
+        choices[static_cast<size_t>(picked)].update > mUpdateCount) {
+        mDemoJumpTarget = choices[static_cast<size_t>(picked)].update;
+    }
+}
+
+void LumoAppBase::ShowJumpToTimeDialog() {
+    // The time to jump to lives in "DemoJumpTime" under the application's
+    // key, straight in the store (not through the demo records); the box
+    // offers it and the player confirms.
+    std::string text;
+    ReadDemoJumpTime(text);
+    PrepareSystemDialog();
+    const int answer = Platform::ShowMessageBox(
+        mMainWindow != nullptr ? mMainWindow->Handle() : 0,
+        "Jump to " + (text.empty() ? std::string("0") : text) +
+            " before the end of the demo?\n(hours:minutes:seconds, set as DemoJumpTime)",
+        "Jump To Time", Platform::MessageBoxType::OkCancel);
+    FinishSystemDialog();
+    if (answer == Platform::DialogAnswer::Ok) {
+        ApplyJumpTime(text);
+    }
+}
+
+void LumoAppBase::ApplyJumpTime(const std::string& text) {
+    WriteDemoJumpTime(text.substr(0, 500));
+    mDemoJumpTarget = JumpTargetForTime(text, mDemo.mTotalUpdates, mUpdatePeriod);
+}
+
+bool LumoAppBase::ReadDemoJumpTime(std::string& text) {
+    constexpr size_t kMaxStoredText = 1000;
+    if (mRegKey.empty() || !mSettingsStore->ReadString(mRegKey, "DemoJumpTime", text)) {
+        text.clear();
+        return false;
+    }
+    text = text.substr(0, kMaxStoredText);
+    return true;
+}
+
+void LumoAppBase::WriteDemoJumpTime(const std::string& text) {
+    if (!mRegKey.empty()) {
+        mSettingsStore->WriteString(mRegKey, "DemoJumpTime", text);
+    }
+}
+
+void LumoAppBase::ToggleDemoSound() {
+    if (GetMusicVolume() != 0.0) {
+        mDemoMusicVolume = GetMusicVolume();
+        SetMusicVolume(0.0);
+    } else {
+        SetMusicVolume(mDemoMusicVolume);
+    }
+    if (GetSfxVolume() != 0.0) {
+        mDemoSfxVolume = GetSfxVolume();
+        SetSfxVolume(0.0);
+    } else {
+        SetSfxVolume(mDemoSfxVolume);
+    }
+}
+
+}  // namespace Lumo
