@@ -13,6 +13,7 @@
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/Transform2D.h"
+#include "render/blit/BlitRows.h"
 
 namespace {
 
@@ -74,6 +75,63 @@ void BM_LumoBlit(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     ReportPixels(state, int64_t{width} * height);
+}
+
+// The blit row tables one by one: 0 scalar, 1 SSE2, 2 AVX2 (skipped where the
+// processor or the build lacks one). Arguments: width, height, mode, table.
+const Lumo::BlitRows::Kernels* TableByNumber(int64_t number) {
+    switch (number) {
+        case 0:
+            return &Lumo::BlitRows::Scalar();
+        case 1:
+            return Lumo::BlitRows::Sse2();
+        default:
+            return Lumo::BlitRows::Avx2();
+    }
+}
+
+void BM_LumoBlitTable(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    const Lumo::BlitRows::Kernels* table = TableByNumber(state.range(3));
+    if (table == nullptr) {
+        state.SkipWithError("not supported here");
+        return;
+    }
+    const Lumo::BlitRows::Kernels& previous = Lumo::BlitRows::SetActive(*table);
+    LumoScene scene(width, height);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetDrawMode(mode);
+    for (auto _ : state) {
+        g.DrawImage(&scene.mSprite, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    Lumo::BlitRows::SetActive(previous);
+    state.SetLabel(table->mName);
+    ReportPixels(state, int64_t{width} * height);
+}
+
+// A faded sprite (grey tint of alpha 160) on the opaque background: the tinted
+// alpha-over road.
+void BM_LumoBlitTinted(benchmark::State& state) {
+    const Lumo::BlitRows::Kernels* table = TableByNumber(state.range(0));
+    if (table == nullptr) {
+        state.SkipWithError("not supported here");
+        return;
+    }
+    const Lumo::BlitRows::Kernels& previous = Lumo::BlitRows::SetActive(*table);
+    LumoScene scene(256, 256);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetTintImages(true);
+    g.SetColor(Lumo::Color(200, 200, 200, 160));
+    for (auto _ : state) {
+        g.DrawImage(&scene.mSprite, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    Lumo::BlitRows::SetActive(previous);
+    state.SetLabel(table->mName);
+    ReportPixels(state, 256 * 256);
 }
 
 void BM_LumoRotated(benchmark::State& state) {
@@ -230,6 +288,8 @@ void BlitSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_LumoBlit)->Apply(BlitSizes);
+BENCHMARK(BM_LumoBlitTable)->ArgsProduct({{256}, {256}, {0, 1}, {0, 1, 2}});
+BENCHMARK(BM_LumoBlitTinted)->DenseRange(0, 2);
 BENCHMARK(BM_PixmanComposite)->Apply(BlitSizes);
 BENCHMARK(BM_SdlBlit)->Apply(BlitSizes);
 BENCHMARK(BM_LumoRotated);

@@ -414,6 +414,7 @@ private:
 // Runs at least this long are copied or skipped whole; shorter ones are cheaper
 // to leave to the row loop than to dispatch one by one.
 constexpr int kWholeRun = 16;
+constexpr int kGroup = 8;
 
 // One row of the White blit onto an opaque destination, driven by the source's
 // run-length alpha data: long runs of opaque pixels are copied, long runs of
@@ -443,6 +444,9 @@ void BlendRowByRuns(uint32_t* dest, const uint32_t* src, const uint8_t* runs, in
             }
             end += next;
         }
+        // The row loops work in groups of up to eight pixels and treat every alpha
+        // class themselves, so a stretch is best handed over in whole groups.
+        end = std::min((end - i + kGroup - 1) / kGroup * kGroup + i, width);
         blend(dest + i, src + i, end - i);
         i = end;
     }
