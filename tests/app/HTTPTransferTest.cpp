@@ -1,0 +1,197 @@
+#include "app/HTTPTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "LocalHttpServer.h"
+#include "app/ReportHost.h"
+
+using Lumo::HTTPTransfer;
+using LumoTest::LocalHttpServer;
+
+namespace {
+
+const char kRequest[] = "GET / HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n";
+
+// Polls as the progress window does until the result is final.
+int WaitForResult(HTTPTransfer& transfer) {
+    for (int i = 0; i < 2500; ++i) {
+        const int code = transfer.GetResultCode();
+        if (code != HTTPTransfer::kInProgress && code != HTTPTransfer::kIdle) {
+            return code;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
+}
+
+class HostSetting {
+public:
+    explicit HostSetting(const std::string& host) { Lumo::SetReportHost(host); }
+    ~HostSetting() { Lumo::SetReportHost(""); }
+};
+
+struct ResponseCase {
+    const char* name;
+    std::string answer;
+    bool keepOpen;
+    int result;
+    std::string content;
+};
+
+class HTTPResponseTest : public ::testing::TestWithParam<ResponseCase> {};
+
+TEST_P(HTTPResponseTest, DecodesTheAnswer) {
+    const ResponseCase& c = GetParam();
+    LocalHttpServer server(c.answer, c.keepOpen);
+    HostSetting host(server.HostSetting());
+    HTTPTransfer transfer;
+    transfer.SendRequestString(kRequest);
+    EXPECT_EQ(WaitForResult(transfer), c.result);
+    EXPECT_EQ(transfer.GetContent(), c.content);
+    transfer.Reset();
+}
+
+const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HTTPResponseTest,
+    ::testing::Values(
+        // Done once the announced length has arrived, though the peer stays.
+        ResponseCase{"LengthWhileOpen", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+                     true, HTTPTransfer::kDone, "hello"},
+        ResponseCase{"BodyToClose", "HTTP/1.1 200 OK\r\n\r\nuntil the end", false,
+                     HTTPTransfer::kDone, "until the end"},
+        ResponseCase{"Chunked",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1A\r\n" + kAlphabet +
+                         "\r\n0\r\n\r\n",
+                     true, HTTPTransfer::kDone, kAlphabet},
+        ResponseCase{"ChunkExtension",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;x=y\r\n" +
+                         kAlphabet + "\r\n3\r\nABC\r\n0\r\n\r\n",
+                     false, HTTPTransfer::kDone, kAlphabet + "ABC"},
+        ResponseCase{"NotFound", "HTTP/1.1 404 Not Found\r\n\r\n", false,
+                     HTTPTransfer::kNotFound, ""},
+        ResponseCase{"Found", "HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\n", false,
+                     HTTPTransfer::kBadStatus, ""},
+        ResponseCase{"ServerError", "HTTP/1.1 500 Internal Server Error\r\n\r\n", false,
+                     HTTPTransfer::kBadStatus, ""},
+        // Mended: a body cut short, a chunked body without its last chunk and
+        // an unparsable chunk size are failures, not success.
+        ResponseCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten..",
+                     false, HTTPTransfer::kBadResponse, "only ten.."},
+        ResponseCase{"ChunkedCutShort",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", false,
+                     HTTPTransfer::kBadResponse, "hello"},
+        ResponseCase{"BadChunkSize",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n",
+                     false, HTTPTransfer::kBadResponse, ""},
+        ResponseCase{"OverflowingLength",
+                     "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nx", false,
+                     HTTPTransfer::kBadResponse, ""},
+        ResponseCase{"HeadersCutShort", "HTTP/1.1 200 OK\r\nContent-Le", false,
+                     HTTPTransfer::kBadResponse, ""}),
+    [](const ::testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
+
+TEST(HTTPTransferTest, SendsTheWholeRequestToTheHostAndPort) {
+    LocalHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    HostSetting host(server.HostSetting() + "/ignored/path");
+    HTTPTransfer transfer;
+    const std::string body(100000, 'x');
+    const std::string request =
+        "POST /p HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    transfer.SendRequestString(request);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kDone);
+    EXPECT_EQ(transfer.GetHost(), "127.0.0.1");
+    EXPECT_EQ(transfer.GetPort(), server.Port());
+    EXPECT_EQ(transfer.GetPath(), "/ignored/path");
+    EXPECT_EQ(server.Request(), request);
+}
+
+TEST(HTTPTransferTest, UnresolvableHostGivesItsCode) {
+    HostSetting host("no-such-host.invalid");
+    HTTPTransfer transfer;
+    transfer.SendRequestString(kRequest);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kHostNotFound);
+}
+
+TEST(HTTPTransferTest, RefusedConnectionIsASocketError) {
+    int port = 0;
+    {
+        // A port that was just free: nothing listens there any more.
+        LocalHttpServer closed("");
+        port = closed.Port();
+    }
+    HostSetting host("127.0.0.1:" + std::to_string(port));
+    HTTPTransfer transfer;
+    transfer.SendRequestString(kRequest);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::kSocketError);
+}
+
+TEST(HTTPTransferTest, AbortEndsAWaitingTransferWithinOneWaitSlice) {
+    // The server takes the request and never answers.
+    LocalHttpServer server("", true);
+    HostSetting host(server.HostSetting());
+    HTTPTransfer transfer;
+    transfer.SendRequestString(kRequest);
+    while (!server.Answered()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kInProgress);
+    const auto start = std::chrono::steady_clock::now();
+    transfer.Abort();
+    while (transfer.IsInUse()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kAborted);
+    // One 100 ms wait slice, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::milliseconds(600));
+}
+
+TEST(HTTPTransferTest, ResetReturnsToIdleWithANewId) {
+    HTTPTransfer transfer;
+    const int id = transfer.GetTransferId();
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kIdle);
+    transfer.Reset();
+    EXPECT_NE(transfer.GetTransferId(), id);
+    EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kIdle);
+}
+
+struct SizeCase {
+    const char* text;
+    bool chunk;
+    bool ok;
+    int64_t value;
+};
+
+TEST(HTTPSizeParsingTest, RefusesAnythingButPlainDigitsWithoutOverflow) {
+    const SizeCase cases[] = {
+        {"26", false, true, 26},
+        {" 0 ", false, true, 0},
+        {"", false, false, 0},
+        {"-5", false, false, 0},
+        {"12abc", false, false, 0},
+        {"18446744073709551616", false, false, 0},
+        {"1A", true, true, 26},
+        {"1a;x=y", true, true, 26},
+        {"ff ; ext", true, true, 255},
+        {"0x10", true, false, 0},
+        {"zz", true, false, 0},
+        {";x", true, false, 0},
+        {"FFFFFFFFFFFFFFFFFFFF", true, false, 0},
+    };
+    for (const SizeCase& c : cases) {
+        int64_t value = -1;
+        const bool ok = c.chunk ? Lumo::ParseChunkSize(c.text, value)
+                                : Lumo::ParseContentLength(c.text, value);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace
