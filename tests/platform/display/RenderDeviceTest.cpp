@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/RenderDevice.h"
+#include "platform/display/Surface.h"
+
+using namespace Lumo::Platform;
+
+namespace {
+
+std::unique_ptr<RenderDevice> Offscreen(int width, int height) {
+    std::string error;
+    auto device = RenderDevice::CreateOffscreen(width, height, &error);
+    EXPECT_NE(device, nullptr) << error;
+    return device;
+}
+
+uint32_t Read(RenderDevice& device, RenderTarget* target, int x, int y) {
+    uint32_t pixel = 0;
+    EXPECT_GE(device.ReadPixels(target, DisplayRect{x, y, 1, 1}, &pixel, 1), 0);
+    return pixel;
+}
+
+}  // namespace
+
+TEST(RenderDevice, IdentityNamesTheRendererAndItsLimits) {
+    auto device = Offscreen(64, 64);
+    const AdapterIdentity identity = device->Identity();
+    EXPECT_EQ(identity.rendererName, "software");
+    EXPECT_FALSE(identity.accelerated);
+    EXPECT_GT(identity.maxTextureWidth, 0);
+    EXPECT_EQ(device->SupportedTextureFormats(), 15u);
+    EXPECT_EQ(Offscreen(8, 8)->Identity().identifier, identity.identifier);
+}
+
+TEST(RenderDevice, PaletteTexturesAreConvertedOnUpload) {
+    auto device = Offscreen(16, 16);
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(16, 16, target), 0);
+    std::shared_ptr<RenderTexture> texture;
+    ASSERT_GE(device->CreateTexture(2, 1, TextureFormat::Palette8, texture), 0);
+    uint32_t palette[256] = {};
+    palette[3] = 0xFF00FF00u;
+    texture->SetPalette(palette);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_GE(texture->Lock(texels, pitch), 0);
+    texels[0] = 3;
+    texels[1] = 3;
+    ASSERT_GE(texture->Unlock(true), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    const RenderVertex quad[4] = {{-0.5f, -0.5f, 0xFFFFFFFF, 0, 0},
+                                  {-0.5f, 0.5f, 0xFFFFFFFF, 0, 1},
+                                  {1.5f, -0.5f, 0xFFFFFFFF, 1, 0},
+                                  {1.5f, 0.5f, 0xFFFFFFFF, 1, 1}};
+    ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), quad, 4), 0);
+    EXPECT_EQ(Read(*device, target.get(), 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(Read(*device, target.get(), 2, 0), 0xFF000000u);
+}
+
+TEST(RenderDevice, PresentedSurfaceLandsInTheDestinationOnBlack) {
+    auto device = Offscreen(40, 20);
+    Surface surface(10, 10, PixelFormat::Rgb565(), false);
+    surface.Fill(nullptr, 0xF800);
+    ASSERT_GE(device->PresentSurface(surface, DisplayRect{0, 0, 10, 10}, DisplayRect{10, 0, 20, 20}),
+              0);
+    std::vector<uint32_t> output;
+    ASSERT_TRUE(device->ReadOutput(output));
+    EXPECT_EQ(output[5] & 0xFFFFFF, 0u);
+    EXPECT_EQ(output[15] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(output[19 * 40 + 29] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(output[19 * 40 + 30] & 0xFFFFFF, 0u);
+}
+
+TEST(RenderDevice, LostDeviceFailsUntilResetAndKeepsTexturesAcrossIt) {
+    auto device = Offscreen(8, 8);
+    std::shared_ptr<RenderTarget> target;
+    std::shared_ptr<RenderTexture> texture;
+    ASSERT_GE(device->CreateTarget(8, 8, target), 0);
+    ASSERT_GE(device->CreateTexture(1, 1, TextureFormat::R5G6B5, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_GE(texture->Lock(texels, pitch), 0);
+    texels[0] = 0x1F;  // blue
+    texels[1] = 0;
+    texture->Unlock(true);
+    device->MarkLost();
+    EXPECT_EQ(device->SetTarget(target.get()), DisplayError::kSurfaceLost);
+    ASSERT_GE(device->Reset(), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    const RenderVertex quad[4] = {{-0.5f, -0.5f, 0xFFFFFFFF, 0, 0},
+                                  {-0.5f, 0.5f, 0xFFFFFFFF, 0, 1},
+                                  {0.5f, -0.5f, 0xFFFFFFFF, 1, 0},
+                                  {0.5f, 0.5f, 0xFFFFFFFF, 1, 1}};
+    ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), quad, 4), 0);
+    EXPECT_EQ(Read(*device, target.get(), 0, 0), 0xFF0000FFu);
+}
