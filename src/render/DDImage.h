@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/display/Surface.h"
 #include "render/MemoryImage.h"
 
@@ -27,6 +29,8 @@ public:
     explicit DDImage(LumoAppBase* app);
     // On the given device and its application.
     explicit DDImage(DDInterface* display);
+    // Neither application nor device: a memory picture that never gets a surface.
+    explicit DDImage(std::nullptr_t) : DDImage(static_cast<LumoAppBase*>(nullptr)) {}
     // A memory copy of the picture; the copy has no surface.
     DDImage(const DDImage& other);
     ~DDImage() override;
