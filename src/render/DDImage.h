@@ -97,6 +97,71 @@ public:
     // into it; nothing when the surface is current.
     void CommitToSurface();
 
+    // ---- The surface road (DDImageDraw.cpp, DDImageTransform.cpp) ----
+    // Each XxxOnSurface is the operation for an image that is not the 3D
+    // screen: the pixel loops on the locked surface, a blit between surfaces,
+    // or the memory image's code, as the image, its source and the display
+    // allow. An image that can have no surface (no display, partial alpha)
+    // draws in memory.
+    void FillRectOnSurface(const Rect& rect, const Color& color, int drawMode);
+    void DrawLineOnSurface(double startX, double startY, double endX, double endY,
+                           const Color& color, int drawMode);
+    void DrawLineAAOnSurface(double startX, double startY, double endX, double endY,
+                             const Color& color, int drawMode);
+    void BlitOnSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                       int drawMode);
+    void BlitMirroredOnSurface(Image* image, int x, int y, const Rect& srcRect,
+                               const Color& color, int drawMode);
+    void BlitRotatedOnSurface(Image* image, float x, float y, const Rect& srcRect,
+                              const Rect& clipRect, const Color& color, int drawMode,
+                              double angle, float centerX, float centerY);
+    void BlitStretchedOnSurface(Image* image, const Rect& destRect, const Rect& srcRect,
+                                const Rect& clipRect, const Color& color, int drawMode,
+                                bool quick);
+    void BlitStretchedMirroredOnSurface(Image* image, const Rect& destRect, const Rect& srcRect,
+                                        const Rect& clipRect, const Color& color, int drawMode);
+    // On a surface the draw mode is not used (always normal); an image that
+    // draws in memory passes it on.
+    void BlitTransformedOnSurface(Image* image, float x, float y, const Matrix3& matrix,
+                                  const Rect& clipRect, const Color& color, int drawMode,
+                                  const Rect& srcRect, bool linearFilter);
+    void DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*triangles)[3],
+                                        int numTriangles, const Rect& clipRect,
+                                        const Color& color, int drawMode, float tx, float ty,
+                                        bool linearFilter);
+    void FillSpansCoveredOnSurface(const Span* spans, int numSpans, const Color& color,
+                                   int drawMode, const uint8_t* coverage, int coverX, int coverY,
+                                   int coverPitch, int coverHeight);
+    // The 3D screen's covered spans: filled into a temporary image from a
+    // copy of the spans (the caller's array is left as it was), then blitted.
+    void FillSpansCoveredOn3DScreen(const Span* spans, int numSpans, const Color& color,
+                                    int drawMode, const uint8_t* coverage, int coverX,
+                                    int coverY, int coverPitch, int coverHeight);
+    // A blit from the source's surface into this image's surface, keyed when
+    // the source has transparency; an open lock is closed around it.
+    void BlitSurfaceToSurface(DDImage* source, int x, int y, const Rect& srcRect);
+
+    // The pixel loops on the locked surface; they lock and unlock themselves
+    // and end by dropping the memory forms once they have drawn.
+    virtual void FillRectPlain(const Rect& rect, const Color& color);
+    virtual void FillRectAdditive(const Rect& rect, const Color& color);
+    virtual void BlitPlain(Image* image, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void BlitAdditive(Image* image, int x, int y, const Rect& srcRect,
+                              const Color& color);
+    virtual void DrawLinePlain(double startX, double startY, double endX, double endY,
+                               const Color& color);
+    virtual void DrawLineAdditive(double startX, double startY, double endX, double endY,
+                                  const Color& color);
+    virtual void DrawLineAAPlain(double startX, double startY, double endX, double endY,
+                                 const Color& color);
+    // Drawn as the additive one-pixel line.
+    virtual void DrawLineAAAdditive(double startX, double startY, double endX, double endY,
+                                    const Color& color);
+    virtual void BlitMirroredPlain(Image* image, int x, int y, const Rect& srcRect,
+                                   const Color& color);
+    virtual void BlitMirroredAdditive(Image* image, int x, int y, const Rect& srcRect,
+                                      const Color& color);
+
     DDInterface* mDDInterface = nullptr;
     Platform::SurfacePtr mSurface;
     bool mSurfaceSet = false;       // supplied from outside (screen, cursor areas)

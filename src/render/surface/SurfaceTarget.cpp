@@ -16,6 +16,31 @@ std::vector<int> MakeSaturationTable(int bits) {
     return table;
 }
 
+SurfaceChannel ChannelFromMask(uint32_t mask) {
+    // One table per bit count 0..16, built once; C++ makes the initialisation thread-safe.
+    static const std::vector<std::vector<int>> tables = [] {
+        std::vector<std::vector<int>> all;
+        for (int bits = 0; bits <= 16; ++bits) {
+            all.push_back(MakeSaturationTable(bits));
+        }
+        return all;
+    }();
+    SurfaceChannel channel;
+    channel.mMask = mask;
+    if (mask == 0) {
+        channel.mSaturate = tables[0].data();
+        return channel;
+    }
+    while (((mask >> channel.mShift) & 1u) == 0) {
+        ++channel.mShift;
+    }
+    while (channel.mShift + channel.mBits < 32 && ((mask >> (channel.mShift + channel.mBits)) & 1u)) {
+        ++channel.mBits;
+    }
+    channel.mSaturate = tables[static_cast<size_t>(std::min(channel.mBits, 16))].data();
+    return channel;
+}
+
 SaturationTables::SaturationTables(const NativeDisplay& display)
     : mRed(MakeSaturationTable(display.mRedBits)),
       mGreen(MakeSaturationTable(display.mGreenBits)),

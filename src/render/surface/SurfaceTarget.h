@@ -78,6 +78,10 @@ private:
     std::vector<int> mBlue;
 };
 
+// A channel described by its mask alone: bit count and shift from the mask,
+// and a process-wide saturation table of that bit count.
+SurfaceChannel ChannelFromMask(uint32_t mask);
+
 // A target over pixels laid out as the display describes them; the channel
 // masks, bit counts and shifts come from the display, the tables from the caller.
 SurfaceTarget MakeTarget(uint8_t* pixels, int pitch, int width, int height,

@@ -1,0 +1,291 @@
+// The surface image's rotated, stretched, matrix, triangle and covered-span
+// drawing on the surface road (the image is not the 3D screen), and the 3D
+// screen's covered spans through a temporary image.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
+#include "render/surface/SurfaceLoops.h"
+#include "render/surface/SurfaceRoad.h"
+
+namespace Lumo {
+
+namespace {
+
+// The rotated loops draw only into surfaces that show every pixel as it is.
+bool OwnLoopsAllowed(const DDImage& image) {
+    return !image.mDrawToBits && !image.mHasAlpha && (!image.mHasTrans || image.mKeyFromTopLeft) &&
+           !SurfaceRoad::Display3D(image);
+}
+
+bool InsidePicture(const Rect& r, int width, int height) {
+    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&
+           r.mX <= width - r.mWidth && r.mY <= height - r.mHeight;
+}
+
+SurfaceDraw::TextureSource TextureOf(MemoryImage& source) {
+    source.UpdateTransparencyFlags();
+    SurfaceDraw::TextureSource texture;
+    texture.mPixels = source.AccessPixels();
+    texture.mWidth = source.mWidth;
+    texture.mHeight = source.mHeight;
+    texture.mTranslucent = source.mHasAlpha || source.mHasTrans;
+    return texture;
+}
+
+}  // namespace
+
+void DDImage::BlitRotatedOnSurface(Image* image, float x, float y, const Rect& srcRect,
+                                   const Rect& clipRect, const Color& color, int drawMode,
+                                   double angle, float centerX, float centerY) {
+    if (mVideoScreen) {
+        return;
+    }
+    UpdateTransparencyFlags();
+    if (!OwnLoopsAllowed(*this) || !SurfaceRoad::HasSurfaceRoad(*this)) {
+        MemoryImage::BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
+                                 centerY);
+        return;
+    }
+    if (image != nullptr) {
+        image->mDrawn = true;
+    }
+    TRectD area;
+    if (!ClipRotatedBounds(srcRect, x, y, centerX, centerY, angle,
+                           clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), area)) {
+        return;
+    }
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        DropMemoryCopies();
+        return;
+    }
+    // A source rectangle reaching outside the picture would sample past it.
+    if (!InsidePicture(srcRect, source->mWidth, source->mHeight)) {
+        return;
+    }
+    source->UpdateTransparencyFlags();
+    SurfaceDraw::BlitSource view;
+    view.mWidth = source->mWidth;
+    view.mHeight = source->mHeight;
+    view.mIndices = source->mColorIndices;
+    view.mPalette = source->mColorTable;
+    view.mArgb = source->mColorTable != nullptr ? nullptr : source->AccessPixels();
+
+    SurfaceDraw::SurfaceTarget target;
+    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        return;
+    }
+    SurfaceDraw::BlitRotated(target, view, srcRect, area, x, y, centerX, centerY, angle, color,
+                             drawMode);
+    SurfaceRoad::CloseTarget(*this);
+}
+
+void DDImage::BlitStretchedOnSurface(Image* image, const Rect& destRect, const Rect& srcRect,
+                                     const Rect& clipRect, const Color& color, int drawMode,
+                                     bool quick) {
+    UpdateTransparencyFlags();
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    const bool filteredInMemory = !quick && (mDrawToBits || mHasAlpha || mHasTrans ||
+                                             SurfaceRoad::Display3D(*this) || source == nullptr);
+    if (filteredInMemory || !SurfaceRoad::HasSurfaceRoad(*this)) {
+        MemoryImage::BlitStretched(image, destRect, srcRect, clipRect, color, drawMode, quick);
+        return;
+    }
+    if (image != nullptr) {
+        image->mDrawn = true;
+    }
+    Rect clipped;
+    TRectD area;
+    if (!ClipStretchRects(destRect, srcRect, clipRect.Intersection(Rect(0, 0, mWidth, mHeight)),
+                          clipped, area)) {
+        return;
+    }
+
+    if (!quick) {
+        // Smoothed into a temporary picture, then blitted with the colour and mode.
+        MemoryImage smoothed(mApp);
+        smoothed.SetSize(clipped.mWidth, clipped.mHeight);
+        smoothed.StretchBlitSmooth(source, Rect(0, 0, clipped.mWidth, clipped.mHeight), area);
+        BlitOnSurface(&smoothed, clipped.mX, clipped.mY,
+                      Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
+        DropMemoryCopies();
+        return;
+    }
+
+    auto* surfaceSource = dynamic_cast<DDImage*>(image);
+    if (surfaceSource != nullptr && color == Color::White && drawMode == DRAWMODE_NORMAL &&
+        !surfaceSource->mHasAlpha && surfaceSource->GetSurface() != nullptr) {
+        // Plain opaque stretches are left to the display's stretching blit.
+        surfaceSource->CommitToSurface();
+        CommitToSurface();
+        const Platform::SurfacePtr to = GetSurface();
+        const bool relock = mLockCount > 0;
+        if (relock) {
+            to->Unlock();
+        }
+        const Platform::DisplayRect destArea{clipped.mX, clipped.mY, clipped.mWidth,
+                                             clipped.mHeight};
+        const int left = static_cast<int>(area.mX);
+        const int top = static_cast<int>(area.mY);
+        const Platform::DisplayRect fromArea{left, top,
+                                             static_cast<int>(area.mX + area.mWidth) - left,
+                                             static_cast<int>(area.mY + area.mHeight) - top};
+        to->Blt(&destArea, *surfaceSource->GetSurface(), &fromArea, surfaceSource->mHasTrans);
+        if (relock) {
+            mLockedSurfaceDesc = Platform::SurfaceLock{};
+            if (Platform::Failed(to->Lock(mLockedSurfaceDesc))) {
+                return;
+            }
+        }
+        DropMemoryCopies();
+        return;
+    }
+
+    if (source == nullptr) {
+        DropMemoryCopies();
+        return;
+    }
+    source->UpdateTransparencyFlags();
+    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, false);
+    SurfaceDraw::SurfaceTarget target;
+    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        return;
+    }
+    SurfaceDraw::StretchNearest(target, view, clipped, area, color, drawMode, false);
+    SurfaceRoad::CloseTarget(*this);
+}
+
+void DDImage::BlitStretchedMirroredOnSurface(Image* image, const Rect& destRect,
+                                             const Rect& srcRect, const Rect& clipRect,
+                                             const Color& color, int drawMode) {
+    UpdateTransparencyFlags();
+    if (!SurfaceRoad::HasSurfaceRoad(*this)) {
+        MemoryImage::BlitStretchedMirrored(image, destRect, srcRect, clipRect, color, drawMode,
+                                           true);
+        return;
+    }
+    if (image != nullptr) {
+        image->mDrawn = true;
+    }
+    Rect clipped;
+    TRectD area;
+    if (!ClipStretchRectsMirrored(destRect, srcRect,
+                                  clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), clipped,
+                                  area)) {
+        return;
+    }
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        DropMemoryCopies();
+        return;
+    }
+    source->UpdateTransparencyFlags();
+    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, false);
+    SurfaceDraw::SurfaceTarget target;
+    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        return;
+    }
+    SurfaceDraw::StretchNearest(target, view, clipped, area, color, drawMode, true);
+    SurfaceRoad::CloseTarget(*this);
+}
+
+void DDImage::BlitTransformedOnSurface(Image* image, float x, float y, const Matrix3& matrix,
+                                       const Rect& clipRect, const Color& color, int drawMode,
+                                       const Rect& srcRect, bool linearFilter) {
+    if (!SurfaceRoad::HasSurfaceRoad(*this)) {
+        MemoryImage::BlitTransformed(image, x, y, matrix, clipRect, color, drawMode, srcRect,
+                                     linearFilter);
+        return;
+    }
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        return;
+    }
+    source->mDrawn = true;
+    const SurfaceDraw::TextureSource texture = TextureOf(*source);
+    SurfaceDraw::SurfaceTarget target;
+    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        return;
+    }
+    SurfaceDraw::DrawTransformed(target, texture, x, y, matrix, clipRect, color, srcRect,
+                                 linearFilter);
+    SurfaceRoad::CloseTarget(*this);
+}
+
+void DDImage::DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*triangles)[3],
+                                             int numTriangles, const Rect& clipRect,
+                                             const Color& color, int drawMode, float tx, float ty,
+                                             bool linearFilter) {
+    if (!SurfaceRoad::HasSurfaceRoad(*this)) {
+        MemoryImage::DrawTexturedTriangles(image, triangles, numTriangles, clipRect, color,
+                                           drawMode, tx, ty, linearFilter);
+        return;
+    }
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        return;
+    }
+    source->mDrawn = true;
+    const SurfaceDraw::TextureSource texture = TextureOf(*source);
+    SurfaceDraw::SurfaceTarget target;
+    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        return;
+    }
+    SurfaceDraw::DrawTexturedTriangles(target, texture, triangles, numTriangles, clipRect, color,
+                                       tx, ty, linearFilter);
+    SurfaceRoad::CloseTarget(*this);
+}
+
+void DDImage::FillSpansCoveredOnSurface(const Span* spans, int numSpans, const Color& color,
+                                        int drawMode, const uint8_t* coverage, int coverX,
+                                        int coverY, int coverPitch, int coverHeight) {
+    if (numSpans <= 0) {
+        return;
+    }
+    if (!SurfaceRoad::HasSurfaceRoad(*this)) {
+        MemoryImage::FillSpansCovered(spans, numSpans, color, drawMode, coverage, coverX, coverY,
+                                      coverPitch, coverHeight);
+        return;
+    }
+    SurfaceDraw::SurfaceTarget target;
+    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        return;
+    }
+    SurfaceDraw::FillSpansCovered(target, spans, numSpans, color, coverage, coverX, coverY,
+                                  coverPitch, coverHeight);
+    SurfaceRoad::CloseTarget(*this);
+}
+
+void DDImage::FillSpansCoveredOn3DScreen(const Span* spans, int numSpans, const Color& color,
+                                         int drawMode, const uint8_t* coverage, int coverX,
+                                         int coverY, int coverPitch, int coverHeight) {
+    if (numSpans <= 0 || spans == nullptr) {
+        return;
+    }
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    for (int i = 0; i < numSpans; ++i) {
+        minX = std::min(minX, spans[i].mX);
+        maxX = std::max(maxX, spans[i].mX + spans[i].mWidth - 1);
+        minY = std::min(minY, spans[i].mY);
+        maxY = std::max(maxY, spans[i].mY);
+    }
+    const int width = std::max(1, maxX - minX + 1);
+    const int height = maxY - minY + 1;
+    // The spans move to the temporary image's corner in a copy: the caller's
+    // array stays as it was given.
+    std::vector<Span> moved(spans, spans + numSpans);
+    for (Span& span : moved) {
+        span.mX -= minX;
+        span.mY -= minY;
+    }
+    MemoryImage covered(mApp);
+    covered.SetSize(width, height);
+    covered.FillSpansCovered(moved.data(), numSpans, color, drawMode, coverage, coverX - minX,
+                             coverY - minY, coverPitch, coverHeight);
+    Blit(&covered, minX, minY, Rect(0, 0, width, height), Color::White, drawMode);
+}
+
+}  // namespace Lumo

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the surface image's drawing on the surface road shares: opening the
+// locked surface as a loop target, viewing a source for the blit loops and
+// keeping rectangles inside both pictures.
+
+#include "render/DDImage.h"
+#include "render/surface/SurfaceLoops.h"
+
+namespace Lumo {
+namespace SurfaceRoad {
+
+// Locks the image's surface and describes it for the loops. False when the
+// lock fails (nothing drawn, memory forms kept) or the surface is neither 16
+// nor 32 bits (unlocked again and the memory forms dropped, as after drawing).
+bool OpenTarget(DDImage& image, SurfaceDraw::SurfaceTarget& target);
+// Unlocks and drops the memory forms: the surface now holds the picture.
+void CloseTarget(DDImage& image);
+
+// The image can be drawn on the surface road: it has a display and a surface
+// can be had for it (made now when missing).
+bool HasSurfaceRoad(DDImage& image);
+
+// The display runs in 3D.
+bool Display3D(const DDImage& image);
+
+// The source as the loops read it, with the alpha or additive run table.
+SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, bool additiveRuns);
+
+// Cuts the blit of srcRect to (x, y) to what lies inside both the source and
+// the destination; mirrored blits cut the opposite side of the source. False
+// when nothing is left.
+bool ClipBlit(int& x, int& y, Rect& srcRect, int destWidth, int destHeight, int sourceWidth,
+              int sourceHeight, bool mirrored);
+
+}  // namespace SurfaceRoad
+}  // namespace Lumo
