@@ -22,6 +22,8 @@ namespace Lumo {
 class AppClock;
 class DDImage;
 class DDInterface;
+class Image;
+class ImageHandle;
 class InputTarget;
 class MemoryImage;
 class MusicInterface;
@@ -282,6 +284,20 @@ public:
     // Set by an image handle when the last use of a shared image goes; the next
     // update deletes every unused shared image.
     void RequestSharedImagePurge() { mPurgeSharedImages = true; }
+    // Image services (LumoAppBaseImages.cpp): pictures loaded and copied as
+    // surface images, the hue shift, the shared-image table and the 3D state.
+    DDImage* LoadImageFile(const std::string& file, bool updateFlags);
+    DDImage* CopyImageRect(const Rect& rect, Image* source);
+    DDImage* DuplicateImage(Image* source);
+    bool GetImageFileSize(const std::string& file, int& width, int& height);
+    void ShiftImageHue(MemoryImage* image, int shift);
+    void FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
+                               const std::string& variant, bool& created);
+    void PurgeUnusedSharedImages();
+    void Drop3DTextures(MemoryImage* image);
+    bool Is3DEnabled() const;
+    bool Is3DTestPassed() const;
+    bool Is3DTestClean() const;
 
     // The desktop window (MainWindow.cpp): opens the main window in the
     // wanted mode and initialises the display on it; the body of

@@ -15,8 +15,11 @@ void LumoAppBase::RegisterMemoryImage(MemoryImage* image) {
 }
 
 void LumoAppBase::UnregisterMemoryImage(MemoryImage* image) {
-    ScopedLock lock(mDisplayLock);
-    mMemoryImageSet.erase(image);
+    {
+        ScopedLock lock(mDisplayLock);
+        mMemoryImageSet.erase(image);
+    }
+    Drop3DTextures(image);
 }
 
 // The walks hold the display lock throughout; it is re-entrant, so an image

@@ -109,11 +109,19 @@ void D3DTester::Check(int32_t result, const char* label) {
 
 void D3DTester::Run(DDInterface* display) {
     LumoAppBase* app = display != nullptr ? display->GetApp() : nullptr;
-    // During demo playback the outcome belongs to the recording: no scene
-    // is drawn here.
-    if (app != nullptr && app->mPlayingDemo) {
-        return;
+    // During demo playback the outcome comes from the recording and no scene
+    // is drawn; while recording it goes into the demo.
+    if (app == nullptr || !app->mPlayingDemo) {
+        RunOnDevice(display);
     }
+    if (app != nullptr) {
+        app->DemoSyncString(mFailureReason);
+        app->DemoSyncString(mWarning);
+        app->DemoSyncBool(mFreshResult);
+    }
+}
+
+void D3DTester::RunOnDevice(DDInterface* display) {
     mWriteResult = false;
     if (Init(display)) {
         RunTests();

@@ -69,6 +69,7 @@ public:
     static bool sTest32BitTextures;
 
 private:
+    void RunOnDevice(DDInterface* display);
     bool Init(DDInterface* display);
     void RunTests();
     bool ReadCachedResult();
