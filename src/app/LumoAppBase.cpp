@@ -17,6 +17,7 @@
 #include "assets/MusicInterface.h"
 #include "assets/PakInterface.h"
 #include "assets/ResourceManager.h"
+#include "render/DDImage.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
 #include "platform/settings/SettingsStore.h"
@@ -102,6 +103,17 @@ LumoAppBase::~LumoAppBase() {
 
     WaitForLoadingThread();
     JoinWorkerThreads();
+
+    // No thread loads or draws any more and the managers have let go of their
+    // handles: the shared pictures the update's purge did not reach go with
+    // the application.
+    {
+        ScopedLock lock(mDisplayLock);
+        for (auto& shared : mSharedImageMap) {
+            delete shared.second.mImage;
+        }
+        mSharedImageMap.clear();
+    }
 
     if (gLumoApp == this) {
         gLumoApp = nullptr;
