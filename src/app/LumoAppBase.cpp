@@ -17,11 +17,11 @@
 #include "assets/MusicInterface.h"
 #include "assets/PakInterface.h"
 #include "assets/ResourceManager.h"
-#include "render/DDImage.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
+#include "render/DDImage.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
