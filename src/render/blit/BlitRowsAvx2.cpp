@@ -104,6 +104,9 @@ LUMO_AVX2 inline void EachGroup(uint32_t* dest, const uint32_t* src, int count, 
     }
 }
 
+// Without a weight division the opaque-destination blend works on eight pixels
+// unwidened, as the SSE2 loop does: s & 0x00FF00FF holds blue and red in 16-bit
+// lanes, s >> 8 (per 16-bit lane) green and alpha.
 struct BlendOpaqueWhiteStep {
     LUMO_AVX2 void operator()(uint32_t* out, const uint32_t* in) const {
         const __m256i s = Load(in);
@@ -118,11 +121,23 @@ struct BlendOpaqueWhiteStep {
             return;
         }
         const __m256i d = Load(out);
-        const __m256i blueApart = BlueApart();
-        const __m256i lo = MixBlit(WideLow(d), WideLow(s), AlphaLow(s), blueApart);
-        const __m256i hi = MixBlit(WideHigh(d), WideHigh(s), AlphaHigh(s), blueApart);
+        const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+        const __m256i blueApart = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00));
+        const __m256i weight = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
+        const __m256i redBlue = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), keep),
+                                 blueApart),
+                _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, lowBytes), weight),
+                                 blueApart)),
+            8);
+        const __m256i green = _mm256_and_si256(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), keep),
+                             _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weight)),
+            _mm256_set1_epi32(0x0000FF00));
         const __m256i mixed =
-            _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(-16777216));
+            _mm256_or_si256(_mm256_or_si256(redBlue, green), _mm256_set1_epi32(-16777216));
         Store(out, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, d, clear), s, opaque));
     }
 };

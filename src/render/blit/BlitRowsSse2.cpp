@@ -105,8 +105,16 @@ void EachGroup(uint32_t* dest, const uint32_t* src, int count, const Step& step)
     }
 }
 
+// The opaque-destination blend needs no weight division, so it works on four
+// pixels at once without widening: s & 0x00FF00FF holds blue and red in 16-bit
+// lanes, s >> 8 (per 16-bit lane) green and alpha.
 void BlendOpaqueWhite(uint32_t* dest, const uint32_t* src, int count) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    // Blue (low lane) keeps the products' high bytes only: the blits' rounding.
+    const __m128i blueApart = _mm_set1_epi32(static_cast<int>(0xFFFFFF00));
+    const __m128i greenByte = _mm_set1_epi32(0x0000FF00);
+    const __m128i opaqueAlpha = _mm_set1_epi32(-16777216);
     EachGroup(dest, src, count, [&](uint32_t* out, const uint32_t* in) {
         const __m128i s = Load(in);
         const __m128i alpha = _mm_srli_epi32(s, 24);
@@ -120,11 +128,18 @@ void BlendOpaqueWhite(uint32_t* dest, const uint32_t* src, int count) {
             return;
         }
         const __m128i d = Load(out);
-        const __m128i sl = _mm_unpacklo_epi8(s, zero);
-        const __m128i sh = _mm_unpackhi_epi8(s, zero);
-        const __m128i lo = MixBlit(_mm_unpacklo_epi8(d, zero), sl, SpreadAlpha(sl));
-        const __m128i hi = MixBlit(_mm_unpackhi_epi8(d, zero), sh, SpreadAlpha(sh));
-        const __m128i mixed = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(-16777216));
+        const __m128i weight = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+        const __m128i redBlue = _mm_srli_epi16(
+            _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), keep), blueApart),
+                          _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, lowBytes), weight),
+                                        blueApart)),
+            8);
+        const __m128i green =
+            _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), keep),
+                                        _mm_mullo_epi16(_mm_srli_epi16(s, 8), weight)),
+                          greenByte);
+        const __m128i mixed = _mm_or_si128(_mm_or_si128(redBlue, green), opaqueAlpha);
         Store(out, Select(opaque, s, Select(clear, d, mixed)));
     });
 }
