@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "LocalHttpServer.h"
+#include "TempDir.h"
+#include "app/CrashHandler.h"
+#include "app/CrashWindows.h"
+#include "app/DemoStream.h"
+#include "app/HTTPTransfer.h"
+#include "app/ReportHost.h"
+#include "platform/files/UserFolders.h"
+#include "platform/window/WindowMessages.h"
+
+namespace {
+
+using Lumo::CrashHandler;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+__attribute__((noinline)) void CrashReportTestFault(volatile int* where) {
+    *where = 7;
+}
+
+TEST(CrashReportTest, SegmentationFaultWritesTheReportAndFinishesTheDemo) {
+    LumoTest::TempDir dir;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.Path().c_str()) != 0) {
+            _exit(3);
+        }
+        LumoTest::TestApp app;
+        app.mProductName = "Fenwold";
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = (dir / "crashing.dmo").string();
+        app.mRecordingDemo = true;
+        app.mUpdateCount = 3;
+        app.RecordQueuedInput({0, Lumo::Platform::Msg::KeyDown, 'A', 0}, true);
+        CrashReportTestFault(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    const std::string report = LumoTest::ReadFile(dir / "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u)
+        << report;
+    EXPECT_TRUE(Contains(report, "\r\nModule: test_app\r\nLogical Address: ")) << report;
+    EXPECT_TRUE(Contains(report, "CrashReportTestFault(int volatile*)+")) << report;
+    EXPECT_TRUE(Contains(report, "RIP:")) << report;
+    EXPECT_TRUE(Contains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
+
+    // The demo was finished: its last record is the crash marker.
+    Lumo::DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(Lumo::ReadDemoFileContents((dir / "crashing.dmo").string(), "1.00", contents,
+                                           error))
+        << error;
+    Lumo::DemoStream stream;
+    stream.Load(contents.recordBytes);
+    ASSERT_TRUE(stream.ReadRecordHeader(3));
+    EXPECT_EQ(stream.HeaderCode(), Lumo::DemoCode::KeyDown);
+    EXPECT_EQ(stream.Stream().ReadBits(8), static_cast<uint32_t>('A'));
+    stream.ConsumeRecord();
+    ASSERT_TRUE(stream.ReadRecordHeader(3));
+    EXPECT_FALSE(stream.HeaderIsShort());
+    EXPECT_EQ(stream.HeaderCode(), Lumo::DemoCode::Filler);
+}
+
+TEST(CrashReportTest, ProgramCrashSwitchWritesTheReport) {
+    const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
+    if (!std::ifstream(program).good()) {
+        GTEST_SKIP() << "fenwold is not built beside the tests";
+    }
+    LumoTest::TempDir home;
+    const std::string h = home.Path().string();
+    const std::string command = "cd '" + h + "' && HOME='" + h + "' XDG_CONFIG_HOME='" + h +
+                                "/config' XDG_DATA_HOME='" + h +
+                                "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program +
+                                "' -crash 2>'" + h + "/stderr.txt'";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    const std::string report = LumoTest::ReadFile(home / "crash.txt");
+    EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015)", 0), 0u) << report;
+    EXPECT_TRUE(Contains(report, "Lumo::LumoAppBase::ApplyArgument(")) << report;
+    EXPECT_TRUE(Contains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
+    // Headless, the crash window's text goes to standard error.
+    EXPECT_TRUE(Contains(LumoTest::ReadFile(home / "stderr.txt"),
+                         "Fatal Error!: An unexpected error has occured!"));
+}
+
+Lumo::Platform::FaultRecord FaultHere(uint32_t code) {
+    Lumo::Platform::FaultRecord fault;
+    fault.code = code;
+    Lumo::Platform::CaptureFaultContext(fault.context);
+    fault.address = reinterpret_cast<uintptr_t>(&CrashReportTestFault);
+    fault.threadId = 0x1F;
+    return fault;
+}
+
+TEST(CrashReportTest, UnknownCodeAndNoApplicationGiveTheShortReport) {
+    const Lumo::Platform::FaultRecord fault = FaultHere(0xE06D7363);
+    const std::string report = CrashHandler::BuildReport(fault);
+    EXPECT_EQ(report.rfind("Unknown exception: (code 0xe06d7363) at address ", 0), 0u);
+    EXPECT_TRUE(Contains(report, " in thread 1F\r\nModule: test_app\r\n"));
+    EXPECT_TRUE(Contains(report, "Linux Ver: "));
+    // Without an application: no library lines, no session lines.
+    EXPECT_FALSE(Contains(report, "SDL Ver:"));
+    EXPECT_FALSE(Contains(report, "Product:"));
+    EXPECT_EQ(CrashHandler::ErrorTitleFor(fault).rfind("Exception at 000", 0), 0u);
+}
+
+TEST(CrashReportTest, RegisteredApplicationAddsItsLines) {
+    LumoTest::TestApp app;
+    app.mProductName = "Fenwold";
+    app.mProductVersion = "1.00";
+    const std::string report = CrashHandler::BuildReport(FaultHere(0xC0000005));
+    EXPECT_TRUE(Contains(report, "SDL Ver: "));
+    EXPECT_TRUE(Contains(report, "\r\n\r\nProduct: Fenwold\r\nVersion: 1.00\r\n"));
+}
+
+TEST(CrashReportTest, MapFileSymbolsReplaceLogicalAddresses) {
+    const std::string map =
+        " 0001:00001000       ?Update@Board@@QAEXXZ      00401000 f   board.obj\n"
+        " 0001:00002000       _main                      00402000 f   main.obj\n"
+        "Line numbers for .\\Release\\board.obj(C:\\src\\board.cpp) segment .text\n"
+        "\n"
+        "    12 0001:00001000    13 0001:00001008    14 0001:0000100c    15 0001:00001020\n";
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"at 0001:00001010 x",
+         "at ?Update@Board@@QAEXXZ+0x10\r\n    C:\\src\\board.cpp line 14 +0x4 x"},
+        {"at 0001:00001000 x", "at ?Update@Board@@QAEXXZ\r\n    C:\\src\\board.cpp line 12 +0x0 x"},
+        {"at 0001:00000FFF x", "at 0001:00000FFF x"},
+        {"at 0002:00001010 x", "at 0002:00001010 x"},
+        {"at 0001:00002004", "at _main+0x4\r\n    C:\\src\\board.cpp line 15 +0xFE4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CrashHandler::ResolveMapSymbols(c.in, map), c.out) << c.in;
+    }
+    EXPECT_EQ(CrashHandler::ResolveMapSymbols("at 0001:00001010", ""), "at 0001:00001010");
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(CrashUploadTest, RequestCarriesTheFiveFieldsAndTheAttachmentPart) {
+    Lumo::SetReportHost("reports.example.org:8080");
+    CrashHandler::sErrorTitle = "Exception at 0001:00000010";
+    CrashHandler::sErrorText = "the report";
+    CrashHandler::sUserText = "it broke";
+    CrashHandler::sHasAttachment = false;
+    const std::string boundary = "---------------------------7d3e1f30eec";
+
+    std::string request = CrashHandler::BuildUploadRequest();
+    const size_t bodyAt = request.find("\r\n\r\n") + 4;
+    const std::string head = request.substr(0, bodyAt);
+    const std::string body = request.substr(bodyAt);
+    EXPECT_EQ(head.rfind("POST /ostrel_error.php HTTP/1.1\r\n", 0), 0u);
+    EXPECT_TRUE(Contains(head, "Content-Type: multipart/form-data; boundary=" + boundary));
+    EXPECT_TRUE(Contains(head, "User-Agent: Mozilla/4.0 (compatible; vantok)\r\n"));
+    EXPECT_TRUE(Contains(head, "Host: reports.example.org:8080\r\n"));
+    EXPECT_TRUE(Contains(head, "Content-Length: " + std::to_string(body.size()) + "\r\n"));
+    EXPECT_EQ(CountOf(body, "Content-Disposition: form-data; name="), 5u);
+    EXPECT_TRUE(Contains(body, "name=\"usertext\"\r\n\r\nit broke\r\n"));
+    EXPECT_TRUE(Contains(body, "name=\"errortext\"\r\n\r\nthe report\r\n--" + boundary + "--\r\n"));
+
+    // An attachment that cannot be read still sends its part, empty.
+    CrashHandler::sHasAttachment = true;
+    CrashHandler::sAttachmentPath = "/nonexistent/demo.dmo";
+    request = CrashHandler::BuildUploadRequest();
+    EXPECT_TRUE(Contains(request,
+                         "name=\"demofile\"; filename=\"vantok.dmo\"\r\nContent-Type: "
+                         "application/octet-stream\r\n\r\n\r\n--" +
+                             boundary + "--\r\n"));
+    CrashHandler::sHasAttachment = false;
+    Lumo::SetReportHost("");
+}
+
+// Answers as a test script says and remembers what was shown.
+class ScriptedPresenter : public Lumo::CrashWindowPresenter {
+public:
+    bool ShowCrashWindow(const std::string&, const std::string&, bool sendOffered,
+                         bool sendEnabled) override {
+        mSendOffered = sendOffered;
+        mSendEnabled = sendEnabled;
+        ++mCrashWindows;
+        return mPressSend;
+    }
+    bool ShowDetailsWindow(const std::string&, bool, std::string& userText) override {
+        userText = "what I did";
+        return true;
+    }
+    void ShowProgress(const std::string& text) override { mProgress = text; }
+    bool AbortRequested() override { return mAbort; }
+    bool AskRetry(const std::string& text, const std::string& caption) override {
+        mRetryText = text;
+        mRetryCaption = caption;
+        return false;
+    }
+    void Sleep(uint32_t milliseconds) override { usleep(milliseconds * 1000); }
+
+    bool mPressSend = false;
+    bool mAbort = false;
+    bool mSendOffered = false;
+    bool mSendEnabled = false;
+    int mCrashWindows = 0;
+    std::string mProgress;
+    std::string mRetryText;
+    std::string mRetryCaption;
+};
+
+TEST(CrashWindowsTest, WithoutAReportHostOnlyCloseIsOffered) {
+    Lumo::SetReportHost("");
+    ScriptedPresenter presenter;
+    presenter.mPressSend = true;
+    Lumo::RunCrashWindows(presenter, "report", "title");
+    EXPECT_EQ(presenter.mCrashWindows, 1);
+    EXPECT_FALSE(presenter.mSendOffered);
+    EXPECT_EQ(CrashHandler::sErrorTitle, "title");
+    EXPECT_EQ(CrashHandler::sErrorText, "report");
+}
+
+TEST(CrashWindowsTest, WithoutAnApplicationSendIsDisabled) {
+    Lumo::SetReportHost("127.0.0.1:9");
+    ScriptedPresenter presenter;
+    Lumo::RunCrashWindows(presenter, "report", "title");
+    EXPECT_TRUE(presenter.mSendOffered);
+    EXPECT_FALSE(presenter.mSendEnabled);
+    Lumo::SetReportHost("");
+}
+
+TEST(CrashWindowsTest, FailedUploadOffersRetryAndCancelEnds) {
+    int port = 0;
+    {
+        LumoTest::LocalHttpServer closed("");
+        port = closed.Port();
+    }
+    Lumo::SetReportHost("127.0.0.1:" + std::to_string(port));
+    LumoTest::TestApp app;
+    ScriptedPresenter presenter;
+    presenter.mPressSend = true;
+    Lumo::RunCrashWindows(presenter, "report", "title");
+    EXPECT_TRUE(presenter.mSendEnabled);
+    EXPECT_EQ(CrashHandler::sUserText, "what I did");
+    EXPECT_EQ(presenter.mRetryText, "Failed to connect to server.");
+    EXPECT_EQ(presenter.mRetryCaption, "Connection Failed");
+    Lumo::SetReportHost("");
+}
+
+TEST(CrashWindowsTest, AbortingTheProgressEndsTheWindows) {
+    LumoTest::LocalHttpServer silent("", true);
+    Lumo::SetReportHost(silent.HostSetting());
+    LumoTest::TestApp app;
+    ScriptedPresenter presenter;
+    presenter.mPressSend = true;
+    presenter.mAbort = true;
+    Lumo::RunCrashWindows(presenter, "report", "title");
+    EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kAborted);
+    EXPECT_TRUE(presenter.mRetryText.empty());
+    Lumo::SetReportHost("");
+}
+
+TEST(CrashWindowsTest, ProgressDotsFollowTheSeconds) {
+    EXPECT_EQ(Lumo::ProgressText(0), "Please Wait");
+    EXPECT_EQ(Lumo::ProgressText(25), "Please Wait . . . . .");
+    EXPECT_EQ(Lumo::ProgressText(30), "Please Wait");
+}
+
+}  // namespace
