@@ -322,6 +322,25 @@ TEST_F(TextLayoutTest, WrappedLinesAreCentredOneByOne) {
     EXPECT_EQ(FirstDrawnColumn(kSecondLineRow), 35);
 }
 
+TEST_F(TextLayoutTest, ALineBrokenAboveTheClipIsSkipped) {
+    // A second font whose b hangs 5 pixels below the baseline.
+    LumoTest::WriteFile(mDir / "low.txt",
+                        std::string(kLayoutFont) + "LayerSetCharOffsets Main ('b') ((0 5))");
+    Lumo::ImageFont low(&mApp, (mDir / "low.txt").string());
+    ASSERT_TRUE(low.GetFontData()->mInitialized) << LastFatalError();
+    mGraphics->SetFont(&low);
+    mGraphics->IntersectClip(0, 19, 160, 81);
+    // First baseline 18, above the clip: the broken line "bbb" is not drawn,
+    // although its lower rows 19 to 22 lie inside the clip.
+    mGraphics->DrawTextWrapped(L"bbb aaa", Rect(0, 10, 40, 0));
+    EXPECT_EQ(FirstDrawnColumn(20), -1);
+    EXPECT_EQ(FirstDrawnColumn(kSecondLineRow), 0);
+    // The rest of a text is drawn without that test.
+    mGraphics->DrawTextWrapped(L"bbb", Rect(0, 10, 40, 0));
+    EXPECT_EQ(FirstDrawnColumn(20), 0);
+    EXPECT_EQ(FirstDrawnColumn(18), -1);
+}
+
 TEST_F(TextLayoutTest, OpaqueWhiteSurvivesOldclrInWrappedText) {
     mGraphics->SetColor(Color::White);
     // The first line turns red and the colour carries into the second line's
