@@ -28,7 +28,7 @@ TEST(RenderDevice, IdentityNamesTheRendererAndItsLimits) {
     EXPECT_EQ(identity.rendererName, "software");
     EXPECT_FALSE(identity.accelerated);
     EXPECT_GT(identity.maxTextureWidth, 0);
-    EXPECT_EQ(device->SupportedTextureFormats(), 15u);
+    EXPECT_EQ(device->SupportedTextureFormats(), 11u);  // no R5G6B5
     EXPECT_EQ(Offscreen(8, 8)->Identity().identifier, identity.identifier);
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -193,7 +194,13 @@ public:
     }
 
     AdapterIdentity Identity() const override { return mIdentity; }
-    uint32_t SupportedTextureFormats() const override { return 1 | 2 | 4 | 8; }
+    // R5G6B5 textures can be made, but the 3D screen is 32-bit: offering them
+    // would let opaque pictures lose colour for memory the system does not lack.
+    uint32_t SupportedTextureFormats() const override {
+        return static_cast<uint32_t>(TextureFormat::A8R8G8B8) |
+               static_cast<uint32_t>(TextureFormat::A4R4G4B4) |
+               static_cast<uint32_t>(TextureFormat::Palette8);
+    }
     int OutputWidth() const override {
         int width = 0;
         int height = 0;
@@ -289,6 +296,10 @@ public:
         const SDL_BlendMode blend = mAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (primitive == Primitive::LineStrip) {
             return DrawLines(vertices, count, blend);
+        }
+        if (texture && primitive == Primitive::TriangleStrip && count == 4 &&
+            CopyAlignedQuad(static_cast<SdlTexture*>(texture), vertices, blend)) {
+            return kOk;
         }
         mVertices.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -531,6 +542,52 @@ private:
         } else {
             SDL_RenderSetClipRect(mRenderer, nullptr);
         }
+    }
+
+    // An axis-aligned textured quad of one colour (every plain blit) is a
+    // rectangle copy: SDL copies those texel for texel, where its triangle
+    // rasteriser may sample a neighbouring texel.
+    bool CopyAlignedQuad(SdlTexture* texture, const RenderVertex* v, SDL_BlendMode blend) {
+        const bool aligned = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y &&
+                             v[1].y == v[3].y && v[0].u == v[1].u && v[2].u == v[3].u &&
+                             v[0].v == v[2].v && v[1].v == v[3].v;
+        const bool oneColour =
+            v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color;
+        SDL_Texture* native = texture->Native();
+        if (!aligned || !oneColour || !native) {
+            return false;
+        }
+        const float srcX = std::min(v[0].u, v[2].u) * texture->Width();
+        const float srcY = std::min(v[0].v, v[1].v) * texture->Height();
+        const float srcW = std::abs(v[2].u - v[0].u) * texture->Width();
+        const float srcH = std::abs(v[1].v - v[0].v) * texture->Height();
+        const SDL_Rect src{static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
+                           static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
+        if (src.w <= 0 || src.h <= 0 || std::abs(src.w - srcW) > 1e-3f ||
+            std::abs(src.x - srcX) > 1e-3f || std::abs(src.y - srcY) > 1e-3f ||
+            std::abs(src.h - srcH) > 1e-3f) {
+            return false;
+        }
+        const float left = std::min(v[0].x, v[2].x) + 0.5f;
+        const float top = std::min(v[0].y, v[1].y) + 0.5f;
+        const SDL_FRect dst{left, top, std::abs(v[2].x - v[0].x), std::abs(v[1].y - v[0].y)};
+        int flip = SDL_FLIP_NONE;
+        if ((v[2].x - v[0].x) * (v[2].u - v[0].u) < 0) {
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if ((v[1].y - v[0].y) * (v[1].v - v[0].v) < 0) {
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        const uint32_t c = v[0].color;
+        SDL_SetTextureColorMod(native, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        SDL_SetTextureAlphaMod(native, c >> 24);
+        SDL_SetTextureBlendMode(native, blend);
+        SDL_SetTextureScaleMode(native, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        const int result = SDL_RenderCopyExF(mRenderer, native, &src, &dst, 0.0, nullptr,
+                                             static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(native, 255, 255, 255);
+        SDL_SetTextureAlphaMod(native, 255);
+        return result == 0;
     }
 
     DisplayResult DrawLines(const RenderVertex* vertices, int count, SDL_BlendMode blend) {

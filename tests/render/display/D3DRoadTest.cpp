@@ -1,0 +1,216 @@
+// The 3D road: images drawn through the renderer into the 800 x 600 screen
+// target and read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DisplayTestSupport.h"
+#include "app/LumoAppBase.h"
+#include "TempDir.h"
+#include "platform/display/RenderDevice.h"
+#include "render/D3DInterface.h"
+#include "render/Graphics.h"
+
+using namespace Lumo;
+using LumoTest::At;
+using LumoTest::MakeDisplay;
+using LumoTest::MakePicture;
+
+namespace {
+
+class D3DRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = MakeDisplay(true);
+        ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK)
+            << display->mErrorString;
+        screen = display->GetScreenDDImage();
+        ASSERT_TRUE(screen->Is3DScreen());
+    }
+    std::vector<uint32_t> Read() {
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(display->ReadScreen(pixels));
+        return pixels;
+    }
+
+    std::unique_ptr<DDInterface> display;
+    DDImage* screen = nullptr;
+};
+
+uint32_t Pattern(int x, int y) {
+    return 0xFF000000u | static_cast<uint32_t>((x * 7) & 0xFF) << 16 |
+           static_cast<uint32_t>((y * 5) & 0xFF) << 8 | static_cast<uint32_t>((x + y) & 0xFF);
+}
+
+}  // namespace
+
+TEST_F(D3DRoadTest, UntintedOpaqueBlitReproducesThePictureExactly) {
+    // 300 x 200 spans several tiles, so tile seams are checked too.
+    auto picture = MakePicture(display.get(), 300, 200, Pattern);
+    screen->Blit(picture.get(), 17, 23, Rect(0, 0, 300, 200), Color::White, 0);
+    const auto pixels = Read();
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            ASSERT_EQ(At(pixels, 17 + x, 23 + y), Pattern(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(At(pixels, 16, 23), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 317, 23), 0xFF000000u);
+}
+
+TEST_F(D3DRoadTest, HalfTransparentBlitBlendsAndAdditiveAdds) {
+    screen->FillRect(Rect(0, 0, 100, 100), Color(0, 0, 200), 0);
+    auto red = MakePicture(display.get(), 10, 10, [](int, int) { return 0x80FF0000u; });
+    screen->Blit(red.get(), 10, 10, Rect(0, 0, 10, 10), Color::White, 0);
+    auto grey = MakePicture(display.get(), 10, 10, [](int, int) { return 0xFF404040u; });
+    screen->Blit(grey.get(), 50, 50, Rect(0, 0, 10, 10), Color::White, 1);
+    const auto pixels = Read();
+    const uint32_t blended = At(pixels, 15, 15);
+    EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), 128, 2);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 100, 2);
+    EXPECT_EQ(At(pixels, 55, 55), 0xFF4040FFu);  // 200 + 64 saturates
+}
+
+TEST_F(D3DRoadTest, HalfGreyTintHalvesTheChannels) {
+    auto picture = MakePicture(display.get(), 8, 8, [](int, int) { return 0xFFC86432u; });
+    screen->Blit(picture.get(), 0, 0, Rect(0, 0, 8, 8), Color(128, 128, 128, 255), 0);
+    const uint32_t tinted = At(Read(), 4, 4);
+    EXPECT_NEAR(static_cast<int>((tinted >> 16) & 0xFF), 100, 1);
+    EXPECT_NEAR(static_cast<int>((tinted >> 8) & 0xFF), 50, 1);
+    EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 25, 1);
+}
+
+TEST_F(D3DRoadTest, ClipRectangleHoldsForRotatedAndStretchedDrawing) {
+    auto picture = MakePicture(display.get(), 64, 64, [](int, int) { return 0xFFFFFFFFu; });
+    const Rect clip(100, 100, 50, 50);
+    screen->BlitRotated(picture.get(), 100, 100, Rect(0, 0, 64, 64), clip, Color::White, 0, 0.5,
+                        32, 32);
+    screen->BlitStretched(picture.get(), Rect(300, 300, 200, 100), Rect(0, 0, 64, 64),
+                          Rect(300, 300, 100, 100), Color::White, 0, true);
+    const auto pixels = Read();
+    int inside = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (At(pixels, x, y) == 0xFF000000u) {
+                continue;
+            }
+            const bool inFirst = x >= 100 && x < 150 && y >= 100 && y < 150;
+            const bool inSecond = x >= 300 && x < 400 && y >= 300 && y < 400;
+            ASSERT_TRUE(inFirst || inSecond) << x << "," << y;
+            ++inside;
+        }
+    }
+    EXPECT_GT(inside, 2000 + 10000 - 200);
+    EXPECT_EQ(At(pixels, 399, 350), 0xFFFFFFFFu);
+    EXPECT_EQ(At(pixels, 400, 350), 0xFF000000u);
+}
+
+TEST_F(D3DRoadTest, TexturedTrianglesAreVisible) {
+    auto picture = MakePicture(display.get(), 32, 32, [](int, int) { return 0xFF00FF00u; });
+    const TexVertex triangle[1][3] = {{{200, 200, 0, 0}, {300, 200, 1, 0}, {200, 300, 0, 1}}};
+    screen->DrawTexturedTriangles(picture.get(), triangle, 1, Rect(0, 0, 800, 600), Color::White,
+                                  0, 0, 0, false);
+    const auto pixels = Read();
+    EXPECT_EQ(At(pixels, 210, 210), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 290, 290), 0xFF000000u);
+}
+
+TEST_F(D3DRoadTest, FillRectLineAndPolygonAsTheRendererDrawsThem) {
+    screen->FillRect(Rect(10, 10, 5, 3), Color(255, 0, 0), 0);
+    screen->DrawLine(10, 40, 20, 40, Color(0, 255, 0), 0);
+    const Point triangle[3] = {Point(100, 100), Point(140, 100), Point(100, 140)};
+    EXPECT_TRUE(screen->FillPolygon(triangle, 3, Rect(0, 0, 120, 120), Color(0, 0, 255), 0, 0,
+                                    0, false));
+    const Point two[2] = {Point(300, 300), Point(340, 340)};
+    screen->FillPolygon(two, 2, Rect(0, 0, 800, 600), Color(0, 0, 255), 0, 0, 0, false);
+    const auto pixels = Read();
+    EXPECT_EQ(At(pixels, 10, 10), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 14, 12), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 15, 12), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 14, 13), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 20, 40), 0xFF00FF00u);  // the last pixel of the line is lit
+    EXPECT_EQ(At(pixels, 105, 105), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 125, 102), 0xFF000000u);  // beyond the clip
+    EXPECT_EQ(At(pixels, 320, 320), 0xFF000000u);  // two points draw nothing
+}
+
+TEST_F(D3DRoadTest, ForcedDeviceResetRebuildsTexturesAndTheNextFrameIsRight) {
+    auto picture = MakePicture(display.get(), 40, 40, Pattern);
+    screen->Blit(picture.get(), 0, 0, Rect(0, 0, 40, 40), Color::White, 0);
+    ASSERT_TRUE(display->Redraw(nullptr));
+    display->GetRenderDevice()->MarkLost();
+    ASSERT_GE(display->GetRenderDevice()->Reset(), 0);
+    screen->Blit(picture.get(), 100, 0, Rect(0, 0, 40, 40), Color::White, 0);
+    ASSERT_TRUE(display->Redraw(nullptr));
+    const auto pixels = Read();
+    EXPECT_EQ(At(pixels, 100 + 13, 17), Pattern(13, 17));
+    EXPECT_EQ(At(pixels, 13, 17), 0xFF000000u);  // the target came back empty
+}
+
+TEST(D3DRoadFailure, PresentFailureTurns3DOffWritesTheErrorAndFallsBackToSurfaces) {
+    LumoTest::TempDir home;
+    home.UseAsHome();
+    LumoAppBase app;
+    app.mRegKey = "Omberlu\\FenwoldDisplayTest";
+    app.mWidth = 800;
+    app.mHeight = 600;
+    app.mColorDepth = 32;
+    auto display = std::make_unique<DDInterface>(&app);
+    display->GetSystemProbe().desktopBits = 32;
+    display->Set3D(true);
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    auto picture = MakePicture(display.get(), 8, 8, Pattern);
+    display->GetRenderDevice()->MarkLost();
+    display->GetScreenDDImage()->Blit(picture.get(), 0, 0, Rect(0, 0, 8, 8), Color::White, 0);
+    EXPECT_FALSE(display->Redraw(nullptr));
+    EXPECT_FALSE(display->Is3D());
+    std::string stored;
+    ASSERT_TRUE(app.FetchSettingString("Test3D\\RuntimeError", stored));
+    EXPECT_EQ(stored, "Redraw Windowed: DDERR_SURFACELOST");
+
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    EXPECT_FALSE(display->GetScreenDDImage()->Is3DScreen());
+    display->GetScreenDDImage()->Blit(picture.get(), 0, 0, Rect(0, 0, 8, 8), Color::White, 0);
+    EXPECT_TRUE(display->Redraw(nullptr));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(display->ReadScreen(pixels));
+    EXPECT_EQ(At(pixels, 3, 4), Pattern(3, 4));
+    picture.reset();
+    display.reset();
+}
+
+TEST(D3DTextures, A4R4G4B4ReadBackKeepsItsAlpha) {
+    auto display = MakeDisplay(true);
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    auto picture = MakePicture(display.get(), 4, 4, [](int x, int) {
+        return x == 0 ? 0x00000000u : 0x80F0A050u;
+    });
+    picture->mD3DFlags = MemoryImage::D3DFLAG_A4R4G4B4;
+    ASSERT_TRUE(display->GetD3D()->CreateImageTextures(picture.get()));
+    EXPECT_EQ(static_cast<TextureData*>(picture->mD3DData)->format, D3DFMT_CODE_A4R4G4B4);
+    delete[] picture->mBits;
+    picture->mBits = nullptr;
+    ASSERT_TRUE(display->GetD3D()->RecoverBits(picture.get()));
+    EXPECT_EQ(picture->mBits[0], 0x00000000u);
+    EXPECT_EQ(picture->mBits[1], 0x88F0A050u);
+    display->DropImageTextures(picture.get());
+}
+
+TEST(D3DTextures, TileLayoutAndBestSizes) {
+    D3DInterface::sMaxTextureWidth = D3DInterface::sMaxTextureHeight = 1024;
+    D3DInterface::sMinTextureWidth = D3DInterface::sMinTextureHeight = 1;
+    D3DInterface::sMaxTextureAspect = 65536;
+    const int cases[][2] = {{100, 128}, {300, 256}, {400, 128}, {600, 64},
+                            {640, 512}, {800, 256}, {960, 1024}};
+    for (const auto& c : cases) {
+        int w = c[0];
+        int h = c[0];
+        GetBestTextureDimensions(w, h, false, 0);
+        EXPECT_EQ(w, c[1]) << c[0];
+    }
+    int w = 800;
+    int h = 600;
+    GetBestTextureDimensions(w, h, false, MemoryImage::D3DFLAG_MINSUBDIVIDE);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 1024);
+}
