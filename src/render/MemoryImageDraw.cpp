@@ -421,13 +421,13 @@ constexpr int kGroup = 8;
 // transparent pixels skipped, and everything between (partial alpha, short runs)
 // goes to the row loop, which treats every alpha class itself.
 void BlendRowByRuns(uint32_t* dest, const uint32_t* src, const uint8_t* runs, int width,
-                    BlitRows::RowFn blend) {
+                    const BlitRows::Kernels& kernels) {
     int i = 0;
     while (i < width) {
         const int run = std::min<int>(runs[i], width - i);
         const uint32_t alpha = src[i] >> 24;
         if (run >= kWholeRun && alpha == 255) {
-            std::memcpy(dest + i, src + i, run * sizeof(uint32_t));
+            kernels.mCopy(dest + i, src + i, run);
             i += run;
             continue;
         }
@@ -447,7 +447,7 @@ void BlendRowByRuns(uint32_t* dest, const uint32_t* src, const uint8_t* runs, in
         // The row loops work in groups of up to eight pixels and treat every alpha
         // class themselves, so a stretch is best handed over in whole groups.
         end = std::min((end - i + kGroup - 1) / kGroup * kGroup + i, width);
-        blend(dest + i, src + i, end - i);
+        kernels.mBlendOpaqueWhite(dest + i, src + i, end - i);
         i = end;
     }
 }
@@ -480,8 +480,7 @@ void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRe
         SourceRows rows(*source, src);
         for (int j = 0; j < src.mHeight; ++j) {
             const size_t runRow = static_cast<size_t>(src.mY + j) * source->mWidth + src.mX;
-            BlendRowByRuns(destRow(j), rows.Row(j), runs + runRow, src.mWidth,
-                           kernels.mBlendOpaqueWhite);
+            BlendRowByRuns(destRow(j), rows.Row(j), runs + runRow, src.mWidth, kernels);
         }
         FlagBitsChanged();
         return;

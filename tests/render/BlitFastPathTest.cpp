@@ -90,6 +90,9 @@ const BlitRows::Tint kTints[] = {
 };
 
 TEST(BlitFastPathTest, OpaqueDestinationRowsMatchReference) {
+    CompareRows("copy", true, [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) {
+        k.mCopy(d, s, n);
+    });
     CompareRows("blend opaque white", true, [](const Kernels& k, uint32_t* d, const uint32_t* s,
                                                int n) { k.mBlendOpaqueWhite(d, s, n); });
 }

@@ -41,6 +41,9 @@ using AddRowFn = void (*)(uint32_t* dest, const uint32_t* src, int count,
 struct Kernels {
     const char* mName;
 
+    // Copies count source pixels as they are (runs of opaque pixels).
+    RowFn mCopy;
+
     // Normal blit, colour White, opaque destination. Per source pixel of alpha a:
     // 255 copies the pixel, 0 keeps the destination, otherwise each channel is
     // floor((d (256 - a) + c a) / 256), blue as floor(d (256 - a) / 256) +

@@ -253,6 +253,19 @@ LUMO_AVX2 inline __m256i ChannelLanes(uint32_t red, uint32_t green, uint32_t blu
     return _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
 }
 
+LUMO_AVX2 void Copy(uint32_t* dest, const uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a = Load(src + i);
+        const __m256i b = Load(src + i + 8);
+        Store(dest + i, a);
+        Store(dest + i + 8, b);
+    }
+    for (; i < count; ++i) {
+        dest[i] = src[i];
+    }
+}
+
 LUMO_AVX2 void BlendOpaqueWhite(uint32_t* dest, const uint32_t* src, int count) {
     EachGroup(dest, src, count, BlendOpaqueWhiteStep{});
 }
@@ -288,8 +301,8 @@ LUMO_AVX2 void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count,
 
 const Kernels* Avx2() {
     static const Kernels kernels = {
-        "avx2",   BlendOpaqueWhite, OverWhite, OverTinted,
-        AddWhite, AddWhiteAlpha,    AddTinted, AddTintedAlpha,
+        "avx2",   Copy,          BlendOpaqueWhite, OverWhite,     OverTinted,
+        AddWhite, AddWhiteAlpha, AddTinted,        AddTintedAlpha,
     };
     static const bool supported = [] {
         __builtin_cpu_init();

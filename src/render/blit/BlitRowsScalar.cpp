@@ -23,6 +23,8 @@ uint32_t AddPixel(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab) {
            AddClamped(Blue(d), ab);
 }
 
+void Copy(uint32_t* dest, const uint32_t* src, int count) { std::copy(src, src + count, dest); }
+
 void BlendOpaqueWhite(uint32_t* dest, const uint32_t* src, int count) {
     for (int i = 0; i < count; ++i) {
         const uint32_t p = src[i];
@@ -103,8 +105,8 @@ void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count, const AddFac
 
 const Kernels& Scalar() {
     static const Kernels kernels = {
-        "scalar",  BlendOpaqueWhite, OverWhite,     OverTinted,
-        AddWhite,  AddWhiteAlpha,    AddTinted,     AddTintedAlpha,
+        "scalar",  Copy,      BlendOpaqueWhite, OverWhite,     OverTinted,
+        AddWhite,  AddWhiteAlpha, AddTinted,    AddTintedAlpha,
     };
     return kernels;
 }

@@ -105,6 +105,19 @@ void EachGroup(uint32_t* dest, const uint32_t* src, int count, const Step& step)
     }
 }
 
+void Copy(uint32_t* dest, const uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = Load(src + i);
+        const __m128i b = Load(src + i + 4);
+        Store(dest + i, a);
+        Store(dest + i + 4, b);
+    }
+    for (; i < count; ++i) {
+        dest[i] = src[i];
+    }
+}
+
 // The opaque-destination blend needs no weight division, so it works on four
 // pixels at once without widening: s & 0x00FF00FF holds blue and red in 16-bit
 // lanes, s >> 8 (per 16-bit lane) green and alpha.
@@ -266,8 +279,8 @@ void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count, const AddFac
 
 const Kernels* Sse2() {
     static const Kernels kernels = {
-        "sse2",   BlendOpaqueWhite, OverWhite, OverTinted,
-        AddWhite, AddWhiteAlpha,    AddTinted, AddTintedAlpha,
+        "sse2",   Copy,          BlendOpaqueWhite, OverWhite,     OverTinted,
+        AddWhite, AddWhiteAlpha, AddTinted,        AddTintedAlpha,
     };
     return &kernels;
 }
