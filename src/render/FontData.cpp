@@ -7,36 +7,13 @@
 #include "app/PathUtils.h"
 #include "app/TextUtils.h"
 #include "platform/files/PathResolver.h"
-#include "render/DDImage.h"
-#include "render/imagelib/Image.h"
-#include "render/imagelib/PictureLoader.h"
+#include "render/MemoryImage.h"
 
 namespace Lumo {
 
 namespace {
 
 const char* const kInvalidParameterType = "Invalid Paramater Type";
-
-// The application's shared-image lookup: one record per (file, variant) pair,
-// both upper-cased, found or inserted under the display lock; the picture of a
-// new record is read from the file. created tells whether the record was new.
-void FindOrLoadSharedImage(LumoAppBase* app, ImageHandle& out, const std::string& file,
-                           bool& created) {
-    SharedImageEntry* entry = nullptr;
-    {
-        ScopedLock lock(app->GetDisplayLock());
-        auto key = std::make_pair(UpperCaseCopy(file), std::string());
-        created = app->mSharedImageMap.count(key) == 0;
-        entry = &app->mSharedImageMap[key];
-        out.AssignShared(entry);
-    }
-    if (!created) return;
-    std::unique_ptr<ImageLib::Image> picture = ImageLib::LoadPicture(file);
-    if (!picture) return;
-    auto* image = new DDImage(app);
-    image->SetBits(picture->GetPixels(), picture->GetWidth(), picture->GetHeight(), true);
-    entry->mImage = image;
-}
 
 }  // namespace
 
@@ -417,7 +394,7 @@ bool FontData::CmdLayerSetImage(ListDataElement& statement) {
     std::string path = ResolveRelativePath(file, DirectoryOfPath(mSourceFile));
     ImageHandle image;
     bool created = false;
-    FindOrLoadSharedImage(mApp, image, path, created);
+    mApp->FindOrLoadSharedImage(image, path, std::string(), created);
     Image* loaded = image.GetImage();
     if (loaded == nullptr) return ReportError("Failed to Load Image");
     // Glyph strips hold few colours; the palette form saves most of their memory.
