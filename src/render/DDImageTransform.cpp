@@ -286,6 +286,11 @@ void DDImage::FillSpansCoveredOn3DScreen(const Span* spans, int numSpans, const 
     covered.FillSpansCovered(moved.data(), numSpans, color, drawMode, coverage, coverX - minX,
                              coverY - minY, coverPitch, coverHeight);
     Blit(&covered, minX, minY, Rect(0, 0, width, height), Color::White, drawMode);
+    // The renderer made a texture for the temporary picture; it must not
+    // outlive the picture.
+    if (mDDInterface != nullptr) {
+        mDDInterface->DropImageTextures(&covered);
+    }
 }
 
 }  // namespace Lumo
