@@ -29,7 +29,8 @@ std::vector<uint32_t> MakeSprite(int width, int height) {
             const double dx = (x - width / 2.0) / (width / 2.0);
             const double dy = (y - height / 2.0) / (height / 2.0);
             const double r = std::sqrt(dx * dx + dy * dy);
-            uint32_t alpha = r < 0.8 ? 255 : (r < 1.0 ? static_cast<uint32_t>((1.0 - r) * 5 * 255) : 0);
+            uint32_t alpha =
+                r < 0.8 ? 255 : (r < 1.0 ? static_cast<uint32_t>((1.0 - r) * 5 * 255) : 0);
             pixels[static_cast<size_t>(y) * width + x] = (alpha << 24) | (random() & 0xFFFFFF);
         }
     }
@@ -46,9 +47,9 @@ std::vector<uint32_t> MakeOpaqueBackground(int width, int height) {
 }
 
 void ReportPixels(benchmark::State& state, int64_t pixelsPerIteration) {
-    state.counters["MPix/s"] = benchmark::Counter(
-        static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
-        benchmark::Counter::kIsRate);
+    state.counters["MPix/s"] =
+        benchmark::Counter(static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
+                           benchmark::Counter::kIsRate);
 }
 
 struct LumoScene {

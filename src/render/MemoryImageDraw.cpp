@@ -16,11 +16,19 @@ namespace Lumo {
 
 namespace {
 
-uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Blue(uint32_t p) { return p & 0xFF; }
+uint32_t Red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+uint32_t Green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+uint32_t Blue(uint32_t p) {
+    return p & 0xFF;
+}
 
-uint32_t ClampByte(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 255)); }
+uint32_t ClampByte(int value) {
+    return static_cast<uint32_t>(std::clamp(value, 0, 255));
+}
 
 // The part of rect that lies inside a width x height image.
 Rect InsideImage(const Rect& rect, int width, int height) {
@@ -70,8 +78,8 @@ void MemoryImage::ClearRect(const Rect& rect) {
 }
 
 void MemoryImage::FillSpansCovered(const Span* spans, int numSpans, const Color& color, int,
-                                   const uint8_t* coverage, int coverX, int coverY,
-                                   int coverPitch, int coverHeight) {
+                                   const uint8_t* coverage, int coverX, int coverY, int coverPitch,
+                                   int coverHeight) {
     uint32_t* pixels = AccessPixels();
     const uint32_t alpha = ClampByte(color.mAlpha);
     const uint32_t red = ClampByte(color.mRed);
@@ -361,13 +369,13 @@ namespace {
 
 // The source rectangle cut to what both images hold, with the destination
 // position moved along; false when nothing is left.
-bool FitBlit(const Rect& srcRect, int& x, int& y, int sourceWidth, int sourceHeight,
-             int destWidth, int destHeight, Rect& fitted) {
+bool FitBlit(const Rect& srcRect, int& x, int& y, int sourceWidth, int sourceHeight, int destWidth,
+             int destHeight, Rect& fitted) {
     Rect src = srcRect.Intersection(Rect(0, 0, sourceWidth, sourceHeight));
     int dx = x + (src.mX - srcRect.mX);
     int dy = y + (src.mY - srcRect.mY);
-    const Rect dest = Rect(dx, dy, src.mWidth, src.mHeight).Intersection(
-        Rect(0, 0, destWidth, destHeight));
+    const Rect dest =
+        Rect(dx, dy, src.mWidth, src.mHeight).Intersection(Rect(0, 0, destWidth, destHeight));
     if (dest.mWidth <= 0 || dest.mHeight <= 0) {
         return false;
     }
@@ -503,9 +511,9 @@ void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRe
 
 // Additive blit: the destination alpha stays, each channel becomes
 // clamp[d + added] (the clamp table's min(d + added, 255)) with
-//     White, source without partial alpha:   added = c        (even where the source is transparent)
-//     White, source with partial alpha:      added = floor(c a / 256)
-//     colour, k = floor(colour alpha x colour channel / 255):
+//     White, source without partial alpha:   added = c        (even where the source is
+//     transparent) White, source with partial alpha:      added = floor(c a / 256) colour, k =
+//     floor(colour alpha x colour channel / 255):
 //         without partial alpha: floor(c k / 256);  with: floor(c k a / 65536)
 void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& srcRect,
                                const Color& color) {
@@ -532,10 +540,10 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
         const uint32_t* sourceRow = rows.Row(j);
         if (white) {
             (partialAlpha ? kernels.mAddWhiteAlpha : kernels.mAddWhite)(destRow, sourceRow,
-                                                                         src.mWidth);
+                                                                        src.mWidth);
         } else {
             (partialAlpha ? kernels.mAddTintedAlpha : kernels.mAddTinted)(destRow, sourceRow,
-                                                                           src.mWidth, factors);
+                                                                          src.mWidth, factors);
         }
     }
     FlagBitsChanged();

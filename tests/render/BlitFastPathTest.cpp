@@ -54,7 +54,8 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count, bool opaq
     for (auto& p : pixels) {
         const uint32_t alpha = opaque ? 255 : RandomAlpha(random);
         // Channels at the ends of their range as well as anywhere.
-        const uint32_t rgb = random() % 5 == 0 ? (random() % 2 ? 0xFFFFFF : 0) : random() & 0xFFFFFF;
+        const uint32_t rgb =
+            random() % 5 == 0 ? (random() % 2 ? 0xFFFFFF : 0) : random() & 0xFFFFFF;
         p = (alpha << 24) | rgb;
     }
     return pixels;
@@ -90,11 +91,12 @@ const BlitRows::Tint kTints[] = {
 };
 
 TEST(BlitFastPathTest, OpaqueDestinationRowsMatchReference) {
-    CompareRows("copy", true, [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) {
-        k.mCopy(d, s, n);
-    });
-    CompareRows("blend opaque white", true, [](const Kernels& k, uint32_t* d, const uint32_t* s,
-                                               int n) { k.mBlendOpaqueWhite(d, s, n); });
+    CompareRows("copy", true,
+                [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) { k.mCopy(d, s, n); });
+    CompareRows("blend opaque white", true,
+                [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) {
+                    k.mBlendOpaqueWhite(d, s, n);
+                });
 }
 
 TEST(BlitFastPathTest, AlphaOverRowsMatchReference) {
@@ -113,10 +115,9 @@ TEST(BlitFastPathTest, AdditiveRowsMatchReference) {
     CompareRows("add white", false, [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) {
         k.mAddWhite(d, s, n);
     });
-    CompareRows("add white alpha", false,
-                [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) {
-                    k.mAddWhiteAlpha(d, s, n);
-                });
+    CompareRows(
+        "add white alpha", false,
+        [](const Kernels& k, uint32_t* d, const uint32_t* s, int n) { k.mAddWhiteAlpha(d, s, n); });
     const BlitRows::AddFactors factors[] = {{255, 255, 255}, {128, 3, 0}, {1, 200, 77}};
     for (const BlitRows::AddFactors& f : factors) {
         CompareRows("add tinted", false,
@@ -231,8 +232,8 @@ TEST(BlitFastPathTest, WholeBlitsMatchReference) {
             const std::vector<uint32_t> expected = draw(BlitRows::Scalar());
             for (const Kernels* fast : FastTables()) {
                 ASSERT_EQ(draw(*fast), expected)
-                    << c.name << " (" << fast->mName << ") source " << sw << "x" << sh
-                    << " dest " << dw << "x" << dh << " part " << part.mX << "," << part.mY << " "
+                    << c.name << " (" << fast->mName << ") source " << sw << "x" << sh << " dest "
+                    << dw << "x" << dh << " part " << part.mX << "," << part.mY << " "
                     << part.mWidth << "x" << part.mHeight << " at " << x << "," << y;
             }
         }

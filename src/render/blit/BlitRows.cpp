@@ -1,8 +1,8 @@
 // Picks the blit row loops for this processor once, at first use.
 
-#include <atomic>
-
 #include "render/blit/BlitRows.h"
+
+#include <atomic>
 
 namespace Lumo {
 namespace BlitRows {
@@ -26,7 +26,9 @@ std::atomic<const Kernels*>& ActiveSlot() {
 
 }  // namespace
 
-const Kernels& Active() { return *ActiveSlot().load(std::memory_order_relaxed); }
+const Kernels& Active() {
+    return *ActiveSlot().load(std::memory_order_relaxed);
+}
 
 const Kernels& SetActive(const Kernels& kernels) {
     return *ActiveSlot().exchange(&kernels, std::memory_order_relaxed);

@@ -61,10 +61,10 @@ struct Kernels {
 
     // Additive blits: the destination alpha stays and each channel becomes
     // min(d + added, 255), which is what the application's clamp table holds.
-    RowFn mAddWhite;            // added = c (source alpha ignored)
-    RowFn mAddWhiteAlpha;       // added = floor(c a / 256)
-    AddRowFn mAddTinted;        // added = floor(c k / 256)
-    AddRowFn mAddTintedAlpha;   // added = floor(c k a / 65536)
+    RowFn mAddWhite;           // added = c (source alpha ignored)
+    RowFn mAddWhiteAlpha;      // added = floor(c a / 256)
+    AddRowFn mAddTinted;       // added = floor(c k / 256)
+    AddRowFn mAddTintedAlpha;  // added = floor(c k a / 65536)
 };
 
 // The readable reference, on every build.

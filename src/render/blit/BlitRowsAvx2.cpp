@@ -29,9 +29,13 @@ LUMO_AVX2 inline void Store(uint32_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-LUMO_AVX2 inline bool AllSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+LUMO_AVX2 inline bool AllSet(__m256i mask) {
+    return _mm256_movemask_epi8(mask) == -1;
+}
 
-LUMO_AVX2 inline __m256i Zero() { return _mm256_setzero_si256(); }
+LUMO_AVX2 inline __m256i Zero() {
+    return _mm256_setzero_si256();
+}
 
 // Byte shuffles that take byte `first` (and first + 4) of each pixel pair into
 // all four 16-bit lanes of that pixel, upper bytes zero, in the pixel order of
@@ -46,14 +50,26 @@ LUMO_AVX2 inline __m256i SpreadByte(__m256i v, int first, bool high) {
 }
 
 // Each pixel's alpha in its four 16-bit lanes (low and high pixel halves).
-LUMO_AVX2 inline __m256i AlphaLow(__m256i s) { return SpreadByte(s, 3, false); }
-LUMO_AVX2 inline __m256i AlphaHigh(__m256i s) { return SpreadByte(s, 3, true); }
+LUMO_AVX2 inline __m256i AlphaLow(__m256i s) {
+    return SpreadByte(s, 3, false);
+}
+LUMO_AVX2 inline __m256i AlphaHigh(__m256i s) {
+    return SpreadByte(s, 3, true);
+}
 // A per-pixel value below 256 in 32-bit lanes spread the same way.
-LUMO_AVX2 inline __m256i SpreadLow(__m256i v) { return SpreadByte(v, 0, false); }
-LUMO_AVX2 inline __m256i SpreadHigh(__m256i v) { return SpreadByte(v, 0, true); }
+LUMO_AVX2 inline __m256i SpreadLow(__m256i v) {
+    return SpreadByte(v, 0, false);
+}
+LUMO_AVX2 inline __m256i SpreadHigh(__m256i v) {
+    return SpreadByte(v, 0, true);
+}
 
-LUMO_AVX2 inline __m256i WideLow(__m256i v) { return _mm256_unpacklo_epi8(v, Zero()); }
-LUMO_AVX2 inline __m256i WideHigh(__m256i v) { return _mm256_unpackhi_epi8(v, Zero()); }
+LUMO_AVX2 inline __m256i WideLow(__m256i v) {
+    return _mm256_unpacklo_epi8(v, Zero());
+}
+LUMO_AVX2 inline __m256i WideHigh(__m256i v) {
+    return _mm256_unpackhi_epi8(v, Zero());
+}
 
 // Red and green keep the whole product, blue its high byte, alpha nothing: the
 // blits' rounding after one add and shift (as in the SSE2 loops).
@@ -132,10 +148,10 @@ struct BlendOpaqueWhiteStep {
                 _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, lowBytes), weight),
                                  blueApart)),
             8);
-        const __m256i green = _mm256_and_si256(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), keep),
-                             _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weight)),
-            _mm256_set1_epi32(0x0000FF00));
+        const __m256i green =
+            _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), keep),
+                                              _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weight)),
+                             _mm256_set1_epi32(0x0000FF00));
         const __m256i mixed =
             _mm256_or_si256(_mm256_or_si256(redBlue, green), _mm256_set1_epi32(-16777216));
         Store(out, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, d, clear), s, opaque));
@@ -169,15 +185,13 @@ struct OverTintedStep {
     LUMO_AVX2 __m256i Mix(__m256i d16, __m256i s16, __m256i g) const {
         const __m256i part =
             _mm256_mulhi_epu16(_mm256_mullo_epi16(s16, mTints), _mm256_slli_epi16(g, 8));
-        const __m256i rest =
-            _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(256), g));
+        const __m256i rest = _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(256), g));
         return _mm256_srli_epi16(_mm256_add_epi16(part, rest), 8);
     }
 
     LUMO_AVX2 void operator()(uint32_t* out, const uint32_t* in) const {
         const __m256i s = Load(in);
-        const __m256i effective =
-            Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), mTintAlpha));
+        const __m256i effective = Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), mTintAlpha));
         const __m256i clear = _mm256_cmpeq_epi32(effective, Zero());
         if (AllSet(clear)) {
             return;
@@ -187,10 +201,9 @@ struct OverTintedStep {
         OverWeights(_mm256_srli_epi32(d, 24), effective, outAlpha, weight);
         const __m256i lo = Mix(WideLow(d), WideLow(s), SpreadLow(weight));
         const __m256i hi = Mix(WideHigh(d), WideHigh(s), SpreadHigh(weight));
-        const __m256i mixed =
-            _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi),
-                                             _mm256_set1_epi32(0x00FFFFFF)),
-                            _mm256_slli_epi32(outAlpha, 24));
+        const __m256i mixed = _mm256_or_si256(
+            _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)),
+            _mm256_slli_epi32(outAlpha, 24));
         Store(out, _mm256_blendv_epi8(mixed, d, clear));
     }
 };
@@ -203,17 +216,20 @@ struct AddWhiteStep {
     }
 };
 
+// floor(c a / 256) per channel on unwidened pixels, as in BlendOpaqueWhiteStep.
 struct AddWhiteAlphaStep {
     LUMO_AVX2 void operator()(uint32_t* out, const uint32_t* in) const {
         const __m256i s = Load(in);
-        if (AllSet(_mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), Zero()))) {
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        if (AllSet(_mm256_cmpeq_epi32(alpha, Zero()))) {
             return;  // adds 0 everywhere
         }
-        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(WideLow(s), AlphaLow(s)), 8);
-        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(WideHigh(s), AlphaHigh(s)), 8);
-        const __m256i added =
-            _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-        Store(out, _mm256_adds_epu8(Load(out), added));
+        const __m256i weight = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        const __m256i redBlue = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), weight), 8);
+        const __m256i green = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), weight),
+                                               _mm256_set1_epi32(0x0000FF00));
+        Store(out, _mm256_adds_epu8(Load(out), _mm256_or_si256(redBlue, green)));
     }
 };
 
@@ -292,8 +308,7 @@ LUMO_AVX2 void AddTinted(uint32_t* dest, const uint32_t* src, int count, const A
     EachGroup(dest, src, count, AddTintedStep{ChannelLanes(k.mRed, k.mGreen, k.mBlue)});
 }
 
-LUMO_AVX2 void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count,
-                              const AddFactors& k) {
+LUMO_AVX2 void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count, const AddFactors& k) {
     EachGroup(dest, src, count, AddTintedAlphaStep{ChannelLanes(k.mRed, k.mGreen, k.mBlue)});
 }
 
@@ -301,7 +316,7 @@ LUMO_AVX2 void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count,
 
 const Kernels* Avx2() {
     static const Kernels kernels = {
-        "avx2",   Copy,          BlendOpaqueWhite, OverWhite,     OverTinted,
+        "avx2",   Copy,          BlendOpaqueWhite, OverWhite,      OverTinted,
         AddWhite, AddWhiteAlpha, AddTinted,        AddTintedAlpha,
     };
     static const bool supported = [] {
@@ -319,7 +334,9 @@ const Kernels* Avx2() {
 namespace Lumo {
 namespace BlitRows {
 
-const Kernels* Avx2() { return nullptr; }
+const Kernels* Avx2() {
+    return nullptr;
+}
 
 }  // namespace BlitRows
 }  // namespace Lumo

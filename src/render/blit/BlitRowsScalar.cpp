@@ -11,19 +11,29 @@ namespace BlitRows {
 
 namespace {
 
-uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Blue(uint32_t p) { return p & 0xFF; }
+uint32_t Red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+uint32_t Green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+uint32_t Blue(uint32_t p) {
+    return p & 0xFF;
+}
 
 // The additive blits' clamp table holds min(i, 255) at entry i.
-uint32_t AddClamped(uint32_t d, uint32_t added) { return std::min(d + added, 255u); }
+uint32_t AddClamped(uint32_t d, uint32_t added) {
+    return std::min(d + added, 255u);
+}
 
 uint32_t AddPixel(uint32_t d, uint32_t ar, uint32_t ag, uint32_t ab) {
     return (d & 0xFF000000) | (AddClamped(Red(d), ar) << 16) | (AddClamped(Green(d), ag) << 8) |
            AddClamped(Blue(d), ab);
 }
 
-void Copy(uint32_t* dest, const uint32_t* src, int count) { std::copy(src, src + count, dest); }
+void Copy(uint32_t* dest, const uint32_t* src, int count) {
+    std::copy(src, src + count, dest);
+}
 
 void BlendOpaqueWhite(uint32_t* dest, const uint32_t* src, int count) {
     for (int i = 0; i < count; ++i) {
@@ -105,8 +115,8 @@ void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count, const AddFac
 
 const Kernels& Scalar() {
     static const Kernels kernels = {
-        "scalar",  Copy,      BlendOpaqueWhite, OverWhite,     OverTinted,
-        AddWhite,  AddWhiteAlpha, AddTinted,    AddTintedAlpha,
+        "scalar", Copy,          BlendOpaqueWhite, OverWhite,      OverTinted,
+        AddWhite, AddWhiteAlpha, AddTinted,        AddTintedAlpha,
     };
     return kernels;
 }

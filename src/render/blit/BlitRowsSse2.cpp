@@ -22,15 +22,21 @@ namespace BlitRows {
 
 namespace {
 
-__m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+__m128i Load(const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+void Store(uint32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // mask ? a : b, per bit.
 __m128i Select(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-bool AllSet(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+bool AllSet(__m128i mask) {
+    return _mm_movemask_epi8(mask) == 0xFFFF;
+}
 
 // Two pixels in 16-bit lanes (b, g, r, a each) with every lane of a pixel
 // holding that pixel's alpha.
@@ -53,8 +59,8 @@ __m128i SpreadHigh(__m128i perPixel) {
 // high byte, alpha nothing. With this mask applied to both products,
 // (x + y) >> 8 is floor((x + y) / 256) for red and green and
 // floor(x / 256) + floor(y / 256) for blue, the blits' rounding.
-const __m128i kBlueApart = _mm_set_epi16(0, -1, -1, static_cast<short>(0xFF00), 0, -1, -1,
-                                         static_cast<short>(0xFF00));
+const __m128i kBlueApart =
+    _mm_set_epi16(0, -1, -1, static_cast<short>(0xFF00), 0, -1, -1, static_cast<short>(0xFF00));
 
 // Channels of two pixels mixed as (d keep + c weight) >> 8 with the blits'
 // blue rounding, alpha lane 0.
@@ -77,10 +83,10 @@ __m128i Div255(__m128i x) {
 void OverWeights(__m128i da, __m128i s, __m128i& outAlpha, __m128i& weight) {
     // Both factors are below 2^8 with zero upper halves, so the 16-bit multiply
     // is the 32-bit product.
-    outAlpha = _mm_add_epi32(da, Div255(_mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), s)));
-    const __m128i nonZero =
-        _mm_or_si128(outAlpha, _mm_and_si128(_mm_cmpeq_epi32(outAlpha, _mm_setzero_si128()),
-                                             _mm_set1_epi32(1)));
+    outAlpha =
+        _mm_add_epi32(da, Div255(_mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), s)));
+    const __m128i nonZero = _mm_or_si128(
+        outAlpha, _mm_and_si128(_mm_cmpeq_epi32(outAlpha, _mm_setzero_si128()), _mm_set1_epi32(1)));
     const __m128 quotient = _mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(s, _mm_set1_epi32(255))),
                                        _mm_cvtepi32_ps(nonZero));
     weight = _mm_cvttps_epi32(quotient);
@@ -144,9 +150,9 @@ void BlendOpaqueWhite(uint32_t* dest, const uint32_t* src, int count) {
         const __m128i weight = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
         const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), weight);
         const __m128i redBlue = _mm_srli_epi16(
-            _mm_add_epi16(_mm_and_si128(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), keep), blueApart),
-                          _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, lowBytes), weight),
-                                        blueApart)),
+            _mm_add_epi16(
+                _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), keep), blueApart),
+                _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, lowBytes), weight), blueApart)),
             8);
         const __m128i green =
             _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), keep),
@@ -169,10 +175,10 @@ void OverWhite(uint32_t* dest, const uint32_t* src, int count) {
         const __m128i d = Load(out);
         __m128i outAlpha, weight;
         OverWeights(_mm_srli_epi32(d, 24), alpha, outAlpha, weight);
-        const __m128i lo = MixBlit(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero),
-                                   SpreadLow(weight));
-        const __m128i hi = MixBlit(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero),
-                                   SpreadHigh(weight));
+        const __m128i lo =
+            MixBlit(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), SpreadLow(weight));
+        const __m128i hi =
+            MixBlit(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), SpreadHigh(weight));
         const __m128i mixed = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_slli_epi32(outAlpha, 24));
         Store(out, Select(clear, d, mixed));
     });
@@ -181,12 +187,10 @@ void OverWhite(uint32_t* dest, const uint32_t* src, int count) {
 void OverTinted(uint32_t* dest, const uint32_t* src, int count, const Tint& tint) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i tintAlpha = _mm_set1_epi32(static_cast<int>(tint.mAlpha));
-    const __m128i tints = _mm_set_epi16(0, static_cast<short>(tint.mRed),
-                                        static_cast<short>(tint.mGreen),
-                                        static_cast<short>(tint.mBlue), 0,
-                                        static_cast<short>(tint.mRed),
-                                        static_cast<short>(tint.mGreen),
-                                        static_cast<short>(tint.mBlue));
+    const __m128i tints =
+        _mm_set_epi16(0, static_cast<short>(tint.mRed), static_cast<short>(tint.mGreen),
+                      static_cast<short>(tint.mBlue), 0, static_cast<short>(tint.mRed),
+                      static_cast<short>(tint.mGreen), static_cast<short>(tint.mBlue));
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
     EachGroup(dest, src, count, [&](uint32_t* out, const uint32_t* in) {
         const __m128i s = Load(in);
@@ -205,10 +209,10 @@ void OverTinted(uint32_t* dest, const uint32_t* src, int count, const Tint& tint
             const __m128i rest = _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(256), g));
             return _mm_srli_epi16(_mm_add_epi16(part, rest), 8);
         };
-        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero),
-                               SpreadLow(weight));
-        const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero),
-                               SpreadHigh(weight));
+        const __m128i lo =
+            mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), SpreadLow(weight));
+        const __m128i hi =
+            mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), SpreadHigh(weight));
         const __m128i mixed = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask),
                                            _mm_slli_epi32(outAlpha, 24));
         Store(out, Select(clear, d, mixed));
@@ -224,20 +228,24 @@ void AddWhite(uint32_t* dest, const uint32_t* src, int count) {
     });
 }
 
+// floor(c a / 256) per channel on unwidened pixels (blue/red and green/alpha
+// 16-bit lanes, as in BlendOpaqueWhite).
 void AddWhiteAlpha(uint32_t* dest, const uint32_t* src, int count) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i greenByte = _mm_set1_epi32(0x0000FF00);
     EachGroup(dest, src, count, [&](uint32_t* out, const uint32_t* in) {
         const __m128i s = Load(in);
-        if (AllSet(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero))) {
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        if (AllSet(_mm_cmpeq_epi32(alpha, zero))) {
             return;  // adds 0 everywhere
         }
-        const __m128i sl = _mm_unpacklo_epi8(s, zero);
-        const __m128i sh = _mm_unpackhi_epi8(s, zero);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(sl, SpreadAlpha(sl)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(sh, SpreadAlpha(sh)), 8);
-        const __m128i added = _mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask);
-        Store(out, _mm_adds_epu8(Load(out), added));
+        const __m128i weight = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i redBlue =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(s, lowBytes), weight), 8);
+        const __m128i green =
+            _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(s, 8), weight), greenByte);
+        Store(out, _mm_adds_epu8(Load(out), _mm_or_si128(redBlue, green)));
     });
 }
 
@@ -279,7 +287,7 @@ void AddTintedAlpha(uint32_t* dest, const uint32_t* src, int count, const AddFac
 
 const Kernels* Sse2() {
     static const Kernels kernels = {
-        "sse2",   Copy,          BlendOpaqueWhite, OverWhite,     OverTinted,
+        "sse2",   Copy,          BlendOpaqueWhite, OverWhite,      OverTinted,
         AddWhite, AddWhiteAlpha, AddTinted,        AddTintedAlpha,
     };
     return &kernels;
@@ -293,7 +301,9 @@ const Kernels* Sse2() {
 namespace Lumo {
 namespace BlitRows {
 
-const Kernels* Sse2() { return nullptr; }
+const Kernels* Sse2() {
+    return nullptr;
+}
 
 }  // namespace BlitRows
 }  // namespace Lumo
