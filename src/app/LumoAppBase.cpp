@@ -205,11 +205,13 @@ void LumoAppBase::StartUp() {
     mRandSeed = static_cast<int>(mClock->GetTickCount());
     SeedRandom(static_cast<uint32_t>(mRandSeed));
 
-    if (mPlayingDemo || mRecordingDemo) {
-        mPlayingDemo = false;
-        mRecordingDemo = false;
-        ShowFatalError("Demo recording and playback are not available in this build.");
-        ExitWithCode(0);
+    if (mPlayingDemo) {
+        std::string error;
+        if (!ReadDemoFile(error)) {
+            mPlayingDemo = false;
+            ShowFatalError(error);
+            ExitWithCode(0);
+        }
     }
 
     Platform::SeedCRandom(mClock->GetTickCount());
@@ -217,6 +219,11 @@ void LumoAppBase::StartUp() {
     OnBeforeDisplaySetup();
     mWidgetManager->SetInputMapping(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
     CreateMainWindow();
+    if (mPlayingDemo) {
+        ReadDisplayModeRecord();
+    } else {
+        RecordDisplayMode();
+    }
 
     if (mSoundManager == nullptr) {
         mSoundManager = new DSoundManager(mNoSound ? nullptr : mMainWindow, mUseFMod);

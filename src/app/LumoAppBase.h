@@ -270,6 +270,9 @@ public:
     std::string FinishDemoForCrash();
     // A record that claims more bytes than the file holds: the fatal box.
     void FailInvalidDemo();
+    // The frame loop's jump through a replay (to the jump target, or to the
+    // end when fast-forwarding); true when it has ended the step.
+    bool RunDemoJumpStep();
 
     // Images.
     // Every live memory image registers itself here from its constructor and
@@ -457,6 +460,8 @@ public:
     bool mDemoSingleStepDraw = false;
     bool mDemoMutedForJump = false;
     bool mDemoLoadingFinished = false;
+    uint32_t mDemoDrawClock = 0;
+    bool mDemoDrawClockSet = false;
 
     // Main window and screen modes (MainWindow.cpp).
     bool mWindowedRefused = false;

@@ -3,12 +3,14 @@
 // recording, and comes from the recorded stream instead while playing.
 #include <cstdlib>
 
+#include "app/AppClock.h"
 #include "app/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "app/MersenneTwister.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
+#include "assets/SoundManager.h"
 
 namespace Lumo {
 
@@ -441,6 +443,63 @@ void LumoAppBase::FailInvalidDemo() {
     mPlayingDemo = false;
     ShowFatalError("Invalid demo file.");
     ExitWithCode(0);
+}
+
+bool LumoAppBase::RunDemoJumpStep() {
+    const auto jumping = [this] {
+        return mPlayingDemo && (mUpdateCount < mDemoJumpTarget || mDemoFastForward);
+    };
+    if (jumping()) {
+        if (!mDemoMutedForJump && !mDemoSingleStepDraw) {
+            mDemoMutedForJump = true;
+            Mute(true);
+        }
+        if (!mDemoDrawClockSet) {
+            mDemoDrawClock = mClock->GetTickCount();
+            mDemoDrawClockSet = true;
+        }
+        const float amount =
+            mVSyncUpdates ? static_cast<float>(1000.0 / (static_cast<double>(mUpdatePeriod) *
+                                                         mRefreshRate))
+                          : 1.0f;
+        while (jumping()) {
+            ResetUpdateTimer();
+            const int before = mUpdateCount;
+            ReplayDemoRecords();
+            if (UpdateIfAllowed()) {
+                mUpdateCarry = amount + mUpdateCarry - 1.0;
+                ProcessDeferredDeletions();
+                while (mUpdateCarry >= 1.0) {
+                    ReplayDemoRecords();
+                    if (!UpdateIfAllowed()) {
+                        break;
+                    }
+                    ProcessDeferredDeletions();
+                    mUpdateCarry -= 1.0;
+                }
+                PerformFractionalUpdate(amount);
+                ProcessDeferredDeletions();
+            }
+            if (mUpdateCount == before) {
+                return true;
+            }
+            const uint32_t now = mClock->GetTickCount();
+            if (now - mDemoDrawClock >= 1000 || mDemoSingleStepDraw) {
+                mDemoSingleStepDraw = false;
+                mDemoDrawClock = now;
+                DrawFrame();
+                return true;
+            }
+        }
+    }
+    if (mDemoMutedForJump) {
+        mDemoMutedForJump = false;
+        if (mSoundManager != nullptr) {
+            mSoundManager->StopAllSounds();
+        }
+        Unmute(true);
+    }
+    return false;
 }
 
 }  // namespace Lumo

@@ -60,6 +60,7 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         if (!mShutdown) {
             mWindowSystem->PumpMessages();
         }
+        ReplayDemoRecords();
         mStepState = 1;
     }
 
@@ -92,6 +93,10 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
         if (mShutdown) {
             return true;
         }
+    }
+
+    if (RunDemoJumpStep()) {
+        return true;
     }
 
     const double scale = mTimeScale;
@@ -166,6 +171,7 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
         mUpdateCarry = stepAmount + mUpdateCarry - 1.0;
         ProcessDeferredDeletions();
         while (mUpdateCarry >= 1.0) {
+            ReplayDemoRecords();
             ++mUpdatesInARow;
             if (!UpdateIfAllowed()) {
                 break;
@@ -219,11 +225,20 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
 }
 
 bool LumoAppBase::UpdateIfAllowed() {
-    if (mLoadingCompleted && !mLoaded) {
+    // A replay acts on the records of this update first, and hands the
+    // loading over at the update the recording did.
+    if (mPlayingDemo && ReadDemoRecordHeader()) {
+        return false;
+    }
+    if (mLoadingCompleted && !mLoaded && (!mPlayingDemo || mDemoLoadingFinished)) {
         Platform::SetCurrentThreadPriority(Platform::ThreadPriority::Normal);
         mLoaded = true;
         mLoadingPacing = false;
+        RecordLoadingHandedOver();
         OnLoadingFinished();
+    }
+    if (mPlayingDemo && mLoaded != mDemoLoadingFinished) {
+        return false;
     }
     PerformUpdate();
     return true;

@@ -20,14 +20,26 @@ bool LumoAppBase::WriteSettingValue(const std::string& valueName, Platform::Sett
     if (mRegKey.empty()) {
         return false;
     }
-    return mSettingsStore->Write(mRegKey, valueName, type, data, size);
+    bool replayed = false;
+    if (ReplaySettingWrite(replayed)) {
+        return replayed;
+    }
+    const bool written = mSettingsStore->Write(mRegKey, valueName, type, data, size);
+    RecordSettingWrite(written);
+    return written;
 }
 
 bool LumoAppBase::ReadSettingValue(const std::string& valueName, Platform::SettingValue& value) {
     if (mRegKey.empty()) {
         return false;
     }
-    return mSettingsStore->Read(mRegKey, valueName, value);
+    bool replayed = false;
+    if (ReplaySettingRead(value, replayed)) {
+        return replayed;
+    }
+    const bool found = mSettingsStore->Read(mRegKey, valueName, value);
+    RecordSettingRead(found, value);
+    return found;
 }
 
 void LumoAppBase::DeleteSettingValue(const std::wstring& valueName) {

@@ -72,15 +72,14 @@ void LumoAppBase::PutTextOnClipboard(const std::string& text) {
 }
 
 std::string LumoAppBase::TakeTextFromClipboard() {
-    if (mPlayingDemo) {
-        return std::string();
-    }
     // Text the code page cannot hold comes back empty, as it would from a
     // clipboard without narrow text.
     std::string narrow;
-    if (!Platform::Utf8ToCp1252(Platform::TakeClipboardText(), narrow)) {
+    if (!mPlayingDemo && !Platform::Utf8ToCp1252(Platform::TakeClipboardText(), narrow)) {
         narrow.clear();
     }
+    // Recorded while recording; the recorded text while playing.
+    DemoSyncString(narrow);
     return narrow;
 }
 

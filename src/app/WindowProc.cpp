@@ -145,6 +145,12 @@ int64_t LumoAppBase::WindowProc(const WindowMessage& message) {
             return 0;
         }
     }
+    // Typed keys steer a replay; the queued copies are discarded later.
+    if (mPlayingDemo && message.message == Msg::Char) {
+        HandlePlaybackKey(static_cast<int>(message.wparam));
+    } else if (mPlayingDemo && message.message == Msg::KeyDown) {
+        HandleDebugKey(static_cast<int>(message.wparam));
+    }
     if (message.message == Msg::Close && OnCloseRequested()) {
         // The application answers the close itself (a question, or nothing
         // while it loads); it quits through its own answer, not the queue.
@@ -176,6 +182,7 @@ bool LumoAppBase::ProcessQueuedInput() {
     InputTarget* target = mInputTarget;
     const bool fromMainWindow = mMainWindow != nullptr && message.window == mMainWindow->Handle();
     const uint32_t kind = message.message;
+    RecordQueuedInput(message, fromMainWindow);
 
     if (!mPlayingDemo) {
         if (kind == Msg::ActivateApp) {
@@ -268,6 +275,7 @@ bool LumoAppBase::ProcessQueuedInput() {
                 }
                 const bool inside = fromMainWindow && mMainWindow->IsPointerInside();
                 if (inside != mPointerInside) {
+                    RecordPointerCrossing(inside);
                     if (!inside && target) {
                         target->MouseExit();
                     }
