@@ -9,6 +9,9 @@ namespace Lumo {
 namespace {
 
 constexpr int kMaxDelta = 15;
+// Delta, kind, sub-code and the 4-bit payload of a mouse button record; a
+// long record takes at least as many.
+constexpr uint64_t kShortestRecordBits = 10;
 // Readers take at most this many bytes of the product version text.
 constexpr uint32_t kMaxProductVersionLength = 255;
 // The stream addresses bits with an int, so its bytes are bounded.
@@ -118,7 +121,10 @@ void DemoStream::WriteLongHeader(int updateCount, int code) {
 
 bool DemoStream::ReadRecordHeader(int updateCount) {
     if (mNeedHeader) {
-        if (mStream.AtEnd()) {
+        // The bits that pad the stream's last byte are too few for a record
+        // and would otherwise read as a pointer move to (0, 0).
+        if (!HasBitsLeft(kShortestRecordBits)) {
+            mStream.SetReadBitPos(mStream.GetDataBitSize());
             return false;
         }
         mLastRecordUpdate += static_cast<int>(mStream.ReadBits(4));

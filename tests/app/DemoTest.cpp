@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "TempDir.h"
+#include "app/DemoControls.h"
+#include "app/DemoStream.h"
+#include "app/InputTarget.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/window/WindowMessages.h"
+
+namespace {
+
+using Lumo::Buffer;
+using Lumo::DemoStream;
+namespace Msg = Lumo::Platform::Msg;
+namespace DemoCode = Lumo::DemoCode;
+
+// Notes every widget call with the update it arrived in.
+class LoggingTarget : public Lumo::InputTarget {
+public:
+    explicit LoggingTarget(const int& update) : mUpdate(update) {}
+    void MapInputPoint(int&, int&) override {}
+    void MouseMove(int x, int y) override { Log("move " + Pair(x, y)); }
+    void MouseDown(int x, int y, int code) override {
+        Log("down " + Pair(x, y) + " " + std::to_string(code));
+    }
+    void MouseUp(int x, int y, int code) override {
+        Log("up " + Pair(x, y) + " " + std::to_string(code));
+    }
+    void MouseExit() override { Log("exit"); }
+    void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
+    void KeyDown(int key) override { Log("keydown " + std::to_string(key)); }
+    void KeyUp(int key) override { Log("keyup " + std::to_string(key)); }
+    void CharInput(uint16_t c) override { Log("char " + std::to_string(c)); }
+    void GotFocus() override {}
+    void LostFocus() override {}
+    void ReleaseCapture() override {}
+    void InvalidateTree() override {}
+    void NotifyDisplayChangedTree() override {}
+    bool IsKeyDown(int) const override { return false; }
+    void ClearKeyDownTable() override {}
+    int HeldButtons() const override { return 0; }
+
+    std::vector<std::string> mLog;
+
+private:
+    static std::string Pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    void Log(const std::string& text) { mLog.push_back(std::to_string(mUpdate) + ": " + text); }
+    const int& mUpdate;
+};
+
+Lumo::Platform::WindowMessage Pointer(uint32_t kind, int x, int y) {
+    return {0, kind, 0, Lumo::Platform::MakeLParam(x, y)};
+}
+
+// The scripted session: per update, the input messages queued before it.
+struct ScriptStep {
+    int update;
+    std::vector<Lumo::Platform::WindowMessage> messages;
+};
+
+const std::vector<ScriptStep>& Script() {
+    static const std::vector<ScriptStep> script = {
+        {1, {Pointer(Msg::MouseMove, 100, 100)}},
+        {2, {Pointer(Msg::MouseMove, 131, 69), Pointer(Msg::LButtonDown, 131, 69)}},
+        {2, {Pointer(Msg::LButtonUp, 131, 69)}},
+        {45, {{0, Msg::KeyDown, 'A', 0}, {0, Msg::Char, 'a', 0}, {0, Msg::KeyUp, 'A', 0}}},
+        {46, {Pointer(Msg::MouseMove, 99, 101), {0, Msg::MouseWheel, 0xFF880000, 0}}},
+    };
+    return script;
+}
+
+// Runs the script against an application that records or plays; the widget
+// calls go to the log, the settings accesses and the clipboard text (made
+// inside update 45, as the game's update would) to the answers.
+void RunScript(LumoTest::TestApp& app, std::vector<std::string>& answers) {
+    auto update = [&app, &answers] {
+        ++app.mUpdateCount;
+        if (app.mUpdateCount == 45) {
+            int volume = -1;
+            const bool found = app.FetchSettingInt("Volume", volume);
+            answers.push_back(std::to_string(found) + " " + std::to_string(volume));
+            app.StoreSettingInt(77, "Volume");
+            std::string clip = "clip text";
+            app.DemoSyncString(clip);
+            answers.push_back(clip);
+        }
+        app.ReplayDemoRecords();
+    };
+    for (const ScriptStep& step : Script()) {
+        while (app.mUpdateCount < step.update) {
+            update();
+        }
+        for (const auto& message : step.messages) {
+            app.mInputQueue.Append(message);
+            app.ProcessQueuedInput();
+            app.ReplayDemoRecords();
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+}
+
+std::vector<std::string> WithoutRepeatedMoves(const std::vector<std::string>& log) {
+    std::vector<std::string> kept;
+    std::string lastMove;
+    for (const std::string& entry : log) {
+        const size_t at = entry.find(": move ");
+        if (at != std::string::npos) {
+            if (entry.substr(at) == lastMove) {
+                continue;
+            }
+            lastMove = entry.substr(at);
+        }
+        kept.push_back(entry);
+    }
+    return kept;
+}
+
+class DemoSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { mHome.UseAsHome(); }
+    std::string DemoPath() const { return (mHome / "session.dmo").string(); }
+
+    LumoTest::TempDir mHome;
+};
+
+TEST_F(DemoSessionTest, RecordedSessionReplaysTheSameWidgetCallsAndAnswers) {
+    Lumo::Platform::SettingsStore store = Lumo::Platform::SettingsStore::ForCurrentUser();
+    store.WriteDWord("Test\\Demo", "Volume", 5);
+
+    std::vector<std::string> recordedLog;
+    std::vector<std::string> recordedAnswers;
+    {
+        LumoTest::TestApp app;
+        app.mRegKey = "Test\\Demo";
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mRecordingDemo = true;
+        app.mRandSeed = 1234;
+        LoggingTarget target(app.mUpdateCount);
+        app.SetInputTarget(&target);
+        RunScript(app, recordedAnswers);
+        app.WriteDemoFile();
+        app.mRecordingDemo = false;
+        recordedLog = target.mLog;
+        app.SetInputTarget(nullptr);
+    }
+    ASSERT_FALSE(recordedLog.empty());
+
+    // The store changes before the replay; the replay must not see it nor
+    // change it.
+    store.WriteDWord("Test\\Demo", "Volume", 9);
+    std::vector<std::string> replayedAnswers;
+    LumoTest::TestApp app;
+    app.mRegKey = "Test\\Demo";
+    app.mProductVersion = "1.00";
+    app.mDemoFilePath = DemoPath();
+    app.mPlayingDemo = true;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    EXPECT_EQ(app.mRandSeed, 1234);
+    LoggingTarget target(app.mUpdateCount);
+    app.SetInputTarget(&target);
+    RunScript(app, replayedAnswers);
+    app.SetInputTarget(nullptr);
+    app.mPlayingDemo = false;
+
+    // The live dispatch also moves the pointer for each button message; the
+    // recording keeps only moves that change the position.
+    EXPECT_EQ(WithoutRepeatedMoves(target.mLog), WithoutRepeatedMoves(recordedLog));
+    EXPECT_EQ(replayedAnswers, recordedAnswers);
+    EXPECT_EQ(recordedAnswers[0], "1 5");
+    EXPECT_EQ(recordedAnswers[1], "clip text");
+    uint32_t stored = 0;
+    ASSERT_TRUE(store.ReadDWord("Test\\Demo", "Volume", stored));
+    EXPECT_EQ(stored, 9u);
+}
+
+TEST(DemoStreamTest, FillerRecordsCoverLongGaps) {
+    DemoStream demo;
+    demo.WriteLongHeader(40, DemoCode::KeyDown);
+    Buffer& stream = demo.Stream();
+    stream.SeekFront();
+    for (int filler = 0; filler < 2; ++filler) {
+        EXPECT_EQ(stream.ReadBits(4), 15u);
+        EXPECT_EQ(stream.ReadBits(1), 0u);
+        EXPECT_EQ(stream.ReadBits(5), 31u);
+    }
+    EXPECT_EQ(stream.ReadBits(4), 10u);
+    EXPECT_EQ(stream.ReadBits(1), 0u);
+    EXPECT_EQ(stream.ReadBits(5), 3u);
+    // A second record in the same update carries delta 0.
+    demo.WriteLongHeader(40, DemoCode::KeyUp);
+    EXPECT_EQ(stream.ReadBits(4), 0u);
+}
+
+TEST_F(DemoSessionTest, PointerMovesOfThirtyTwoAreAbsoluteAndShorterOnesShort) {
+    struct Case {
+        int dx;
+        bool shortRecord;
+    };
+    for (const Case c : {Case{32, false}, Case{-32, false}, Case{31, true}, Case{-31, true}}) {
+        LumoTest::TestApp app;
+        app.mRecordingDemo = true;
+        app.mPointerInside = true;
+        app.mDemo.mLastX = 100;
+        app.mDemo.mLastY = 100;
+        app.RecordQueuedInput(Pointer(Msg::MouseMove, 100 + c.dx, 100), true);
+        app.mRecordingDemo = false;
+        Buffer& stream = app.mDemo.Stream();
+        stream.SeekFront();
+        EXPECT_EQ(stream.ReadBits(4), 0u);
+        EXPECT_EQ(stream.ReadBits(1) == 1, c.shortRecord) << c.dx;
+        if (c.shortRecord) {
+            EXPECT_EQ(stream.ReadBits(1), 0u);
+            EXPECT_EQ(static_cast<int32_t>(stream.ReadBits(6, true)), c.dx);
+            EXPECT_EQ(static_cast<int32_t>(stream.ReadBits(6, true)), 0);
+        } else {
+            EXPECT_EQ(stream.ReadBits(5), 0u);
+            EXPECT_EQ(static_cast<int>(stream.ReadBits(12)), 100 + c.dx);
+            EXPECT_EQ(stream.ReadBits(12), 100u);
+        }
+    }
+}
+
+std::vector<uint8_t> DemoBytes(uint32_t version, const std::string& product,
+                               const std::vector<uint8_t>& afterVersion) {
+    std::vector<uint8_t> bytes = {0x78, 0xEF, 0xBE, 0x42};
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<uint8_t>(version >> (8 * i)));
+    }
+    bytes.insert(bytes.end(), {7, 0, 0, 0});
+    bytes.push_back(static_cast<uint8_t>(product.size()));
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), product.begin(), product.end());
+    bytes.insert(bytes.end(), afterVersion.begin(), afterVersion.end());
+    return bytes;
+}
+
+std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(DemoFileTest, ReaderRefusesBrokenFilesWithTheirTexts) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool ok;
+        std::string error;
+    };
+    const std::vector<uint8_t> version1Tail = {100, 0, 0, 0, 0xAB};
+    const std::vector<uint8_t> version2Tail = {4, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0xAB};
+    const Case cases[] = {
+        {"version 1 has no marker table", DemoBytes(1, "1.00", version1Tail), true, ""},
+        {"version 2", DemoBytes(2, "1.00", version2Tail), true, ""},
+        {"other product version", DemoBytes(2, "0.9", version2Tail), false,
+         "This demo file appears to be for '0.9'"},
+        {"bad magic", {1, 2, 3, 4, 5, 6, 7, 8}, false, "Invalid demo file."},
+        {"empty", {}, false, "Invalid demo file."},
+        {"marker table reaching the end", DemoBytes(2, "1.00", {9, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5}),
+         false, "Invalid demo file."},
+        {"marker count beyond the table",
+         DemoBytes(2, "1.00", {4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 100, 0, 0, 0, 0xAB}), false,
+         "Invalid demo file."},
+        {"no records", DemoBytes(1, "1.00", {100, 0, 0, 0}), false, "Invalid demo file."},
+        {"truncated header", Truncated(DemoBytes(1, "1.00", version1Tail), 14), false,
+         "Invalid demo file."},
+    };
+    for (const Case& c : cases) {
+        Lumo::DemoFileContents contents;
+        std::string error;
+        EXPECT_EQ(Lumo::ParseDemoFile(c.bytes, "1.00", contents, error), c.ok) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(contents.seed, 7u);
+            EXPECT_EQ(contents.totalUpdates, 100);
+            EXPECT_EQ(contents.recordBytes, std::vector<uint8_t>{0xAB});
+        }
+    }
+    Lumo::DemoFileContents contents;
+    std::string error;
+    EXPECT_FALSE(Lumo::ReadDemoFileContents("/no/such/demo.dmo", "1.00", contents, error));
+    EXPECT_EQ(error, "Demo file not found: /no/such/demo.dmo");
+}
+
+TEST(DemoFileTest, WrittenFileReadsBackWithItsMarkers) {
+    Buffer stream;
+    stream.WriteBits(0x2A5, 10);
+    const std::vector<Lumo::DemoMarker> markers = {{"start", 10}, {"boss", 900}};
+    const std::vector<uint8_t> bytes = Lumo::SerializeDemoFile(99, "1.00", markers, 1000, stream);
+    Lumo::DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(Lumo::ParseDemoFile(bytes, "1.00", contents, error)) << error;
+    EXPECT_EQ(contents.version, 2u);
+    EXPECT_EQ(contents.seed, 99u);
+    ASSERT_EQ(contents.markers.size(), 2u);
+    EXPECT_EQ(contents.markers[1].name, "boss");
+    EXPECT_EQ(contents.markers[1].update, 900);
+    EXPECT_EQ(contents.totalUpdates, 1000);
+    EXPECT_EQ(contents.recordBytes.size(), 2u);
+}
+
+// A byte block that claims more bytes than the stream holds.
+std::vector<uint8_t> OversizedByteBlockStream() {
+    Buffer stream;
+    stream.WriteBits(0, 4);
+    stream.WriteBits(0, 1);
+    stream.WriteBits(DemoCode::ByteBlock, 5);
+    stream.WriteLong(1000000);
+    stream.WriteByte(1);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLen());
+}
+
+TEST(DemoDeathTest, OversizedRecordsMakeTheDemoInvalid) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LumoTest::TestApp app;
+            app.mPlayingDemo = true;
+            app.mDemo.Load(OversizedByteBlockStream());
+            std::string text = "x";
+            app.DemoSyncString(text);
+        },
+        ::testing::ExitedWithCode(0), "Invalid demo file.");
+    // A recorded settings answer longer than the reader's buffer.
+    EXPECT_EXIT(
+        {
+            LumoTest::TestApp app;
+            app.mRegKey = "Test\\Demo";
+            Buffer stream;
+            stream.WriteBits(0, 4);
+            stream.WriteBits(0, 1);
+            stream.WriteBits(DemoCode::SettingRead, 5);
+            stream.WriteBits(1, 1);
+            stream.WriteLong(1);
+            stream.WriteLong(5000);
+            for (int i = 0; i < 5000; ++i) {
+                stream.WriteByte('x');
+            }
+            app.mPlayingDemo = true;
+            app.mDemo.Load(std::vector<uint8_t>(stream.GetData(),
+                                                stream.GetData() + stream.GetDataLen()));
+            std::string text;
+            app.FetchSettingString("Name", text);
+        },
+        ::testing::ExitedWithCode(0), "Invalid demo file.");
+}
+
+TEST(DemoControlsTest, PlaybackKeysSteerTheReplay) {
+    LumoTest::TestApp app;
+    app.mPlayingDemo = true;
+    app.mDemo.mTotalUpdates = 100000;
+    app.mUpdateCount = 500;
+    EXPECT_TRUE(app.HandlePlaybackKey('p'));
+    EXPECT_TRUE(app.mPaused);
+    EXPECT_TRUE(app.HandlePlaybackKey('P'));
+    EXPECT_FALSE(app.mPaused);
+    EXPECT_TRUE(app.HandlePlaybackKey('+'));
+    EXPECT_DOUBLE_EQ(app.mTimeScale, 1.5);
+    EXPECT_TRUE(app.HandlePlaybackKey('='));
+    EXPECT_DOUBLE_EQ(app.mTimeScale, 1.0);
+    EXPECT_TRUE(app.HandlePlaybackKey('0'));
+    EXPECT_EQ(app.mDemoJumpTarget, 100000);
+    EXPECT_TRUE(app.HandlePlaybackKey('4'));
+    EXPECT_EQ(app.mDemoJumpTarget, 100000 - 12000);
+    EXPECT_TRUE(app.HandlePlaybackKey('9'));
+    EXPECT_EQ(app.mDemoJumpTarget, 100000 - 500);
+    EXPECT_TRUE(app.HandlePlaybackKey('n'));
+    EXPECT_EQ(app.mDemoJumpTarget, 501);
+    EXPECT_TRUE(app.mDemoSingleStepDraw);
+    EXPECT_FALSE(app.HandlePlaybackKey('x'));
+    app.mPlayingDemo = false;
+}
+
+TEST(DemoControlsTest, JumpToTimeAndMarkersCountFromTheEnd) {
+    // One minute thirty before the end: 91 seconds back.
+    EXPECT_EQ(Lumo::ParseJumpSeconds("1:30"), 90);
+    EXPECT_EQ(Lumo::ParseJumpSeconds("1:00:05"), 3605);
+    EXPECT_EQ(Lumo::JumpTargetForTime("1:30", 100000, 10), 100000 - 9100);
+    EXPECT_EQ(Lumo::JumpTargetForTime("45", 100000, 10), 100000 - 4600);
+    const std::vector<Lumo::DemoMarker> markers = {{"early", 100}, {"late", 96400}};
+    const auto choices = Lumo::MarkerChoicesAfter(markers, 500, 100000, 10);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].text, "late (00:00:36)");
+    EXPECT_EQ(choices[0].update, 96400);
+}
+
+TEST(DemoControlsTest, JumpRunsUpdatesToTheTargetWithoutPacing) {
+    LumoTest::TestApp app;
+    app.mPlayingDemo = true;
+    Buffer stream;
+    stream.WriteBits(15, 4);
+    stream.WriteBits(0, 1);
+    stream.WriteBits(DemoCode::Filler, 5);
+    app.mDemo.Load(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLen()));
+    app.mDemoJumpTarget = 300;
+    app.mLoaded = true;
+    app.mDemoLoadingFinished = true;
+    int steps = 0;
+    while (app.mUpdateCount < 300 && steps++ < 100) {
+        app.RunTimingStep(true);
+    }
+    EXPECT_EQ(app.mUpdateCount, 300);
+    EXPECT_FALSE(app.mDemoMutedForJump);
+    app.mPlayingDemo = false;
+}
+
+}  // namespace
