@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -201,18 +202,8 @@ public:
                static_cast<uint32_t>(TextureFormat::A4R4G4B4) |
                static_cast<uint32_t>(TextureFormat::Palette8);
     }
-    int OutputWidth() const override {
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(mRenderer, &width, &height);
-        return width;
-    }
-    int OutputHeight() const override {
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(mRenderer, &width, &height);
-        return height;
-    }
+    int OutputWidth() const override { return OutputSize().first; }
+    int OutputHeight() const override { return OutputSize().second; }
 
     DisplayResult CreateTexture(int width, int height, TextureFormat format,
                                 std::shared_ptr<RenderTexture>& texture) override {
@@ -524,6 +515,21 @@ private:
         return "SDL " + mIdentity.rendererName + " renderer";
     }
 
+    // SDL answers the size of the current target texture when one is set.
+    std::pair<int, int> OutputSize() const {
+        SDL_Texture* current = SDL_GetRenderTarget(mRenderer);
+        if (current) {
+            SDL_SetRenderTarget(mRenderer, nullptr);
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(mRenderer, &width, &height);
+        if (current) {
+            SDL_SetRenderTarget(mRenderer, current);
+        }
+        return {width, height};
+    }
+
     bool BindTarget() {
         if (!mTarget || !mTarget->Native()) {
             return false;
@@ -608,6 +614,8 @@ private:
 
     void BeginOutput() {
         SDL_SetRenderTarget(mRenderer, nullptr);
+        // The viewport kept from a smaller target would scale the output.
+        SDL_RenderSetViewport(mRenderer, nullptr);
         SDL_RenderSetClipRect(mRenderer, nullptr);
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
