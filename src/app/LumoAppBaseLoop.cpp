@@ -10,6 +10,7 @@
 #include "platform/system/Thread.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
+#include "render/DDInterface.h"
 
 namespace Lumo {
 namespace {
@@ -300,9 +301,13 @@ bool LumoAppBase::DrawFrame() {
     return true;
 }
 
-// The display device presents and recovers a lost display; the base
-// application has no display device, so there is nothing to put on screen.
-void LumoAppBase::PresentScreen(const Rect* rect) { (void)rect; }
+// The display device presents; without one (headless) there is nothing to
+// put on screen.
+void LumoAppBase::PresentScreen(const Rect* rect) {
+    if (mDDInterface != nullptr) {
+        mDDInterface->Redraw(rect);
+    }
+}
 
 void LumoAppBase::ResetUpdateTimer() {
     mUpdateTimeAcc = 0.0;

@@ -6,6 +6,8 @@
 #include "app/TextUtils.h"
 #include "app/WindowPlacement.h"
 #include "platform/window/Window.h"
+#include "render/DDImage.h"
+#include "render/DDInterface.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -20,6 +22,10 @@ constexpr uint32_t kMainWindowTimerId = 100;
 
 void LumoAppBase::OpenMainWindow() {
     if (mMainWindowHolder) {
+        // The display's textures live in the old window's renderer: they go first.
+        if (mDDInterface != nullptr) {
+            mDDInterface->Cleanup();
+        }
         mMainWindow = nullptr;
         mMainWindowHolder.reset();
         if (mWidgetManager) {
@@ -88,11 +94,24 @@ int LumoAppBase::InitDisplay() {
     mScreenRectHeight = mHeight;
     mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth, mScreenRectHeight,
                                     0, 0, mWidth, mHeight);
+    // The display device draws and presents the frames on the window; its
+    // screen image is what the widgets draw into.
+    int result = DDInterface::RESULT_DD_CREATE_FAIL;
     if (mMainWindow) {
-        mMainWindow->Present(nullptr, 0);
+        if (mDDInterface == nullptr) {
+            mDDInterface = new DDInterface(this);
+        }
+        result = mDDInterface->SetUpDisplay(mMainWindow, mDisplayIsWindowed);
+        mWidgetManager->mImage =
+            result == DDInterface::RESULT_OK ? mDDInterface->GetScreenDDImage() : nullptr;
+        if (result == DDInterface::RESULT_OK) {
+            RestoreAllImages();
+        } else {
+            mMainWindow->Present(nullptr, 0);
+        }
     }
     OnAfterDisplayInit();
-    return 0;
+    return result;
 }
 
 void LumoAppBase::ChangeScreenMode(bool windowed, bool use3D, bool force) {
