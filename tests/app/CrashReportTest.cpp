@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,13 @@
 #include "platform/window/WindowMessages.h"
 
 namespace {
+
+// A page nothing may touch: writing there is a real fault, and no sanitizer
+// stops the write before it happens (as it would for a null pointer).
+volatile int* ForbiddenPage() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return static_cast<volatile int*>(page);
+}
 
 using Lumo::CrashHandler;
 
@@ -43,7 +51,7 @@ TEST(CrashReportTest, SegmentationFaultWritesTheReportAndFinishesTheDemo) {
         app.mRecordingDemo = true;
         app.mUpdateCount = 3;
         app.RecordQueuedInput({0, Lumo::Platform::Msg::KeyDown, 'A', 0}, true);
-        CrashReportTestFault(nullptr);
+        CrashReportTestFault(ForbiddenPage());
         _exit(0);
     }
     int status = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,13 @@
 #include "platform/crash/StackWalk.h"
 
 namespace {
+
+// A page nothing may touch: writing there is a real fault, and no sanitizer
+// stops the write before it happens (as it would for a null pointer).
+volatile int* ForbiddenPage() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return static_cast<volatile int*>(page);
+}
 
 using namespace Lumo::Platform;
 
@@ -42,7 +50,7 @@ void WriteFaultSummary(const FaultRecord& fault) {
     WriteFileSignalSafe(gReportPath.c_str(), text.Data(), text.Size());
 }
 
-__attribute__((noinline)) void FenwoldTestWriteThroughNull(volatile int* where) {
+__attribute__((noinline)) void FenwoldTestWriteToForbiddenPage(volatile int* where) {
     *where = 42;
 }
 
@@ -68,12 +76,12 @@ int RunInChild(Body body) {
 TEST(FatalFaultsTest, SegmentationFaultInAChildIsReportedWithOurFunctionNames) {
     LumoTest::TempDir dir;
     gReportPath = (dir / "fault.txt").string();
-    const int status = RunInChild([] { FenwoldTestWriteThroughNull(nullptr); });
+    const int status = RunInChild([] { FenwoldTestWriteToForbiddenPage(ForbiddenPage()); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     const std::string report = LumoTest::ReadFile(dir / "fault.txt");
     EXPECT_NE(report.find("code c0000005"), std::string::npos) << report;
-    EXPECT_NE(report.find("FenwoldTestWriteThroughNull"), std::string::npos) << report;
+    EXPECT_NE(report.find("FenwoldTestWriteToForbiddenPage"), std::string::npos) << report;
 }
 
 TEST(FatalFaultsTest, UncaughtExceptionReachesTheHandlerWithItsText) {
@@ -117,7 +125,7 @@ TEST(FatalFaultsTest, SignalsMapToTheReportsExceptionCodes) {
 
 TEST(ModuleMapTest, CodeLiesInItsModuleAndTheHeapInNone) {
     ModuleLocation location;
-    ASSERT_TRUE(LocateModule(reinterpret_cast<uintptr_t>(&FenwoldTestWriteThroughNull), location));
+    ASSERT_TRUE(LocateModule(reinterpret_cast<uintptr_t>(&FenwoldTestWriteToForbiddenPage), location));
     EXPECT_TRUE(location.inModule);
     EXPECT_STREQ(FileNamePart(location.path), "test_platform");
     EXPECT_GE(location.section, 1u);
