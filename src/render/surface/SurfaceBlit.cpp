@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/surface/SurfaceLoops.h"
 
 namespace Lumo {
@@ -12,6 +16,32 @@ namespace {
 
 constexpr uint32_t kMask565 = 0x7E0F81F;
 constexpr uint32_t kMask555 = 0x3E07C1F;
+
+// Row helpers with an SSE2 body where the processor has it; the scalar tails
+// (and the scalar build) give exactly the same pixels.
+#if defined(__SSE2__)
+// The low 16 bits of four words, kept exactly (the signed pack would saturate).
+inline __m128i LowHalves(__m128i a, __m128i b) {
+    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+    return _mm_packs_epi32(a, b);
+}
+#endif
+
+// The low 16 bits of each native word: the 16-bit copy of opaque pixels.
+inline void NarrowRow(uint16_t* out, const uint32_t* in, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), LowHalves(a, b));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = static_cast<uint16_t>(in[i]);
+    }
+}
 
 // Destination row r of the blit as a pointer and a direction: left to right, or
 // from the right end leftwards for the mirrored blits.
@@ -85,6 +115,12 @@ void BlitNativeWhite(const SurfaceTarget& target, const BlitSource& source, int 
                             if (straightCopy) {
                                 std::memcpy(out, source.mNative + first, n * sizeof(Pixel));
                                 return;
+                            }
+                            if constexpr (sizeof(Pixel) == 2) {
+                                if (!mirrored && source.mIndices == nullptr) {
+                                    NarrowRow(out, source.mNative + first, n);
+                                    return;
+                                }
                             }
                             for (int k = 0; k < n; ++k) {
                                 out[k * step] = static_cast<Pixel>(source.NativeAt(first + k));
@@ -228,35 +264,147 @@ void ForEachBlitPixel(const SurfaceTarget& target, const BlitSource& source, int
 
 // ---- Additive runs ----
 
-template <typename Pixel>
-void BlitAdditiveRows(const SurfaceTarget& target, const BlitSource& source, int x, int y,
-                      const Rect& srcRect, const Color& color, bool mirrored) {
-    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
-    const bool white = color == Color::White;
-    const uint32_t a = static_cast<uint32_t>(color.mAlpha);
-    const uint32_t factors[3] = {(a * static_cast<uint32_t>(color.mRed)) / 255,
-                                 (a * static_cast<uint32_t>(color.mGreen)) / 255,
-                                 (a * static_cast<uint32_t>(color.mBlue)) / 255};
+// Untinted additive pixels of the usual layouts, saturated per channel without
+// tables: each channel's sum keeps its carry in the gap above it, and a carry
+// fills the channel with ones (the same values the saturation tables give).
+inline uint32_t AddSaturate32(uint32_t d, uint32_t v) {
+    uint32_t rb = (d & 0xFF00FF) + (v & 0xFF00FF);
+    uint32_t g = (d & 0xFF00) + (v & 0xFF00);
+    const uint32_t rbCarry = rb & 0x1000100;
+    const uint32_t gCarry = g & 0x10000;
+    rb = (rb | (rbCarry - (rbCarry >> 8))) & 0xFF00FF;
+    g = (g | (gCarry - (gCarry >> 8))) & 0xFF00;
+    return rb | g;
+}
+
+inline uint32_t AddSaturate565(uint32_t d, uint32_t v) {
+    const uint32_t sum = Spread565(d) + Spread565(v & 0xFFFF);
+    const uint32_t blue = sum & 0x20, red = sum & 0x10000, green = sum & 0x8000000;
+    const uint32_t fill = (blue - (blue >> 5)) | (red - (red >> 5)) | (green - (green >> 6));
+    return Fold((sum | fill) & kMask565);
+}
+
+inline uint32_t AddSaturate555(uint32_t d, uint32_t v) {
+    const uint32_t sum = Spread555(d) + Spread555(v & 0xFFFF);
+    const uint32_t blue = sum & 0x20, red = sum & 0x8000, green = sum & 0x4000000;
+    const uint32_t fill = (blue - (blue >> 5)) | (red - (red >> 5)) | (green - (green >> 5));
+    return Fold((sum | fill) & kMask555);
+}
+
+// The untinted 32-bit additive row: bytes added with saturation, top byte 0.
+inline void AddRow32(uint32_t* out, const uint32_t* in, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_and_si128(_mm_adds_epu8(d, v), colour));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = AddSaturate32(out[i], in[i]);
+    }
+}
+
+// The untinted 5-6-5 additive row: channels split into 16-bit lanes, added and
+// held at their maximum.
+inline void AddRow565(uint16_t* out, const uint32_t* in, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i five = _mm_set1_epi16(0x1F);
+    const __m128i six = _mm_set1_epi16(0x3F);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i v =
+            LowHalves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4)));
+        const __m128i red = _mm_min_epi16(
+            _mm_add_epi16(_mm_srli_epi16(d, 11), _mm_srli_epi16(v, 11)), five);
+        const __m128i green =
+            _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six),
+                                        _mm_and_si128(_mm_srli_epi16(v, 5), six)),
+                          six);
+        const __m128i blue = _mm_min_epi16(
+            _mm_add_epi16(_mm_and_si128(d, five), _mm_and_si128(v, five)), five);
+        const __m128i result = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = static_cast<uint16_t>(AddSaturate565(out[i], in[i]));
+    }
+}
+
+template <typename Pixel, typename Add>
+void AddRuns(const SurfaceTarget& target, const BlitSource& source, int x, int y,
+             const Rect& srcRect, bool mirrored, Add add,
+             void (*row)(Pixel*, const uint32_t*, int) = nullptr) {
     WalkRuns<Pixel>(target, source, x, y, srcRect, mirrored,
                     [&](Pixel* out, int step, size_t first, int n) {
                         if ((source.NativeAt(first) & 0xFFFFFF) == 0) {
                             return;
                         }
+                        if (step == 1 && source.mIndices == nullptr) {
+                            const uint32_t* in = source.mNative + first;
+                            if (row != nullptr) {
+                                row(out, in, n);
+                                return;
+                            }
+                            for (int k = 0; k < n; ++k) {
+                                out[k] = static_cast<Pixel>(add(out[k], in[k]));
+                            }
+                            return;
+                        }
                         for (int k = 0; k < n; ++k) {
                             Pixel& d = out[k * step];
-                            const uint32_t v = source.NativeAt(first + k);
-                            uint32_t result = 0;
-                            for (int i = 0; i < 3; ++i) {
-                                const SurfaceChannel& ch = *channels[i];
-                                const uint32_t index =
-                                    white ? ((d & ch.mMask) + (v & ch.mMask)) >> ch.mShift
-                                          : ((d & ch.mMask) >> ch.mShift) +
-                                                (factors[i] * ((v & ch.mMask) >> ch.mShift)) / 256;
-                                result |= static_cast<uint32_t>(ch.mSaturate[index]) << ch.mShift;
-                            }
-                            d = static_cast<Pixel>(result);
+                            d = static_cast<Pixel>(add(d, source.NativeAt(first + k)));
                         }
                     });
+}
+
+template <typename Pixel>
+void BlitAdditiveRows(const SurfaceTarget& target, const BlitSource& source, int x, int y,
+                      const Rect& srcRect, const Color& color, bool mirrored) {
+    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
+    const bool white = color == Color::White;
+    if (white) {
+        if constexpr (sizeof(Pixel) == 4) {
+            if (target.mRed.mMask == 0xFF0000 && target.mGreen.mMask == 0xFF00 &&
+                target.mBlue.mMask == 0xFF) {
+                AddRuns<Pixel>(target, source, x, y, srcRect, mirrored, AddSaturate32, AddRow32);
+                return;
+            }
+        } else {
+            if (target.Is565() && target.mRed.mMask == 0xF800 && target.mBlue.mMask == 0x1F) {
+                AddRuns<Pixel>(target, source, x, y, srcRect, mirrored, AddSaturate565,
+                               AddRow565);
+                return;
+            }
+            if (target.Is555() && target.mRed.mMask == 0x7C00 && target.mBlue.mMask == 0x1F) {
+                AddRuns<Pixel>(target, source, x, y, srcRect, mirrored, AddSaturate555);
+                return;
+            }
+        }
+    }
+    const uint32_t a = static_cast<uint32_t>(color.mAlpha);
+    const uint32_t factors[3] = {(a * static_cast<uint32_t>(color.mRed)) / 255,
+                                 (a * static_cast<uint32_t>(color.mGreen)) / 255,
+                                 (a * static_cast<uint32_t>(color.mBlue)) / 255};
+    AddRuns<Pixel>(target, source, x, y, srcRect, mirrored, [&](uint32_t d, uint32_t v) {
+        uint32_t result = 0;
+        for (int i = 0; i < 3; ++i) {
+            const SurfaceChannel& ch = *channels[i];
+            const uint32_t index =
+                white ? ((d & ch.mMask) + (v & ch.mMask)) >> ch.mShift
+                      : ((d & ch.mMask) >> ch.mShift) +
+                            (factors[i] * ((v & ch.mMask) >> ch.mShift)) / 256;
+            result |= static_cast<uint32_t>(ch.mSaturate[index]) << ch.mShift;
+        }
+        return result;
+    });
 }
 
 }  // namespace
@@ -302,6 +450,19 @@ void BlitCopy(const SurfaceTarget& target, const BlitSource& source, int x, int 
         return;
     }
     const bool keyed = source.mHasTrans;
+    if (!keyed && source.mIndices == nullptr) {
+        // Whole rows: a straight copy at 32 bits, a narrowing copy at 16.
+        for (int r = 0; r < srcRect.mHeight; ++r) {
+            const uint32_t* in = source.mNative +
+                                 static_cast<size_t>(srcRect.mY + r) * source.mWidth + srcRect.mX;
+            if (target.Is16()) {
+                NarrowRow(target.Row16(y + r) + x, in, srcRect.mWidth);
+            } else {
+                std::memcpy(target.Row32(y + r) + x, in, srcRect.mWidth * sizeof(uint32_t));
+            }
+        }
+        return;
+    }
     if (target.Is16()) {
         ForEachBlitPixel<uint16_t>(target, source, x, y, srcRect, [&](uint16_t& d, size_t i) {
             const uint32_t v = source.NativeAt(i);

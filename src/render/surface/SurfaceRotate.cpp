@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/surface/SurfaceLoops.h"
 
 namespace Lumo {
@@ -41,6 +45,53 @@ bool LimitAxis(int64_t coordinate, int64_t step, int64_t n, int64_t far, int64_t
     return true;
 }
 
+// The four taps weighed by area x alpha: k = (w x tap alpha) >> 16 (then x the
+// tint's alpha >> 8), A = the sum of k, each channel's T = the sum of channel x k.
+// Every T stays below 255 x 255, so 16-bit lanes hold the sums exactly.
+inline Sample Filter(const uint32_t taps[4], const uint32_t weights[4], uint32_t tintAlpha) {
+#if defined(__SSE2__)
+    // Built in registers: storing the words and loading them as a vector would
+    // stall on the store forwarding.
+    const __m128i t = _mm_set_epi32(static_cast<int>(taps[3]), static_cast<int>(taps[2]),
+                                    static_cast<int>(taps[1]), static_cast<int>(taps[0]));
+    const __m128i w =
+        _mm_set_epi32(static_cast<int>(weights[3]), static_cast<int>(weights[2]),
+                      static_cast<int>(weights[1]), static_cast<int>(weights[0]));
+    // Weights and alphas fit 16 bits, so the high half of the 16-bit product is
+    // (w x alpha) >> 16 in each tap's low lane, 0 in its high lane.
+    __m128i k = _mm_mulhi_epu16(w, _mm_srli_epi32(t, 24));
+    if (tintAlpha < 256) {
+        k = _mm_srli_epi32(_mm_mullo_epi16(k, _mm_set1_epi32(static_cast<int>(tintAlpha))), 8);
+    }
+    const __m128i kk = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(kk, kk)),
+        _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(kk, kk)));
+    sums = _mm_add_epi16(sums, _mm_srli_si128(sums, 8));
+    __m128i alpha = _mm_add_epi32(k, _mm_srli_si128(k, 8));
+    alpha = _mm_add_epi32(alpha, _mm_srli_si128(alpha, 4));
+    const uint64_t channels = static_cast<uint64_t>(_mm_cvtsi128_si64(sums));
+    return Sample{static_cast<uint32_t>(_mm_cvtsi128_si32(alpha)),
+                  static_cast<uint32_t>((channels >> 32) & 0xFFFF),
+                  static_cast<uint32_t>((channels >> 16) & 0xFFFF),
+                  static_cast<uint32_t>(channels & 0xFFFF)};
+#else
+    // Red and blue sum in two 16-bit lanes of one word.
+    uint32_t alpha = 0, redBlue = 0, green = 0;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t k = (weights[i] * (taps[i] >> 24)) >> 16;
+        if (tintAlpha < 256) {
+            k = (k * tintAlpha) >> 8;
+        }
+        alpha += k;
+        redBlue += (taps[i] & 0xFF00FF) * k;
+        green += ((taps[i] >> 8) & 0xFF) * k;
+    }
+    return Sample{alpha, redBlue >> 16, green, redBlue & 0xFFFF};
+#endif
+}
+
 struct RowGeometry {
     int mX0;
     int mY0;
@@ -57,10 +108,11 @@ struct RowGeometry {
 };
 
 // Runs blend(pixel, sample) over every destination pixel the rotated source
-// covers. tintAlpha < 256 scales each tap's weight by the colour's alpha first.
-template <typename Pixel, typename Blend>
-void RotateRows(const SurfaceTarget& target, const BlitSource& source, const Rect& srcRect,
-                const RowGeometry& g, uint32_t tintAlpha, Blend blend) {
+// covers, reading taps through tapAt(index). tintAlpha < 256 scales each tap's
+// weight by the colour's alpha first.
+template <typename Pixel, typename TapAt, typename Blend>
+void RotateRowsFrom(const SurfaceTarget& target, const BlitSource& source, const Rect& srcRect,
+                    const RowGeometry& g, uint32_t tintAlpha, TapAt tapAt, Blend blend) {
     const size_t stride = static_cast<size_t>(source.mWidth);
     const size_t base = static_cast<size_t>(srcRect.mY) * stride + static_cast<size_t>(srcRect.mX);
     const long double lc = g.mCos, ls = g.mSin;
@@ -87,29 +139,33 @@ void RotateRows(const SurfaceTarget& target, const BlitSource& source, const Rec
         for (int64_t i = first; i <= last; ++i, u += g.mCs, v += g.mSn) {
             const size_t tap = base + static_cast<size_t>(v >> 16) * stride +
                                static_cast<size_t>(u >> 16);
-            const uint32_t taps[4] = {source.ArgbAt(tap), source.ArgbAt(tap + 1),
-                                      source.ArgbAt(tap + stride),
-                                      source.ArgbAt(tap + stride + 1)};
+            const uint32_t taps[4] = {tapAt(tap), tapAt(tap + 1), tapAt(tap + stride),
+                                      tapAt(tap + stride + 1)};
             // Odd 16-bit fractions keep every product within 32 unsigned bits.
             const uint32_t fx = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
             const uint32_t fy = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
             const uint32_t weights[4] = {((65536 - fx) * (65536 - fy)) >> 16,
                                          (fx * (65536 - fy)) >> 16, ((65536 - fx) * fy) >> 16,
                                          (fx * fy) >> 16};
-            Sample sample{0, 0, 0, 0};
-            for (int t = 0; t < 4; ++t) {
-                uint32_t k = (weights[t] * (taps[t] >> 24)) >> 16;
-                if (tintAlpha < 256) {
-                    k = (k * tintAlpha) >> 8;
-                }
-                sample.mAlpha += k;
-                sample.mRed += ((taps[t] >> 16) & 0xFF) * k;
-                sample.mGreen += ((taps[t] >> 8) & 0xFF) * k;
-                sample.mBlue += (taps[t] & 0xFF) * k;
-            }
+            const Sample sample = Filter(taps, weights, tintAlpha);
             Pixel& d = out[i];
             d = static_cast<Pixel>(blend(static_cast<uint32_t>(d), sample));
         }
+    }
+}
+
+template <typename Pixel, typename Blend>
+void RotateRows(const SurfaceTarget& target, const BlitSource& source, const Rect& srcRect,
+                const RowGeometry& g, uint32_t tintAlpha, Blend blend) {
+    if (source.mIndices != nullptr) {
+        const uint8_t* indices = source.mIndices;
+        const uint32_t* palette = source.mPalette;
+        RotateRowsFrom<Pixel>(target, source, srcRect, g, tintAlpha,
+                              [=](size_t i) { return palette[indices[i]]; }, blend);
+    } else {
+        const uint32_t* argb = source.mArgb;
+        RotateRowsFrom<Pixel>(target, source, srcRect, g, tintAlpha,
+                              [=](size_t i) { return argb[i]; }, blend);
     }
 }
 
