@@ -21,7 +21,9 @@
 #include "platform/random/CRandom.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
+#include "platform/window/Window.h"
 #include "render/DDImage.h"
+#include "render/imagelib/J2kCodec.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -54,6 +56,7 @@ LumoAppBase::LumoAppBase()
       mHeadlessWindowSystem(std::make_unique<HeadlessWindowSystem>()) {
     gLumoApp = this;
     CrashHandler::RegisterApplication(this);
+    ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
         AddClampTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
@@ -214,7 +217,9 @@ void LumoAppBase::StartUp() {
         }
     }
 
-    Platform::SeedCRandom(mClock->GetTickCount());
+    // Both generators start from the run's seed, so a replayed demo draws the same
+    // numbers as the recorded run.
+    Platform::SeedCRandom(static_cast<uint32_t>(mRandSeed));
 
     OnBeforeDisplaySetup();
     mWidgetManager->SetInputMapping(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
@@ -315,9 +320,14 @@ void LumoAppBase::Quit() {
         mMusicInterface->StopAllMusic();
     }
 
+    if (mMainWindow != nullptr) {
+        mMainWindow->Show(false);
+    }
+
     if (mSettingsLoaded) {
         SaveSettings();
     }
+    ImageLib::UnloadJ2kCodec();
 }
 
 [[noreturn]] void LumoAppBase::ExitWithCode(int code) { std::exit(code); }
