@@ -53,9 +53,9 @@ struct Screen {
         : mFormat(MakeFormat(bits)),
           mTables(mFormat),
           mPixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * (bits / 8), 0x40) {
-        mTarget = SD::MakeTarget(mPixels.data(), kScreenWidth * (bits / 8), kScreenWidth,
-                                 kScreenHeight, mFormat, mTables.Red(), mTables.Green(),
-                                 mTables.Blue());
+        mTarget =
+            SD::MakeTarget(mPixels.data(), kScreenWidth * (bits / 8), kScreenWidth, kScreenHeight,
+                           mFormat, mTables.Red(), mTables.Green(), mTables.Blue());
     }
 };
 
@@ -166,16 +166,18 @@ void BM_SurfaceTypicalFrame(benchmark::State& state) {
             Lumo::TRectD area;
             if (Lumo::MemoryImage::ClipRotatedBounds(Lumo::Rect(0, 0, 96, 96), x, y, 48, 48,
                                                      0.2 * (i + 1), kFullScreen, area)) {
-                SD::BlitRotated(screen.mTarget, pieceView, Lumo::Rect(0, 0, 96, 96), area, x, y,
-                                48, 48, 0.2 * (i + 1), Lumo::Color::White, 0);
+                SD::BlitRotated(screen.mTarget, pieceView, Lumo::Rect(0, 0, 96, 96), area, x, y, 48,
+                                48, 0.2 * (i + 1), Lumo::Color::White, 0);
             }
             pixels += 96 * 96;
         }
         SD::FillRectPlain(screen.mTarget, Lumo::Rect(20, 500, 760, 80), Lumo::Color(0, 0, 0, 128));
-        SD::FillRectPlain(screen.mTarget, Lumo::Rect(600, 20, 180, 40), Lumo::Color(30, 60, 90, 200));
+        SD::FillRectPlain(screen.mTarget, Lumo::Rect(600, 20, 180, 40),
+                          Lumo::Color(30, 60, 90, 200));
         pixels += 760 * 80 + 180 * 40;
         for (int i = 0; i < 10; ++i) {
-            SD::DrawLinePlain(screen.mTarget, 10 + i * 70, 10, 60 + i * 70, 120, Lumo::Color::White);
+            SD::DrawLinePlain(screen.mTarget, 10 + i * 70, 10, 60 + i * 70, 120,
+                              Lumo::Color::White);
         }
         benchmark::ClobberMemory();
     }

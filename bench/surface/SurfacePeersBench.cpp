@@ -60,8 +60,7 @@ void BM_PixmanOpaqueBlit(benchmark::State& state) {
     PixmanPicture picture(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight,
                           PIXMAN_x8r8g8b8);
     for (auto _ : state) {
-        Composite(PIXMAN_OP_SRC, picture.mImage, screen.mImage, 0, 0, kScreenWidth,
-                  kScreenHeight);
+        Composite(PIXMAN_OP_SRC, picture.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
         benchmark::ClobberMemory();
     }
     ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
@@ -72,8 +71,7 @@ void BM_PixmanSpriteBlit(benchmark::State& state) {
     PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)), kScreenWidth,
                          kScreenHeight, PIXMAN_a8r8g8b8);
     for (auto _ : state) {
-        Composite(PIXMAN_OP_OVER, sprite.mImage, screen.mImage, 0, 0, kScreenWidth,
-                  kScreenHeight);
+        Composite(PIXMAN_OP_OVER, sprite.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
         benchmark::ClobberMemory();
     }
     ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
@@ -84,8 +82,7 @@ void BM_PixmanAdditiveBlit(benchmark::State& state) {
     PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)), kScreenWidth,
                          kScreenHeight, PIXMAN_a8r8g8b8);
     for (auto _ : state) {
-        Composite(PIXMAN_OP_ADD, sprite.mImage, screen.mImage, 0, 0, kScreenWidth,
-                  kScreenHeight);
+        Composite(PIXMAN_OP_ADD, sprite.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
         benchmark::ClobberMemory();
     }
     ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
@@ -126,8 +123,8 @@ void BM_PixmanRotatedBlit(benchmark::State& state) {
 // The surface benchmark's typical frame, composited by pixman.
 void BM_PixmanTypicalFrame(benchmark::State& state) {
     PixmanScreen screen(static_cast<int>(state.range(0)));
-    PixmanPicture background(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth,
-                             kScreenHeight, PIXMAN_x8r8g8b8);
+    PixmanPicture background(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight,
+                             PIXMAN_x8r8g8b8);
     PixmanPicture sprite(Premultiplied(MakeSprite(96, 96)), 96, 96, PIXMAN_a8r8g8b8);
     PixmanPicture glow(Premultiplied(MakeSprite(128, 128)), 128, 128, PIXMAN_a8r8g8b8);
     PixmanPicture pieces[4] = {
@@ -228,8 +225,12 @@ void SdlBlend(benchmark::State& state, SDL_BlendMode mode) {
     ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
 }
 
-void BM_SdlSpriteBlit(benchmark::State& state) { SdlBlend(state, SDL_BLENDMODE_BLEND); }
-void BM_SdlAdditiveBlit(benchmark::State& state) { SdlBlend(state, SDL_BLENDMODE_ADD); }
+void BM_SdlSpriteBlit(benchmark::State& state) {
+    SdlBlend(state, SDL_BLENDMODE_BLEND);
+}
+void BM_SdlAdditiveBlit(benchmark::State& state) {
+    SdlBlend(state, SDL_BLENDMODE_ADD);
+}
 
 BENCHMARK(BM_PixmanOpaqueBlit)->Arg(32)->Arg(16);
 BENCHMARK(BM_PixmanSpriteBlit)->Arg(32)->Arg(16);

@@ -21,8 +21,7 @@ bool FillsInMemory(DDImage& image) {
 
 // Lines test the transparency flags as they stand, colour key or not.
 bool LinesInMemory(const DDImage& image) {
-    return image.mDrawToBits || image.mHasAlpha || image.mHasTrans ||
-           SurfaceRoad::Display3D(image);
+    return image.mDrawToBits || image.mHasAlpha || image.mHasTrans || SurfaceRoad::Display3D(image);
 }
 
 Rect Bounds(const SurfaceDraw::SurfaceTarget& target) {
@@ -100,8 +99,8 @@ void DDImage::BlitOnSurface(Image* image, int x, int y, const Rect& srcRect, con
     UpdateTransparencyFlags();
     const bool display3D = SurfaceRoad::Display3D(*this);
     const bool cursorArea = mDDInterface != nullptr && mDDInterface->IsCursorAreaImage(this);
-    if (mDrawToBits || mHasAlpha || (mHasTrans && !mKeyFromTopLeft) ||
-        (display3D && !cursorArea) || !SurfaceRoad::HasSurfaceRoad(*this)) {
+    if (mDrawToBits || mHasAlpha || (mHasTrans && !mKeyFromTopLeft) || (display3D && !cursorArea) ||
+        !SurfaceRoad::HasSurfaceRoad(*this)) {
         MemoryImage::Blit(image, x, y, srcRect, color, drawMode);
         return;
     }
@@ -270,8 +269,8 @@ void DDImage::BlitMirroredPlain(Image* image, int x, int y, const Rect& srcRect,
     }
     source->UpdateTransparencyFlags();
     Rect src = srcRect;
-    if (mVideoScreen || !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth,
-                                               source->mHeight, true)) {
+    if (mVideoScreen ||
+        !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth, source->mHeight, true)) {
         return;
     }
     const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, false);
@@ -291,8 +290,8 @@ void DDImage::BlitMirroredAdditive(Image* image, int x, int y, const Rect& srcRe
     }
     source->UpdateTransparencyFlags();
     Rect src = srcRect;
-    if (mVideoScreen || !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth,
-                                               source->mHeight, true)) {
+    if (mVideoScreen ||
+        !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth, source->mHeight, true)) {
         return;
     }
     const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, true);

@@ -21,8 +21,8 @@ bool OwnLoopsAllowed(const DDImage& image) {
 }
 
 bool InsidePicture(const Rect& r, int width, int height) {
-    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&
-           r.mX <= width - r.mWidth && r.mY <= height - r.mHeight;
+    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 && r.mX <= width - r.mWidth &&
+           r.mY <= height - r.mHeight;
 }
 
 SurfaceDraw::TextureSource TextureOf(MemoryImage& source) {
@@ -172,9 +172,8 @@ void DDImage::BlitStretchedMirroredOnSurface(Image* image, const Rect& destRect,
     }
     Rect clipped;
     TRectD area;
-    if (!ClipStretchRectsMirrored(destRect, srcRect,
-                                  clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), clipped,
-                                  area)) {
+    if (!ClipStretchRectsMirrored(
+            destRect, srcRect, clipRect.Intersection(Rect(0, 0, mWidth, mHeight)), clipped, area)) {
         return;
     }
     auto* source = dynamic_cast<MemoryImage*>(image);

@@ -84,8 +84,8 @@ template <typename Pixel>
 uint32_t NativePartialWhite(const SurfaceTarget& target, uint32_t d, uint32_t v) {
     const uint32_t keep = 256 - (v >> 24);
     if constexpr (sizeof(Pixel) == 4) {
-        return ((((d & 0xFF00FF) * keep) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * keep) >> 8) & 0xFF00) +
-               v;
+        return ((((d & 0xFF00FF) * keep) >> 8) & 0xFF00FF) +
+               ((((d & 0xFF00) * keep) >> 8) & 0xFF00) + v;
     } else {
         if (target.Is565()) {
             return Fold(((Spread565(d) * (keep >> 3)) >> 5) & kMask565) + v;
@@ -317,19 +317,17 @@ inline void AddRow565(uint16_t* out, const uint32_t* in, int count) {
     const __m128i six = _mm_set1_epi16(0x3F);
     for (; i + 8 <= count; i += 8) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i v =
-            LowHalves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4)));
-        const __m128i red = _mm_min_epi16(
-            _mm_add_epi16(_mm_srli_epi16(d, 11), _mm_srli_epi16(v, 11)), five);
-        const __m128i green =
-            _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six),
-                                        _mm_and_si128(_mm_srli_epi16(v, 5), six)),
-                          six);
-        const __m128i blue = _mm_min_epi16(
-            _mm_add_epi16(_mm_and_si128(d, five), _mm_and_si128(v, five)), five);
-        const __m128i result = _mm_or_si128(
-            _mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+        const __m128i v = LowHalves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4)));
+        const __m128i red =
+            _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(d, 11), _mm_srli_epi16(v, 11)), five);
+        const __m128i green = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six),
+                                                          _mm_and_si128(_mm_srli_epi16(v, 5), six)),
+                                            six);
+        const __m128i blue =
+            _mm_min_epi16(_mm_add_epi16(_mm_and_si128(d, five), _mm_and_si128(v, five)), five);
+        const __m128i result =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
     }
 #endif
@@ -379,8 +377,7 @@ void BlitAdditiveRows(const SurfaceTarget& target, const BlitSource& source, int
             }
         } else {
             if (target.Is565() && target.mRed.mMask == 0xF800 && target.mBlue.mMask == 0x1F) {
-                AddRuns<Pixel>(target, source, x, y, srcRect, mirrored, AddSaturate565,
-                               AddRow565);
+                AddRuns<Pixel>(target, source, x, y, srcRect, mirrored, AddSaturate565, AddRow565);
                 return;
             }
             if (target.Is555() && target.mRed.mMask == 0x7C00 && target.mBlue.mMask == 0x1F) {
@@ -397,10 +394,9 @@ void BlitAdditiveRows(const SurfaceTarget& target, const BlitSource& source, int
         uint32_t result = 0;
         for (int i = 0; i < 3; ++i) {
             const SurfaceChannel& ch = *channels[i];
-            const uint32_t index =
-                white ? ((d & ch.mMask) + (v & ch.mMask)) >> ch.mShift
-                      : ((d & ch.mMask) >> ch.mShift) +
-                            (factors[i] * ((v & ch.mMask) >> ch.mShift)) / 256;
+            const uint32_t index = white ? ((d & ch.mMask) + (v & ch.mMask)) >> ch.mShift
+                                         : ((d & ch.mMask) >> ch.mShift) +
+                                               (factors[i] * ((v & ch.mMask) >> ch.mShift)) / 256;
             result |= static_cast<uint32_t>(ch.mSaturate[index]) << ch.mShift;
         }
         return result;
@@ -453,8 +449,8 @@ void BlitCopy(const SurfaceTarget& target, const BlitSource& source, int x, int 
     if (!keyed && source.mIndices == nullptr) {
         // Whole rows: a straight copy at 32 bits, a narrowing copy at 16.
         for (int r = 0; r < srcRect.mHeight; ++r) {
-            const uint32_t* in = source.mNative +
-                                 static_cast<size_t>(srcRect.mY + r) * source.mWidth + srcRect.mX;
+            const uint32_t* in =
+                source.mNative + static_cast<size_t>(srcRect.mY + r) * source.mWidth + srcRect.mX;
             if (target.Is16()) {
                 NarrowRow(target.Row16(y + r) + x, in, srcRect.mWidth);
             } else {

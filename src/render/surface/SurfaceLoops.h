@@ -24,13 +24,13 @@ namespace SurfaceDraw {
 // (alpha + 1) / 256 in the display's layout; with palette indices, the native
 // words and the palette are tables of 256 entries indexed by them.
 struct BlitSource {
-    int mWidth = 0;                          // row length of every per-pixel form
+    int mWidth = 0;  // row length of every per-pixel form
     int mHeight = 0;
     const uint32_t* mNative = nullptr;
-    const uint8_t* mRunLengths = nullptr;    // alpha or additive runs, per the loop
-    const uint8_t* mIndices = nullptr;       // palette indices, or null
-    const uint32_t* mPalette = nullptr;      // straight ARGB palette (with mIndices)
-    const uint32_t* mArgb = nullptr;         // straight ARGB pixels (without mIndices)
+    const uint8_t* mRunLengths = nullptr;  // alpha or additive runs, per the loop
+    const uint8_t* mIndices = nullptr;     // palette indices, or null
+    const uint32_t* mPalette = nullptr;    // straight ARGB palette (with mIndices)
+    const uint32_t* mArgb = nullptr;       // straight ARGB pixels (without mIndices)
     bool mHasTrans = false;
 
     uint32_t NativeAt(size_t i) const { return mIndices ? mNative[mIndices[i]] : mNative[i]; }
@@ -83,9 +83,8 @@ void BlitRotated(const SurfaceTarget& target, const BlitSource& source, const Re
 // clippedDest is the destination area left after clipping, srcArea the part of
 // the source that maps onto it, in absolute source coordinates. The source is
 // read through its native words. mirrored: each row is written from its right end.
-void StretchNearest(const SurfaceTarget& target, const BlitSource& source,
-                    const Rect& clippedDest, const TRectD& srcArea, const Color& color,
-                    int drawMode, bool mirrored);
+void StretchNearest(const SurfaceTarget& target, const BlitSource& source, const Rect& clippedDest,
+                    const TRectD& srcArea, const Color& color, int drawMode, bool mirrored);
 
 // ---- Matrix blits and textured triangles through the software rasteriser ----
 // The source is a straight-ARGB picture; the target's 16-bit layouts other than
@@ -100,9 +99,8 @@ void DrawTransformed(const SurfaceTarget& target, const TextureSource& source, f
                      const Matrix3& matrix, const Rect& clipRect, const Color& color,
                      const Rect& srcRect, bool linearFilter);
 void DrawTexturedTriangles(const SurfaceTarget& target, const TextureSource& source,
-                           const TexVertex (*triangles)[3], int numTriangles,
-                           const Rect& clipRect, const Color& color, float tx, float ty,
-                           bool linearFilter);
+                           const TexVertex (*triangles)[3], int numTriangles, const Rect& clipRect,
+                           const Color& color, float tx, float ty, bool linearFilter);
 
 }  // namespace SurfaceDraw
 }  // namespace Lumo

@@ -55,8 +55,7 @@ SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, boo
     SurfaceDraw::BlitSource view;
     const NativeDisplay* display = dest.mDDInterface;
     view.mNative = source.GetNativeAlphaData(display);
-    view.mRunLengths =
-        additiveRuns ? source.GetRLAdditiveData(display) : source.GetRLAlphaData();
+    view.mRunLengths = additiveRuns ? source.GetRLAdditiveData(display) : source.GetRLAlphaData();
     view.mWidth = source.mWidth;
     view.mHeight = source.mHeight;
     view.mIndices = source.mColorIndices;

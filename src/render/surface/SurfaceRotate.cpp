@@ -54,9 +54,8 @@ inline Sample Filter(const uint32_t taps[4], const uint32_t weights[4], uint32_t
     // stall on the store forwarding.
     const __m128i t = _mm_set_epi32(static_cast<int>(taps[3]), static_cast<int>(taps[2]),
                                     static_cast<int>(taps[1]), static_cast<int>(taps[0]));
-    const __m128i w =
-        _mm_set_epi32(static_cast<int>(weights[3]), static_cast<int>(weights[2]),
-                      static_cast<int>(weights[1]), static_cast<int>(weights[0]));
+    const __m128i w = _mm_set_epi32(static_cast<int>(weights[3]), static_cast<int>(weights[2]),
+                                    static_cast<int>(weights[1]), static_cast<int>(weights[0]));
     // Weights and alphas fit 16 bits, so the high half of the 16-bit product is
     // (w x alpha) >> 16 in each tap's low lane, 0 in its high lane.
     __m128i k = _mm_mulhi_epu16(w, _mm_srli_epi32(t, 24));
@@ -65,9 +64,9 @@ inline Sample Filter(const uint32_t taps[4], const uint32_t weights[4], uint32_t
     }
     const __m128i kk = _mm_or_si128(k, _mm_slli_epi32(k, 16));
     const __m128i zero = _mm_setzero_si128();
-    __m128i sums = _mm_add_epi16(
-        _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(kk, kk)),
-        _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(kk, kk)));
+    __m128i sums =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(kk, kk)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(kk, kk)));
     sums = _mm_add_epi16(sums, _mm_srli_si128(sums, 8));
     __m128i alpha = _mm_add_epi32(k, _mm_srli_si128(k, 8));
     alpha = _mm_add_epi32(alpha, _mm_srli_si128(alpha, 4));
@@ -137,8 +136,8 @@ void RotateRowsFrom(const SurfaceTarget& target, const BlitSource& source, const
             out = target.Row32(rowY) + g.mX0;
         }
         for (int64_t i = first; i <= last; ++i, u += g.mCs, v += g.mSn) {
-            const size_t tap = base + static_cast<size_t>(v >> 16) * stride +
-                               static_cast<size_t>(u >> 16);
+            const size_t tap =
+                base + static_cast<size_t>(v >> 16) * stride + static_cast<size_t>(u >> 16);
             const uint32_t taps[4] = {tapAt(tap), tapAt(tap + 1), tapAt(tap + stride),
                                       tapAt(tap + stride + 1)};
             // Odd 16-bit fractions keep every product within 32 unsigned bits.
@@ -160,12 +159,13 @@ void RotateRows(const SurfaceTarget& target, const BlitSource& source, const Rec
     if (source.mIndices != nullptr) {
         const uint8_t* indices = source.mIndices;
         const uint32_t* palette = source.mPalette;
-        RotateRowsFrom<Pixel>(target, source, srcRect, g, tintAlpha,
-                              [=](size_t i) { return palette[indices[i]]; }, blend);
+        RotateRowsFrom<Pixel>(
+            target, source, srcRect, g, tintAlpha, [=](size_t i) { return palette[indices[i]]; },
+            blend);
     } else {
         const uint32_t* argb = source.mArgb;
-        RotateRowsFrom<Pixel>(target, source, srcRect, g, tintAlpha,
-                              [=](size_t i) { return argb[i]; }, blend);
+        RotateRowsFrom<Pixel>(
+            target, source, srcRect, g, tintAlpha, [=](size_t i) { return argb[i]; }, blend);
     }
 }
 
@@ -176,9 +176,7 @@ uint32_t KeepPart(const SurfaceChannel& ch, uint32_t d, uint32_t keep) {
 template <typename Pixel>
 void DrawRotatedWhite(const SurfaceTarget& target, const BlitSource& source, const Rect& srcRect,
                       const RowGeometry& g) {
-    auto rows = [&](auto blend) {
-        RotateRows<Pixel>(target, source, srcRect, g, 256, blend);
-    };
+    auto rows = [&](auto blend) { RotateRows<Pixel>(target, source, srcRect, g, 256, blend); };
     auto packed = [](const Sample& p) {
         return ((p.mRed >> 8) << 16) | ((p.mGreen >> 8) << 8) | (p.mBlue >> 8);
     };
@@ -221,41 +219,37 @@ void DrawRotatedTinted(const SurfaceTarget& target, const BlitSource& source, co
     const uint32_t tr = static_cast<uint32_t>(color.mRed) + 1;
     const uint32_t tg = static_cast<uint32_t>(color.mGreen) + 1;
     const uint32_t tb = static_cast<uint32_t>(color.mBlue) + 1;
-    RotateRows<Pixel>(target, source, srcRect, g, static_cast<uint32_t>(color.mAlpha), [&](uint32_t d, const Sample& p) {
-                          const uint32_t keep = 256 - p.mAlpha;
-                          const SurfaceChannel& R = target.mRed;
-                          const SurfaceChannel& G = target.mGreen;
-                          const SurfaceChannel& B = target.mBlue;
-                          return ((((p.mRed * tr) >> (24 - R.mBits)) << R.mShift) +
-                                  KeepPart(R, d, keep)) |
-                                 ((((p.mGreen * tg) >> (24 - G.mBits)) << G.mShift) +
-                                  KeepPart(G, d, keep)) |
-                                 (((((p.mBlue >> 8) * tb) >> (16 - B.mBits)) << B.mShift) +
-                                  KeepPart(B, d, keep));
-                      });
+    RotateRows<Pixel>(
+        target, source, srcRect, g, static_cast<uint32_t>(color.mAlpha),
+        [&](uint32_t d, const Sample& p) {
+            const uint32_t keep = 256 - p.mAlpha;
+            const SurfaceChannel& R = target.mRed;
+            const SurfaceChannel& G = target.mGreen;
+            const SurfaceChannel& B = target.mBlue;
+            return ((((p.mRed * tr) >> (24 - R.mBits)) << R.mShift) + KeepPart(R, d, keep)) |
+                   ((((p.mGreen * tg) >> (24 - G.mBits)) << G.mShift) + KeepPart(G, d, keep)) |
+                   (((((p.mBlue >> 8) * tb) >> (16 - B.mBits)) << B.mShift) + KeepPart(B, d, keep));
+        });
 }
 
 template <typename Pixel>
-void DrawRotatedAdditive(const SurfaceTarget& target, const BlitSource& source,
-                         const Rect& srcRect, const RowGeometry& g, const Color& color) {
+void DrawRotatedAdditive(const SurfaceTarget& target, const BlitSource& source, const Rect& srcRect,
+                         const RowGeometry& g, const Color& color) {
     const uint32_t a = static_cast<uint32_t>(color.mAlpha);
     const uint32_t tr = static_cast<uint32_t>(color.mRed) * a / 255;
     const uint32_t tg = static_cast<uint32_t>(color.mGreen) * a / 255;
     const uint32_t tb = static_cast<uint32_t>(color.mBlue) * a / 255;
     RotateRows<Pixel>(target, source, srcRect, g, 256, [&](uint32_t d, const Sample& p) {
-                          const SurfaceChannel& R = target.mRed;
-                          const SurfaceChannel& G = target.mGreen;
-                          const SurfaceChannel& B = target.mBlue;
-                          const uint32_t ri =
-                              (((p.mRed >> (16 - R.mBits)) * tr) >> 8) + ((d & R.mMask) >> R.mShift);
-                          const uint32_t gi =
-                              ((p.mGreen * tg) >> (24 - G.mBits)) + ((d & G.mMask) >> G.mShift);
-                          const uint32_t bi =
-                              ((p.mBlue * tb) >> (24 - B.mBits)) + ((d & B.mMask) >> B.mShift);
-                          return (static_cast<uint32_t>(R.mSaturate[ri]) << R.mShift) |
-                                 (static_cast<uint32_t>(G.mSaturate[gi]) << G.mShift) |
-                                 (static_cast<uint32_t>(B.mSaturate[bi]) << B.mShift);
-                      });
+        const SurfaceChannel& R = target.mRed;
+        const SurfaceChannel& G = target.mGreen;
+        const SurfaceChannel& B = target.mBlue;
+        const uint32_t ri = (((p.mRed >> (16 - R.mBits)) * tr) >> 8) + ((d & R.mMask) >> R.mShift);
+        const uint32_t gi = ((p.mGreen * tg) >> (24 - G.mBits)) + ((d & G.mMask) >> G.mShift);
+        const uint32_t bi = ((p.mBlue * tb) >> (24 - B.mBits)) + ((d & B.mMask) >> B.mShift);
+        return (static_cast<uint32_t>(R.mSaturate[ri]) << R.mShift) |
+               (static_cast<uint32_t>(G.mSaturate[gi]) << G.mShift) |
+               (static_cast<uint32_t>(B.mSaturate[bi]) << B.mShift);
+    });
 }
 
 template <typename Pixel>

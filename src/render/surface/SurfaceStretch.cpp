@@ -54,10 +54,10 @@ uint32_t StretchPixel(const SurfaceTarget& target, const StretchColor& color, ui
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
         const SurfaceChannel& ch = *channels[i];
-        const uint32_t index =
-            color.mWhite ? ((d & ch.mMask) + (n & ch.mMask)) >> ch.mShift
-                         : ((((n & ch.mMask) >> ch.mShift) * color.mFactor[i]) >> 8) +
-                               ((d & ch.mMask) >> ch.mShift);
+        const uint32_t index = color.mWhite
+                                   ? ((d & ch.mMask) + (n & ch.mMask)) >> ch.mShift
+                                   : ((((n & ch.mMask) >> ch.mShift) * color.mFactor[i]) >> 8) +
+                                         ((d & ch.mMask) >> ch.mShift);
         out |= static_cast<uint32_t>(ch.mSaturate[index]) << ch.mShift;
     }
     write = true;
@@ -103,9 +103,9 @@ void StretchRows(const SurfaceTarget& target, const BlitSource& source, const Re
 // 32-bit surfaces are drawn in place; 5-6-5 and 5-5-5 surfaces through a 32-bit
 // copy of the affected area, converted back afterwards (the round trip keeps
 // every untouched pixel exactly).
-void Rasterize(const SurfaceTarget& target, const TextureSource& source,
-               const TexVertex* vertices, int count, const Rect& clipRect, const Color& color,
-               bool linearFilter, bool vertexColors) {
+void Rasterize(const SurfaceTarget& target, const TextureSource& source, const TexVertex* vertices,
+               int count, const Rect& clipRect, const Color& color, bool linearFilter,
+               bool vertexColors) {
     if (!target.IsDrawable() || source.mPixels == nullptr || source.mWidth <= 0 ||
         source.mHeight <= 0 || count < 3) {
         return;
@@ -151,9 +151,7 @@ void Rasterize(const SurfaceTarget& target, const TextureSource& source,
     if (!(minX <= maxX) || !(minY <= maxY)) {
         return;
     }
-    const auto toInt = [](float f) {
-        return static_cast<int>(std::clamp(f, -1.0e8f, 1.0e8f));
-    };
+    const auto toInt = [](float f) { return static_cast<int>(std::clamp(f, -1.0e8f, 1.0e8f)); };
     const Rect reach(toInt(std::floor(minX)) - 1, toInt(std::floor(minY)) - 1,
                      toInt(std::ceil(maxX)) - toInt(std::floor(minX)) + 3,
                      toInt(std::ceil(maxY)) - toInt(std::floor(minY)) + 3);
@@ -199,9 +197,8 @@ void Rasterize(const SurfaceTarget& target, const TextureSource& source,
 
 }  // namespace
 
-void StretchNearest(const SurfaceTarget& target, const BlitSource& source,
-                    const Rect& clippedDest, const TRectD& srcArea, const Color& rawColor,
-                    int drawMode, bool mirrored) {
+void StretchNearest(const SurfaceTarget& target, const BlitSource& source, const Rect& clippedDest,
+                    const TRectD& srcArea, const Color& rawColor, int drawMode, bool mirrored) {
     if (!target.IsDrawable() || clippedDest.mWidth <= 0 || clippedDest.mHeight <= 0 ||
         source.mWidth <= 0 || source.mHeight <= 0) {
         return;
@@ -248,9 +245,8 @@ void DrawTransformed(const SurfaceTarget& target, const TextureSource& source, f
 }
 
 void DrawTexturedTriangles(const SurfaceTarget& target, const TextureSource& source,
-                           const TexVertex (*triangles)[3], int numTriangles,
-                           const Rect& clipRect, const Color& color, float tx, float ty,
-                           bool linearFilter) {
+                           const TexVertex (*triangles)[3], int numTriangles, const Rect& clipRect,
+                           const Color& color, float tx, float ty, bool linearFilter) {
     if (triangles == nullptr) {
         return;
     }

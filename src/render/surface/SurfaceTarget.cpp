@@ -34,7 +34,8 @@ SurfaceChannel ChannelFromMask(uint32_t mask) {
     while (((mask >> channel.mShift) & 1u) == 0) {
         ++channel.mShift;
     }
-    while (channel.mShift + channel.mBits < 32 && ((mask >> (channel.mShift + channel.mBits)) & 1u)) {
+    while (channel.mShift + channel.mBits < 32 &&
+           ((mask >> (channel.mShift + channel.mBits)) & 1u)) {
         ++channel.mBits;
     }
     channel.mSaturate = tables[static_cast<size_t>(std::min(channel.mBits, 16))].data();

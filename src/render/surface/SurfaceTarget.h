@@ -32,7 +32,7 @@ struct SurfaceTarget {
     int mPitch = 0;              // bytes from one row to the next
     int mWidth = 0;              // the image's size; the anti-aliased line reads it
     int mHeight = 0;
-    int mBitsPerPixel = 0;       // 16 or 32; the loops draw nothing at other depths
+    int mBitsPerPixel = 0;  // 16 or 32; the loops draw nothing at other depths
     SurfaceChannel mRed;
     SurfaceChannel mGreen;
     SurfaceChannel mBlue;
@@ -97,9 +97,15 @@ inline Color ClampColor(const Color& color) {
 
 // Spreads a 16-bit pixel so that green lies in the upper half and red and blue
 // in the lower half with gaps between them, and folds such a word back.
-inline uint32_t Spread565(uint32_t x) { return (x | (x << 16)) & 0x7E0F81Fu; }
-inline uint32_t Spread555(uint32_t x) { return (x | (x << 16)) & 0x3E07C1Fu; }
-inline uint16_t Fold(uint32_t y) { return static_cast<uint16_t>(y | (y >> 16)); }
+inline uint32_t Spread565(uint32_t x) {
+    return (x | (x << 16)) & 0x7E0F81Fu;
+}
+inline uint32_t Spread555(uint32_t x) {
+    return (x | (x << 16)) & 0x3E07C1Fu;
+}
+inline uint16_t Fold(uint32_t y) {
+    return static_cast<uint16_t>(y | (y >> 16));
+}
 
 }  // namespace SurfaceDraw
 }  // namespace Lumo

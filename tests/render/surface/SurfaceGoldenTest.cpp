@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../display/GoldenScene.h"
+#include "SurfaceRoadScreen.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureLoader.h"
 #include "render/imagelib/PictureWriter.h"
@@ -18,48 +19,6 @@
 namespace {
 
 using namespace Lumo;
-
-// A screen image whose drawing operations take the surface road whenever it is
-// not the 3D screen, as the surface image's operations do on a 2D display.
-class SurfaceRoadScreen : public DDImage {
-public:
-    explicit SurfaceRoadScreen(DDInterface* display) : DDImage(display) {}
-
-    void FillRect(const Rect& rect, const Color& color, int drawMode) override {
-        FillRectOnSurface(rect, color, drawMode);
-    }
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
-                  int drawMode) override {
-        DrawLineOnSurface(x1, y1, x2, y2, color, drawMode);
-    }
-    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
-                    int drawMode) override {
-        DrawLineAAOnSurface(x1, y1, x2, y2, color, drawMode);
-    }
-    void Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color,
-              int drawMode) override {
-        BlitOnSurface(image, x, y, srcRect, color, drawMode);
-    }
-    void BlitMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color,
-                      int drawMode) override {
-        BlitMirroredOnSurface(image, x, y, srcRect, color, drawMode);
-    }
-    void BlitAtFloat(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                     const Color& color, int drawMode) override {
-        BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
-    }
-    void BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
-                     const Color& color, int drawMode, double angle, float centerX,
-                     float centerY) override {
-        BlitRotatedOnSurface(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
-                             centerY);
-    }
-    void BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
-                       const Rect& clipRect, const Color& color, int drawMode,
-                       bool quick) override {
-        BlitStretchedOnSurface(image, destRect, srcRect, clipRect, color, drawMode, quick);
-    }
-};
 
 std::string GoldenPath(const std::string& folder, const char* name) {
     const char* root = std::getenv("FENWOLD_TEST_DATA");
@@ -78,9 +37,9 @@ void Compare(const std::vector<uint32_t>& pixels, const std::string& path, int& 
     for (size_t i = 0; i < pixels.size(); ++i) {
         int diff = 0;
         for (int shift = 0; shift < 24; shift += 8) {
-            diff = std::max(diff, std::abs(static_cast<int>((pixels[i] >> shift) & 0xFF) -
-                                           static_cast<int>((golden->GetPixels()[i] >> shift) &
-                                                            0xFF)));
+            diff = std::max(diff,
+                            std::abs(static_cast<int>((pixels[i] >> shift) & 0xFF) -
+                                     static_cast<int>((golden->GetPixels()[i] >> shift) & 0xFF)));
         }
         worst = std::max(worst, diff);
         offPixels += diff > 2 ? 1 : 0;
@@ -103,7 +62,7 @@ std::vector<uint32_t> DrawScene(int depth) {
         return pixels;
     }
     {
-        SurfaceRoadScreen screen(display.get());
+        LumoTest::SurfaceRoadScreen screen(display.get());
         screen.SetSurface(display->GetDrawSurface());
         screen.ForceTransparencyMode(false, false);
         auto pictures = LumoTest::MakeGoldenPictures(display.get());

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/surface/SurfaceLoops.h"
 #include "SurfaceTestSupport.h"
+#include "render/surface/SurfaceLoops.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ TEST_P(SurfaceLoopsTest, CoveredSpansWeighByCoverage) {
     const uint32_t full = s.Get(1, 1);
     const uint32_t half = s.Get(2, 1);
     const int bits = s.Display().mRedBits;
-    EXPECT_EQ(s.RedOf(full), ((((1u << bits) - 1) << s.Display().mRedShift) * 1 >> 8) >>
-                                 s.Display().mRedShift);
+    EXPECT_EQ(s.RedOf(full),
+              ((((1u << bits) - 1) << s.Display().mRedShift) * 1 >> 8) >> s.Display().mRedShift);
     EXPECT_GT(s.RedOf(half), 0u);
     EXPECT_LT(s.RedOf(half), (1u << bits) - 1);
     // Row 0 is outside the coverage map's rows and is left alone.
@@ -204,8 +204,8 @@ TEST(SurfaceBlitTest, VolatileOpaqueWhiteBlendsAsOneStepBelow) {
     struct Case {
         Layout layout;
         uint32_t red, green, blue;
-    } cases[] = {{Layout::Rgb565, 30, 61, 30}, {Layout::Rgb555, 30, 30, 30},
-                 {Layout::Rgb32, 254, 254, 254}};
+    } cases[] = {
+        {Layout::Rgb565, 30, 61, 30}, {Layout::Rgb555, 30, 30, 30}, {Layout::Rgb32, 254, 254, 254}};
     for (const Case& c : cases) {
         TestSurface s(c.layout, 3, 1);
         SD::BlitVolatile(s.Target(), SourceOf(*image, s.Display(), false), 1, 0, Rect(0, 0, 2, 1));
@@ -524,7 +524,7 @@ TEST(SurfaceStretchTest, QuickStretchTintAndAdditive) {
     // Red kept (one step lost to the 1/256 the destination keeps), green and
     // blue tinted away.
     EXPECT_EQ(s.Get(0, 0), 0x00FE0000u);
-    EXPECT_EQ(s.Get(3, 0), 0x00404040u);     // transparent pixel skipped
+    EXPECT_EQ(s.Get(3, 0), 0x00404040u);  // transparent pixel skipped
     TestSurface a(Layout::Rgb32, 4, 1);
     a.FillAll(0x00404040);
     SD::StretchNearest(a.Target(), SourceOf(*image, a.Display(), false), Rect(0, 0, 4, 1),

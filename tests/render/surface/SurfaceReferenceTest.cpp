@@ -36,7 +36,8 @@ std::vector<uint32_t> RandomPicture(int width, int height, uint32_t seed) {
         for (int x = 0; x < width; ++x) {
             const int band = (x / 23 + y) % 4;
             const uint32_t colour = random() & 0xFFFFFF;
-            const uint32_t alpha = band == 0 ? 255 : (band == 1 ? 0 : (band == 2 ? random() & 0xFF : 255));
+            const uint32_t alpha =
+                band == 0 ? 255 : (band == 1 ? 0 : (band == 2 ? random() & 0xFF : 255));
             pixels[static_cast<size_t>(y) * width + x] = (alpha << 24) | (band == 3 ? 0 : colour);
         }
     }
@@ -169,11 +170,13 @@ uint32_t ReferenceBlend(const TestSurface& s, uint32_t d, const uint32_t taps[4]
 
 bool Limit(int64_t c, int64_t step, int64_t n, int64_t far, int64_t& first, int64_t& last) {
     if (step <= -1) {
-        if ((c >> 16) < 0) return false;
+        if ((c >> 16) < 0)
+            return false;
         first = std::max(first, (n * 65536 - c - 0x27FFF) / step);
         last = std::min(last, (far - c) / step);
     } else if (step >= 1) {
-        if ((c >> 16) >= n - 1) return false;
+        if ((c >> 16) >= n - 1)
+            return false;
         first = std::max(first, (0x10000 - c) / step);
         last = std::min(last, (n * 65536 - c - 0x17FFF) / step);
     } else if (c < 0 || c >= n * 65536 - 65536) {
@@ -192,8 +195,10 @@ void ReferenceRotated(TestSurface& s, const std::vector<uint32_t>& source, int s
     const float rx = static_cast<float>(x0 - static_cast<double>(cx) - x);
     for (int r = 0; r < box.mHeight; ++r) {
         const float ry = static_cast<float>(y0 + r - cy - y);
-        int64_t u = static_cast<int64_t>(65536.0L * (rx * (long double)c - ry * (long double)sn + cx));
-        int64_t v = static_cast<int64_t>(65536.0L * (rx * (long double)sn + ry * (long double)c + cy));
+        int64_t u =
+            static_cast<int64_t>(65536.0L * (rx * (long double)c - ry * (long double)sn + cx));
+        int64_t v =
+            static_cast<int64_t>(65536.0L * (rx * (long double)sn + ry * (long double)c + cy));
         int64_t first = 0, last = last0;
         if (!Limit(u, cs, src.mWidth, 0x7FFF, first, last) ||
             !Limit(v, ss, src.mHeight, 0, first, last) || first > last) {
@@ -222,8 +227,10 @@ TEST_P(SurfaceReferenceTest, RotatedBlitMatchesThePixelByPixelArithmetic) {
         double angle;
         Color color;
         int mode;
-    } cases[] = {{0.7, Color::White, 0},       {-2.4, Color::White, 0},
-                 {0.0, Color(200, 90, 30, 180), 0}, {1.9, Color(255, 128, 64, 200), 1},
+    } cases[] = {{0.7, Color::White, 0},
+                 {-2.4, Color::White, 0},
+                 {0.0, Color(200, 90, 30, 180), 0},
+                 {1.9, Color(255, 128, 64, 200), 1},
                  {3.3, Color::White, 1}};
     for (const Case& k : cases) {
         TestSurface actual(GetParam(), 40, 40), expected(GetParam(), 40, 40);

@@ -124,9 +124,8 @@ TEST_P(SurfaceRoadTest, VolatileWhiteBlendsWhileANonVolatileCopyIsExact) {
 }
 
 TEST_P(SurfaceRoadTest, SurfaceSourcesAreCopiedBetweenSurfacesWithTheirKey) {
-    auto keyed = MakePicture(display.get(), 4, 1, [](int x, int) {
-        return x == 1 ? 0x00000000u : 0xFFFF0000u;
-    });
+    auto keyed = MakePicture(display.get(), 4, 1,
+                             [](int x, int) { return x == 1 ? 0x00000000u : 0xFFFF0000u; });
     ASSERT_TRUE(keyed->PrepareSurface());
     screen->FillRectOnSurface(Rect(0, 0, 8, 8), Color(0, 0, 255), 0);
     const uint32_t blue = Pixel(screen, 1, 0);
@@ -142,9 +141,8 @@ TEST_P(SurfaceRoadTest, SurfaceSourcesAreCopiedBetweenSurfacesWithTheirKey) {
 }
 
 TEST_P(SurfaceRoadTest, PartialAlphaSourcesTakeTheNativeRoad) {
-    auto soft = MakePicture(display.get(), 2, 1, [](int x, int) {
-        return x == 0 ? 0x80FF0000u : 0xFFFF0000u;
-    });
+    auto soft = MakePicture(display.get(), 2, 1,
+                            [](int x, int) { return x == 0 ? 0x80FF0000u : 0xFFFF0000u; });
     screen->BlitOnSurface(soft.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     EXPECT_NEAR(Red(Pixel(screen, 0, 0)), RedMax() / 2 + 1, 1);
     EXPECT_EQ(Red(Pixel(screen, 1, 0)), RedMax());
@@ -182,9 +180,8 @@ TEST_P(SurfaceRoadTest, OffScreenPicturesGetASurfaceAndLoseTheirMemoryForms) {
 }
 
 TEST_P(SurfaceRoadTest, TransparentDestinationsDrawInMemory) {
-    auto picture = MakePicture(display.get(), 4, 4, [](int x, int) {
-        return x == 0 ? 0x00000000u : 0xFF000000u;
-    });
+    auto picture = MakePicture(display.get(), 4, 4,
+                               [](int x, int) { return x == 0 ? 0x00000000u : 0xFF000000u; });
     picture->FillRectOnSurface(Rect(1, 1, 2, 2), Color(255, 0, 0), 0);
     EXPECT_EQ(picture->PeekSurface(), nullptr);
     ASSERT_NE(picture->mBits, nullptr);
@@ -203,9 +200,8 @@ TEST_P(SurfaceRoadTest, RotatedAtIntegerPositionDrawsTheInnerColumns) {
 }
 
 TEST_P(SurfaceRoadTest, QuickStretchIsNearestAndFilteredStretchHonoursTintAndMode) {
-    auto picture = MakePicture(display.get(), 2, 1, [](int x, int) {
-        return x == 0 ? 0xFFFFFFFFu : 0xFF000000u;
-    });
+    auto picture = MakePicture(display.get(), 2, 1,
+                               [](int x, int) { return x == 0 ? 0xFFFFFFFFu : 0xFF000000u; });
     picture->SetVolatile(true);  // no surface of its own: the pixel loops stretch
     screen->BlitStretchedOnSurface(picture.get(), Rect(0, 0, 8, 2), Rect(0, 0, 2, 1),
                                    Rect(0, 0, 800, 600), Color::White, 0, true);
@@ -238,9 +234,8 @@ TEST_P(SurfaceRoadTest, MatrixBlitAndTrianglesAreVisible) {
                                      Color::White, 1, Rect(0, 0, 4, 4), true);
     EXPECT_GT(Green(Pixel(screen, 100, 100)), 0u);
     EXPECT_EQ(Pixel(screen, 120, 100), 0u);
-    const Lumo::TexVertex triangles[1][3] = {{Lumo::TexVertex(0, 0, 0, 0),
-                                              Lumo::TexVertex(20, 0, 1, 0),
-                                              Lumo::TexVertex(0, 20, 0, 1)}};
+    const Lumo::TexVertex triangles[1][3] = {
+        {Lumo::TexVertex(0, 0, 0, 0), Lumo::TexVertex(20, 0, 1, 0), Lumo::TexVertex(0, 20, 0, 1)}};
     screen->DrawTexturedTrianglesOnSurface(picture.get(), triangles, 1, Rect(0, 0, 800, 600),
                                            Color::White, 0, 200, 200, false);
     EXPECT_EQ(Unpack(Pixel(screen, 203, 203)), Unpack(Pack(0xFF00FF00)));
@@ -259,7 +254,8 @@ TEST_P(SurfaceRoadTest, CoveredSpansOnTheScreen) {
 
 TEST(SurfaceRoad3DTest, CoveredSpansOnThe3DScreenLeaveTheCallersSpans) {
     auto display = MakeDisplay(true, 32, false);
-    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK) << display->mErrorString;
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK)
+        << display->mErrorString;
     DDImage* screen = display->GetScreenDDImage();
     ASSERT_TRUE(screen->Is3DScreen());
     const uint8_t coverage[3 * 2] = {255, 255, 255, 255, 255, 255};
@@ -285,8 +281,8 @@ TEST(SurfaceRoadNoDisplayTest, WithoutADisplayEverythingDrawsInMemory) {
     auto source = std::make_unique<Lumo::MemoryImage>(nullptr);
     std::vector<uint32_t> green(4, 0xFF00FF00);
     source->SetBits(green.data(), 2, 2, true);
-    image.BlitTransformedOnSurface(source.get(), 3, 3, identity, Rect(0, 0, 4, 4), Color::White,
-                                   0, Rect(0, 0, 2, 2), false);
+    image.BlitTransformedOnSurface(source.get(), 3, 3, identity, Rect(0, 0, 4, 4), Color::White, 0,
+                                   Rect(0, 0, 2, 2), false);
     EXPECT_EQ(image.AccessPixels()[3 * 4 + 3], 0xFF00FF00u);
 }
 

@@ -141,9 +141,7 @@ public:
                (((argb & 0xFF) >> (8 - f.mBlueBits)) << f.mBlueShift);
     }
     uint32_t RedOf(uint32_t p) const { return (p & mDisplay.mRedMask) >> mDisplay.mRedShift; }
-    uint32_t GreenOf(uint32_t p) const {
-        return (p & mDisplay.mGreenMask) >> mDisplay.mGreenShift;
-    }
+    uint32_t GreenOf(uint32_t p) const { return (p & mDisplay.mGreenMask) >> mDisplay.mGreenShift; }
     uint32_t BlueOf(uint32_t p) const { return (p & mDisplay.mBlueMask) >> mDisplay.mBlueShift; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
@@ -159,8 +157,8 @@ private:
 };
 
 // A memory image (no application) holding the given pixels.
-inline std::unique_ptr<Lumo::MemoryImage> MakeImage(const std::vector<uint32_t>& pixels,
-                                                    int width, int height) {
+inline std::unique_ptr<Lumo::MemoryImage> MakeImage(const std::vector<uint32_t>& pixels, int width,
+                                                    int height) {
     auto image = std::make_unique<Lumo::MemoryImage>(nullptr);
     image->SetBits(pixels.data(), width, height, true);
     return image;
