@@ -22,7 +22,9 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
+#include "render/D3DInterface.h"
 #include "render/DDImage.h"
+#include "render/DDInterface.h"
 #include "render/imagelib/J2kCodec.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
@@ -87,6 +89,12 @@ LumoAppBase::LumoAppBase()
 
 LumoAppBase::~LumoAppBase() {
     Quit();
+    AskAboutHardwareAcceleration();
+
+    // The loading body works through the managers and makes images on the
+    // display: it must be done before any of them goes.
+    WaitForLoadingThread();
+    JoinWorkerThreads();
 
     for (auto& [depth, widget] : mDeferredDeletions) {
         (void)depth;
@@ -99,17 +107,8 @@ LumoAppBase::~LumoAppBase() {
     delete mResourceManager;
     mResourceManager = nullptr;
 
-    delete mMusicInterface;
-    mMusicInterface = nullptr;
-    delete mSoundManager;
-    mSoundManager = nullptr;
-
-    WaitForLoadingThread();
-    JoinWorkerThreads();
-
-    // No thread loads or draws any more and the managers have let go of their
-    // handles: the shared pictures the update's purge did not reach go with
-    // the application.
+    // The managers have let go of their handles: the shared pictures the
+    // update's purge did not reach go with the application.
     {
         ScopedLock lock(mDisplayLock);
         for (auto& shared : mSharedImageMap) {
@@ -118,6 +117,17 @@ LumoAppBase::~LumoAppBase() {
         mSharedImageMap.clear();
     }
 
+    // Everything that held images is gone; the display's surfaces and
+    // textures live in the main window's renderer, so the display goes first.
+    delete mDDInterface;
+    mDDInterface = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    mMainWindow = nullptr;
+    mMainWindowHolder.reset();
+
     if (gLumoApp == this) {
         gLumoApp = nullptr;
     }
@@ -125,6 +135,54 @@ LumoAppBase::~LumoAppBase() {
         CrashHandler::RegisterApplication(nullptr);
     }
     WriteDemoFile();
+}
+
+int LumoAppBase::AskHardwareAcceleration(const std::string& id, const std::wstring& question) {
+    const std::wstring caption =
+        WidenText(mCaptionName) + L" " +
+        GetMessageText("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
+    return ShowMessageBoxWide(GetMessageText(id, question), caption,
+                              MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
+}
+
+void LumoAppBase::AskAboutHardwareAcceleration() {
+    if (mDDInterface == nullptr) {
+        return;
+    }
+    bool askIfWorking = true;
+    if (mSwitched3D) {
+        bool stored = false;
+        if (!FetchSettingFlag("Is3D", stored) && !Is3DTestClean()) {
+            // Nobody has chosen yet and the test did not vouch for 3D.
+            if (Is3DEnabled()) {
+                const bool keep =
+                    AskHardwareAcceleration(
+                        "HARDWARE_ACCEL_SWITCHED_ON",
+                        L"Hardware Acceleration was switched on during this session.\r\n"
+                        L"If this resulted in slower performance, it should be switched off.\r\n"
+                        L"Would you like to keep Hardware Acceleration switched on?") ==
+                    MessageBoxAnswer::Yes;
+                mDDInterface->Set3D(keep);
+                if (keep) {
+                    StoreSettingFlag("Is3D", true);
+                }
+                askIfWorking = false;
+            }
+        } else {
+            StoreSettingFlag("Is3D", Is3DEnabled());
+        }
+    }
+    if (askIfWorking && D3DInterface::sBeginSceneFailed && !mScreenSaverMode) {
+        const int answer = AskHardwareAcceleration(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            L"Hardware Acceleration may not have been working correctly during this session.\r\n"
+            L"If you noticed graphics problems, you may want to turn off Hardware "
+            L"Acceleration.\r\n"
+            L"Would you like to keep Hardware Acceleration switched on?");
+        if (answer == MessageBoxAnswer::No) {
+            StoreSettingFlag("Is3D", false);
+        }
+    }
 }
 
 void LumoAppBase::SetClock(AppClock* clock) {
@@ -223,6 +281,11 @@ void LumoAppBase::StartUp() {
 
     OnBeforeDisplaySetup();
     mWidgetManager->SetInputMapping(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);
+    // A window as large as the desktop cannot be framed: full screen, for good.
+    if (mIsWindowed && IsWindowTooLargeForDesktop()) {
+        mIsWindowed = false;
+        mWindowedRefused = true;
+    }
     CreateMainWindow();
     if (mPlayingDemo) {
         ReadDisplayModeRecord();

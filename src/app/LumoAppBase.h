@@ -145,6 +145,8 @@ public:
     virtual void ChangeScreenMode(bool windowed, bool use3D, bool force);
     virtual void ChangeWindowedMode(bool windowed);
     virtual void RecreateScreenMode();
+    // The display draws into a video-memory surface instead of system memory.
+    virtual void SetDrawToVideoSurface(bool videoDraw);
     virtual void OnModalDialogOpened() {}
     virtual void OnModalDialogClosed() {}
     virtual void OnActivated() {}
@@ -307,6 +309,16 @@ public:
     // CreateMainWindow on a desktop.
     void OpenMainWindow();
     int InitDisplay();
+    // Switches the display's 3D mode; with reinitialise the display is set up
+    // again at once (a 3D start that fails falls back to 2D).
+    void Switch3D(bool on, bool reinitialise);
+    // The widgets draw into the display's (new) screen image, all of it.
+    void RenewScreenImage();
+    // The "Failed to initialize DirectDraw: " box and exit code 1.
+    [[noreturn]] void FailDisplayInit(int result);
+    // Windowed mode does not fit: the client area is as large as the
+    // desktop's work area (false when the desktop is unknown).
+    bool IsWindowTooLargeForDesktop() const;
     // The window procedure of both windows and the input queue it fills
     // (WindowProc.cpp). ProcessQueuedInput dispatches one queued message and
     // answers whether more wait.
@@ -364,6 +376,9 @@ public:
     bool mDisplayIsWindowed = true;
     bool mWidescreenAware = false;
     bool mAutoEnable3D = false;
+    // The 3D capability test runs even without automatic 3D.
+    bool mTest3DWanted = false;
+    bool mDrawToVideoSurface = false;
 
     // Devices.
     DDInterface* mDDInterface = nullptr;
@@ -398,6 +413,10 @@ public:
     uint32_t mLastPresentTime = 0;
     std::atomic<uint32_t> mNextPresentTime{0};
     bool mCursorChanged = false;
+    // The last present failed; the display is re-initialised from the next
+    // presents until one succeeds.
+    bool mDisplayLost = false;
+    uint32_t mLastDisplayReinitTime = 0;
     int mSyncCheckStrikes = 0;
     uint32_t mSyncCheckTime = 0;
     int mSyncCheckUpdates = 0;
@@ -507,6 +526,9 @@ private:
     friend void CursorThreadProc(LumoAppBase* app);
 
     void SetUpUserDataFolder();
+    // The destructor's questions about keeping 3D, and the "Is3D" choice.
+    void AskAboutHardwareAcceleration();
+    int AskHardwareAcceleration(const std::string& id, const std::wstring& question);
     bool IsAbsoluteDemoPath(const std::string& path) const;
     void JoinWorkerThreads();
 

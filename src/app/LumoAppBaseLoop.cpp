@@ -8,9 +8,11 @@
 #include "app/WindowSystem.h"
 #include "assets/MusicInterface.h"
 #include "platform/system/Thread.h"
+#include "platform/window/Window.h"
+#include "render/D3DInterface.h"
+#include "render/DDInterface.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
-#include "render/DDInterface.h"
 
 namespace Lumo {
 namespace {
@@ -253,6 +255,7 @@ void LumoAppBase::PerformUpdate() {
     if (mMusicInterface != nullptr) {
         mMusicInterface->Update();
     }
+    PurgeUnusedSharedImages();
 }
 
 void LumoAppBase::PerformFractionalUpdate(float amount) {
@@ -262,6 +265,14 @@ void LumoAppBase::PerformFractionalUpdate(float amount) {
 }
 
 bool LumoAppBase::DrawFrame() {
+    if (mDisplayLost) {
+        // Each draw retries the recovery; nothing is drawn meanwhile.
+        PresentScreen(nullptr);
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
+
     const uint32_t now = mClock->GetTimer();
 
     mDrawing = true;
@@ -301,12 +312,70 @@ bool LumoAppBase::DrawFrame() {
     return true;
 }
 
-// The display device presents; without one (headless) there is nothing to
-// put on screen.
 void LumoAppBase::PresentScreen(const Rect* rect) {
-    if (mDDInterface != nullptr) {
-        mDDInterface->Redraw(rect);
+    if (mDrawing || mShutdown || mDDInterface == nullptr) {
+        return;
     }
+    if (mDDInterface->Redraw(rect)) {
+        if (mDisplayLost) {
+            mDisplayLost = false;
+            mLastDisplayReinitTime = 0;
+        }
+        ++mPresentCount;
+        return;
+    }
+
+    // The display is lost (or 3D stopped working, which Redraw has already
+    // switched off): set it up again, at most once a second while another
+    // application is in front, never while minimised.
+    D3DInterface::sBeginSceneFailed = false;
+    mDisplayLost = true;
+    const uint32_t now = mClock->GetTickCount();
+    const bool minimised =
+        mMinimized || (mMainWindow != nullptr && mMainWindow->IsMinimized());
+    const bool mayTry =
+        mActive || (mDisplayIsWindowed && TimeDiff(now, mLastDisplayReinitTime) > 1000);
+    if (!mayTry || minimised) {
+        ++mPresentCount;
+        return;
+    }
+    mLastDisplayReinitTime = now;
+    mWidgetManager->mImage = nullptr;
+
+    if (mIsWindowed && IsWindowTooLargeForDesktop()) {
+        if (mFullScreenFailed) {
+            ShowFatalErrorWide(GetMessageText("PLEASE_SET_COLOR_DEPTH",
+                                              L"Please set your desktop color depth to 16 bit."));
+            Quit();
+        } else {
+            mWindowedRefused = true;
+            ChangeWindowedMode(false);
+        }
+        return;
+    }
+
+    const int result = InitDisplay();
+    if (mIsWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
+        if (mActive) {
+            ChangeWindowedMode(false);
+            mWindowedRefused = true;
+        }
+    } else if (result == DDInterface::RESULT_3D_FAIL) {
+        Switch3D(false, true);
+    } else if (result == DDInterface::RESULT_OK) {
+        RestoreAllImages();
+        RenewScreenImage();
+        ++mPresentCount;
+    }
+}
+
+bool LumoAppBase::IsWindowTooLargeForDesktop() const {
+    // Nothing known about the desktop (no video system): nothing to refuse.
+    const Platform::IntRect work = Platform::GetWorkArea();
+    if (work.width <= 0 || work.height <= 0) {
+        return false;
+    }
+    return mWidth >= work.width || mHeight >= work.height;
 }
 
 void LumoAppBase::ResetUpdateTimer() {

@@ -1,11 +1,11 @@
-// The main window on the desktop and the switches between windowed and full
-// screen. Until the display device takes over, the window shows the plain
-// picture of the platform window's own present path.
+// The main window on the desktop, the display device set up on it and the
+// switches between windowed and full screen, 3D and 2D.
 #include "app/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "app/TextUtils.h"
 #include "app/WindowPlacement.h"
 #include "platform/window/Window.h"
+#include "render/D3DTester.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
 #include "widgets/WidgetManager.h"
@@ -22,7 +22,10 @@ constexpr uint32_t kMainWindowTimerId = 100;
 
 void LumoAppBase::OpenMainWindow() {
     if (mMainWindowHolder) {
-        // The display's textures live in the old window's renderer: they go first.
+        // Pictures kept only in the display's textures or surfaces come back
+        // into memory first: those live in the old window's renderer, which
+        // goes before the window does.
+        DropAllImageNativeData();
         if (mDDInterface != nullptr) {
             mDDInterface->Cleanup();
         }
@@ -62,7 +65,55 @@ void LumoAppBase::OpenMainWindow() {
     mDisplayIsWindowed = framed;
     mMainWindow->Show(true);
 
-    InitDisplay();
+    if (mDDInterface == nullptr) {
+        mDDInterface = new DDInterface(this);
+        // The user's earlier choice; the capability test still runs when it
+        // said 3D, so a machine that lost its 3D support is noticed.
+        bool stored3D = false;
+        if (FetchSettingFlag("Is3D", stored3D)) {
+            if (mAutoEnable3D) {
+                mAutoEnable3D = false;
+                mTest3DWanted = true;
+            }
+            if (stored3D) {
+                mTest3DWanted = true;
+            }
+            mDDInterface->Set3D(stored3D);
+        }
+    }
+
+    const int result = InitDisplay();
+
+    // A fresh test result replaces the user's earlier choice.
+    const D3DTester* tester = mDDInterface->GetTester();
+    if (tester != nullptr && tester->IsFreshResult()) {
+        DeleteSettingValue(L"Is3D");
+    }
+
+    if (mIsWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
+        if (mFullScreenFailed) {
+            ShowFatalErrorWide(GetMessageText("PLEASE_SET_COLOR_DEPTH",
+                                              L"Please set your desktop color depth to 16 bit."));
+            ExitWithCode(1);
+        }
+        mWindowedRefused = true;
+        ChangeWindowedMode(false);
+        return;
+    }
+    if (!mIsWindowed && (result == DDInterface::RESULT_EXCLUSIVE_FAIL ||
+                         result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
+        mFullScreenFailed = true;
+        ChangeWindowedMode(true);
+    } else if (result == DDInterface::RESULT_3D_FAIL) {
+        Switch3D(false, true);
+        return;
+    } else if (result != DDInterface::RESULT_OK) {
+        if (Is3DEnabled()) {
+            Switch3D(false, true);
+            return;
+        }
+        FailDisplayInit(result);
+    }
 
     const bool wasActive = mActive;
     mActive = mMainWindow->HasInputFocus();
@@ -77,66 +128,112 @@ void LumoAppBase::OpenMainWindow() {
         RefreshFocusState();
     }
     RestoreAllImages();
-    if (mInputTarget) {
-        mInputTarget->InvalidateTree();
-    }
+    RenewScreenImage();
     mMainWindow->SetTimer(kMainWindowTimerId, static_cast<uint32_t>(mUpdatePeriod));
 }
 
 int LumoAppBase::InitDisplay() {
     OnBeforeDisplayInit();
     DropAllImageNativeData();
-    // The picture fills the client area; the platform window maps pointer
-    // positions into it already, so the widget mapping is one to one.
-    mScreenRectX = 0;
-    mScreenRectY = 0;
-    mScreenRectWidth = mWidth;
-    mScreenRectHeight = mHeight;
-    mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth, mScreenRectHeight,
-                                    0, 0, mWidth, mHeight);
-    // The display device draws and presents the frames on the window; its
-    // screen image is what the widgets draw into.
-    int result = DDInterface::RESULT_DD_CREATE_FAIL;
-    if (mMainWindow) {
-        if (mDDInterface == nullptr) {
-            mDDInterface = new DDInterface(this);
-        }
-        result = mDDInterface->SetUpDisplay(mMainWindow, mDisplayIsWindowed);
-        mWidgetManager->mImage =
-            result == DDInterface::RESULT_OK ? mDDInterface->GetScreenDDImage() : nullptr;
-        if (result == DDInterface::RESULT_OK) {
-            RestoreAllImages();
-        } else {
-            mMainWindow->Present(nullptr, 0);
-        }
+    if (mDDInterface == nullptr) {
+        mDDInterface = new DDInterface(this);
     }
+    // Without a main window the display shows its frames on an offscreen
+    // output of the same shape.
+    const int result = mDDInterface->SetUpDisplay(mMainWindow, mDisplayIsWindowed);
+    mRefreshRate = mDDInterface->mRefreshRate;
+    if (result != DDInterface::RESULT_OK) {
+        return result;
+    }
+    // The picture lies in the middle of the client area.
+    mScreenRectWidth = mDDInterface->mWidth;
+    mScreenRectHeight = mDDInterface->mHeight;
+    mScreenRectX = (mWidth - mScreenRectWidth) / 2;
+    mScreenRectY = (mHeight - mScreenRectHeight) / 2;
+    // The platform window hands out pointer positions already mapped into its
+    // client area by the same fitting the display presents with
+    // (DDInterface::OutputDestination), so the widgets take them one to one.
+    mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth,
+                                    mScreenRectHeight, 0, 0, mWidth, mHeight);
     OnAfterDisplayInit();
-    return result;
+    return DDInterface::RESULT_OK;
+}
+
+void LumoAppBase::RenewScreenImage() {
+    mWidgetManager->mImage = mDDInterface != nullptr ? mDDInterface->GetScreenDDImage() : nullptr;
+    mWidgetManager->InvalidateTree();
+    if (mInputTarget) {
+        mInputTarget->InvalidateTree();
+    }
+}
+
+void LumoAppBase::FailDisplayInit(int result) {
+    std::wstring text =
+        GetMessageText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+        WidenText(DDInterface::DescribeResult(result));
+    if (mDDInterface != nullptr) {
+        text += L" " + WidenText(mDDInterface->mErrorString);
+    }
+    ShowFatalErrorWide(text);
+    ExitWithCode(1);
+}
+
+void LumoAppBase::Switch3D(bool on, bool reinitialise) {
+    if (mDDInterface == nullptr || mDDInterface->Is3D() == on) {
+        return;
+    }
+    mSwitched3D = true;
+    mDDInterface->Set3D(on);
+    if (!reinitialise) {
+        return;
+    }
+    const int result = InitDisplay();
+    if (result != DDInterface::RESULT_OK) {
+        if (on) {
+            Switch3D(false, true);
+            return;
+        }
+        FailDisplayInit(result);
+    }
+    RestoreAllImages();
+    RenewScreenImage();
 }
 
 void LumoAppBase::ChangeScreenMode(bool windowed, bool use3D, bool force) {
-    // Switching 3D belongs to the display device, which is not here yet; the
-    // window itself looks the same either way.
-    (void)use3D;
     if (mWindowedRefused) {
         windowed = false;
     }
     if (windowed == mIsWindowed && !force) {
+        Switch3D(use3D, true);
         return;
     }
+    Switch3D(use3D, false);
     mIsWindowed = windowed;
     CreateMainWindow();
     if (mMainWindow) {
+        // While a web address is being opened the browser keeps the focus.
         mMainWindow->Show(!mUrlPending);
+        if (!mUrlPending) {
+            mMainWindow->BringToFront();
+        }
     }
 }
 
 void LumoAppBase::ChangeWindowedMode(bool windowed) {
-    ChangeScreenMode(windowed, false, false);
+    ChangeScreenMode(windowed, Is3DEnabled(), false);
 }
 
-void LumoAppBase::RecreateScreenMode() {
-    ChangeScreenMode(mIsWindowed, false, true);
+void LumoAppBase::RecreateScreenMode() { ChangeScreenMode(mIsWindowed, Is3DEnabled(), true); }
+
+void LumoAppBase::SetDrawToVideoSurface(bool videoDraw) {
+    if (videoDraw == mDrawToVideoSurface) {
+        return;
+    }
+    mDrawToVideoSurface = videoDraw;
+    if (mDDInterface != nullptr) {
+        mDDInterface->SelectVideoDrawSurface(videoDraw);
+    }
+    RenewScreenImage();
 }
 
 }  // namespace Lumo

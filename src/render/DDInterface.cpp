@@ -92,6 +92,7 @@ void DDInterface::ReadOptionsFromApp() {
     mOptions.colorDepth = mApp->mColorDepth;
     mOptions.widescreenAware = mApp->mWidescreenAware;
     mOptions.autoEnable3D = mApp->mAutoEnable3D;
+    mOptions.test3DWanted = mApp->mTest3DWanted;
     mOptions.waitForVSync = mApp->mWaitForVSync;
     mOptions.windowedSyncOff = mApp->mWindowedSyncOff;
 }
@@ -427,24 +428,40 @@ void DDInterface::Cleanup() {
     mSurfaceDevice.reset();
 }
 
+Platform::DisplayRect DDInterface::ModeArea() const {
+    const int outWidth = mRenderDevice->OutputWidth();
+    const int outHeight = mRenderDevice->OutputHeight();
+    if (mIsWindowed) {
+        return {0, 0, outWidth, outHeight};
+    }
+    // Full screen covers the whole desktop; the display mode's picture is
+    // fitted into it exactly as the platform window fits its client area and
+    // maps the pointer back (shape kept with black bars, or stretched when
+    // widescreen aware), so what is shown and where the pointer lands agree.
+    const int modeWidth = mPrimarySurface != nullptr ? mPrimarySurface->Width() : mDisplayWidth;
+    const int modeHeight = mPrimarySurface != nullptr ? mPrimarySurface->Height() : mDisplayHeight;
+    const Platform::IntRect area = Platform::FitPresentation(outWidth, outHeight, modeWidth,
+                                                             modeHeight, mOptions.widescreenAware);
+    return {area.x, area.y, area.width, area.height};
+}
+
 Platform::DisplayRect DDInterface::OutputDestination() const {
     if (mRenderDevice == nullptr) {
         return ToDisplayRect(mPresentationRect);
     }
-    // The presentation rectangle lies in the display mode's pixels; the
-    // output may be larger (a full-screen window over the desktop).
+    // The presentation rectangle lies in the display mode's pixels, which
+    // fill the mode's area of the output.
     const int modeWidth = mPrimarySurface != nullptr ? mPrimarySurface->Width() : mDisplayWidth;
     const int modeHeight = mPrimarySurface != nullptr ? mPrimarySurface->Height() : mDisplayHeight;
-    const int outWidth = mRenderDevice->OutputWidth();
-    const int outHeight = mRenderDevice->OutputHeight();
+    const Platform::DisplayRect area = ModeArea();
     if (modeWidth <= 0 || modeHeight <= 0) {
-        return {0, 0, outWidth, outHeight};
+        return area;
     }
     const Rect& p = mPresentationRect;
-    return {static_cast<int>(int64_t{p.mX} * outWidth / modeWidth),
-            static_cast<int>(int64_t{p.mY} * outHeight / modeHeight),
-            static_cast<int>(int64_t{p.mWidth} * outWidth / modeWidth),
-            static_cast<int>(int64_t{p.mHeight} * outHeight / modeHeight)};
+    return {area.x + static_cast<int>(int64_t{p.mX} * area.width / modeWidth),
+            area.y + static_cast<int>(int64_t{p.mY} * area.height / modeHeight),
+            static_cast<int>(int64_t{p.mWidth} * area.width / modeWidth),
+            static_cast<int>(int64_t{p.mHeight} * area.height / modeHeight)};
 }
 
 void DDInterface::MapOutputToPicture(int& x, int& y) const {
@@ -458,9 +475,7 @@ bool DDInterface::ShowPrimary() {
         return false;
     }
     const Platform::DisplayRect whole{0, 0, mPrimarySurface->Width(), mPrimarySurface->Height()};
-    const Platform::DisplayRect output{0, 0, mRenderDevice->OutputWidth(),
-                                       mRenderDevice->OutputHeight()};
-    return mRenderDevice->PresentSurface(*mPrimarySurface, whole, output) >= 0;
+    return mRenderDevice->PresentSurface(*mPrimarySurface, whole, ModeArea()) >= 0;
 }
 
 bool DDInterface::UpdateCursorTexture() {

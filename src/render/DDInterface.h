@@ -132,6 +132,8 @@ public:
     void MapOutputToPicture(int& x, int& y) const;
     // The rectangle of the output the picture is shown in.
     Platform::DisplayRect OutputDestination() const;
+    // The rectangle of the output the display mode's pixels fill.
+    Platform::DisplayRect ModeArea() const;
 
     // ---- Fields (read and written under the display lock) ----
     LumoAppBase* mApp;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "render/DDImage.h"
 #include "render/Image.h"
 #include "render/Transform2D.h"
 
@@ -18,9 +19,9 @@ Image* Graphics::GetEmptyImage() {
 
 Graphics::Graphics(Image* destImage) {
     mDestImage = destImage ? destImage : GetEmptyImage();
-    // Only the surface image of the 3D screen sets mIs3D on its contexts; no
-    // memory image is ever the 3D screen.
-    mIs3D = false;
+    // Drawing onto the 3D screen takes the renderer's road (float positions,
+    // matrices); every other destination draws in whole pixels.
+    mIs3D = DDImage::IsImage3DScreen(mDestImage);
     ResetClip();
 }
 

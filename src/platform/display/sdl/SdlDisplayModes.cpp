@@ -23,7 +23,10 @@ int DesktopBitsPerPixel() {
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_BITSPERPIXEL(mode.format) == 0) {
         return 32;
     }
-    return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    // Pixels are counted by their storage, as the display surfaces are: the
+    // usual desktop (8 bits per channel, padded to a 32-bit word) reports 24
+    // bits of colour but is a 32-bit display.
+    return static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8;
 }
 
 }  // namespace Lumo::Platform
