@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/PixelBlend.h"
 #include "render/surface/SurfaceLoops.h"
 
 namespace Lumo {
@@ -80,6 +81,36 @@ void WalkRuns(const SurfaceTarget& target, const BlitSource& source, int x, int 
 
 // ---- Native road, colour White ----
 
+// A run of partly transparent pixels at 32 bits: each destination channel
+// weighed by 256 - alpha, plus the premultiplied source word.
+inline void BlendPartialRow32(uint32_t* out, const uint32_t* in, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+    const __m128i full = _mm_set1_epi32(256);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)), colour);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(v, 24));
+        const __m128i keep2 = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(keep2, keep2)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(keep2, keep2)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_add_epi32(_mm_packus_epi16(lo, hi), v));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t keep = 256 - (in[i] >> 24);
+        const uint32_t d = out[i];
+        out[i] = ((((d & 0xFF00FF) * keep) >> 8) & 0xFF00FF) +
+                 ((((d & 0xFF00) * keep) >> 8) & 0xFF00) + in[i];
+    }
+}
+
 template <typename Pixel>
 uint32_t NativePartialWhite(const SurfaceTarget& target, uint32_t d, uint32_t v) {
     const uint32_t keep = 256 - (v >> 24);
@@ -126,6 +157,12 @@ void BlitNativeWhite(const SurfaceTarget& target, const BlitSource& source, int 
                                 out[k * step] = static_cast<Pixel>(source.NativeAt(first + k));
                             }
                             return;
+                        }
+                        if constexpr (sizeof(Pixel) == 4) {
+                            if (straightCopy) {
+                                BlendPartialRow32(out, source.mNative + first, n);
+                                return;
+                            }
                         }
                         for (int k = 0; k < n; ++k) {
                             Pixel& d = out[k * step];
@@ -194,6 +231,37 @@ void BlitNativeTinted(const SurfaceTarget& target, const BlitSource& source, int
     tint.mFactor[1] = (tint.mColorAlpha * static_cast<uint32_t>(color.mGreen)) / 255;
     tint.mFactor[2] = (tint.mColorAlpha * static_cast<uint32_t>(color.mBlue)) / 255;
     tint.mGrey = tint.mFactor[0] == tint.mFactor[1] && tint.mFactor[1] == tint.mFactor[2];
+    if constexpr (sizeof(Pixel) == 4) {
+        if (!tint.mGrey && target.mRed.mMask == 0xFF0000 && target.mGreen.mMask == 0xFF00 &&
+            target.mBlue.mMask == 0xFF) {
+            // The usual 32-bit layout with the masks known to the compiler.
+            const uint32_t colorAlpha = tint.mColorAlpha;
+            const uint32_t fr = tint.mFactor[0], fg = tint.mFactor[1], fb = tint.mFactor[2];
+            const bool opaqueColour = colorAlpha == 255;
+            WalkRuns<Pixel>(
+                target, source, x, y, srcRect, mirrored,
+                [&](Pixel* out, int step, size_t first, int n) {
+                    if ((source.NativeAt(first) >> 24) == 0) {
+                        return;
+                    }
+                    for (int k = 0; k < n; ++k) {
+                        Pixel& d = out[k * step];
+                        const uint32_t v = source.NativeAt(first + k);
+                        const uint32_t alpha = v >> 24;
+                        if (alpha == 255 && opaqueColour) {
+                            d = ((((v & 0xFF0000) * fr) >> 8) & 0xFF0000) +
+                                ((((v & 0xFF00) * fg) >> 8) & 0xFF00) + (((v & 0xFF) * fb) >> 8);
+                            continue;
+                        }
+                        const uint32_t inv = 256 - PixelBlend::Div255(alpha * colorAlpha);
+                        d = (((((d & 0xFF0000) * inv) + ((v & 0xFF0000) * fr)) >> 8) & 0xFF0000) +
+                            (((((d & 0xFF00) * inv) + ((v & 0xFF00) * fg)) >> 8) & 0xFF00) +
+                            ((((d & 0xFF) * inv) + ((v & 0xFF) * fb)) >> 8);
+                    }
+                });
+            return;
+        }
+    }
     WalkRuns<Pixel>(target, source, x, y, srcRect, mirrored,
                     [&](Pixel* out, int step, size_t first, int n) {
                         if ((source.NativeAt(first) >> 24) == 0) {

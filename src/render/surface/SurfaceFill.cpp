@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/surface/SurfaceLoops.h"
 
 namespace Lumo {
@@ -141,6 +145,36 @@ void WalkLine(double x1, double y1, double x2, double y2, Plot plot) {
     }
 }
 
+// A translucent fill of one 32-bit row in the usual layout: each channel
+// weighed by keep (1..256), plus the colour's part t. Each weighed channel fits
+// a 16-bit lane, so the SSE2 body gives the same pixels as the scalar one.
+void FadeRow32(uint32_t* row, int count, uint32_t keep, uint32_t t) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (keep < 256) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        const __m128i weight = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i add = _mm_set1_epi32(static_cast<int>(t));
+        for (; i + 4 <= count; i += 4) {
+            const __m128i d =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), colour);
+            const __m128i lo =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), weight), 8);
+            const __m128i hi =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), weight), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                             _mm_add_epi32(_mm_packus_epi16(lo, hi), add));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t d = row[i];
+        row[i] = t + ((((d & 0xFF0000) * keep) >> 8) & 0xFF0000) +
+                 ((((d & 0xFF00) * keep) >> 8) & 0xFF00) + (((d & 0xFF) * keep) >> 8);
+    }
+}
+
 }  // namespace
 
 void FillRectPlain(const SurfaceTarget& target, const Rect& rect, const Color& rawColor) {
@@ -177,6 +211,10 @@ void FillRectPlain(const SurfaceTarget& target, const Rect& rect, const Color& r
             return t + ((((d & rm) * keep + rm) >> 8) & rm) + ((((d & gm) * keep + gm) >> 8) & gm) +
                    ((((d & bm) * keep + bm) >> 8) & bm);
         });
+    } else if (rm == 0xFF0000 && gm == 0xFF00 && bm == 0xFF) {
+        for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
+            FadeRow32(target.Row32(y) + rect.mX, rect.mWidth, keep, t);
+        }
     } else {
         ForEachPixel(target, rect, [=](uint32_t d) {
             return t + ((((d & rm) * keep) >> 8) & rm) + ((((d & gm) * keep) >> 8) & gm) +

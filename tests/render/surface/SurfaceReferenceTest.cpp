@@ -94,6 +94,112 @@ TEST_P(SurfaceReferenceTest, UntintedAdditiveRowsSaturateLikeTheTables) {
     EXPECT_TRUE(s.PaddingIntact());
 }
 
+TEST_P(SurfaceReferenceTest, NativeBlitsBlendPartialRunsPerChannel) {
+    const int width = 117, height = 5;
+    const auto pixels = RandomPicture(width, height, 17);
+    auto image = MakeImage(pixels, width, height);
+    for (const bool mirrored : {false, true}) {
+        TestSurface s(GetParam(), width + 3, height), before(GetParam(), width + 3, height);
+        FillRandom(s, 4);
+        FillRandom(before, 4);
+        const auto view = SourceOf(*image, s.Display(), false);
+        SD::BlitNative(s.Target(), view, 1, 0, Rect(0, 0, width, height), Color::White, mirrored);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int dx = mirrored ? 1 + width - 1 - x : 1 + x;
+                const uint32_t v = view.mNative[y * width + x];
+                const uint32_t d = before.Get(dx, y);
+                const uint32_t a = v >> 24;
+                uint32_t expected;
+                if (a == 0) {
+                    expected = d;
+                } else if (a == 255) {
+                    expected = s.Is16() ? (v & 0xFFFF) : v;
+                } else if (s.Is16()) {
+                    // The spread 16-bit forms weigh the destination in 32nds.
+                    expected = v;
+                    for (const Channel& c : ChannelsOf(s.Display())) {
+                        expected += (((d & c.mask) * ((256 - a) >> 3)) >> 5) & c.mask;
+                    }
+                    expected &= 0xFFFF;
+                } else {
+                    expected = v;
+                    for (const Channel& c : ChannelsOf(s.Display())) {
+                        expected += (((d & c.mask) * (256 - a)) >> 8) & c.mask;
+                    }
+                }
+                ASSERT_EQ(s.Get(dx, y), expected) << x << "," << y << " mirrored " << mirrored;
+            }
+        }
+        EXPECT_TRUE(s.PaddingIntact());
+    }
+}
+
+TEST_P(SurfaceReferenceTest, TintedNativeBlitsFollowThePerChannelFormula) {
+    const int width = 53, height = 4;
+    const auto pixels = RandomPicture(width, height, 23);
+    auto image = MakeImage(pixels, width, height);
+    for (const Color& tint : {Color(255, 200, 120, 255), Color(90, 250, 30, 170)}) {
+        TestSurface s(GetParam(), width, height), before(GetParam(), width, height);
+        FillRandom(s, 8);
+        FillRandom(before, 8);
+        const auto view = SourceOf(*image, s.Display(), false);
+        SD::BlitNative(s.Target(), view, 0, 0, Rect(0, 0, width, height), tint, false);
+        const uint32_t ac = static_cast<uint32_t>(tint.mAlpha);
+        const uint32_t factors[3] = {ac * tint.mRed / 255, ac * tint.mGreen / 255,
+                                     ac * tint.mBlue / 255};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t v = view.mNative[y * width + x];
+                const uint32_t d = before.Get(x, y);
+                const uint32_t a = v >> 24;
+                uint32_t expected = 0;
+                const auto channels = ChannelsOf(s.Display());
+                if (a == 0) {
+                    expected = d;
+                } else {
+                    const uint32_t inv = 256 - (a * ac) / 255;
+                    for (int c = 0; c < 3; ++c) {
+                        const uint32_t m = channels[c].mask;
+                        expected += (a == 255 && ac == 255)
+                                        ? (((v & m) * factors[c]) >> 8) & m
+                                        : ((((d & m) * inv) + ((v & m) * factors[c])) >> 8) & m;
+                    }
+                }
+                ASSERT_EQ(s.Get(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(SurfaceReferenceTest, TranslucentFillsFollowThePerChannelFormula) {
+    TestSurface s(GetParam(), 37, 3), before(GetParam(), 37, 3);
+    FillRandom(s, 12);
+    FillRandom(before, 12);
+    const Color color(200, 100, 50, 77);
+    SD::FillRectPlain(s.Target(), Rect(1, 0, 35, 3), color);
+    const auto channels = ChannelsOf(s.Display());
+    const uint32_t values[3] = {200, 100, 50};
+    const uint32_t ac = 77, round = s.Is16() ? 128 : 127;
+    uint32_t t = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t m = channels[c].mask;
+        t += (((((ac * values[c]) + round) >> 8) + 1) * m >> 8) & m;
+    }
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 1; x < 36; ++x) {
+            const uint32_t d = before.Get(x, y);
+            uint32_t expected = t;
+            for (const Channel& c : channels) {
+                expected += ((((d & c.mask) * (256 - ac)) + (s.Is16() ? c.mask : 0)) >> 8) & c.mask;
+            }
+            ASSERT_EQ(s.Get(x, y), expected) << x << "," << y;
+        }
+        EXPECT_EQ(s.Get(0, y), before.Get(0, y));
+        EXPECT_EQ(s.Get(36, y), before.Get(36, y));
+    }
+}
+
 TEST_P(SurfaceReferenceTest, OpaqueCopiesKeepTheNativeWords) {
     const int width = 61, height = 3;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
