@@ -28,8 +28,8 @@ std::string HomeFolder() {
     return {};
 }
 
-// An XDG variable counts only when it holds an absolute path, as the base
-// directory specification says; otherwise the default below home applies.
+// An XDG variable counts only when it holds an absolute path (the XDG base
+// directory rules); otherwise the default below home applies.
 std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/')

@@ -7,7 +7,7 @@ namespace {
 
 using ImageLib::DecodeGif;
 using ImageLib::MemoryPictureSource;
-using PictureTest::GifSpec;
+using PictureTest::GifRecipe;
 using PictureTest::MakeGif;
 using PictureTest::PixelAt;
 
@@ -17,54 +17,54 @@ std::unique_ptr<ImageLib::Image> Decode(const std::string& bytes) {
 }
 
 // 4 x 3 picture over a four-colour table, index = (x + y) % 4.
-GifSpec FourColors() {
-    GifSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.palette = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+GifRecipe FourColors() {
+    GifRecipe recipe;
+    recipe.width = 4;
+    recipe.height = 3;
+    recipe.palette = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
-            spec.indexes.push_back(uint8_t((x + y) % 4));
+            recipe.indexes.push_back(uint8_t((x + y) % 4));
         }
     }
-    return spec;
+    return recipe;
 }
 
 TEST(GifReader, WithoutGraphicControlEveryPixelIsOpaque) {
-    const GifSpec spec = FourColors();
-    auto image = Decode(MakeGif(spec));
+    const GifRecipe recipe = FourColors();
+    auto image = Decode(MakeGif(recipe));
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetWidth(), 4);
     ASSERT_EQ(image->GetHeight(), 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
-            EXPECT_EQ(PixelAt(*image, x, y), 0xFF000000u | spec.palette[(x + y) % 4]);
+            EXPECT_EQ(PixelAt(*image, x, y), 0xFF000000u | recipe.palette[(x + y) % 4]);
         }
     }
 }
 
 TEST(GifReader, TransparentIndexGivesTransparentBlack) {
-    GifSpec spec = FourColors();
-    spec.transparentIndex = 3;
-    auto image = Decode(MakeGif(spec));
+    GifRecipe recipe = FourColors();
+    recipe.transparentIndex = 3;
+    auto image = Decode(MakeGif(recipe));
     ASSERT_NE(image, nullptr);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
             const uint32_t expected =
-                (x + y) % 4 == 3 ? 0u : 0xFF000000u | spec.palette[(x + y) % 4];
+                (x + y) % 4 == 3 ? 0u : 0xFF000000u | recipe.palette[(x + y) % 4];
             EXPECT_EQ(PixelAt(*image, x, y), expected) << x << "," << y;
         }
     }
 }
 
 TEST(GifReader, IndexBeyondTheColourTableReadsZero) {
-    GifSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.palette = {0xFF0000, 0x00FF00};  // a two-entry table
-    spec.minimumCodeSize = 3;             // codes may name indexes up to 7
-    spec.indexes = {1, 6, 7};
-    auto image = Decode(MakeGif(spec));
+    GifRecipe recipe;
+    recipe.width = 3;
+    recipe.height = 1;
+    recipe.palette = {0xFF0000, 0x00FF00};  // a two-entry table
+    recipe.minimumCodeSize = 3;             // codes may name indexes up to 7
+    recipe.indexes = {1, 6, 7};
+    auto image = Decode(MakeGif(recipe));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelAt(*image, 0, 0), 0xFF00FF00u);
     EXPECT_EQ(PixelAt(*image, 1, 0), 0u);
@@ -74,15 +74,15 @@ TEST(GifReader, IndexBeyondTheColourTableReadsZero) {
 TEST(GifReader, InterlacedRowsLandInTheirPlaces) {
     // Ten rows, one pixel each, stored in the four passes' order; row r has
     // index r so each row's colour tells where it landed.
-    GifSpec spec;
-    spec.width = 1;
-    spec.height = 10;
-    spec.interlaced = true;
+    GifRecipe recipe;
+    recipe.width = 1;
+    recipe.height = 10;
+    recipe.interlaced = true;
     for (int i = 0; i < 16; ++i) {
-        spec.palette.push_back(uint32_t(i * 0x10));
+        recipe.palette.push_back(uint32_t(i * 0x10));
     }
-    spec.indexes = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
-    auto image = Decode(MakeGif(spec));
+    recipe.indexes = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
+    auto image = Decode(MakeGif(recipe));
     ASSERT_NE(image, nullptr);
     for (int row = 0; row < 10; ++row) {
         EXPECT_EQ(PixelAt(*image, 0, row), 0xFF000000u | uint32_t(row * 0x10)) << row;
@@ -92,17 +92,17 @@ TEST(GifReader, InterlacedRowsLandInTheirPlaces) {
 TEST(GifReader, FullTableWithoutClearKeepsDecoding) {
     // 64 x 64 literals fill the 4096-entry table before the end; an encoder may
     // go on with 12-bit codes without a clear code.
-    GifSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.clearWhenFull = false;
+    GifRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.clearWhenFull = false;
     for (int i = 0; i < 256; ++i) {
-        spec.palette.push_back(uint32_t(i * 0x010101));
+        recipe.palette.push_back(uint32_t(i * 0x010101));
     }
     for (int i = 0; i < 64 * 64; ++i) {
-        spec.indexes.push_back(uint8_t((i * 7) & 255));
+        recipe.indexes.push_back(uint8_t((i * 7) & 255));
     }
-    auto image = Decode(MakeGif(spec));
+    auto image = Decode(MakeGif(recipe));
     ASSERT_NE(image, nullptr);
     for (int i = 0; i < 64 * 64; ++i) {
         ASSERT_EQ(image->GetPixels()[i], 0xFF000000u | uint32_t(((i * 7) & 255) * 0x010101)) << i;
@@ -110,22 +110,22 @@ TEST(GifReader, FullTableWithoutClearKeepsDecoding) {
 }
 
 TEST(GifReader, DataEndingCleanlyEarlyLeavesTheRestTransparent) {
-    GifSpec spec = FourColors();
-    spec.endEarly = true;  // 6 of 12 pixels
-    auto image = Decode(MakeGif(spec));
+    GifRecipe recipe = FourColors();
+    recipe.endEarly = true;  // 6 of 12 pixels
+    auto image = Decode(MakeGif(recipe));
     ASSERT_NE(image, nullptr);
     for (int i = 0; i < 12; ++i) {
         const int x = i % 4;
         const int y = i / 4;
-        const uint32_t expected = i < 6 ? 0xFF000000u | spec.palette[(x + y) % 4] : 0u;
+        const uint32_t expected = i < 6 ? 0xFF000000u | recipe.palette[(x + y) % 4] : 0u;
         EXPECT_EQ(image->GetPixels()[i], expected) << i;
     }
 }
 
 TEST(GifReader, ImpossibleCodeIsRefused) {
-    GifSpec spec = FourColors();
-    spec.corruptCode = true;
-    EXPECT_EQ(Decode(MakeGif(spec)), nullptr);
+    GifRecipe recipe = FourColors();
+    recipe.corruptCode = true;
+    EXPECT_EQ(Decode(MakeGif(recipe)), nullptr);
 }
 
 TEST(GifReader, RefusesBadSignatureZeroSizeAndMissingImage) {
@@ -134,7 +134,7 @@ TEST(GifReader, RefusesBadSignatureZeroSizeAndMissingImage) {
     badSignature[4] = '0';  // "GIF80"
     EXPECT_EQ(Decode(badSignature), nullptr);
 
-    GifSpec empty = FourColors();
+    GifRecipe empty = FourColors();
     empty.width = 0;
     empty.indexes.clear();
     EXPECT_EQ(Decode(MakeGif(empty)), nullptr);
@@ -159,10 +159,10 @@ TEST(GifReader, DecodesAnLzwCompressedFixture) {
 }
 
 TEST(GifReader, SizeIsTheLogicalScreenSize) {
-    GifSpec spec = FourColors();
-    spec.screenWidth = 40;
-    spec.screenHeight = 30;
-    const std::string bytes = MakeGif(spec);
+    GifRecipe recipe = FourColors();
+    recipe.screenWidth = 40;
+    recipe.screenHeight = 30;
+    const std::string bytes = MakeGif(recipe);
     MemoryPictureSource source(bytes.data(), bytes.size());
     int width = 0;
     int height = 0;

@@ -96,19 +96,19 @@ std::string MakeTga(const ImageLib::Image& image, int pixelDepth, int descriptor
     return out;
 }
 
-std::string MakeGif(const GifSpec& spec) {
+std::string MakeGif(const GifRecipe& recipe) {
     int tableBits = 1;
-    while ((1 << tableBits) < int(spec.palette.size())) {
+    while ((1 << tableBits) < int(recipe.palette.size())) {
         ++tableBits;
     }
     std::string out = "GIF89a";
-    PutLe16(out, spec.screenWidth != 0 ? spec.screenWidth : spec.width);
-    PutLe16(out, spec.screenHeight != 0 ? spec.screenHeight : spec.height);
+    PutLe16(out, recipe.screenWidth != 0 ? recipe.screenWidth : recipe.width);
+    PutLe16(out, recipe.screenHeight != 0 ? recipe.screenHeight : recipe.height);
     out += char(0x80 | (tableBits - 1));
     out += char(0);
     out += char(0);
     for (int i = 0; i < (1 << tableBits); ++i) {
-        const uint32_t rgb = i < int(spec.palette.size()) ? spec.palette[i] : 0;
+        const uint32_t rgb = i < int(recipe.palette.size()) ? recipe.palette[i] : 0;
         out += char((rgb >> 16) & 0xFF);
         out += char((rgb >> 8) & 0xFF);
         out += char(rgb & 0xFF);
@@ -116,21 +116,21 @@ std::string MakeGif(const GifSpec& spec) {
     // A comment extension first, which the reader must skip.
     out += "\x21\xFE\x05hello";
     out += char(0);
-    if (spec.transparentIndex >= 0) {
+    if (recipe.transparentIndex >= 0) {
         out += "\x21\xF9\x04\x01";
         PutLe16(out, 0);
-        out += char(spec.transparentIndex);
+        out += char(recipe.transparentIndex);
         out += char(0);
     }
     out += ',';
     PutLe16(out, 0);
     PutLe16(out, 0);
-    PutLe16(out, spec.width);
-    PutLe16(out, spec.height);
-    out += char(spec.interlaced ? 0x40 : 0x00);
+    PutLe16(out, recipe.width);
+    PutLe16(out, recipe.height);
+    out += char(recipe.interlaced ? 0x40 : 0x00);
 
     const int minimumCodeSize =
-        spec.minimumCodeSize != 0 ? spec.minimumCodeSize : std::max(2, tableBits);
+        recipe.minimumCodeSize != 0 ? recipe.minimumCodeSize : std::max(2, tableBits);
     out += char(minimumCodeSize);
     const int clearCode = 1 << minimumCodeSize;
     const int endCode = clearCode + 1;
@@ -141,15 +141,15 @@ std::string MakeGif(const GifSpec& spec) {
     bits.Put(clearCode, width);
     // The decoder adds a table entry for every code but the first after a
     // clear; the writer follows the same count to know the code width.
-    size_t count = spec.endEarly ? spec.indexes.size() / 2 : spec.indexes.size();
+    size_t count = recipe.endEarly ? recipe.indexes.size() / 2 : recipe.indexes.size();
     for (size_t i = 0; i < count; ++i) {
-        if (spec.clearWhenFull && freeCode == 4096) {
+        if (recipe.clearWhenFull && freeCode == 4096) {
             bits.Put(clearCode, width);
             width = minimumCodeSize + 1;
             freeCode = clearCode + 2;
             first = true;
         }
-        bits.Put(spec.indexes[i], width);
+        bits.Put(recipe.indexes[i], width);
         if (!first && freeCode < 4096) {
             ++freeCode;
             if (freeCode == (1 << width) && width < 12) {
@@ -157,7 +157,7 @@ std::string MakeGif(const GifSpec& spec) {
             }
         }
         first = false;
-        if (spec.corruptCode && i == 0) {
+        if (recipe.corruptCode && i == 0) {
             bits.Put(freeCode + 5, width);
         }
     }

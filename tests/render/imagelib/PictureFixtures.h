@@ -56,7 +56,7 @@ std::string MakeTga(const ImageLib::Image& image, int pixelDepth = 32, int descr
                     int idLength = 0, int imageType = 2);
 
 // A GIF written the simplest valid way: every index sent as a literal code.
-struct GifSpec {
+struct GifRecipe {
     int screenWidth = 0;  // 0: the image's size
     int screenHeight = 0;
     int width = 0;
@@ -70,6 +70,6 @@ struct GifSpec {
     bool endEarly = false;      // the end code after half of the indexes
     bool corruptCode = false;   // a code beyond the table after the first index
 };
-std::string MakeGif(const GifSpec& spec);
+std::string MakeGif(const GifRecipe& recipe);
 
 }  // namespace PictureTest
