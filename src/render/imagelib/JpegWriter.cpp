@@ -1,6 +1,7 @@
 #include <cstdint>
+#include <cstdlib>
 
-#include "render/imagelib/AtomicOutputFile.h"
+#include "platform/files/AtomicFile.h"
 #include "render/imagelib/JpegErrorManager.h"
 #include "render/imagelib/PictureWriter.h"
 
@@ -14,24 +15,28 @@ struct JpegWriteJob {
     jpeg_compress_struct info{};
     JpegErrorManager errors{};
     bool created = false;
+    // The encoded file, grown by libjpeg with malloc.
+    unsigned char* encoded = nullptr;
+    unsigned long encodedSize = 0;
 
     ~JpegWriteJob() {
         if (created) {
             jpeg_destroy_compress(&info);
         }
+        std::free(encoded);
     }
 };
 
 // Only plain data and the job live in this frame, so the error exit may jump
 // back to the setjmp here.
-bool RunJpegWrite(JpegWriteJob& job, std::FILE* file, const Image& image) {
+bool RunJpegWrite(JpegWriteJob& job, const Image& image) {
     job.info.err = InitJpegErrorManager(job.errors);
     if (setjmp(job.errors.returnPoint)) {
         return false;
     }
     job.created = true;
     jpeg_create_compress(&job.info);
-    jpeg_stdio_dest(&job.info, file);
+    jpeg_mem_dest(&job.info, &job.encoded, &job.encodedSize);
     const int width = image.GetWidth();
     job.info.image_width = static_cast<JDIMENSION>(width);
     job.info.image_height = static_cast<JDIMENSION>(image.GetHeight());
@@ -64,18 +69,9 @@ bool SaveJpeg(const std::string& path, const Image& image) {
     if (image.GetPixels() == nullptr) {
         return false;
     }
-    AtomicOutputFile output(path);
-    std::FILE* file = output.Open();
-    if (file == nullptr) {
-        return false;
-    }
-    {
-        JpegWriteJob job;
-        if (!RunJpegWrite(job, file, image)) {
-            return false;
-        }
-    }
-    return output.Commit();
+    JpegWriteJob job;
+    return RunJpegWrite(job, image) &&
+           Lumo::Platform::WriteFileAtomically(path, job.encoded, job.encodedSize);
 }
 
 }  // namespace ImageLib

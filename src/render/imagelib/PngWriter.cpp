@@ -1,6 +1,6 @@
 #include <png.h>
 
-#include "render/imagelib/AtomicOutputFile.h"
+#include "platform/files/AtomicFile.h"
 #include "render/imagelib/PictureWriter.h"
 
 namespace ImageLib {
@@ -10,6 +10,7 @@ namespace {
 struct PngWriteJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    std::string encoded;
 
     ~PngWriteJob() {
         if (png != nullptr) {
@@ -18,9 +19,16 @@ struct PngWriteJob {
     }
 };
 
+void AppendEncoded(png_structp png, png_bytep data, size_t length) {
+    static_cast<PngWriteJob*>(png_get_io_ptr(png))->encoded.append(
+        reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
 // Only plain data and the job live in this frame, so libpng's error handling
 // may jump back to the setjmp here.
-bool RunPngWrite(PngWriteJob& job, std::FILE* file, const Image& image) {
+bool RunPngWrite(PngWriteJob& job, const Image& image) {
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (job.png == nullptr) {
         return false;
@@ -32,7 +40,7 @@ bool RunPngWrite(PngWriteJob& job, std::FILE* file, const Image& image) {
     if (setjmp(png_jmpbuf(job.png))) {
         return false;
     }
-    png_init_io(job.png, file);
+    png_set_write_fn(job.png, &job, AppendEncoded, FlushNothing);
     const auto width = static_cast<png_uint_32>(image.GetWidth());
     const auto height = static_cast<png_uint_32>(image.GetHeight());
     png_set_IHDR(job.png, job.info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
@@ -62,18 +70,8 @@ bool SavePng(const std::string& path, const Image& image) {
     if (image.GetPixels() == nullptr) {
         return false;
     }
-    AtomicOutputFile output(path);
-    std::FILE* file = output.Open();
-    if (file == nullptr) {
-        return false;
-    }
-    {
-        PngWriteJob job;
-        if (!RunPngWrite(job, file, image)) {
-            return false;
-        }
-    }
-    return output.Commit();
+    PngWriteJob job;
+    return RunPngWrite(job, image) && Lumo::Platform::WriteFileAtomically(path, job.encoded);
 }
 
 }  // namespace ImageLib
