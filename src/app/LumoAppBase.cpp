@@ -106,6 +106,7 @@ LumoAppBase::~LumoAppBase() {
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    DeleteOverlayImages();
 
     // The managers have let go of their handles: the shared pictures the
     // update's purge did not reach go with the application.

@@ -22,6 +22,7 @@ namespace Lumo {
 class AppClock;
 class DDImage;
 class DDInterface;
+class Font;
 class Image;
 class ImageHandle;
 class InputTarget;
@@ -153,11 +154,9 @@ public:
     virtual void OnDeactivated() {}
     // System characters answered without the system's beep (Alt+Enter, Alt+R).
     virtual bool IsSwallowedSysChar(int character);
-    // Developer keys; the base handles none.
-    virtual bool HandleDebugKey(int key) {
-        (void)key;
-        return false;
-    }
+    // Developer keys (frame stepping, frame rate, reports, 3D switch,
+    // screenshots, image dump, tunables); true consumes the key.
+    virtual bool HandleDebugKey(int key);
     virtual bool PreviewKeyDown(int key, bool control, bool alt) {
         (void)key;
         (void)control;
@@ -304,6 +303,17 @@ public:
     bool Is3DTestPassed() const;
     bool Is3DTestClean() const;
 
+    // Developer reports (LumoAppBaseDevKeys.cpp). The screenshot answers the
+    // file written and the image dump its page ("" when nothing was written).
+    std::string SaveScreenshot();
+    std::string DumpImageList();
+    void ShowVideoStats();
+    // The diagnostic overlays of the frame loop: refreshed before a frame is
+    // drawn, drawn onto the screen before it is presented.
+    void RefreshOverlays();
+    void DrawOverlays();
+    void DeleteOverlayImages();
+
     // The desktop window (MainWindow.cpp): opens the main window in the
     // wanted mode and initialises the display on it; the body of
     // CreateMainWindow on a desktop.
@@ -422,6 +432,19 @@ public:
     int mSyncCheckUpdates = 0;
     bool mPaused = false;
     int mSingleStepMode = 0;
+    // Diagnostic overlays: on or off, and which (0 frame rate, 1 pointer).
+    bool mShowOverlay = false;
+    int mOverlayKind = 0;
+    bool mResetFrameRate = false;
+    int mOverlayFrames = 0;
+    uint32_t mOverlayClock = 0;
+    uint32_t mDemoClockDrawn = 0;
+    Font* mOverlayFont = nullptr;
+    MemoryImage* mOverlayImage = nullptr;
+    MemoryImage* mDemoClockImage = nullptr;
+    // The last pointer position handed to the widgets.
+    int mLastPointerX = 0;
+    int mLastPointerY = 0;
 
     // Statistics.
     int mUpdateCount = 0;

@@ -272,6 +272,9 @@ bool LumoAppBase::DrawFrame() {
         mLastDrawSkipped = true;
         return false;
     }
+    if (mShowOverlay) {
+        RefreshOverlays();
+    }
 
     const uint32_t now = mClock->GetTimer();
 
@@ -290,6 +293,9 @@ bool LumoAppBase::DrawFrame() {
     ++mDrawCount;
     mLastDrawSkipped = false;
     mDrawTime += TimeDiff(mClock->GetTimer(), now);
+    if (mShowOverlay) {
+        DrawOverlays();
+    }
     mLastPresentTime = mClock->GetTimer();
     PresentScreen(nullptr);
     AccumulateUpdateTime();

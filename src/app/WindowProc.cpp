@@ -291,6 +291,8 @@ bool LumoAppBase::ProcessQueuedInput() {
                     target->MapInputPoint(x, y);
                 }
                 mLastInputTime = mLastTimerTick;
+                mLastPointerX = x;
+                mLastPointerY = y;
                 if (target) {
                     target->MouseMove(x, y);
                 }
