@@ -59,11 +59,16 @@ struct ImageMemory {
 
 const char* TextureFormatName(int code) {
     switch (code) {
-        case D3DFMT_CODE_A8R8G8B8: return "A8R8G8B8";
-        case D3DFMT_CODE_A4R4G4B4: return "A4R4G4B4";
-        case D3DFMT_CODE_R5G6B5: return "R5G6B5";
-        case D3DFMT_CODE_PALETTE8: return "Palette8";
-        default: return "";
+        case D3DFMT_CODE_A8R8G8B8:
+            return "A8R8G8B8";
+        case D3DFMT_CODE_A4R4G4B4:
+            return "A4R4G4B4";
+        case D3DFMT_CODE_R5G6B5:
+            return "R5G6B5";
+        case D3DFMT_CODE_PALETTE8:
+            return "Palette8";
+        default:
+            return "";
     }
 }
 
@@ -256,10 +261,9 @@ std::string LumoAppBase::DumpImageList() {
         for (MemoryImage* image : mMemoryImageSet) {
             images.push_back(MeasureImage(image));
         }
-        std::stable_sort(images.begin(), images.end(),
-                         [](const ImageMemory& a, const ImageMemory& b) {
-                             return a.Total() > b.Total();
-                         });
+        std::stable_sort(
+            images.begin(), images.end(),
+            [](const ImageMemory& a, const ImageMemory& b) { return a.Total() > b.Total(); });
         for (const ImageMemory& memory : images) {
             pictures.push_back(CopyPicture(memory.mImage));
         }
@@ -279,12 +283,10 @@ std::string LumoAppBase::DumpImageList() {
         const std::string img = FormatString("img%04d.png", static_cast<int>(n));
         const std::string thumb = FormatString("thumb%04d.jpg", static_cast<int>(n));
         rows += "<TR>";
-        rows += "<TD><A HREF=" + img + "><IMG SRC=" + thumb + FormatString(" WIDTH=%d HEIGHT=%d",
-                                                                          kThumbSize, kThumbSize) +
-                "></A></TD>";
-        rows += "<TD ALIGN=RIGHT>" +
-                FormatString("%d x %d<BR>", image->mWidth, image->mHeight) + Grouped(m.Total()) +
-                " bytes</TD>";
+        rows += "<TD><A HREF=" + img + "><IMG SRC=" + thumb +
+                FormatString(" WIDTH=%d HEIGHT=%d", kThumbSize, kThumbSize) + "></A></TD>";
+        rows += "<TD ALIGN=RIGHT>" + FormatString("%d x %d<BR>", image->mWidth, image->mHeight) +
+                Grouped(m.Total()) + " bytes</TD>";
         rows += SizeCell("mBits", m.mBits);
         rows += SizeCell("Palletized", m.mPalette);
         rows += SizeCell("DDSurface", m.mSurface);
@@ -327,8 +329,8 @@ std::string LumoAppBase::DumpImageList() {
             continue;
         }
         if (auto thumb = MakeThumbnail(*pictures[n])) {
-            ImageLib::SaveJpeg((folder / FormatString("thumb%04d.jpg", static_cast<int>(n))).string(),
-                               *thumb);
+            ImageLib::SaveJpeg(
+                (folder / FormatString("thumb%04d.jpg", static_cast<int>(n))).string(), *thumb);
         }
         ImageLib::SavePng((folder / FormatString("img%04d.png", static_cast<int>(n))).string(),
                           *pictures[n]);
@@ -422,11 +424,10 @@ void LumoAppBase::RefreshOverlays() {
         drawText(mOverlayImage, FormatString("%d,%d", mLastPointerX, mLastPointerY));
     }
     const double scale = mTimeScale > 0.0 ? mTimeScale : 1.0;
-    if (mPlayingDemo &&
-        (mDemoClockImage == nullptr || now - mDemoClockDrawn >= 1000.0 / scale)) {
+    if (mPlayingDemo && (mDemoClockImage == nullptr || now - mDemoClockDrawn >= 1000.0 / scale)) {
         makeImage(mDemoClockImage);
-        const int64_t left =
-            std::max<int64_t>(0, int64_t{mDemo.mTotalUpdates} - mUpdateCount) * mUpdatePeriod / 1000;
+        const int64_t left = std::max<int64_t>(0, int64_t{mDemo.mTotalUpdates} - mUpdateCount) *
+                             mUpdatePeriod / 1000;
         drawText(mDemoClockImage,
                  FormatString("%02d:%02d:%02d", static_cast<int>(left / 3600),
                               static_cast<int>(left / 60 % 60), static_cast<int>(left % 60)));

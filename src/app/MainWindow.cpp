@@ -153,8 +153,8 @@ int LumoAppBase::InitDisplay() {
     // The platform window hands out pointer positions already mapped into its
     // client area by the same fitting the display presents with
     // (DDInterface::OutputDestination), so the widgets take them one to one.
-    mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth,
-                                    mScreenRectHeight, 0, 0, mWidth, mHeight);
+    mWidgetManager->SetInputMapping(mScreenRectX, mScreenRectY, mScreenRectWidth, mScreenRectHeight,
+                                    0, 0, mWidth, mHeight);
     OnAfterDisplayInit();
     return DDInterface::RESULT_OK;
 }
@@ -223,7 +223,9 @@ void LumoAppBase::ChangeWindowedMode(bool windowed) {
     ChangeScreenMode(windowed, Is3DEnabled(), false);
 }
 
-void LumoAppBase::RecreateScreenMode() { ChangeScreenMode(mIsWindowed, Is3DEnabled(), true); }
+void LumoAppBase::RecreateScreenMode() {
+    ChangeScreenMode(mIsWindowed, Is3DEnabled(), true);
+}
 
 void LumoAppBase::SetDrawToVideoSurface(bool videoDraw) {
     if (videoDraw == mDrawToVideoSurface) {

@@ -72,8 +72,8 @@ std::vector<Statement> SplitStatements(const std::string& text, const std::strin
                 ++j;
             }
             if (!closed) {
-                reports.push_back({LineError(fileName, startLine, "Error parsing quotes"),
-                                   kErrorCaption});
+                reports.push_back(
+                    {LineError(fileName, startLine, "Error parsing quotes"), kErrorCaption});
                 reportLines.push_back(startLine);
                 clean = false;
                 // The rest of the line is lost; the statement with it.
@@ -98,8 +98,8 @@ std::vector<Statement> SplitStatements(const std::string& text, const std::strin
                 ++j;
             }
             if (j + 1 >= n) {
-                reports.push_back({LineError(fileName, startLine, "Error parsing c comment"),
-                                   kErrorCaption});
+                reports.push_back(
+                    {LineError(fileName, startLine, "Error parsing c comment"), kErrorCaption});
                 reportLines.push_back(startLine);
                 clean = false;
                 i = n;
@@ -107,9 +107,9 @@ std::vector<Statement> SplitStatements(const std::string& text, const std::strin
             }
             current.mText.push_back(' ');
             i = j + 2;
-        } else if (c == '\\' && (i + 1 < n && (text[i + 1] == '\n' ||
-                                              (text[i + 1] == '\r' && i + 2 < n &&
-                                               text[i + 2] == '\n')))) {
+        } else if (c == '\\' &&
+                   (i + 1 < n && (text[i + 1] == '\n' ||
+                                  (text[i + 1] == '\r' && i + 2 < n && text[i + 2] == '\n')))) {
             i += text[i + 1] == '\r' ? 3 : 2;
             ++line;
         } else if (c == '\n') {
@@ -138,7 +138,9 @@ std::string Trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
 
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':';
@@ -157,11 +159,20 @@ bool ParseQuoted(const std::string& text, TunableValue& value) {
             }
             const char escaped = text[++i];
             switch (escaped) {
-                case '"': c = '"'; break;
-                case '\\': c = '\\'; break;
-                case 'n': c = '\n'; break;
-                case 't': c = '\t'; break;
-                default: return false;
+                case '"':
+                    c = '"';
+                    break;
+                case '\\':
+                    c = '\\';
+                    break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                default:
+                    return false;
             }
         } else if (c == '"') {
             return false;
@@ -386,8 +397,9 @@ bool TunableValues::ParseText(const std::string& text, const std::string& fileNa
                                                  : (ParseInteger(valueText, mConstants, value) ||
                                                     ParseDouble(valueText, value)));
         if (!parsed) {
-            found.emplace_back(statement.mLine,
-                               TunableReport{ParsingError(fileName, statement.mLine), kErrorCaption});
+            found.emplace_back(
+                statement.mLine,
+                TunableReport{ParsingError(fileName, statement.mLine), kErrorCaption});
             clean = false;
             continue;
         }

@@ -144,8 +144,8 @@ TEST_F(DeveloperKeysTest, KeysActOnTheirState) {
         bool shift, control;
         bool consumed;
     } cases[] = {
-        {VK::F10, false, false, true},  {VK::F10, false, true, true},
-        {VK::F10, true, false, true},   {VK::F1 + 2, false, false, false},
+        {VK::F10, false, false, true},    {VK::F10, false, true, true},
+        {VK::F10, true, false, true},     {VK::F1 + 2, false, false, false},
         {VK::F1 + 2, true, false, false}, {'Q', false, false, false},
     };
     for (const Case& c : cases) {
@@ -278,7 +278,7 @@ TEST(TunableValuesTest, ValuesOfEveryKindAndBadLinesReported) {
         double asDouble;
     } expected[] = {{"Speed", 12, 12.0}, {"Mask", 255, 255.0}, {"Drop", -7, -7.0},
                     {"Tile", 32, 32.0},  {"Gravity", 9, 9.81}, {"Half", 0, -0.5},
-                    {"Long", 42, 42.0},  {"After", 3, 3.0},  {"Huge", 0, 99999999999.0}};
+                    {"Long", 42, 42.0},  {"After", 3, 3.0},    {"Huge", 0, 99999999999.0}};
     for (const Expect& e : expected) {
         ASSERT_TRUE(table.Find(e.name, value)) << e.name;
         EXPECT_EQ(value.mInt, e.asInt) << e.name;

@@ -14,8 +14,8 @@
 #include "app/MessageBoxFlags.h"
 #include "app/WindowSystem.h"
 #include "platform/display/RenderDevice.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/files/UserFolders.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/window/Window.h"
 #include "render/D3DInterface.h"
 #include "render/DDImage.h"
@@ -147,8 +147,8 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         {"stored value: the state is simply kept", 0, true, true, false, MessageBoxAnswer::Yes,
          None, 1},
         {"switched on, kept", -1, true, true, false, MessageBoxAnswer::Yes, SwitchedOn, 1},
-        {"switched on, refused: unwritten", -1, true, true, false, MessageBoxAnswer::No,
-         SwitchedOn, -1},
+        {"switched on, refused: unwritten", -1, true, true, false, MessageBoxAnswer::No, SwitchedOn,
+         -1},
         {"switched on, refused, scene failed: one question only", -1, true, true, true,
          MessageBoxAnswer::No, SwitchedOn, -1},
         {"switched off without a choice: nothing stored", -1, false, true, false,
@@ -405,18 +405,17 @@ TEST(DisplayPointerMapping, PointerMatchesThePictureInEveryFullScreenShape) {
         ASSERT_EQ(display.SetUpDisplay(nullptr, false), DDInterface::RESULT_OK);
 
         // The window's own fitting of its client area, which maps its pointer.
-        const Lumo::Platform::IntRect window = Lumo::Platform::FitPresentation(
-            c.desktopWidth, c.desktopHeight, 800, 600, c.aware);
+        const Lumo::Platform::IntRect window =
+            Lumo::Platform::FitPresentation(c.desktopWidth, c.desktopHeight, 800, 600, c.aware);
         EXPECT_EQ(window, c.shown);
         const Lumo::Platform::DisplayRect dest = display.OutputDestination();
         EXPECT_EQ((Lumo::Platform::IntRect{dest.x, dest.y, dest.width, dest.height}), c.shown);
 
         // A white picture with one red pixel at (400, 300): the output shows
         // it where the pointer maps to (400, 300).
-        display.GetScreenDDImage()->FillRect(Lumo::Rect(0, 0, 800, 600),
-                                             Lumo::Color(255, 255, 255), 0);
-        display.GetScreenDDImage()->FillRect(Lumo::Rect(400, 300, 1, 1), Lumo::Color(255, 0, 0),
+        display.GetScreenDDImage()->FillRect(Lumo::Rect(0, 0, 800, 600), Lumo::Color(255, 255, 255),
                                              0);
+        display.GetScreenDDImage()->FillRect(Lumo::Rect(400, 300, 1, 1), Lumo::Color(255, 0, 0), 0);
         ASSERT_TRUE(display.Redraw(nullptr));
         std::vector<uint32_t> output;
         int width = 0;
@@ -424,7 +423,9 @@ TEST(DisplayPointerMapping, PointerMatchesThePictureInEveryFullScreenShape) {
         ASSERT_TRUE(display.ReadOutput(output, width, height));
         ASSERT_EQ(width, c.desktopWidth);
         ASSERT_EQ(height, c.desktopHeight);
-        auto at = [&](int x, int y) { return output[static_cast<size_t>(y) * width + x] & 0xFFFFFF; };
+        auto at = [&](int x, int y) {
+            return output[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+        };
         const Lumo::Platform::IntRect& s = c.shown;
         if (s.x > 0) {
             EXPECT_EQ(at(s.x - 1, height / 2), 0u);
