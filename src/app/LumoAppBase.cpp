@@ -348,7 +348,7 @@ void LumoAppBase::Run() {
         stats += FormatString("Avg FPS       = %d\r\n",
                               mDrawCount.load() * 1000 / (mDrawTime + mLastPresentDuration));
     }
-    OutputDebug(L"%s", WidenText(stats).c_str());
+    OutputDebug(L"%ls", WidenText(stats).c_str());
 
     OnRunEnded();
     SaveSettings();
