@@ -7,7 +7,7 @@ source scripts/common.sh
 fenwold_install_packages
 fenwold_build build -DFENWOLD_BUILD_TESTS=OFF -DFENWOLD_BUILD_BENCH=OFF
 
-if [ -x build/bin/fenwold ]; then
-  exec build/bin/fenwold "$@"
-fi
-echo "The game program is not built yet; the framework libraries and tools are in build/."
+# The framework runs; the game's screens and resources come later, so the window
+# stays empty for now.
+echo "Starting build/bin/fenwold: the framework's window and loop run; the game's screens are not built yet."
+exec build/bin/fenwold "$@"
