@@ -8,11 +8,12 @@ source scripts/common.sh
 
 fenwold_install_packages
 
+# The options are given every time: run.sh configures the same build/ without tests.
 build_dir=build
-cmake_args=()
+cmake_args=(-DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=ON)
 if [ "${FENWOLD_SANITIZE:-0}" = "1" ]; then
   build_dir=build-sanitize
-  cmake_args+=(-DFENWOLD_SANITIZE=ON -DFENWOLD_BUILD_BENCH=OFF)
+  cmake_args=(-DFENWOLD_SANITIZE=ON -DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=OFF)
 fi
 fenwold_build "$build_dir" "${cmake_args[@]}"
 
