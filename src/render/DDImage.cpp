@@ -459,7 +459,9 @@ bool DDImage::Palettize() {
     return MemoryImage::Palettize();
 }
 
-// ---- Drawing: the 3D screen goes to the renderer, the rest to memory ----
+// ---- Drawing: the 3D screen goes to the renderer, everything else takes the
+// surface road (DDImageDraw.cpp, DDImageTransform.cpp), which falls back to
+// the memory image's code where a surface cannot hold the result ----
 
 bool DDImage::FillPolygon(const Point* vertices, int numVertices, const Rect& clipRect,
                           const Color& color, int drawMode, int tx, int ty, bool unused) {
@@ -476,7 +478,7 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
         Renderer()->FillRect(rect, color, drawMode);
         return;
     }
-    MemoryImage::FillRect(rect, color, drawMode);
+    FillRectOnSurface(rect, color, drawMode);
 }
 
 void DDImage::DrawLine(double startX, double startY, double endX, double endY,
@@ -485,52 +487,29 @@ void DDImage::DrawLine(double startX, double startY, double endX, double endY,
         Renderer()->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    MemoryImage::DrawLine(startX, startY, endX, endY, color, drawMode);
+    DrawLineOnSurface(startX, startY, endX, endY, color, drawMode);
 }
 
+// The renderer has no smoothed line: the 3D screen gets the plain one.
 void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
                         const Color& color, int drawMode) {
     if (Is3DScreen()) {
         Renderer()->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
     }
-    MemoryImage::DrawLineAA(startX, startY, endX, endY, color, drawMode);
+    DrawLineAAOnSurface(startX, startY, endX, endY, color, drawMode);
 }
 
 void DDImage::FillSpansCovered(const Span* spans, int numSpans, const Color& color,
                                int drawMode, const uint8_t* coverage, int coverX, int coverY,
                                int coverPitch, int coverHeight) {
-    if (!Is3DScreen()) {
-        MemoryImage::FillSpansCovered(spans, numSpans, color, drawMode, coverage, coverX, coverY,
-                                      coverPitch, coverHeight);
+    if (Is3DScreen()) {
+        FillSpansCoveredOn3DScreen(spans, numSpans, color, drawMode, coverage, coverX, coverY,
+                                   coverPitch, coverHeight);
         return;
     }
-    // Runs of equal coverage become rectangles whose alpha carries it.
-    for (int i = 0; i < numSpans; ++i) {
-        const Span& span = spans[i];
-        const int row = span.mY - coverY;
-        if (row < 0 || row >= coverHeight) {
-            continue;
-        }
-        const uint8_t* cover = coverage + static_cast<size_t>(row) * coverPitch;
-        int x = span.mX;
-        const int end = span.mX + span.mWidth;
-        while (x < end) {
-            const int column = x - coverX;
-            const uint8_t value = column >= 0 && column < coverPitch ? cover[column] : 0;
-            int runEnd = x + 1;
-            while (runEnd < end && runEnd - coverX >= 0 && runEnd - coverX < coverPitch &&
-                   cover[runEnd - coverX] == value) {
-                ++runEnd;
-            }
-            if (value != 0) {
-                Color covered = color;
-                covered.mAlpha = color.mAlpha * value / 255;
-                Renderer()->FillRect(Rect(x, span.mY, runEnd - x, 1), covered, drawMode);
-            }
-            x = runEnd;
-        }
-    }
+    FillSpansCoveredOnSurface(spans, numSpans, color, drawMode, coverage, coverX, coverY,
+                              coverPitch, coverHeight);
 }
 
 void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color,
@@ -542,23 +521,37 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color&
         }
         return;
     }
-    MemoryImage::Blit(image, x, y, srcRect, color, drawMode);
+    BlitOnSurface(image, x, y, srcRect, color, drawMode);
 }
 
 void DDImage::BlitAtFloat(Image* image, float x, float y, const Rect& srcRect,
                           const Rect& clipRect, const Color& color, int drawMode) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->BltF(source, x, y, srcRect, clipRect, color, drawMode);
-        }
+    if (!Is3DScreen()) {
+        // The rotated loops at angle 0 filter the fractional position.
+        BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
         return;
     }
-    MemoryImage::BlitAtFloat(image, x, y, srcRect, clipRect, color, drawMode);
+    MemoryImage* source = AsMemoryImage(image);
+    if (source == nullptr) {
+        return;
+    }
+    const TRectD placed(x, y, srcRect.mWidth, srcRect.mHeight);
+    const TRectD visible = placed.Intersection(
+        TRectD(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+    if (visible.mWidth == placed.mWidth && visible.mHeight == placed.mHeight) {
+        Renderer()->Blt(source, x, y, srcRect, color, drawMode, true);
+    } else if (visible.mWidth != 0 && visible.mHeight != 0) {
+        Renderer()->BltF(source, x, y, srcRect, clipRect, color, drawMode);
+    }
 }
 
 void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect,
                           const Rect& clipRect, const Color& color, int drawMode, double angle,
                           float centerX, float centerY) {
+    // Only blits between surfaces reach a screen in video memory, whichever road.
+    if (mVideoScreen) {
+        return;
+    }
     if (Is3DScreen()) {
         if (MemoryImage* source = AsMemoryImage(image)) {
             Renderer()->BltRotated(source, x, y, srcRect, color, drawMode, centerX, centerY,
@@ -566,8 +559,8 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect,
         }
         return;
     }
-    MemoryImage::BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
-                             centerY);
+    BlitRotatedOnSurface(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
+                         centerY);
 }
 
 void DDImage::BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
@@ -579,9 +572,10 @@ void DDImage::BlitStretched(Image* image, const Rect& destRect, const Rect& srcR
         }
         return;
     }
-    MemoryImage::BlitStretched(image, destRect, srcRect, clipRect, color, drawMode, quick);
+    BlitStretchedOnSurface(image, destRect, srcRect, clipRect, color, drawMode, quick);
 }
 
+// Off the 3D screen the mirrored stretch always samples the nearest pixel.
 void DDImage::BlitStretchedMirrored(Image* image, const Rect& destRect, const Rect& srcRect,
                                     const Rect& clipRect, const Color& color, int drawMode,
                                     bool quick) {
@@ -592,8 +586,7 @@ void DDImage::BlitStretchedMirrored(Image* image, const Rect& destRect, const Re
         }
         return;
     }
-    MemoryImage::BlitStretchedMirrored(image, destRect, srcRect, clipRect, color, drawMode,
-                                       quick);
+    BlitStretchedMirroredOnSurface(image, destRect, srcRect, clipRect, color, drawMode);
 }
 
 void DDImage::BlitTransformed(Image* image, float x, float y, const Matrix3& matrix,
@@ -606,8 +599,8 @@ void DDImage::BlitTransformed(Image* image, float x, float y, const Matrix3& mat
         }
         return;
     }
-    MemoryImage::BlitTransformed(image, x, y, matrix, clipRect, color, drawMode, srcRect,
-                                 linearFilter);
+    BlitTransformedOnSurface(image, x, y, matrix, clipRect, color, drawMode, srcRect,
+                             linearFilter);
 }
 
 void DDImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3],
@@ -620,8 +613,8 @@ void DDImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3
         }
         return;
     }
-    MemoryImage::DrawTexturedTriangles(image, triangles, numTriangles, clipRect, color, drawMode,
-                                       tx, ty, linearFilter);
+    DrawTexturedTrianglesOnSurface(image, triangles, numTriangles, clipRect, color, drawMode, tx,
+                                   ty, linearFilter);
 }
 
 void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color,
@@ -633,7 +626,7 @@ void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, cons
         }
         return;
     }
-    MemoryImage::BlitMirrored(image, x, y, srcRect, color, drawMode);
+    BlitMirroredOnSurface(image, x, y, srcRect, color, drawMode);
 }
 
 }  // namespace Lumo

@@ -15,12 +15,18 @@ class LumoAppBase;
 // are the screen and the software cursor's two cursor areas.
 //
 // Each drawing operation takes one road: the 3D renderer when this image is
-// the screen of a display running in 3D, else the memory image's code. A
-// surface supplied from outside (the screen, the cursor areas) keeps its
-// memory pixels as the working copy while the memory code draws, and they are
-// written into the surface before anything reads it (CommitToSurface); every
-// other surface is released by a change of the memory pixels and made again
-// from them at its next use.
+// the screen of a display running in 3D; otherwise the surface road (the
+// XxxOnSurface operations below): a blit between surfaces, the pixel loops on
+// the locked surface, or the memory image's code where the surface cannot
+// hold the result (partial alpha, transparency, a display running in 3D, no
+// surface to be had). Drawing into the surface drops the memory forms, so the
+// surface is then the only copy of the picture.
+//
+// A change of the memory pixels releases the surface of a picture, which is
+// made again from them at its next use. A surface supplied from outside (the
+// screen, the cursor areas) cannot be released: when the memory road draws
+// on one, its memory pixels are the newer copy and are written into the
+// surface before anything locks, blits or presents it (CommitToSurface).
 class DDImage : public MemoryImage {
 public:
     // On the process's application and its display device.
@@ -93,8 +99,8 @@ public:
     bool GenerateSurface();
     void DeleteSurface();
     void DropMemoryCopies();
-    // Writes the working memory pixels of a surface supplied from outside
-    // into it; nothing when the surface is current.
+    // Writes the memory pixels of a surface supplied from outside into it
+    // when the memory road drew them last; nothing when the surface is current.
     void CommitToSurface();
 
     // ---- The surface road (DDImageDraw.cpp, DDImageTransform.cpp) ----

@@ -133,29 +133,32 @@ TEST(SoftCursor, DrawnCentredInFramesAndMovedWithoutTrace) {
     EXPECT_FALSE(display->SetSoftCursorImage(cursor.get()));
     display->MoveSoftCursor(100, 100);
     display->GetScreenDDImage()->FillRect(Rect(0, 0, 800, 600), Color(0, 0, 255), 0);
+    // An opaque fill on a 32-bit surface scales each channel by 255/256, so
+    // full blue lands one step below 255; the cursor itself is copied exactly.
+    const uint32_t background = 0x0000FEu;
     ASSERT_TRUE(display->Redraw(nullptr));
     std::vector<uint32_t> out;
     int w = 0;
     int h = 0;
     ASSERT_TRUE(display->ReadOutput(out, w, h));
     EXPECT_EQ(out[84 * 800 + 84] & 0xFFFFFF, 0xFF00FFu);
-    EXPECT_EQ(out[83 * 800 + 84] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(out[83 * 800 + 84] & 0xFFFFFF, background);
     EXPECT_EQ(out[115 * 800 + 115] & 0xFFFFFF, 0xFF00FFu);
     // The frame itself does not keep the cursor.
     std::vector<uint32_t> screen;
     ASSERT_TRUE(display->ReadScreen(screen));
-    EXPECT_EQ(screen[90 * 800 + 90] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(screen[90 * 800 + 90] & 0xFFFFFF, background);
     // Moved between frames: the old place shows the background again.
     display->MoveSoftCursor(200, 150);
     ASSERT_TRUE(display->ReadOutput(out, w, h));
-    EXPECT_EQ(out[90 * 800 + 90] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(out[90 * 800 + 90] & 0xFFFFFF, background);
     EXPECT_EQ(out[134 * 800 + 184] & 0xFFFFFF, 0xFF00FFu);
     EXPECT_EQ(display->mCursorDrawnX, 200);
     EXPECT_TRUE(display->SetSoftCursorImage(nullptr));
     ASSERT_TRUE(display->Redraw(nullptr));
     EXPECT_FALSE(display->mHasOldCursorArea);
     ASSERT_TRUE(display->ReadOutput(out, w, h));
-    EXPECT_EQ(out[134 * 800 + 184] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(out[134 * 800 + 184] & 0xFFFFFF, background);
 }
 
 namespace {

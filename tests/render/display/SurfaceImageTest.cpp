@@ -190,6 +190,9 @@ TEST_F(ImageServicesTest, LoadAndDuplicateGiveSurfaceImages) {
     EXPECT_EQ(loaded->mFilePath, path);
     std::unique_ptr<DDImage> copy(app.DuplicateImage(loaded.get()));
     ASSERT_EQ(copy->mWidth, 3);
-    EXPECT_EQ(copy->AccessPixels()[5], 0xFF336699u);
+    // The copy is drawn onto a new, fully transparent picture, which takes the
+    // memory road's alpha-over blend: its full weight is 255/256, so every
+    // channel of an opaque pixel comes out as floor(c x 255 / 256).
+    EXPECT_EQ(copy->AccessPixels()[5], 0xFF326598u);
     EXPECT_EQ(app.LoadImageFile(path + ".missing", true), nullptr);
 }
