@@ -103,6 +103,41 @@ public:
     // when the memory road drew them last; nothing when the surface is current.
     void CommitToSurface();
 
+    // The pixel loops on the locked surface; they lock and unlock themselves
+    // and end by dropping the memory forms once they have drawn.
+    virtual void FillRectPlain(const Rect& rect, const Color& color);
+    virtual void FillRectAdditive(const Rect& rect, const Color& color);
+    virtual void BlitPlain(Image* image, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void BlitAdditive(Image* image, int x, int y, const Rect& srcRect,
+                              const Color& color);
+    virtual void DrawLinePlain(double startX, double startY, double endX, double endY,
+                               const Color& color);
+    virtual void DrawLineAdditive(double startX, double startY, double endX, double endY,
+                                  const Color& color);
+    virtual void DrawLineAAPlain(double startX, double startY, double endX, double endY,
+                                 const Color& color);
+    // Drawn as the additive one-pixel line.
+    virtual void DrawLineAAAdditive(double startX, double startY, double endX, double endY,
+                                    const Color& color);
+    virtual void BlitMirroredPlain(Image* image, int x, int y, const Rect& srcRect,
+                                   const Color& color);
+    virtual void BlitMirroredAdditive(Image* image, int x, int y, const Rect& srcRect,
+                                      const Color& color);
+
+    DDInterface* mDDInterface = nullptr;
+    Platform::SurfacePtr mSurface;
+    bool mSurfaceSet = false;       // supplied from outside (screen, cursor areas)
+    bool mVideoScreen = false;      // the screen while it draws into video memory
+    bool mWantVideoMemory = false;  // prefer video memory for the surface
+    bool mKeyFromTopLeft = false;   // nothing sets it
+    bool mWantDDSurface = false;    // the image is to live in a surface
+    bool mDrawToBits = false;       // always draw in memory; nothing sets it
+    int mLockCount = 0;
+    Platform::SurfaceLock mLockedSurfaceDesc;
+    // The memory pixels of an outside surface are newer than the surface.
+    bool mSurfaceStale = false;
+
+private:
     // ---- The surface road (DDImageDraw.cpp, DDImageTransform.cpp) ----
     // Each XxxOnSurface is the operation for an image that is not the 3D
     // screen: the pixel loops on the locked surface, a blit between surfaces,
@@ -147,41 +182,6 @@ public:
     // the source has transparency; an open lock is closed around it.
     void BlitSurfaceToSurface(DDImage* source, int x, int y, const Rect& srcRect);
 
-    // The pixel loops on the locked surface; they lock and unlock themselves
-    // and end by dropping the memory forms once they have drawn.
-    virtual void FillRectPlain(const Rect& rect, const Color& color);
-    virtual void FillRectAdditive(const Rect& rect, const Color& color);
-    virtual void BlitPlain(Image* image, int x, int y, const Rect& srcRect, const Color& color);
-    virtual void BlitAdditive(Image* image, int x, int y, const Rect& srcRect,
-                              const Color& color);
-    virtual void DrawLinePlain(double startX, double startY, double endX, double endY,
-                               const Color& color);
-    virtual void DrawLineAdditive(double startX, double startY, double endX, double endY,
-                                  const Color& color);
-    virtual void DrawLineAAPlain(double startX, double startY, double endX, double endY,
-                                 const Color& color);
-    // Drawn as the additive one-pixel line.
-    virtual void DrawLineAAAdditive(double startX, double startY, double endX, double endY,
-                                    const Color& color);
-    virtual void BlitMirroredPlain(Image* image, int x, int y, const Rect& srcRect,
-                                   const Color& color);
-    virtual void BlitMirroredAdditive(Image* image, int x, int y, const Rect& srcRect,
-                                      const Color& color);
-
-    DDInterface* mDDInterface = nullptr;
-    Platform::SurfacePtr mSurface;
-    bool mSurfaceSet = false;       // supplied from outside (screen, cursor areas)
-    bool mVideoScreen = false;      // the screen while it draws into video memory
-    bool mWantVideoMemory = false;  // prefer video memory for the surface
-    bool mKeyFromTopLeft = false;   // nothing sets it
-    bool mWantDDSurface = false;    // the image is to live in a surface
-    bool mDrawToBits = false;       // always draw in memory; nothing sets it
-    int mLockCount = 0;
-    Platform::SurfaceLock mLockedSurfaceDesc;
-    // The memory pixels of an outside surface are newer than the surface.
-    bool mSurfaceStale = false;
-
-private:
     void StartUp();
     bool FillSurface();
     class D3DInterface* Renderer() const;

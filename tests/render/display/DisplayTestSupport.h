@@ -10,13 +10,15 @@
 namespace LumoTest {
 
 // A display device without an application and without a window: its output
-// is an offscreen picture, its 3D device SDL's software renderer.
-inline std::unique_ptr<Lumo::DDInterface> MakeDisplay(bool use3D,
-                                                      int colorDepth = 32) {
+// is an offscreen picture, its 3D device SDL's software renderer; 800 x 600
+// at the given depth (16 bits: 5-6-5, or 5-5-5 when asked).
+inline std::unique_ptr<Lumo::DDInterface> MakeDisplay(bool use3D, int colorDepth = 32,
+                                                      bool rgb555 = false) {
     auto display = std::make_unique<Lumo::DDInterface>(nullptr);
     display->GetOptions().width = 800;
     display->GetOptions().height = 600;
     display->GetOptions().colorDepth = colorDepth;
+    display->GetOptions().rgb555 = rgb555;
     display->GetSystemProbe().desktopWidth = 1680;
     display->GetSystemProbe().desktopHeight = 1050;
     display->GetSystemProbe().desktopBits = colorDepth;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "DisplayTestSupport.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
 #include "render/Graphics.h"
@@ -19,34 +20,20 @@ struct GoldenPictures {
     std::unique_ptr<Lumo::DDImage> cutout;    // 48 x 48 with transparent corners
 };
 
-inline std::unique_ptr<Lumo::DDImage> MakeGoldenPicture(Lumo::DDInterface* display, int width,
-                                                       int height,
-                                                       uint32_t (*fill)(int, int)) {
-    auto image = std::make_unique<Lumo::DDImage>(display);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<size_t>(y) * width + x] = fill(x, y);
-        }
-    }
-    image->SetBits(pixels.data(), width, height, true);
-    return image;
-}
-
 inline GoldenPictures MakeGoldenPictures(Lumo::DDInterface* display) {
     GoldenPictures p;
-    p.backdrop = MakeGoldenPicture(display, 800, 600, [](int x, int y) -> uint32_t {
+    p.backdrop = MakePicture(display, 800, 600, [](int x, int y) -> uint32_t {
         return 0xFF000000u | static_cast<uint32_t>(x * 255 / 799) << 16 |
                static_cast<uint32_t>(y * 255 / 599) << 8 | 0x40u;
     });
-    p.sprite = MakeGoldenPicture(display, 64, 64, [](int x, int y) -> uint32_t {
+    p.sprite = MakePicture(display, 64, 64, [](int x, int y) -> uint32_t {
         const int dx = x - 32;
         const int dy = y - 32;
         const int d2 = dx * dx + dy * dy;
         const uint32_t alpha = d2 >= 32 * 32 ? 0u : static_cast<uint32_t>(255 - d2 * 255 / 1024);
         return alpha << 24 | 0x00C08040u;
     });
-    p.cutout = MakeGoldenPicture(display, 48, 48, [](int x, int y) -> uint32_t {
+    p.cutout = MakePicture(display, 48, 48, [](int x, int y) -> uint32_t {
         const bool corner = (x < 12 || x >= 36) && (y < 12 || y >= 36);
         return corner ? 0u : 0xFF2060E0u ^ static_cast<uint32_t>((x / 6 + y / 6) % 2) * 0x00FFFF00u;
     });

@@ -1,11 +1,17 @@
-// The golden scene on both roads, compared with PNGs made by this code.
-// Tolerance: every channel within 24 of the stored picture, and at most 1%
-// of the pixels off by more than 2 (filtering and blending round differently
-// between SDL renderers). FENWOLD_UPDATE_GOLDEN=1 rewrites the pictures.
+// The golden scene drawn through a Graphics into the display's own screen
+// image, on the 3D road and on the surface road of a 2D display at 32 bits
+// and at 5-6-5, compared with pictures made by this code
+// (FENWOLD_UPDATE_GOLDEN=1 rewrites them).
+// The surface road is exact integer arithmetic, so its pictures must match to
+// the bit on every machine. The 3D road filters and blends as the SDL renderer
+// does: every channel within 24 of the stored picture, and at most 1% of the
+// pixels off by more than 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "DisplayTestSupport.h"
 #include "GoldenScene.h"
@@ -17,61 +23,130 @@ using namespace Lumo;
 
 namespace {
 
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kTolerance = 24;
+constexpr int kMostPixelsOff = kWidth * kHeight / 100;
+
+struct GoldenCase {
+    const char* name;
+    bool use3D;
+    int depth;
+    const char* picture;
+    bool exact;
+};
+
 std::string GoldenPath(const char* name) {
     const char* root = std::getenv("FENWOLD_TEST_DATA");
     return std::string(root ? root : "tests/data") + "/display/" + name;
 }
 
-void CheckAgainstGolden(const std::vector<uint32_t>& pixels, const char* name) {
-    const std::string path = GoldenPath(name);
-    if (std::getenv("FENWOLD_UPDATE_GOLDEN") != nullptr) {
-        ImageLib::Image out;
-        ASSERT_TRUE(out.Allocate(800, 600));
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            out.GetPixels()[i] = pixels[i] | 0xFF000000u;
-        }
-        ASSERT_TRUE(ImageLib::SavePng(path, out));
-    }
-    std::unique_ptr<ImageLib::Image> golden = ImageLib::LoadPicture(path, false);
-    ASSERT_NE(golden, nullptr) << path;
-    ASSERT_EQ(golden->GetWidth(), 800);
-    ASSERT_EQ(golden->GetHeight(), 600);
-    int offPixels = 0;
+// The largest channel difference and the number of pixels off by more than 2,
+// colour channels only.
+struct Difference {
     int worst = 0;
+    int offPixels = 0;
+};
+
+Difference Compare(const std::vector<uint32_t>& pixels, const std::vector<uint32_t>& expected) {
+    Difference d;
     for (size_t i = 0; i < pixels.size(); ++i) {
         int diff = 0;
         for (int shift = 0; shift < 24; shift += 8) {
             diff = std::max(diff, std::abs(static_cast<int>((pixels[i] >> shift) & 0xFF) -
-                                           static_cast<int>((golden->GetPixels()[i] >> shift) & 0xFF)));
+                                           static_cast<int>((expected[i] >> shift) & 0xFF)));
         }
-        worst = std::max(worst, diff);
-        offPixels += diff > 2 ? 1 : 0;
+        d.worst = std::max(d.worst, diff);
+        d.offPixels += diff > 2 ? 1 : 0;
     }
-    EXPECT_LE(worst, 24);
-    EXPECT_LE(offPixels, 800 * 600 / 100);
+    return d;
 }
 
-void DrawAndCompare(bool use3D, const char* name) {
-    auto display = LumoTest::MakeDisplay(use3D);
-    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
-    ASSERT_EQ(display->GetScreenDDImage()->Is3DScreen(), use3D);
+void ExpectWithinTolerance(const Difference& d) {
+    EXPECT_LE(d.worst, kTolerance);
+    EXPECT_LE(d.offPixels, kMostPixelsOff);
+}
+
+std::vector<uint32_t> LoadGolden(const std::string& path, const std::vector<uint32_t>& pixels) {
+    if (std::getenv("FENWOLD_UPDATE_GOLDEN") != nullptr) {
+        ImageLib::Image out;
+        EXPECT_TRUE(out.Allocate(kWidth, kHeight));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            out.GetPixels()[i] = pixels[i] | 0xFF000000u;
+        }
+        EXPECT_TRUE(ImageLib::SavePng(path, out));
+    }
+    std::unique_ptr<ImageLib::Image> golden = ImageLib::LoadPicture(path, false);
+    if (golden == nullptr || golden->GetWidth() != kWidth || golden->GetHeight() != kHeight) {
+        ADD_FAILURE() << "no 800 x 600 picture in " << path;
+        return {};
+    }
+    return std::vector<uint32_t>(golden->GetPixels(), golden->GetPixels() + kWidth * kHeight);
+}
+
+// The same scene on the memory image's road: a picture without a display.
+std::vector<uint32_t> DrawOnMemoryRoad(LumoTest::GoldenPictures& pictures) {
+    DDImage canvas(nullptr);
+    const std::vector<uint32_t> black(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+    canvas.SetBits(black.data(), kWidth, kHeight, true);
+    LumoTest::DrawGoldenScene(&canvas, pictures);
+    const uint32_t* pixels = canvas.AccessPixels();
+    return std::vector<uint32_t>(pixels, pixels + kWidth * kHeight);
+}
+
+class GoldenSceneTest : public ::testing::TestWithParam<GoldenCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Roads, GoldenSceneTest,
+                         ::testing::Values(GoldenCase{"ThreeD", true, 32, "golden_3d.png", false},
+                                           GoldenCase{"Surface32", false, 32,
+                                                      "golden_surface32.png", true},
+                                           GoldenCase{"Surface565", false, 16,
+                                                      "golden_surface565.png", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(GoldenSceneTest, MatchesItsPicture) {
+    const GoldenCase& c = GetParam();
+    auto display = LumoTest::MakeDisplay(c.use3D, c.depth);
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK)
+        << display->mErrorString;
+    DDImage* screen = display->GetScreenDDImage();
+    ASSERT_EQ(screen->Is3DScreen(), c.use3D);
     auto pictures = LumoTest::MakeGoldenPictures(display.get());
-    LumoTest::DrawGoldenScene(display->GetScreenDDImage(), pictures);
+    LumoTest::DrawGoldenScene(screen, pictures);
+    if (!c.use3D) {
+        // Everything went into the surface; no memory copy is left behind.
+        EXPECT_EQ(screen->mBits, nullptr);
+    }
     ASSERT_TRUE(display->Redraw(nullptr));
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(display->ReadScreen(pixels));
-    CheckAgainstGolden(pixels, name);
-    // What the output shows is the same picture.
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+
+    const std::vector<uint32_t> golden = LoadGolden(GoldenPath(c.picture), pixels);
+    ASSERT_EQ(golden.size(), pixels.size());
+    const Difference d = Compare(pixels, golden);
+    if (c.exact) {
+        EXPECT_EQ(d.worst, 0) << c.picture;
+    } else {
+        ExpectWithinTolerance(d);
+    }
+
+    // What the output shows is the same picture; it widens 5-6-5 channels by
+    // repeating their top bits where the read-back leaves zeros, so only the
+    // surface's own bits are compared.
     std::vector<uint32_t> output;
     int width = 0;
     int height = 0;
     ASSERT_TRUE(display->ReadOutput(output, width, height));
-    ASSERT_EQ(width, 800);
-    EXPECT_EQ(output[123 * 800 + 456] & 0xFFFFFF, pixels[123 * 800 + 456] & 0xFFFFFF);
+    ASSERT_EQ(width, kWidth);
+    const uint32_t shownBits = c.depth == 16 ? 0xF8FCF8u : 0xFFFFFFu;
+    EXPECT_EQ(output[123 * kWidth + 456] & shownBits, pixels[123 * kWidth + 456] & shownBits);
+
+    if (!c.use3D && c.depth == 32) {
+        // The memory image's code draws the same scene but for the pixel
+        // loops' rounding.
+        ExpectWithinTolerance(Compare(pixels, DrawOnMemoryRoad(pictures)));
+    }
 }
 
 }  // namespace
-
-TEST(GoldenScene, ThreeDRoadMatchesItsPicture) { DrawAndCompare(true, "golden_3d.png"); }
-
-TEST(GoldenScene, SurfaceRoadMatchesItsPicture) { DrawAndCompare(false, "golden_surface.png"); }

@@ -8,41 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "../display/DisplayTestSupport.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
 
 namespace {
 
-// A display without an application or a window (its output an offscreen
-// picture), 800 x 600 windowed at the given depth.
-std::unique_ptr<Lumo::DDInterface> MakeDisplay(bool use3D, int colorDepth, bool rgb555) {
-    auto display = std::make_unique<Lumo::DDInterface>(nullptr);
-    display->GetOptions().width = 800;
-    display->GetOptions().height = 600;
-    display->GetOptions().colorDepth = colorDepth;
-    display->GetOptions().rgb555 = rgb555;
-    display->GetSystemProbe().desktopWidth = 1680;
-    display->GetSystemProbe().desktopHeight = 1050;
-    display->GetSystemProbe().desktopBits = colorDepth;
-    display->GetSystemProbe().refreshRate = 60;
-    display->Set3D(use3D);
-    return display;
-}
-
-template <typename Fill>
-std::unique_ptr<Lumo::DDImage> MakePicture(Lumo::DDInterface* display, int width, int height,
-                                           Fill fill) {
-    auto image = std::make_unique<Lumo::DDImage>(display);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<size_t>(y) * width + x] = fill(x, y);
-        }
-    }
-    image->SetBits(pixels.data(), width, height, true);
-    return image;
-}
-
+using LumoTest::MakeDisplay;
+using LumoTest::MakePicture;
 using Lumo::Color;
 using Lumo::DDImage;
 using Lumo::DDInterface;
@@ -88,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, SurfaceRoadTest,
                          [](const auto& info) { return DepthName(info.param); });
 
 TEST_P(SurfaceRoadTest, OpaqueWhiteFillOnTheScreen) {
-    screen->FillRectOnSurface(Rect(10, 10, 5, 5), Color::White, 0);
+    screen->FillRect(Rect(10, 10, 5, 5), Color::White, 0);
     const uint32_t expected = Is16() ? (format.greenMask == 0x7E0 ? 0xFFFFu : 0x7FFFu) : 0xFEFEFEu;
     EXPECT_EQ(Pixel(screen, 12, 12), expected);
     EXPECT_EQ(Pixel(screen, 9, 12), 0u);
@@ -97,19 +70,19 @@ TEST_P(SurfaceRoadTest, OpaqueWhiteFillOnTheScreen) {
 }
 
 TEST_P(SurfaceRoadTest, AdditiveFillSaturatesOnTheScreen) {
-    screen->FillRectOnSurface(Rect(0, 0, 4, 4), Color(200, 10, 0), 0);
-    screen->FillRectOnSurface(Rect(0, 0, 4, 4), Color(200, 0, 0), 1);
+    screen->FillRect(Rect(0, 0, 4, 4), Color(200, 10, 0), 0);
+    screen->FillRect(Rect(0, 0, 4, 4), Color(200, 0, 0), 1);
     EXPECT_EQ(Red(Pixel(screen, 1, 1)), RedMax());
     // A draw mode other than 0 and 1 draws nothing.
     const uint32_t before = Pixel(screen, 1, 1);
-    screen->FillRectOnSurface(Rect(0, 0, 4, 4), Color(0, 255, 0), 2);
+    screen->FillRect(Rect(0, 0, 4, 4), Color(0, 255, 0), 2);
     EXPECT_EQ(Pixel(screen, 1, 1), before);
 }
 
 TEST_P(SurfaceRoadTest, VolatileWhiteBlendsWhileANonVolatileCopyIsExact) {
     auto white = MakePicture(display.get(), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
     white->SetVolatile(true);
-    screen->BlitOnSurface(white.get(), 0, 0, Rect(0, 0, 4, 4), Color::White, 0);
+    screen->Blit(white.get(), 0, 0, Rect(0, 0, 4, 4), Color::White, 0);
     const uint32_t blended = Pixel(screen, 1, 1);
     if (Is16()) {
         EXPECT_EQ(Red(blended), 30u);
@@ -118,7 +91,7 @@ TEST_P(SurfaceRoadTest, VolatileWhiteBlendsWhileANonVolatileCopyIsExact) {
     }
     // Not volatile: the copy road (no surface of its own yet) is exact.
     auto plain = MakePicture(display.get(), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
-    screen->BlitOnSurface(plain.get(), 10, 0, Rect(0, 0, 4, 4), Color::White, 0);
+    screen->Blit(plain.get(), 10, 0, Rect(0, 0, 4, 4), Color::White, 0);
     EXPECT_EQ(Unpack(Pixel(screen, 11, 1)), Unpack(Pack(0xFFFFFFFF)));
     EXPECT_EQ(Red(Pixel(screen, 11, 1)), RedMax());
 }
@@ -127,11 +100,11 @@ TEST_P(SurfaceRoadTest, SurfaceSourcesAreCopiedBetweenSurfacesWithTheirKey) {
     auto keyed = MakePicture(display.get(), 4, 1,
                              [](int x, int) { return x == 1 ? 0x00000000u : 0xFFFF0000u; });
     ASSERT_TRUE(keyed->PrepareSurface());
-    screen->FillRectOnSurface(Rect(0, 0, 8, 8), Color(0, 0, 255), 0);
+    screen->FillRect(Rect(0, 0, 8, 8), Color(0, 0, 255), 0);
     const uint32_t blue = Pixel(screen, 1, 0);
     // Inside an open lock: the blit still lands and the lock stays as it was.
     ASSERT_TRUE(screen->LockSurface());
-    screen->BlitOnSurface(keyed.get(), 0, 0, Rect(0, 0, 4, 1), Color::White, 0);
+    screen->Blit(keyed.get(), 0, 0, Rect(0, 0, 4, 1), Color::White, 0);
     EXPECT_EQ(screen->mLockCount, 1);
     EXPECT_TRUE(screen->PeekSurface()->IsLocked());
     ASSERT_TRUE(screen->UnlockSurface());
@@ -143,14 +116,14 @@ TEST_P(SurfaceRoadTest, SurfaceSourcesAreCopiedBetweenSurfacesWithTheirKey) {
 TEST_P(SurfaceRoadTest, PartialAlphaSourcesTakeTheNativeRoad) {
     auto soft = MakePicture(display.get(), 2, 1,
                             [](int x, int) { return x == 0 ? 0x80FF0000u : 0xFFFF0000u; });
-    screen->BlitOnSurface(soft.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    screen->Blit(soft.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     EXPECT_NEAR(Red(Pixel(screen, 0, 0)), RedMax() / 2 + 1, 1);
     EXPECT_EQ(Red(Pixel(screen, 1, 0)), RedMax());
     EXPECT_EQ(soft->PeekSurface(), nullptr);  // no surface for partial alpha
 }
 
 TEST_P(SurfaceRoadTest, HorizontalLineBecomesAFill) {
-    screen->DrawLineOnSurface(10.7, 5.2, 3.2, 5.2, Color::White, 0);
+    screen->DrawLine(10.7, 5.2, 3.2, 5.2, Color::White, 0);
     for (int x = 0; x < 14; ++x) {
         EXPECT_EQ(Pixel(screen, x, 5) != 0, x >= 3 && x <= 10) << x;
     }
@@ -158,10 +131,10 @@ TEST_P(SurfaceRoadTest, HorizontalLineBecomesAFill) {
 }
 
 TEST_P(SurfaceRoadTest, DiagonalLinesTakeThePixelLoops) {
-    screen->DrawLineOnSurface(0, 0, 4, 2, Color::White, 0);
+    screen->DrawLine(0, 0, 4, 2, Color::White, 0);
     EXPECT_NE(Pixel(screen, 2, 1), 0u);
     EXPECT_EQ(Pixel(screen, 2, 0), 0u);
-    screen->DrawLineAAOnSurface(30.2, 30.3, 30.8, 30.6, Color::White, 0);
+    screen->DrawLineAA(30.2, 30.3, 30.8, 30.6, Color::White, 0);
     EXPECT_NE(Pixel(screen, 30, 30), 0u);
     EXPECT_EQ(Pixel(screen, 31, 30), 0u);
 }
@@ -169,7 +142,7 @@ TEST_P(SurfaceRoadTest, DiagonalLinesTakeThePixelLoops) {
 TEST_P(SurfaceRoadTest, OffScreenPicturesGetASurfaceAndLoseTheirMemoryForms) {
     auto picture = MakePicture(display.get(), 8, 8, [](int, int) { return 0xFF000000u; });
     ASSERT_NE(picture->mBits, nullptr);
-    picture->FillRectOnSurface(Rect(2, 2, 2, 2), Color(255, 0, 0), 0);
+    picture->FillRect(Rect(2, 2, 2, 2), Color(255, 0, 0), 0);
     EXPECT_NE(picture->PeekSurface(), nullptr);
     EXPECT_EQ(picture->mBits, nullptr);
     // Reading back gives the drawing.
@@ -182,7 +155,7 @@ TEST_P(SurfaceRoadTest, OffScreenPicturesGetASurfaceAndLoseTheirMemoryForms) {
 TEST_P(SurfaceRoadTest, TransparentDestinationsDrawInMemory) {
     auto picture = MakePicture(display.get(), 4, 4,
                                [](int x, int) { return x == 0 ? 0x00000000u : 0xFF000000u; });
-    picture->FillRectOnSurface(Rect(1, 1, 2, 2), Color(255, 0, 0), 0);
+    picture->FillRect(Rect(1, 1, 2, 2), Color(255, 0, 0), 0);
     EXPECT_EQ(picture->PeekSurface(), nullptr);
     ASSERT_NE(picture->mBits, nullptr);
     EXPECT_EQ(picture->mBits[1 * 4 + 1], 0xFFFF0000u);
@@ -190,7 +163,7 @@ TEST_P(SurfaceRoadTest, TransparentDestinationsDrawInMemory) {
 
 TEST_P(SurfaceRoadTest, RotatedAtIntegerPositionDrawsTheInnerColumns) {
     auto picture = MakePicture(display.get(), 6, 4, [](int, int) { return 0xFFFFFFFFu; });
-    screen->BlitRotatedOnSurface(picture.get(), 10, 10, Rect(0, 0, 6, 4), Rect(0, 0, 800, 600),
+    screen->BlitRotated(picture.get(), 10, 10, Rect(0, 0, 6, 4), Rect(0, 0, 800, 600),
                                  Color::White, 0, 0.0, 0, 0);
     EXPECT_EQ(Pixel(screen, 10, 10), 0u);
     EXPECT_NE(Pixel(screen, 11, 10), 0u);
@@ -203,13 +176,13 @@ TEST_P(SurfaceRoadTest, QuickStretchIsNearestAndFilteredStretchHonoursTintAndMod
     auto picture = MakePicture(display.get(), 2, 1,
                                [](int x, int) { return x == 0 ? 0xFFFFFFFFu : 0xFF000000u; });
     picture->SetVolatile(true);  // no surface of its own: the pixel loops stretch
-    screen->BlitStretchedOnSurface(picture.get(), Rect(0, 0, 8, 2), Rect(0, 0, 2, 1),
+    screen->BlitStretched(picture.get(), Rect(0, 0, 8, 2), Rect(0, 0, 2, 1),
                                    Rect(0, 0, 800, 600), Color::White, 0, true);
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(Red(Pixel(screen, x, 0)), x < 4 ? RedMax() : 0u) << x;
     }
     // Filtered, tinted red: green is gone, red is blended across the middle.
-    screen->BlitStretchedOnSurface(picture.get(), Rect(0, 10, 8, 2), Rect(0, 0, 2, 1),
+    screen->BlitStretched(picture.get(), Rect(0, 10, 8, 2), Rect(0, 0, 2, 1),
                                    Rect(0, 0, 800, 600), Color(255, 0, 0), 0, false);
     EXPECT_GT(Red(Pixel(screen, 0, 10)), RedMax() * 9 / 10);
     EXPECT_EQ(Green(Pixel(screen, 0, 10)), 0u);
@@ -217,8 +190,8 @@ TEST_P(SurfaceRoadTest, QuickStretchIsNearestAndFilteredStretchHonoursTintAndMod
     EXPECT_GT(middle, 0u);
     EXPECT_LT(middle, RedMax());
     // Filtered, additive: added onto what is there.
-    screen->FillRectOnSurface(Rect(0, 20, 8, 2), Color(0, 0, 128), 0);
-    screen->BlitStretchedOnSurface(picture.get(), Rect(0, 20, 8, 2), Rect(0, 0, 2, 1),
+    screen->FillRect(Rect(0, 20, 8, 2), Color(0, 0, 128), 0);
+    screen->BlitStretched(picture.get(), Rect(0, 20, 8, 2), Rect(0, 0, 2, 1),
                                    Rect(0, 0, 800, 600), Color::White, 1, false);
     const uint32_t added = Unpack(Pixel(screen, 0, 20));
     EXPECT_GT((added >> 16) & 0xFF, 200u);
@@ -230,23 +203,23 @@ TEST_P(SurfaceRoadTest, MatrixBlitAndTrianglesAreVisible) {
     Lumo::Matrix3 matrix;
     matrix.Rotate(0.5f);
     matrix.Scale(3, 3);
-    screen->BlitTransformedOnSurface(picture.get(), 100, 100, matrix, Rect(0, 0, 800, 600),
+    screen->BlitTransformed(picture.get(), 100, 100, matrix, Rect(0, 0, 800, 600),
                                      Color::White, 1, Rect(0, 0, 4, 4), true);
     EXPECT_GT(Green(Pixel(screen, 100, 100)), 0u);
     EXPECT_EQ(Pixel(screen, 120, 100), 0u);
     const Lumo::TexVertex triangles[1][3] = {
         {Lumo::TexVertex(0, 0, 0, 0), Lumo::TexVertex(20, 0, 1, 0), Lumo::TexVertex(0, 20, 0, 1)}};
-    screen->DrawTexturedTrianglesOnSurface(picture.get(), triangles, 1, Rect(0, 0, 800, 600),
+    screen->DrawTexturedTriangles(picture.get(), triangles, 1, Rect(0, 0, 800, 600),
                                            Color::White, 0, 200, 200, false);
     EXPECT_EQ(Unpack(Pixel(screen, 203, 203)), Unpack(Pack(0xFF00FF00)));
     EXPECT_EQ(Pixel(screen, 218, 218), 0u);
 }
 
 TEST_P(SurfaceRoadTest, CoveredSpansOnTheScreen) {
-    screen->FillRectOnSurface(Rect(0, 0, 10, 2), Color::White, 0);
+    screen->FillRect(Rect(0, 0, 10, 2), Color::White, 0);
     const uint8_t coverage[4] = {255, 0, 128, 255};
     const Lumo::Span spans[1] = {{1, 2, 4}};
-    screen->FillSpansCoveredOnSurface(spans, 1, Color(0, 0, 0, 255), 0, coverage, 2, 1, 4, 1);
+    screen->FillSpansCovered(spans, 1, Color(0, 0, 0, 255), 0, coverage, 2, 1, 4, 1);
     EXPECT_LT(Red(Pixel(screen, 2, 1)), 2u);
     EXPECT_EQ(Pixel(screen, 3, 1), Pixel(screen, 3, 0));  // coverage 0: unchanged
     EXPECT_EQ(Pixel(screen, 6, 1), Pixel(screen, 6, 0));  // outside the span
@@ -260,7 +233,7 @@ TEST(SurfaceRoad3DTest, CoveredSpansOnThe3DScreenLeaveTheCallersSpans) {
     ASSERT_TRUE(screen->Is3DScreen());
     const uint8_t coverage[3 * 2] = {255, 255, 255, 255, 255, 255};
     Lumo::Span spans[2] = {{40, 30, 3}, {41, 30, 3}};
-    screen->FillSpansCoveredOn3DScreen(spans, 2, Color(255, 0, 0), 0, coverage, 30, 40, 3, 2);
+    screen->FillSpansCovered(spans, 2, Color(255, 0, 0), 0, coverage, 30, 40, 3, 2);
     EXPECT_EQ(spans[0].mY, 40);
     EXPECT_EQ(spans[0].mX, 30);
     EXPECT_EQ(spans[1].mY, 41);
@@ -274,14 +247,14 @@ TEST(SurfaceRoadNoDisplayTest, WithoutADisplayEverythingDrawsInMemory) {
     DDImage image(static_cast<DDInterface*>(nullptr));
     std::vector<uint32_t> pixels(16, 0xFF000000);
     image.SetBits(pixels.data(), 4, 4, true);
-    image.FillRectOnSurface(Rect(0, 0, 2, 2), Color(255, 0, 0), 0);
+    image.FillRect(Rect(0, 0, 2, 2), Color(255, 0, 0), 0);
     ASSERT_NE(image.mBits, nullptr);
     EXPECT_EQ(image.mBits[0], 0xFFFF0000u);
     Lumo::Matrix3 identity;
     auto source = std::make_unique<Lumo::MemoryImage>(nullptr);
     std::vector<uint32_t> green(4, 0xFF00FF00);
     source->SetBits(green.data(), 2, 2, true);
-    image.BlitTransformedOnSurface(source.get(), 3, 3, identity, Rect(0, 0, 4, 4), Color::White, 0,
+    image.BlitTransformed(source.get(), 3, 3, identity, Rect(0, 0, 4, 4), Color::White, 0,
                                    Rect(0, 0, 2, 2), false);
     EXPECT_EQ(image.AccessPixels()[3 * 4 + 3], 0xFF00FF00u);
 }
