@@ -7,6 +7,7 @@
 #include "app/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "app/MersenneTwister.h"
+#include "app/PointerButtons.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
@@ -23,32 +24,6 @@ namespace Msg = Platform::Msg;
 constexpr int kShortMoveLimit = 32;
 // The largest settings value any caller reads (the text buffer).
 constexpr uint32_t kMaxSettingBytes = 1024;
-
-int PointerClickCode(uint32_t message) {
-    switch (message) {
-        case Msg::LButtonDown:
-        case Msg::LButtonUp:
-            return 1;
-        case Msg::LButtonDoubleClick:
-            return 2;
-        case Msg::RButtonDown:
-        case Msg::RButtonUp:
-            return -1;
-        case Msg::RButtonDoubleClick:
-            return -2;
-        case Msg::MButtonDown:
-        case Msg::MButtonUp:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
-bool IsPointerButtonDown(uint32_t message) {
-    return message == Msg::LButtonDown || message == Msg::LButtonDoubleClick ||
-           message == Msg::RButtonDown || message == Msg::RButtonDoubleClick ||
-           message == Msg::MButtonDown;
-}
 
 }  // namespace
 
@@ -273,10 +248,10 @@ void LumoAppBase::RecordQueuedInput(const WindowMessage& message, bool toMainWin
                 stream.WriteBits(static_cast<uint32_t>(y), 12);
             }
         }
-        const int click = PointerClickCode(kind);
+        const int click = ClickCodeOf(kind);
         if (click != 0) {
             mDemo.WriteShortHeader(mUpdateCount, DemoCode::ShortMouseButton);
-            stream.WriteBits(IsPointerButtonDown(kind) ? 1 : 0, 1);
+            stream.WriteBits(IsButtonPress(kind) ? 1 : 0, 1);
             stream.WriteBits(static_cast<uint32_t>(click), 3);
         }
         mDemo.mLastX = x;

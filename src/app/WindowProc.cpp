@@ -4,6 +4,7 @@
 #include "app/AppClock.h"
 #include "app/InputTarget.h"
 #include "app/LumoAppBase.h"
+#include "app/PointerButtons.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
@@ -40,31 +41,6 @@ bool IsQueuedMessage(uint32_t message) {
             // release; the middle double click is not queued.
             return message >= Msg::MouseMove && message <= Msg::MButtonUp;
     }
-}
-
-// The widget manager's click code of a button message, 0 for a plain move.
-int ClickCode(uint32_t message) {
-    switch (message) {
-        case Msg::LButtonDown:
-        case Msg::LButtonUp:
-            return 1;
-        case Msg::LButtonDoubleClick:
-            return 2;
-        case Msg::RButtonDown:
-        case Msg::RButtonUp:
-            return -1;
-        case Msg::RButtonDoubleClick:
-            return -2;
-        case Msg::MButtonDown:
-        case Msg::MButtonUp:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
-bool IsButtonUp(uint32_t message) {
-    return message == Msg::LButtonUp || message == Msg::RButtonUp || message == Msg::MButtonUp;
 }
 
 // The held-button bit (1 left, 2 right, 4 middle) of a click code.
@@ -300,8 +276,8 @@ bool LumoAppBase::ProcessQueuedInput() {
                     mPointerInside = true;
                     ApplyCursor();
                 }
-                const int code = ClickCode(kind);
-                if (code != 0 && !IsButtonUp(kind)) {
+                const int code = ClickCodeOf(kind);
+                if (code != 0 && !IsButtonRelease(kind)) {
                     if (fromMainWindow) {
                         mMainWindow->SetMouseCapture(true);
                     }
