@@ -9,7 +9,7 @@
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
 #include "app/MersenneTwister.h"
-#include "app/MessageBoxFlags.h"
+#include "platform/dialogs/MessageBox.h"
 #include "app/PathUtils.h"
 #include "app/TextUtils.h"
 #include "app/WindowSystem.h"
@@ -143,7 +143,7 @@ int LumoAppBase::AskHardwareAcceleration(const std::string& id, const std::wstri
         WidenText(mCaptionName) + L" " +
         GetMessageText("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
     return ShowMessageBoxWide(GetMessageText(id, question), caption,
-                              MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
+                              Platform::MessageBoxType::YesNo | Platform::MessageBoxType::IconQuestion);
 }
 
 void LumoAppBase::AskAboutHardwareAcceleration() {
@@ -162,7 +162,7 @@ void LumoAppBase::AskAboutHardwareAcceleration() {
                         L"Hardware Acceleration was switched on during this session.\r\n"
                         L"If this resulted in slower performance, it should be switched off.\r\n"
                         L"Would you like to keep Hardware Acceleration switched on?") ==
-                    MessageBoxAnswer::Yes;
+                    Platform::DialogAnswer::Yes;
                 mDDInterface->Set3D(keep);
                 if (keep) {
                     StoreSettingFlag("Is3D", true);
@@ -180,7 +180,7 @@ void LumoAppBase::AskAboutHardwareAcceleration() {
             L"If you noticed graphics problems, you may want to turn off Hardware "
             L"Acceleration.\r\n"
             L"Would you like to keep Hardware Acceleration switched on?");
-        if (answer == MessageBoxAnswer::No) {
+        if (answer == Platform::DialogAnswer::No) {
             StoreSettingFlag("Is3D", false);
         }
     }
@@ -419,7 +419,7 @@ int LumoAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring
                                     unsigned type) {
     if (mScreenSaverMode) {
         AppendErrorLog(NarrowText(text));
-        return MessageBoxAnswer::Ok;
+        return Platform::DialogAnswer::Ok;
     }
     return mWindowSystem->ShowMessageBox(text, caption, type);
 }
@@ -438,7 +438,7 @@ void LumoAppBase::ShowFatalErrorWide(const std::wstring& text) {
         return;
     }
     mWindowSystem->ShowMessageBox(text, GetMessageText("FATAL_ERROR", L"FATAL ERROR"),
-                                  MessageBoxFlags::IconError | MessageBoxFlags::Ok);
+                                  Platform::MessageBoxType::IconError | Platform::MessageBoxType::Ok);
 }
 
 void LumoAppBase::ShowFatalError(const std::string& text) { ShowFatalErrorWide(WidenText(text)); }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/MessageBoxFlags.h"
+#include "platform/dialogs/MessageBox.h"
 
 namespace Lumo {
 namespace {
@@ -20,26 +20,7 @@ std::string NarrowForConsole(const std::wstring& text) {
 }  // namespace
 
 int HeadlessWindowSystem::DefaultAnswer(unsigned type) {
-    using namespace MessageBoxFlags;
-    int defaultIndex = 0;
-    if ((type & DefaultButtonMask) == DefaultButton2) {
-        defaultIndex = 1;
-    } else if ((type & DefaultButtonMask) == DefaultButton3) {
-        defaultIndex = 2;
-    }
-    switch (type & ButtonsMask) {
-        case OkCancel:
-            return defaultIndex == 0 ? MessageBoxAnswer::Ok : MessageBoxAnswer::Cancel;
-        case YesNo:
-            return defaultIndex == 0 ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
-        case YesNoCancel: {
-            const int answers[] = {MessageBoxAnswer::Yes, MessageBoxAnswer::No,
-                                   MessageBoxAnswer::Cancel};
-            return answers[defaultIndex];
-        }
-        default:
-            return MessageBoxAnswer::Ok;
-    }
+    return Platform::DescribeMessageBox(0, std::string(), std::string(), type).defaultId;
 }
 
 int HeadlessWindowSystem::ShowMessageBox(const std::wstring& text, const std::wstring& caption,

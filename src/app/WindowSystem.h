@@ -16,8 +16,8 @@ public:
     // when nothing is pending.
     virtual void PumpMessages() = 0;
 
-    // A modal box with the text, caption and type (MessageBoxFlags); answers
-    // the button chosen (MessageBoxAnswer).
+    // A modal box with the text, caption and type (Platform::MessageBoxType);
+    // answers the button chosen (Platform::DialogAnswer).
     virtual int ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                                unsigned type) = 0;
 };

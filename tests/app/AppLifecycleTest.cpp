@@ -5,7 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "TempDir.h"
-#include "app/MessageBoxFlags.h"
+#include "platform/dialogs/MessageBox.h"
 #include "app/WindowSystem.h"
 #include "assets/MusicInterface.h"
 #include "game/GameApp.h"
@@ -121,8 +121,8 @@ TEST_F(AppLifecycleTest, DialogButtonsArriveAsButtonIds) {
 }
 
 TEST(HeadlessWindowSystemTest, MessageBoxesAnswerTheirDefaultButton) {
-    using namespace Lumo::MessageBoxFlags;
-    namespace Answer = Lumo::MessageBoxAnswer;
+    using namespace Lumo::Platform::MessageBoxType;
+    namespace Answer = Lumo::Platform::DialogAnswer;
     struct Case {
         unsigned type;
         int answer;

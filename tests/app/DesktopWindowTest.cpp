@@ -13,7 +13,7 @@
 
 #include "DesktopTestSupport.h"
 #include "TempDir.h"
-#include "app/MessageBoxFlags.h"
+#include "platform/dialogs/MessageBox.h"
 #include "app/WindowPlacement.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/window/EventQueue.h"
@@ -323,12 +323,12 @@ TEST_F(DesktopWindowTest, YesNoBoxesAnswerSixAndSeven) {
     DesktopApp app;
     Open(app);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(app.ShowMessageBox("Keep it?", "Question", Lumo::MessageBoxFlags::YesNo),
-              Lumo::MessageBoxAnswer::Yes);
+    EXPECT_EQ(app.ShowMessageBox("Keep it?", "Question", Lumo::Platform::MessageBoxType::YesNo),
+              Lumo::Platform::DialogAnswer::Yes);
     EXPECT_EQ(
         app.ShowMessageBox("Keep it?", "Question",
-                           Lumo::MessageBoxFlags::YesNo | Lumo::MessageBoxFlags::DefaultButton2),
-        Lumo::MessageBoxAnswer::No);
+                           Lumo::Platform::MessageBoxType::YesNo | Lumo::Platform::MessageBoxType::DefaultButton2),
+        Lumo::Platform::DialogAnswer::No);
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_NE(written.find("Question: Keep it?"), std::string::npos);
     // A box in windowed mode leaves the system-dialog flag unset.
@@ -338,7 +338,7 @@ TEST_F(DesktopWindowTest, YesNoBoxesAnswerSixAndSeven) {
 TEST_F(DesktopWindowTest, ScreenSaverMessagesAppendTimestampedLines) {
     DesktopApp app;
     app.mScreenSaverMode = true;
-    EXPECT_EQ(app.ShowMessageBox("first", "caption", Lumo::MessageBoxFlags::YesNo), 1);
+    EXPECT_EQ(app.ShowMessageBox("first", "caption", Lumo::Platform::MessageBoxType::YesNo), 1);
     app.ShowFatalError("second");
     std::ifstream file("ScrError.txt");
     std::string line1;

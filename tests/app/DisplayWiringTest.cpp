@@ -11,7 +11,7 @@
 #include "AppTestSupport.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
-#include "app/MessageBoxFlags.h"
+#include "platform/dialogs/MessageBox.h"
 #include "app/WindowSystem.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/files/UserFolders.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using Lumo::DDInterface;
-namespace MessageBoxAnswer = Lumo::MessageBoxAnswer;
+namespace Platform = Lumo::Platform;
 
 const char* const kRegKey = "Omberlu\\FenwoldWiringTest";
 
@@ -42,7 +42,7 @@ public:
         mTypes.push_back(type);
         return mAnswer;
     }
-    int mAnswer = MessageBoxAnswer::Yes;
+    int mAnswer = Platform::DialogAnswer::Yes;
     std::vector<std::wstring> mTexts;
     std::vector<std::wstring> mCaptions;
     std::vector<unsigned> mTypes;
@@ -144,20 +144,20 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         Question asked;
         int storedAfter;
     } cases[] = {
-        {"stored value: the state is simply kept", 0, true, true, false, MessageBoxAnswer::Yes,
+        {"stored value: the state is simply kept", 0, true, true, false, Platform::DialogAnswer::Yes,
          None, 1},
-        {"switched on, kept", -1, true, true, false, MessageBoxAnswer::Yes, SwitchedOn, 1},
-        {"switched on, refused: unwritten", -1, true, true, false, MessageBoxAnswer::No, SwitchedOn,
+        {"switched on, kept", -1, true, true, false, Platform::DialogAnswer::Yes, SwitchedOn, 1},
+        {"switched on, refused: unwritten", -1, true, true, false, Platform::DialogAnswer::No, SwitchedOn,
          -1},
         {"switched on, refused, scene failed: one question only", -1, true, true, true,
-         MessageBoxAnswer::No, SwitchedOn, -1},
+         Platform::DialogAnswer::No, SwitchedOn, -1},
         {"switched off without a choice: nothing stored", -1, false, true, false,
-         MessageBoxAnswer::Yes, None, -1},
-        {"not switched, scene failed, refused", -1, false, false, true, MessageBoxAnswer::No,
+         Platform::DialogAnswer::Yes, None, -1},
+        {"not switched, scene failed, refused", -1, false, false, true, Platform::DialogAnswer::No,
          NotWorking, 0},
-        {"not switched, scene failed, kept", -1, false, false, true, MessageBoxAnswer::Yes,
+        {"not switched, scene failed, kept", -1, false, false, true, Platform::DialogAnswer::Yes,
          NotWorking, -1},
-        {"not switched, nothing wrong", -1, false, false, false, MessageBoxAnswer::Yes, None, -1},
+        {"not switched, nothing wrong", -1, false, false, false, Platform::DialogAnswer::Yes, None, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +199,7 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         if (!mBoxes.mTexts.empty()) {
             EXPECT_EQ(mBoxes.mCaptions[0], L"Fenwold Hardware Acceleration Confirmation");
             EXPECT_EQ(mBoxes.mTypes[0],
-                      Lumo::MessageBoxFlags::YesNo | Lumo::MessageBoxFlags::IconQuestion);
+                      Lumo::Platform::MessageBoxType::YesNo | Lumo::Platform::MessageBoxType::IconQuestion);
         }
         EXPECT_EQ(StoredIs3D(), c.storedAfter);
     }
