@@ -118,6 +118,41 @@ void ClipPass(const VertexList& in, VertexList& out, VertexComponent component, 
     }
 }
 
+// Walks a source rectangle of a tiled texture piece by piece, each piece the
+// part of the rectangle inside one tile. getTile finds the tile of a source
+// position and cuts the piece's width and height to it; piece draws it at its
+// place, which starts at (x, y) and advances by the pieces' sizes. A position
+// outside the tiles ends the walk.
+template <typename GetTile, typename Piece>
+void WalkTiles(const Rect& srcRect, float x, float y, GetTile getTile, Piece piece) {
+    int sy = srcRect.mY;
+    float dy = y;
+    int leftH = srcRect.mHeight;
+    while (leftH > 0) {
+        int sx = srcRect.mX;
+        float dx = x;
+        int leftW = srcRect.mWidth;
+        int rowHeight = leftH;
+        while (leftW > 0) {
+            int w = leftW;
+            int h = leftH;
+            float u1, v1, u2, v2;
+            TextureTile* tile = getTile(sx, sy, w, h, u1, v1, u2, v2);
+            if (tile == nullptr || w <= 0 || h <= 0) {
+                return;
+            }
+            piece(*tile, dx, dy, w, h, u1, v1, u2, v2);
+            sx += w;
+            dx += static_cast<float>(w);
+            leftW -= w;
+            rowHeight = h;
+        }
+        sy += rowHeight;
+        dy += static_cast<float>(rowHeight);
+        leftH -= rowHeight;
+    }
+}
+
 }  // namespace
 
 void GetBestTextureDimensions(int& width, int& height, bool powerOfTwo, uint32_t flags3D) {
@@ -194,7 +229,9 @@ void ClipToTextureRange(VertexList& polygon) {
 
 D3DInterface::D3DInterface() = default;
 
-D3DInterface::~D3DInterface() { Cleanup(); }
+D3DInterface::~D3DInterface() {
+    Cleanup();
+}
 
 bool D3DInterface::CheckD3DError(int32_t result, const char* label) {
     if (result >= 0) {
@@ -221,8 +258,8 @@ bool D3DInterface::InitFromDisplay(DDInterface* display) {
     // The 3D screen: a persistent target of the draw surface's size.
     const int32_t made = mDevice->CreateTarget(mWidth, mHeight, mScreenTarget);
     if (made < 0) {
-        sErrorText = "CreateDevice IID_IDirect3DHALDevice: " +
-                     DXErrorName(static_cast<uint32_t>(made));
+        sErrorText =
+            "CreateDevice IID_IDirect3DHALDevice: " + DXErrorName(static_cast<uint32_t>(made));
         return false;
     }
     const Platform::AdapterIdentity identity = mDevice->Identity();
@@ -294,7 +331,9 @@ void D3DInterface::Cleanup() {
     mDevice = nullptr;
 }
 
-void D3DInterface::SetDrawMode(int drawMode) { mDevice->SetAdditive(drawMode != 0); }
+void D3DInterface::SetDrawMode(int drawMode) {
+    mDevice->SetAdditive(drawMode != 0);
+}
 
 void D3DInterface::SetLinearFilter(bool on) {
     if (sLinearFilter == on) {
@@ -420,15 +459,15 @@ bool D3DInterface::UploadTextureTile(MemoryImage* image, TextureTile& tile, int 
                     std::memcpy(out + column * 4, &p, 4);
                     break;
                 case D3DFMT_CODE_A4R4G4B4: {
-                    const uint16_t t = static_cast<uint16_t>(
-                        ((p >> 16) & 0xF000) | ((p >> 12) & 0xF00) | ((p >> 8) & 0xF0) |
-                        ((p >> 4) & 0xF));
+                    const uint16_t t =
+                        static_cast<uint16_t>(((p >> 16) & 0xF000) | ((p >> 12) & 0xF00) |
+                                              ((p >> 8) & 0xF0) | ((p >> 4) & 0xF));
                     std::memcpy(out + column * 2, &t, 2);
                     break;
                 }
                 case D3DFMT_CODE_R5G6B5: {
-                    const uint16_t t = static_cast<uint16_t>(((p >> 8) & 0xF800) |
-                                                             ((p >> 5) & 0x7E0) | ((p >> 3) & 0x1F));
+                    const uint16_t t = static_cast<uint16_t>(
+                        ((p >> 8) & 0xF800) | ((p >> 5) & 0x7E0) | ((p >> 3) & 0x1F));
                     std::memcpy(out + column * 2, &t, 2);
                     break;
                 }
@@ -595,9 +634,8 @@ bool D3DInterface::RecoverBits(MemoryImage* image) {
                             // opaque or clear texel reads back as 255 or 0.
                             uint16_t t;
                             std::memcpy(&t, in + x * 2, 2);
-                            out[x] = ((((t >> 12) & 0xFu) * 17) << 24) |
-                                     (((t >> 8) & 0xFu) << 20) | (((t >> 4) & 0xFu) << 12) |
-                                     ((t & 0xFu) << 4);
+                            out[x] = ((((t >> 12) & 0xFu) * 17) << 24) | (((t >> 8) & 0xFu) << 20) |
+                                     (((t >> 4) & 0xFu) << 12) | ((t & 0xFu) << 4);
                             break;
                         }
                         default:
@@ -616,8 +654,8 @@ bool D3DInterface::RecoverBits(MemoryImage* image) {
 
 // ---- Drawing ----
 
-TextureTile* D3DInterface::GetTexture(TextureData* data, int sx, int sy, int& width,
-                                      int& height, float& u1, float& v1, float& u2, float& v2) {
+TextureTile* D3DInterface::GetTexture(TextureData* data, int sx, int sy, int& width, int& height,
+                                      float& u1, float& v1, float& u2, float& v2) {
     const int column = sx / data->tileWidth;
     const int row = sy / data->tileHeight;
     if (column >= data->across || row >= data->down) {
@@ -639,40 +677,23 @@ TextureTile* D3DInterface::GetTexture(TextureData* data, int sx, int sy, int& wi
 
 void D3DInterface::TextureBlt(TextureData* data, float x, float y, const Rect& srcRect,
                               uint32_t color) {
-    int sy = srcRect.mY;
-    float dy = y;
-    int leftH = srcRect.mHeight;
-    while (leftH > 0) {
-        int sx = srcRect.mX;
-        float dx = x;
-        int leftW = srcRect.mWidth;
-        int rowHeight = leftH;
-        while (leftW > 0) {
-            int w = leftW;
-            int h = leftH;
-            float u1, v1, u2, v2;
-            TextureTile* tile = GetTexture(data, sx, sy, w, h, u1, v1, u2, v2);
-            if (tile == nullptr || w <= 0 || h <= 0) {
-                return;
-            }
-            const float left = dx - 0.5f;
-            const float top = dy - 0.5f;
-            const D3DVertex quad[4] = {
-                {left, top, 0, 1, color, 0, u1, v1},
-                {left, top + h, 0, 1, color, 0, u1, v2},
-                {left + w, top, 0, 1, color, 0, u2, v1},
-                {left + w, top + h, 0, 1, color, 0, u2, v2},
-            };
-            DrawPrimitive(kTriangleStrip, tile->texture.get(), quad, 4, "DrawPrimitive (Tri) 1");
-            sx += w;
-            dx += static_cast<float>(w);
-            leftW -= w;
-            rowHeight = h;
-        }
-        sy += rowHeight;
-        dy += static_cast<float>(rowHeight);
-        leftH -= rowHeight;
-    }
+    auto getTile = [&](int sx, int sy, int& w, int& h, float& u1, float& v1, float& u2, float& v2) {
+        return GetTexture(data, sx, sy, w, h, u1, v1, u2, v2);
+    };
+    WalkTiles(srcRect, x, y, getTile,
+              [&](TextureTile& tile, float dx, float dy, int w, int h, float u1, float v1, float u2,
+                  float v2) {
+                  const float left = dx - 0.5f;
+                  const float top = dy - 0.5f;
+                  const D3DVertex quad[4] = {
+                      {left, top, 0, 1, color, 0, u1, v1},
+                      {left, top + h, 0, 1, color, 0, u1, v2},
+                      {left + w, top, 0, 1, color, 0, u2, v1},
+                      {left + w, top + h, 0, 1, color, 0, u2, v2},
+                  };
+                  DrawPrimitive(kTriangleStrip, tile.texture.get(), quad, 4,
+                                "DrawPrimitive (Tri) 1");
+              });
 }
 
 void D3DInterface::Blt(MemoryImage* image, float x, float y, const Rect& srcRect,
@@ -713,22 +734,13 @@ void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, cons
     const float originY = centred ? -srcRect.mHeight / 2.0f : 0.0f;
     const float pixelOffset = centred ? 0.0f : 0.5f;
 
-    int sy = srcRect.mY;
-    int leftH = srcRect.mHeight;
-    float offsetY = 0;
-    while (leftH > 0) {
-        int sx = srcRect.mX;
-        int leftW = srcRect.mWidth;
-        float offsetX = 0;
-        int rowHeight = leftH;
-        while (leftW > 0) {
-            int w = leftW;
-            int h = leftH;
-            float u1, v1, u2, v2;
-            TextureTile* tile = GetTexture(data, sx, sy, w, h, u1, v1, u2, v2);
-            if (tile == nullptr || w <= 0 || h <= 0) {
-                return;
-            }
+    auto getTile = [&](int sx, int sy, int& w, int& h, float& u1, float& v1, float& u2, float& v2) {
+        return GetTexture(data, sx, sy, w, h, u1, v1, u2, v2);
+    };
+    WalkTiles(
+        srcRect, 0, 0, getTile,
+        [&](TextureTile& tile, float offsetX, float offsetY, int w, int h, float u1, float v1,
+            float u2, float v2) {
             const float lx = originX + offsetX;
             const float ly = originY + offsetY;
             const Vector2 corners[4] = {
@@ -752,31 +764,21 @@ void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, cons
                                     vs[i]};
                 if (clipRect != nullptr &&
                     !(quad[i].x >= clipRect->mX && quad[i].x < clipRect->mX + clipRect->mWidth &&
-                      quad[i].y >= clipRect->mY &&
-                      quad[i].y < clipRect->mY + clipRect->mHeight)) {
+                      quad[i].y >= clipRect->mY && quad[i].y < clipRect->mY + clipRect->mHeight)) {
                     inside = false;
                 }
             }
             if (clipRect == nullptr || inside) {
-                DrawPrimitive(kTriangleStrip, tile->texture.get(), quad, 4,
-                              "DrawPrimitive (Tri) 3");
+                DrawPrimitive(kTriangleStrip, tile.texture.get(), quad, 4, "DrawPrimitive (Tri) 3");
             } else {
                 VertexList polygon;
                 polygon.Add(quad[0]);
                 polygon.Add(quad[1]);
                 polygon.Add(quad[3]);
                 polygon.Add(quad[2]);
-                DrawClippedPolygon(polygon, *clipRect, tile->texture.get());
+                DrawClippedPolygon(polygon, *clipRect, tile.texture.get());
             }
-            sx += w;
-            offsetX += static_cast<float>(w);
-            leftW -= w;
-            rowHeight = h;
-        }
-        sy += rowHeight;
-        offsetY += static_cast<float>(rowHeight);
-        leftH -= rowHeight;
-    }
+        });
 }
 
 void D3DInterface::BltF(MemoryImage* image, float x, float y, const Rect& srcRect,
@@ -824,9 +826,9 @@ void D3DInterface::BltRotated(MemoryImage* image, float x, float y, const Rect& 
     BltTransformed(image, clipRect, color, drawMode, srcRect, matrix, true, 0, 0, false);
 }
 
-void D3DInterface::DrawTrianglesTex(MemoryImage* image, const TexVertex (*triangles)[3],
-                                    int count, const Color& color, int drawMode, float tx,
-                                    float ty, bool linear) {
+void D3DInterface::DrawTrianglesTex(MemoryImage* image, const TexVertex (*triangles)[3], int count,
+                                    const Color& color, int drawMode, float tx, float ty,
+                                    bool linear) {
     if (!PreDraw() || !CreateImageTextures(image)) {
         return;
     }
@@ -895,8 +897,8 @@ void D3DInterface::DrawTrianglesTex(MemoryImage* image, const TexVertex (*triang
                 }
                 ClipToTextureRange(polygon);
                 if (polygon.Size() >= 3) {
-                    DrawPrimitive(kTriangleFan, tile.texture.get(), polygon.Data(),
-                                  polygon.Size(), "DrawPrimitive (Tri) 4");
+                    DrawPrimitive(kTriangleFan, tile.texture.get(), polygon.Data(), polygon.Size(),
+                                  "DrawPrimitive (Tri) 4");
                 }
             }
         }

@@ -19,7 +19,9 @@ size_t PixelCount(int width, int height) {
 
 // The memory image of a surface image that is not in a surface, or a plain
 // memory image: what the memory road and the renderer read.
-MemoryImage* AsMemoryImage(Image* image) { return dynamic_cast<MemoryImage*>(image); }
+MemoryImage* AsMemoryImage(Image* image) {
+    return dynamic_cast<MemoryImage*>(image);
+}
 
 }  // namespace
 
@@ -120,8 +122,7 @@ const Platform::SurfacePtr& DDImage::GetSurface() {
 }
 
 void DDImage::DeleteSurface() {
-    if (mSurface != nullptr && mBits == nullptr && mColorTable == nullptr &&
-        mD3DData == nullptr) {
+    if (mSurface != nullptr && mBits == nullptr && mColorTable == nullptr && mD3DData == nullptr) {
         AccessPixels();
     }
     mSurface.reset();
@@ -144,7 +145,9 @@ void DDImage::DropMemoryCopies() {
     mSurfaceStale = false;
 }
 
-bool DDImage::PrepareSurface() { return GenerateSurface(); }
+bool DDImage::PrepareSurface() {
+    return GenerateSurface();
+}
 
 void DDImage::SetPreferVideoMemory(bool prefer) {
     if (prefer == mWantVideoMemory) {
@@ -228,7 +231,8 @@ bool DDImage::FillSurface() {
                 }
             }
             for (int y = 0; y < mHeight; ++y) {
-                auto* row = reinterpret_cast<uint16_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
+                auto* row =
+                    reinterpret_cast<uint16_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
                 const size_t base = static_cast<size_t>(y) * mWidth;
                 for (int x = 0; x < mWidth; ++x) {
                     row[x] = (pixels[base + x] >> 24) < 255 ? static_cast<uint16_t>(key)
@@ -272,7 +276,8 @@ bool DDImage::FillSurface() {
             }
         }
         for (int y = 0; y < mHeight; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
+            auto* row =
+                reinterpret_cast<uint32_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
             const size_t base = static_cast<size_t>(y) * mWidth;
             for (int x = 0; x < mWidth; ++x) {
                 const uint32_t p = pixels[base + x];
@@ -282,7 +287,8 @@ bool DDImage::FillSurface() {
         mSurface->SetSourceColorKey(key);
     } else if (pixels != nullptr) {
         for (int y = 0; y < mHeight; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
+            auto* row =
+                reinterpret_cast<uint32_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
             const size_t base = static_cast<size_t>(y) * mWidth;
             for (int x = 0; x < mWidth; ++x) {
                 row[x] = convert(pixels[base + x]);
@@ -293,8 +299,7 @@ bool DDImage::FillSurface() {
 }
 
 void DDImage::CommitToSurface() {
-    if (!mSurfaceSet || !mSurfaceStale || mBits == nullptr || mSurface == nullptr ||
-        mVideoScreen) {
+    if (!mSurfaceSet || !mSurfaceStale || mBits == nullptr || mSurface == nullptr || mVideoScreen) {
         return;
     }
     Platform::SurfaceLock lock;
@@ -481,8 +486,8 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
     FillRectOnSurface(rect, color, drawMode);
 }
 
-void DDImage::DrawLine(double startX, double startY, double endX, double endY,
-                      const Color& color, int drawMode) {
+void DDImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                       int drawMode) {
     if (Is3DScreen()) {
         Renderer()->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
@@ -491,8 +496,8 @@ void DDImage::DrawLine(double startX, double startY, double endX, double endY,
 }
 
 // The renderer has no smoothed line: the 3D screen gets the plain one.
-void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
-                        const Color& color, int drawMode) {
+void DDImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                         int drawMode) {
     if (Is3DScreen()) {
         Renderer()->DrawLine(startX, startY, endX, endY, color, drawMode);
         return;
@@ -500,9 +505,9 @@ void DDImage::DrawLineAA(double startX, double startY, double endX, double endY,
     DrawLineAAOnSurface(startX, startY, endX, endY, color, drawMode);
 }
 
-void DDImage::FillSpansCovered(const Span* spans, int numSpans, const Color& color,
-                               int drawMode, const uint8_t* coverage, int coverX, int coverY,
-                               int coverPitch, int coverHeight) {
+void DDImage::FillSpansCovered(const Span* spans, int numSpans, const Color& color, int drawMode,
+                               const uint8_t* coverage, int coverX, int coverY, int coverPitch,
+                               int coverHeight) {
     if (Is3DScreen()) {
         FillSpansCoveredOn3DScreen(spans, numSpans, color, drawMode, coverage, coverX, coverY,
                                    coverPitch, coverHeight);
@@ -524,8 +529,8 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color&
     BlitOnSurface(image, x, y, srcRect, color, drawMode);
 }
 
-void DDImage::BlitAtFloat(Image* image, float x, float y, const Rect& srcRect,
-                          const Rect& clipRect, const Color& color, int drawMode) {
+void DDImage::BlitAtFloat(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode) {
     if (!Is3DScreen()) {
         // The rotated loops at angle 0 filter the fractional position.
         BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
@@ -536,8 +541,8 @@ void DDImage::BlitAtFloat(Image* image, float x, float y, const Rect& srcRect,
         return;
     }
     const TRectD placed(x, y, srcRect.mWidth, srcRect.mHeight);
-    const TRectD visible = placed.Intersection(
-        TRectD(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+    const TRectD visible =
+        placed.Intersection(TRectD(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
     if (visible.mWidth == placed.mWidth && visible.mHeight == placed.mHeight) {
         Renderer()->Blt(source, x, y, srcRect, color, drawMode, true);
     } else if (visible.mWidth != 0 && visible.mHeight != 0) {
@@ -545,9 +550,9 @@ void DDImage::BlitAtFloat(Image* image, float x, float y, const Rect& srcRect,
     }
 }
 
-void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect,
-                          const Rect& clipRect, const Color& color, int drawMode, double angle,
-                          float centerX, float centerY) {
+void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, double angle, float centerX,
+                          float centerY) {
     // Only blits between surfaces reach a screen in video memory, whichever road.
     if (mVideoScreen) {
         return;
@@ -559,8 +564,7 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect,
         }
         return;
     }
-    BlitRotatedOnSurface(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
-                         centerY);
+    BlitRotatedOnSurface(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
 }
 
 void DDImage::BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
@@ -599,13 +603,12 @@ void DDImage::BlitTransformed(Image* image, float x, float y, const Matrix3& mat
         }
         return;
     }
-    BlitTransformedOnSurface(image, x, y, matrix, clipRect, color, drawMode, srcRect,
-                             linearFilter);
+    BlitTransformedOnSurface(image, x, y, matrix, clipRect, color, drawMode, srcRect, linearFilter);
 }
 
-void DDImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3],
-                                    int numTriangles, const Rect& clipRect, const Color& color,
-                                    int drawMode, float tx, float ty, bool linearFilter) {
+void DDImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3], int numTriangles,
+                                    const Rect& clipRect, const Color& color, int drawMode,
+                                    float tx, float ty, bool linearFilter) {
     if (Is3DScreen()) {
         if (MemoryImage* source = AsMemoryImage(image)) {
             Renderer()->DrawTrianglesTex(source, triangles, numTriangles, color, drawMode, tx, ty,

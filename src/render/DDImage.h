@@ -60,8 +60,7 @@ public:
                      const Color& color, int drawMode, double angle, float centerX,
                      float centerY) override;
     void BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
-                       const Rect& clipRect, const Color& color, int drawMode,
-                       bool quick) override;
+                       const Rect& clipRect, const Color& color, int drawMode, bool quick) override;
     void BlitTransformed(Image* image, float x, float y, const Matrix3& matrix,
                          const Rect& clipRect, const Color& color, int drawMode,
                          const Rect& srcRect, bool linearFilter) override;
@@ -108,8 +107,7 @@ public:
     virtual void FillRectPlain(const Rect& rect, const Color& color);
     virtual void FillRectAdditive(const Rect& rect, const Color& color);
     virtual void BlitPlain(Image* image, int x, int y, const Rect& srcRect, const Color& color);
-    virtual void BlitAdditive(Image* image, int x, int y, const Rect& srcRect,
-                              const Color& color);
+    virtual void BlitAdditive(Image* image, int x, int y, const Rect& srcRect, const Color& color);
     virtual void DrawLinePlain(double startX, double startY, double endX, double endY,
                                const Color& color);
     virtual void DrawLineAdditive(double startX, double startY, double endX, double endY,
@@ -151,14 +149,13 @@ private:
                              const Color& color, int drawMode);
     void BlitOnSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                        int drawMode);
-    void BlitMirroredOnSurface(Image* image, int x, int y, const Rect& srcRect,
-                               const Color& color, int drawMode);
+    void BlitMirroredOnSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                               int drawMode);
     void BlitRotatedOnSurface(Image* image, float x, float y, const Rect& srcRect,
-                              const Rect& clipRect, const Color& color, int drawMode,
-                              double angle, float centerX, float centerY);
+                              const Rect& clipRect, const Color& color, int drawMode, double angle,
+                              float centerX, float centerY);
     void BlitStretchedOnSurface(Image* image, const Rect& destRect, const Rect& srcRect,
-                                const Rect& clipRect, const Color& color, int drawMode,
-                                bool quick);
+                                const Rect& clipRect, const Color& color, int drawMode, bool quick);
     void BlitStretchedMirroredOnSurface(Image* image, const Rect& destRect, const Rect& srcRect,
                                         const Rect& clipRect, const Color& color, int drawMode);
     // On a surface the draw mode is not used (always normal); an image that
@@ -167,20 +164,22 @@ private:
                                   const Rect& clipRect, const Color& color, int drawMode,
                                   const Rect& srcRect, bool linearFilter);
     void DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*triangles)[3],
-                                        int numTriangles, const Rect& clipRect,
-                                        const Color& color, int drawMode, float tx, float ty,
-                                        bool linearFilter);
+                                        int numTriangles, const Rect& clipRect, const Color& color,
+                                        int drawMode, float tx, float ty, bool linearFilter);
     void FillSpansCoveredOnSurface(const Span* spans, int numSpans, const Color& color,
                                    int drawMode, const uint8_t* coverage, int coverX, int coverY,
                                    int coverPitch, int coverHeight);
     // The 3D screen's covered spans: filled into a temporary image from a
     // copy of the spans (the caller's array is left as it was), then blitted.
     void FillSpansCoveredOn3DScreen(const Span* spans, int numSpans, const Color& color,
-                                    int drawMode, const uint8_t* coverage, int coverX,
-                                    int coverY, int coverPitch, int coverHeight);
-    // A blit from the source's surface into this image's surface, keyed when
-    // the source has transparency; an open lock is closed around it.
-    void BlitSurfaceToSurface(DDImage* source, int x, int y, const Rect& srcRect);
+                                    int drawMode, const uint8_t* coverage, int coverX, int coverY,
+                                    int coverPitch, int coverHeight);
+    // A blit from an area of the source's surface into an area of this
+    // image's surface (stretched when the sizes differ), keyed when the source
+    // has transparency. An open lock is closed around it; false when it cannot
+    // be opened again afterwards.
+    bool BlitSurfaceToSurface(DDImage* source, const Platform::DisplayRect& destRect,
+                              const Platform::DisplayRect& fromRect);
 
     void StartUp();
     bool FillSurface();

@@ -28,6 +28,37 @@ Rect Bounds(const SurfaceDraw::SurfaceTarget& target) {
     return Rect(0, 0, target.mWidth, target.mHeight);
 }
 
+// A blit loop on the locked surface from a view of the source, the rectangle
+// first cut to what lies inside both pictures. Nothing is drawn, and no view
+// made, when nothing is left or on a video screen.
+template <typename MakeView, typename Loop>
+void BlitFromSource(DDImage& dest, const MemoryImage& source, int x, int y, const Rect& srcRect,
+                    bool mirrored, MakeView makeView, Loop loop) {
+    Rect src = srcRect;
+    if (dest.mVideoScreen || !SurfaceRoad::ClipBlit(x, y, src, dest.mWidth, dest.mHeight,
+                                                    source.mWidth, source.mHeight, mirrored)) {
+        return;
+    }
+    const SurfaceDraw::BlitSource view = makeView();
+    SurfaceRoad::DrawOnTarget(
+        dest, [&](const SurfaceDraw::SurfaceTarget& target) { loop(target, view, x, y, src); });
+}
+
+// The blits that read the source's native data with its alpha or additive run
+// table; a source that is not a memory image draws nothing.
+template <typename Loop>
+void BlitNativeData(DDImage& dest, Image* image, int x, int y, const Rect& srcRect, bool mirrored,
+                    bool additiveRuns, Loop loop) {
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        return;
+    }
+    source->UpdateTransparencyFlags();
+    BlitFromSource(
+        dest, *source, x, y, srcRect, mirrored,
+        [&] { return SurfaceRoad::ViewSource(*source, dest, additiveRuns); }, loop);
+}
+
 }  // namespace
 
 // ---- Roads ----
@@ -134,52 +165,49 @@ void DDImage::BlitMirroredOnSurface(Image* image, int x, int y, const Rect& srcR
 // ---- Pixel loops ----
 
 void DDImage::FillRectPlain(const Rect& rect, const Color& color) {
-    SurfaceDraw::SurfaceTarget target;
-    if (mVideoScreen || !SurfaceRoad::OpenTarget(*this, target)) {
+    if (mVideoScreen) {
         return;
     }
-    SurfaceDraw::FillRectPlain(target, rect.Intersection(Bounds(target)), color);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::FillRectPlain(target, rect.Intersection(Bounds(target)), color);
+    });
 }
 
 void DDImage::FillRectAdditive(const Rect& rect, const Color& color) {
-    SurfaceDraw::SurfaceTarget target;
-    if (mVideoScreen || !SurfaceRoad::OpenTarget(*this, target)) {
+    if (mVideoScreen) {
         return;
     }
-    SurfaceDraw::FillRectAdditive(target, rect.Intersection(Bounds(target)), color);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::FillRectAdditive(target, rect.Intersection(Bounds(target)), color);
+    });
 }
 
 void DDImage::DrawLinePlain(double startX, double startY, double endX, double endY,
                             const Color& color) {
-    SurfaceDraw::SurfaceTarget target;
-    if (mVideoScreen || !SurfaceRoad::OpenTarget(*this, target)) {
+    if (mVideoScreen) {
         return;
     }
-    SurfaceDraw::DrawLinePlain(target, startX, startY, endX, endY, color);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::DrawLinePlain(target, startX, startY, endX, endY, color);
+    });
 }
 
 void DDImage::DrawLineAdditive(double startX, double startY, double endX, double endY,
                                const Color& color) {
-    SurfaceDraw::SurfaceTarget target;
-    if (mVideoScreen || !SurfaceRoad::OpenTarget(*this, target)) {
+    if (mVideoScreen) {
         return;
     }
-    SurfaceDraw::DrawLineAdditive(target, startX, startY, endX, endY, color);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::DrawLineAdditive(target, startX, startY, endX, endY, color);
+    });
 }
 
 // The one loop that still draws while the screen draws into video memory.
 void DDImage::DrawLineAAPlain(double startX, double startY, double endX, double endY,
                               const Color& color) {
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::DrawLineAAPlain(target, startX, startY, endX, endY, color);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::DrawLineAAPlain(target, startX, startY, endX, endY, color);
+    });
 }
 
 // No smoothed additive loop exists; the additive one-pixel line is the
@@ -205,107 +233,65 @@ void DDImage::BlitPlain(Image* image, int x, int y, const Rect& srcRect, const C
     const bool surfaceRoad = !volatileRoad && !nativeRoad && sourceHasSurface &&
                              (mWantVideoMemory || !surfaceSource->mWantVideoMemory);
     if (surfaceRoad) {
-        BlitSurfaceToSurface(surfaceSource, x, y, srcRect);
+        // The relock's result is not examined here: the blit has drawn.
+        BlitSurfaceToSurface(
+            surfaceSource, Platform::DisplayRect{x, y, srcRect.mWidth, srcRect.mHeight},
+            Platform::DisplayRect{srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight});
         DropMemoryCopies();
         return;
     }
-    if (mVideoScreen) {
-        return;
-    }
-    Rect src = srcRect;
-    if (!SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth, source->mHeight,
-                               false)) {
-        return;
-    }
-    SurfaceDraw::BlitSource view;
     if (volatileRoad) {
-        view.mWidth = source->mWidth;
-        view.mHeight = source->mHeight;
-        view.mIndices = source->mColorIndices;
-        view.mPalette = source->mColorTable;
-        view.mArgb = source->mColorTable != nullptr ? nullptr : source->AccessPixels();
-    } else {
-        view = SurfaceRoad::ViewSource(*source, *this, false);
-    }
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
+        // Straight from the ARGB pixels or the palette, without the caches.
+        BlitFromSource(
+            *this, *source, x, y, srcRect, false, [&] { return SurfaceRoad::ViewPixels(*source); },
+            [&](const SurfaceDraw::SurfaceTarget& target, const SurfaceDraw::BlitSource& view,
+                int dx, int dy,
+                const Rect& src) { SurfaceDraw::BlitVolatile(target, view, dx, dy, src); });
         return;
     }
-    if (volatileRoad) {
-        SurfaceDraw::BlitVolatile(target, view, x, y, src);
-    } else if (nativeRoad) {
-        SurfaceDraw::BlitNative(target, view, x, y, src, color, false);
-    } else {
-        SurfaceDraw::BlitCopy(target, view, x, y, src);
-    }
-    SurfaceRoad::CloseTarget(*this);
+    BlitFromSource(
+        *this, *source, x, y, srcRect, false,
+        [&] { return SurfaceRoad::ViewSource(*source, *this, false); },
+        [&](const SurfaceDraw::SurfaceTarget& target, const SurfaceDraw::BlitSource& view, int dx,
+            int dy, const Rect& src) {
+            if (nativeRoad) {
+                SurfaceDraw::BlitNative(target, view, dx, dy, src, color, false);
+            } else {
+                SurfaceDraw::BlitCopy(target, view, dx, dy, src);
+            }
+        });
 }
 
 void DDImage::BlitAdditive(Image* image, int x, int y, const Rect& srcRect, const Color& color) {
-    auto* source = dynamic_cast<MemoryImage*>(image);
-    if (source == nullptr) {
-        return;
-    }
-    source->UpdateTransparencyFlags();
-    Rect src = srcRect;
-    if (mVideoScreen || !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth,
-                                               source->mHeight, false)) {
-        return;
-    }
-    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, true);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::BlitAdditive(target, view, x, y, src, color, false);
-    SurfaceRoad::CloseTarget(*this);
+    BlitNativeData(*this, image, x, y, srcRect, false, true,
+                   [&](const SurfaceDraw::SurfaceTarget& target,
+                       const SurfaceDraw::BlitSource& view, int dx, int dy, const Rect& src) {
+                       SurfaceDraw::BlitAdditive(target, view, dx, dy, src, color, false);
+                   });
 }
 
 void DDImage::BlitMirroredPlain(Image* image, int x, int y, const Rect& srcRect,
                                 const Color& color) {
-    auto* source = dynamic_cast<MemoryImage*>(image);
-    if (source == nullptr) {
-        return;
-    }
-    source->UpdateTransparencyFlags();
-    Rect src = srcRect;
-    if (mVideoScreen ||
-        !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth, source->mHeight, true)) {
-        return;
-    }
-    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, false);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::BlitNative(target, view, x, y, src, color, true);
-    SurfaceRoad::CloseTarget(*this);
+    BlitNativeData(*this, image, x, y, srcRect, true, false,
+                   [&](const SurfaceDraw::SurfaceTarget& target,
+                       const SurfaceDraw::BlitSource& view, int dx, int dy, const Rect& src) {
+                       SurfaceDraw::BlitNative(target, view, dx, dy, src, color, true);
+                   });
 }
 
 void DDImage::BlitMirroredAdditive(Image* image, int x, int y, const Rect& srcRect,
                                    const Color& color) {
-    auto* source = dynamic_cast<MemoryImage*>(image);
-    if (source == nullptr) {
-        return;
-    }
-    source->UpdateTransparencyFlags();
-    Rect src = srcRect;
-    if (mVideoScreen ||
-        !SurfaceRoad::ClipBlit(x, y, src, mWidth, mHeight, source->mWidth, source->mHeight, true)) {
-        return;
-    }
-    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, true);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::BlitAdditive(target, view, x, y, src, color, true);
-    SurfaceRoad::CloseTarget(*this);
+    BlitNativeData(*this, image, x, y, srcRect, true, true,
+                   [&](const SurfaceDraw::SurfaceTarget& target,
+                       const SurfaceDraw::BlitSource& view, int dx, int dy, const Rect& src) {
+                       SurfaceDraw::BlitAdditive(target, view, dx, dy, src, color, true);
+                   });
 }
 
-void DDImage::BlitSurfaceToSurface(DDImage* source, int x, int y, const Rect& srcRect) {
+bool DDImage::BlitSurfaceToSurface(DDImage* source, const Platform::DisplayRect& destRect,
+                                   const Platform::DisplayRect& fromRect) {
     if (source == nullptr) {
-        return;
+        return true;
     }
     // Working copies of outside surfaces go into them before the hardware reads
     // or overwrites them.
@@ -314,19 +300,18 @@ void DDImage::BlitSurfaceToSurface(DDImage* source, int x, int y, const Rect& sr
     const Platform::SurfacePtr from = source->GetSurface();
     const Platform::SurfacePtr to = GetSurface();
     if (from == nullptr || to == nullptr) {
-        return;
+        return true;
     }
     const bool relock = mLockCount > 0;
     if (relock) {
         to->Unlock();
     }
-    const Platform::DisplayRect destRect{x, y, srcRect.mWidth, srcRect.mHeight};
-    const Platform::DisplayRect fromRect{srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight};
     to->Blt(&destRect, *from, &fromRect, source->mHasTrans);
     if (relock) {
         mLockedSurfaceDesc = Platform::SurfaceLock{};
-        to->Lock(mLockedSurfaceDesc);
+        return !Platform::Failed(to->Lock(mLockedSurfaceDesc));
     }
+    return true;
 }
 
 }  // namespace Lumo

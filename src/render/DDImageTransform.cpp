@@ -25,6 +25,17 @@ bool InsidePicture(const Rect& r, int width, int height) {
            r.mY <= height - r.mHeight;
 }
 
+// The nearest-pixel stretch of the source's native data into the clipped
+// destination rectangle.
+void StretchOnSurface(DDImage& dest, MemoryImage& source, const Rect& clipped, const TRectD& area,
+                      const Color& color, int drawMode, bool mirrored) {
+    source.UpdateTransparencyFlags();
+    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(source, dest, false);
+    SurfaceRoad::DrawOnTarget(dest, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::StretchNearest(target, view, clipped, area, color, drawMode, mirrored);
+    });
+}
+
 SurfaceDraw::TextureSource TextureOf(MemoryImage& source) {
     source.UpdateTransparencyFlags();
     SurfaceDraw::TextureSource texture;
@@ -40,9 +51,6 @@ SurfaceDraw::TextureSource TextureOf(MemoryImage& source) {
 void DDImage::BlitRotatedOnSurface(Image* image, float x, float y, const Rect& srcRect,
                                    const Rect& clipRect, const Color& color, int drawMode,
                                    double angle, float centerX, float centerY) {
-    if (mVideoScreen) {
-        return;
-    }
     UpdateTransparencyFlags();
     if (!OwnLoopsAllowed(*this) || !SurfaceRoad::HasSurfaceRoad(*this)) {
         MemoryImage::BlitRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
@@ -67,20 +75,11 @@ void DDImage::BlitRotatedOnSurface(Image* image, float x, float y, const Rect& s
         return;
     }
     source->UpdateTransparencyFlags();
-    SurfaceDraw::BlitSource view;
-    view.mWidth = source->mWidth;
-    view.mHeight = source->mHeight;
-    view.mIndices = source->mColorIndices;
-    view.mPalette = source->mColorTable;
-    view.mArgb = source->mColorTable != nullptr ? nullptr : source->AccessPixels();
-
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::BlitRotated(target, view, srcRect, area, x, y, centerX, centerY, angle, color,
-                             drawMode);
-    SurfaceRoad::CloseTarget(*this);
+    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewPixels(*source);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::BlitRotated(target, view, srcRect, area, x, y, centerX, centerY, angle, color,
+                                 drawMode);
+    });
 }
 
 void DDImage::BlitStretchedOnSurface(Image* image, const Rect& destRect, const Rect& srcRect,
@@ -119,28 +118,17 @@ void DDImage::BlitStretchedOnSurface(Image* image, const Rect& destRect, const R
     if (surfaceSource != nullptr && color == Color::White && drawMode == DRAWMODE_NORMAL &&
         !surfaceSource->mHasAlpha && surfaceSource->GetSurface() != nullptr) {
         // Plain opaque stretches are left to the display's stretching blit.
-        surfaceSource->CommitToSurface();
-        CommitToSurface();
-        const Platform::SurfacePtr to = GetSurface();
-        const bool relock = mLockCount > 0;
-        if (relock) {
-            to->Unlock();
-        }
-        const Platform::DisplayRect destArea{clipped.mX, clipped.mY, clipped.mWidth,
-                                             clipped.mHeight};
         const int left = static_cast<int>(area.mX);
         const int top = static_cast<int>(area.mY);
         const Platform::DisplayRect fromArea{left, top,
                                              static_cast<int>(area.mX + area.mWidth) - left,
                                              static_cast<int>(area.mY + area.mHeight) - top};
-        to->Blt(&destArea, *surfaceSource->GetSurface(), &fromArea, surfaceSource->mHasTrans);
-        if (relock) {
-            mLockedSurfaceDesc = Platform::SurfaceLock{};
-            if (Platform::Failed(to->Lock(mLockedSurfaceDesc))) {
-                return;
-            }
+        if (BlitSurfaceToSurface(
+                surfaceSource,
+                Platform::DisplayRect{clipped.mX, clipped.mY, clipped.mWidth, clipped.mHeight},
+                fromArea)) {
+            DropMemoryCopies();
         }
-        DropMemoryCopies();
         return;
     }
 
@@ -148,14 +136,7 @@ void DDImage::BlitStretchedOnSurface(Image* image, const Rect& destRect, const R
         DropMemoryCopies();
         return;
     }
-    source->UpdateTransparencyFlags();
-    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, false);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::StretchNearest(target, view, clipped, area, color, drawMode, false);
-    SurfaceRoad::CloseTarget(*this);
+    StretchOnSurface(*this, *source, clipped, area, color, drawMode, false);
 }
 
 void DDImage::BlitStretchedMirroredOnSurface(Image* image, const Rect& destRect,
@@ -181,14 +162,7 @@ void DDImage::BlitStretchedMirroredOnSurface(Image* image, const Rect& destRect,
         DropMemoryCopies();
         return;
     }
-    source->UpdateTransparencyFlags();
-    const SurfaceDraw::BlitSource view = SurfaceRoad::ViewSource(*source, *this, false);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::StretchNearest(target, view, clipped, area, color, drawMode, true);
-    SurfaceRoad::CloseTarget(*this);
+    StretchOnSurface(*this, *source, clipped, area, color, drawMode, true);
 }
 
 void DDImage::BlitTransformedOnSurface(Image* image, float x, float y, const Matrix3& matrix,
@@ -205,13 +179,10 @@ void DDImage::BlitTransformedOnSurface(Image* image, float x, float y, const Mat
     }
     source->mDrawn = true;
     const SurfaceDraw::TextureSource texture = TextureOf(*source);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::DrawTransformed(target, texture, x, y, matrix, clipRect, color, srcRect,
-                                 linearFilter);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::DrawTransformed(target, texture, x, y, matrix, clipRect, color, srcRect,
+                                     linearFilter);
+    });
 }
 
 void DDImage::DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*triangles)[3],
@@ -229,13 +200,10 @@ void DDImage::DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*tri
     }
     source->mDrawn = true;
     const SurfaceDraw::TextureSource texture = TextureOf(*source);
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::DrawTexturedTriangles(target, texture, triangles, numTriangles, clipRect, color,
-                                       tx, ty, linearFilter);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::DrawTexturedTriangles(target, texture, triangles, numTriangles, clipRect,
+                                           color, tx, ty, linearFilter);
+    });
 }
 
 void DDImage::FillSpansCoveredOnSurface(const Span* spans, int numSpans, const Color& color,
@@ -249,13 +217,10 @@ void DDImage::FillSpansCoveredOnSurface(const Span* spans, int numSpans, const C
                                       coverPitch, coverHeight);
         return;
     }
-    SurfaceDraw::SurfaceTarget target;
-    if (!SurfaceRoad::OpenTarget(*this, target)) {
-        return;
-    }
-    SurfaceDraw::FillSpansCovered(target, spans, numSpans, color, coverage, coverX, coverY,
-                                  coverPitch, coverHeight);
-    SurfaceRoad::CloseTarget(*this);
+    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
+        SurfaceDraw::FillSpansCovered(target, spans, numSpans, color, coverage, coverX, coverY,
+                                      coverPitch, coverHeight);
+    });
 }
 
 void DDImage::FillSpansCoveredOn3DScreen(const Span* spans, int numSpans, const Color& color,

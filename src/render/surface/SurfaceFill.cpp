@@ -84,64 +84,47 @@ struct AddPixel {
 // an integer error term; the walk stops when it would leave the end points' box.
 template <typename Plot>
 void WalkLine(double x1, double y1, double x2, double y2, Plot plot) {
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-    const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1;
-    double dy = y2 - y1;
-    if (std::fabs(dx) <= std::fabs(dy)) {
-        if (dy < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
+    // Walked along its major axis a (y for a y-major line, x otherwise), the
+    // minor axis b following; the same walk serves both directions.
+    const bool yMajor = std::fabs(x2 - x1) <= std::fabs(y2 - y1);
+    double a1 = yMajor ? y1 : x1, b1 = yMajor ? x1 : y1;
+    double a2 = yMajor ? y2 : x2, b2 = yMajor ? x2 : y2;
+    const double minA = std::min(a1, a2), maxA = std::max(a1, a2);
+    const double minB = std::min(b1, b2), maxB = std::max(b1, b2);
+    auto put = [&](int a, int b) {
+        if (yMajor) {
+            plot(b, a);
+        } else {
+            plot(a, b);
         }
-        const int step = dx < 0 ? -1 : 1;
-        dx = std::fabs(dx);
-        int x = static_cast<int>(x1);
-        plot(x, static_cast<int>(y1));
-        const int twoDx = static_cast<int>(2 * dx);
-        const int twoDiff = static_cast<int>(2 * (dx - dy));
-        int error = static_cast<int>((x1 - static_cast<int>(x1)) * static_cast<int>(2 * dx) +
-                                     static_cast<int>(2 * dx - dy));
-        for (int row = static_cast<int>(y1 + 1); row <= y2; ++row) {
-            if (error < 1) {
-                error += twoDx;
-            } else {
-                x += step;
-                if (x < minX || x > maxX || row < minY || row > maxY) {
-                    return;
-                }
-                error += twoDiff;
+    };
+    double da = a2 - a1;
+    double db = b2 - b1;
+    if (da < 0) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+        da = -da;
+        db = -db;
+    }
+    const int step = db < 0 ? -1 : 1;
+    db = std::fabs(db);
+    int b = static_cast<int>(b1);
+    put(static_cast<int>(a1), b);
+    const int twoDb = static_cast<int>(2 * db);
+    const int twoDiff = static_cast<int>(2 * (db - da));
+    int error = static_cast<int>((b1 - static_cast<int>(b1)) * static_cast<int>(2 * db) +
+                                 static_cast<int>(2 * db - da));
+    for (int a = static_cast<int>(a1 + 1); a <= a2; ++a) {
+        if (error < 1) {
+            error += twoDb;
+        } else {
+            b += step;
+            if (b < minB || b > maxB || a < minA || a > maxA) {
+                return;
             }
-            plot(x, row);
+            error += twoDiff;
         }
-    } else {
-        if (dx < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        const int step = dy < 0 ? -1 : 1;
-        dy = std::fabs(dy);
-        int y = static_cast<int>(y1);
-        plot(static_cast<int>(x1), y);
-        const int twoDy = static_cast<int>(2 * dy);
-        const int twoDiff = static_cast<int>(2 * (dy - dx));
-        int error = static_cast<int>((y1 - static_cast<int>(y1)) * static_cast<int>(2 * dy) +
-                                     static_cast<int>(2 * dy - dx));
-        for (int column = static_cast<int>(x1 + 1); column <= x2; ++column) {
-            if (error < 1) {
-                error += twoDy;
-            } else {
-                y += step;
-                if (y < minY || y > maxY || column < minX || column > maxX) {
-                    return;
-                }
-                error += twoDiff;
-            }
-            plot(column, y);
-        }
+        put(a, b);
     }
 }
 

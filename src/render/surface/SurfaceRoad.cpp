@@ -64,6 +64,16 @@ SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, boo
     return view;
 }
 
+SurfaceDraw::BlitSource ViewPixels(MemoryImage& source) {
+    SurfaceDraw::BlitSource view;
+    view.mWidth = source.mWidth;
+    view.mHeight = source.mHeight;
+    view.mIndices = source.mColorIndices;
+    view.mPalette = source.mColorTable;
+    view.mArgb = source.mColorTable != nullptr ? nullptr : source.AccessPixels();
+    return view;
+}
+
 bool ClipBlit(int& x, int& y, Rect& src, int destWidth, int destHeight, int sourceWidth,
               int sourceHeight, bool mirrored) {
     // Rows are never mirrored.

@@ -17,6 +17,18 @@ bool OpenTarget(DDImage& image, SurfaceDraw::SurfaceTarget& target);
 // Unlocks and drops the memory forms: the surface now holds the picture.
 void CloseTarget(DDImage& image);
 
+// Opens the image's surface as a loop target, lets draw paint it and closes
+// it again; nothing is drawn when the target cannot be opened.
+template <typename Draw>
+void DrawOnTarget(DDImage& image, Draw draw) {
+    SurfaceDraw::SurfaceTarget target;
+    if (!OpenTarget(image, target)) {
+        return;
+    }
+    draw(static_cast<const SurfaceDraw::SurfaceTarget&>(target));
+    CloseTarget(image);
+}
+
 // The image can be drawn on the surface road: it has a display and a surface
 // can be had for it (made now when missing).
 bool HasSurfaceRoad(DDImage& image);
@@ -26,6 +38,9 @@ bool Display3D(const DDImage& image);
 
 // The source as the loops read it, with the alpha or additive run table.
 SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, bool additiveRuns);
+// The source's own pixels without the caches: its palette and index bytes, or
+// its ARGB pixels, for sources that change too often to cache.
+SurfaceDraw::BlitSource ViewPixels(MemoryImage& source);
 
 // Cuts the blit of srcRect to (x, y) to what lies inside both the source and
 // the destination; mirrored blits cut the opposite side of the source. False

@@ -96,13 +96,12 @@ std::vector<uint32_t> DrawOnMemoryRoad(LumoTest::GoldenPictures& pictures) {
 
 class GoldenSceneTest : public ::testing::TestWithParam<GoldenCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Roads, GoldenSceneTest,
-                         ::testing::Values(GoldenCase{"ThreeD", true, 32, "golden_3d.png", false},
-                                           GoldenCase{"Surface32", false, 32,
-                                                      "golden_surface32.png", true},
-                                           GoldenCase{"Surface565", false, 16,
-                                                      "golden_surface565.png", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, GoldenSceneTest,
+    ::testing::Values(GoldenCase{"ThreeD", true, 32, "golden_3d.png", false},
+                      GoldenCase{"Surface32", false, 32, "golden_surface32.png", true},
+                      GoldenCase{"Surface565", false, 16, "golden_surface565.png", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(GoldenSceneTest, MatchesItsPicture) {
     const GoldenCase& c = GetParam();

@@ -14,12 +14,12 @@
 
 namespace {
 
-using LumoTest::MakeDisplay;
-using LumoTest::MakePicture;
 using Lumo::Color;
 using Lumo::DDImage;
 using Lumo::DDInterface;
 using Lumo::Rect;
+using LumoTest::MakeDisplay;
+using LumoTest::MakePicture;
 
 enum class Depth { Bits32, Bits565, Bits555 };
 
@@ -163,8 +163,8 @@ TEST_P(SurfaceRoadTest, TransparentDestinationsDrawInMemory) {
 
 TEST_P(SurfaceRoadTest, RotatedAtIntegerPositionDrawsTheInnerColumns) {
     auto picture = MakePicture(display.get(), 6, 4, [](int, int) { return 0xFFFFFFFFu; });
-    screen->BlitRotated(picture.get(), 10, 10, Rect(0, 0, 6, 4), Rect(0, 0, 800, 600),
-                                 Color::White, 0, 0.0, 0, 0);
+    screen->BlitRotated(picture.get(), 10, 10, Rect(0, 0, 6, 4), Rect(0, 0, 800, 600), Color::White,
+                        0, 0.0, 0, 0);
     EXPECT_EQ(Pixel(screen, 10, 10), 0u);
     EXPECT_NE(Pixel(screen, 11, 10), 0u);
     EXPECT_NE(Pixel(screen, 14, 12), 0u);
@@ -176,14 +176,14 @@ TEST_P(SurfaceRoadTest, QuickStretchIsNearestAndFilteredStretchHonoursTintAndMod
     auto picture = MakePicture(display.get(), 2, 1,
                                [](int x, int) { return x == 0 ? 0xFFFFFFFFu : 0xFF000000u; });
     picture->SetVolatile(true);  // no surface of its own: the pixel loops stretch
-    screen->BlitStretched(picture.get(), Rect(0, 0, 8, 2), Rect(0, 0, 2, 1),
-                                   Rect(0, 0, 800, 600), Color::White, 0, true);
+    screen->BlitStretched(picture.get(), Rect(0, 0, 8, 2), Rect(0, 0, 2, 1), Rect(0, 0, 800, 600),
+                          Color::White, 0, true);
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(Red(Pixel(screen, x, 0)), x < 4 ? RedMax() : 0u) << x;
     }
     // Filtered, tinted red: green is gone, red is blended across the middle.
-    screen->BlitStretched(picture.get(), Rect(0, 10, 8, 2), Rect(0, 0, 2, 1),
-                                   Rect(0, 0, 800, 600), Color(255, 0, 0), 0, false);
+    screen->BlitStretched(picture.get(), Rect(0, 10, 8, 2), Rect(0, 0, 2, 1), Rect(0, 0, 800, 600),
+                          Color(255, 0, 0), 0, false);
     EXPECT_GT(Red(Pixel(screen, 0, 10)), RedMax() * 9 / 10);
     EXPECT_EQ(Green(Pixel(screen, 0, 10)), 0u);
     const uint32_t middle = Red(Pixel(screen, 4, 10));
@@ -191,8 +191,8 @@ TEST_P(SurfaceRoadTest, QuickStretchIsNearestAndFilteredStretchHonoursTintAndMod
     EXPECT_LT(middle, RedMax());
     // Filtered, additive: added onto what is there.
     screen->FillRect(Rect(0, 20, 8, 2), Color(0, 0, 128), 0);
-    screen->BlitStretched(picture.get(), Rect(0, 20, 8, 2), Rect(0, 0, 2, 1),
-                                   Rect(0, 0, 800, 600), Color::White, 1, false);
+    screen->BlitStretched(picture.get(), Rect(0, 20, 8, 2), Rect(0, 0, 2, 1), Rect(0, 0, 800, 600),
+                          Color::White, 1, false);
     const uint32_t added = Unpack(Pixel(screen, 0, 20));
     EXPECT_GT((added >> 16) & 0xFF, 200u);
     EXPECT_GT(added & 0xFF, 200u);
@@ -203,14 +203,14 @@ TEST_P(SurfaceRoadTest, MatrixBlitAndTrianglesAreVisible) {
     Lumo::Matrix3 matrix;
     matrix.Rotate(0.5f);
     matrix.Scale(3, 3);
-    screen->BlitTransformed(picture.get(), 100, 100, matrix, Rect(0, 0, 800, 600),
-                                     Color::White, 1, Rect(0, 0, 4, 4), true);
+    screen->BlitTransformed(picture.get(), 100, 100, matrix, Rect(0, 0, 800, 600), Color::White, 1,
+                            Rect(0, 0, 4, 4), true);
     EXPECT_GT(Green(Pixel(screen, 100, 100)), 0u);
     EXPECT_EQ(Pixel(screen, 120, 100), 0u);
     const Lumo::TexVertex triangles[1][3] = {
         {Lumo::TexVertex(0, 0, 0, 0), Lumo::TexVertex(20, 0, 1, 0), Lumo::TexVertex(0, 20, 0, 1)}};
-    screen->DrawTexturedTriangles(picture.get(), triangles, 1, Rect(0, 0, 800, 600),
-                                           Color::White, 0, 200, 200, false);
+    screen->DrawTexturedTriangles(picture.get(), triangles, 1, Rect(0, 0, 800, 600), Color::White,
+                                  0, 200, 200, false);
     EXPECT_EQ(Unpack(Pixel(screen, 203, 203)), Unpack(Pack(0xFF00FF00)));
     EXPECT_EQ(Pixel(screen, 218, 218), 0u);
 }
@@ -255,7 +255,7 @@ TEST(SurfaceRoadNoDisplayTest, WithoutADisplayEverythingDrawsInMemory) {
     std::vector<uint32_t> green(4, 0xFF00FF00);
     source->SetBits(green.data(), 2, 2, true);
     image.BlitTransformed(source.get(), 3, 3, identity, Rect(0, 0, 4, 4), Color::White, 0,
-                                   Rect(0, 0, 2, 2), false);
+                          Rect(0, 0, 2, 2), false);
     EXPECT_EQ(image.AccessPixels()[3 * 4 + 3], 0xFF00FF00u);
 }
 
