@@ -23,6 +23,20 @@ MemoryImage* AsMemoryImage(Image* image) {
     return dynamic_cast<MemoryImage*>(image);
 }
 
+// Draws another image onto the 3D screen through the renderer when the image
+// is the 3D screen (a source that is not a memory image draws nothing there);
+// false when it is not, so the caller takes the surface road.
+template <typename Draw>
+bool DrawnOn3DScreen(const DDImage& screen, Image* image, Draw draw) {
+    if (!screen.Is3DScreen()) {
+        return false;
+    }
+    if (MemoryImage* source = AsMemoryImage(image)) {
+        draw(*screen.mDDInterface->GetD3D(), source);
+    }
+    return true;
+}
+
 }  // namespace
 
 DDImage::DDImage() : DDImage(gLumoApp) {}
@@ -519,11 +533,10 @@ void DDImage::FillSpansCovered(const Span* spans, int numSpans, const Color& col
 
 void DDImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                    int drawMode) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->Blt(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
-                            drawMode, false);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.Blt(source, static_cast<float>(x), static_cast<float>(y), srcRect, color,
+                         drawMode, false);
+        })) {
         return;
     }
     BlitOnSurface(image, x, y, srcRect, color, drawMode);
@@ -557,11 +570,10 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect, c
     if (mVideoScreen) {
         return;
     }
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->BltRotated(source, x, y, srcRect, color, drawMode, centerX, centerY,
-                                   &clipRect, angle);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.BltRotated(source, x, y, srcRect, color, drawMode, centerX, centerY, &clipRect,
+                                angle);
+        })) {
         return;
     }
     BlitRotatedOnSurface(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
@@ -569,11 +581,10 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect, c
 
 void DDImage::BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
                             const Rect& clipRect, const Color& color, int drawMode, bool quick) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->StretchBlt(srcRect, destRect, source, &clipRect, color, drawMode, quick,
-                                   false);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.StretchBlt(srcRect, destRect, source, &clipRect, color, drawMode, quick,
+                                false);
+        })) {
         return;
     }
     BlitStretchedOnSurface(image, destRect, srcRect, clipRect, color, drawMode, quick);
@@ -583,11 +594,9 @@ void DDImage::BlitStretched(Image* image, const Rect& destRect, const Rect& srcR
 void DDImage::BlitStretchedMirrored(Image* image, const Rect& destRect, const Rect& srcRect,
                                     const Rect& clipRect, const Color& color, int drawMode,
                                     bool quick) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->StretchBlt(srcRect, destRect, source, &clipRect, color, drawMode, quick,
-                                   true);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.StretchBlt(srcRect, destRect, source, &clipRect, color, drawMode, quick, true);
+        })) {
         return;
     }
     BlitStretchedMirroredOnSurface(image, destRect, srcRect, clipRect, color, drawMode);
@@ -596,11 +605,10 @@ void DDImage::BlitStretchedMirrored(Image* image, const Rect& destRect, const Re
 void DDImage::BlitTransformed(Image* image, float x, float y, const Matrix3& matrix,
                               const Rect& clipRect, const Color& color, int drawMode,
                               const Rect& srcRect, bool linearFilter) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->BltTransformed(source, &clipRect, color, drawMode, srcRect, matrix,
-                                       linearFilter, x, y, true);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.BltTransformed(source, &clipRect, color, drawMode, srcRect, matrix,
+                                    linearFilter, x, y, true);
+        })) {
         return;
     }
     BlitTransformedOnSurface(image, x, y, matrix, clipRect, color, drawMode, srcRect, linearFilter);
@@ -609,11 +617,10 @@ void DDImage::BlitTransformed(Image* image, float x, float y, const Matrix3& mat
 void DDImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3], int numTriangles,
                                     const Rect& clipRect, const Color& color, int drawMode,
                                     float tx, float ty, bool linearFilter) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->DrawTrianglesTex(source, triangles, numTriangles, color, drawMode, tx, ty,
-                                         linearFilter);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.DrawTrianglesTex(source, triangles, numTriangles, color, drawMode, tx, ty,
+                                      linearFilter);
+        })) {
         return;
     }
     DrawTexturedTrianglesOnSurface(image, triangles, numTriangles, clipRect, color, drawMode, tx,
@@ -622,11 +629,10 @@ void DDImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3
 
 void DDImage::BlitMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                            int drawMode) {
-    if (Is3DScreen()) {
-        if (MemoryImage* source = AsMemoryImage(image)) {
-            Renderer()->BltMirror(srcRect, source, static_cast<float>(x), static_cast<float>(y),
-                                  color, drawMode);
-        }
+    if (DrawnOn3DScreen(*this, image, [&](D3DInterface& renderer, MemoryImage* source) {
+            renderer.BltMirror(srcRect, source, static_cast<float>(x), static_cast<float>(y), color,
+                               drawMode);
+        })) {
         return;
     }
     BlitMirroredOnSurface(image, x, y, srcRect, color, drawMode);

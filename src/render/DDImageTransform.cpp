@@ -46,6 +46,20 @@ SurfaceDraw::TextureSource TextureOf(MemoryImage& source) {
     return texture;
 }
 
+// The rasteriser's drawing of a memory-image source on the locked surface; any
+// other source draws nothing.
+template <typename Draw>
+void RasteriseOnSurface(DDImage& dest, Image* image, Draw draw) {
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (source == nullptr) {
+        return;
+    }
+    source->mDrawn = true;
+    const SurfaceDraw::TextureSource texture = TextureOf(*source);
+    SurfaceRoad::DrawOnTarget(
+        dest, [&](const SurfaceDraw::SurfaceTarget& target) { draw(target, texture); });
+}
+
 }  // namespace
 
 void DDImage::BlitRotatedOnSurface(Image* image, float x, float y, const Rect& srcRect,
@@ -173,16 +187,12 @@ void DDImage::BlitTransformedOnSurface(Image* image, float x, float y, const Mat
                                      linearFilter);
         return;
     }
-    auto* source = dynamic_cast<MemoryImage*>(image);
-    if (source == nullptr) {
-        return;
-    }
-    source->mDrawn = true;
-    const SurfaceDraw::TextureSource texture = TextureOf(*source);
-    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
-        SurfaceDraw::DrawTransformed(target, texture, x, y, matrix, clipRect, color, srcRect,
-                                     linearFilter);
-    });
+    RasteriseOnSurface(
+        *this, image,
+        [&](const SurfaceDraw::SurfaceTarget& target, const SurfaceDraw::TextureSource& texture) {
+            SurfaceDraw::DrawTransformed(target, texture, x, y, matrix, clipRect, color, srcRect,
+                                         linearFilter);
+        });
 }
 
 void DDImage::DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*triangles)[3],
@@ -194,16 +204,12 @@ void DDImage::DrawTexturedTrianglesOnSurface(Image* image, const TexVertex (*tri
                                            drawMode, tx, ty, linearFilter);
         return;
     }
-    auto* source = dynamic_cast<MemoryImage*>(image);
-    if (source == nullptr) {
-        return;
-    }
-    source->mDrawn = true;
-    const SurfaceDraw::TextureSource texture = TextureOf(*source);
-    SurfaceRoad::DrawOnTarget(*this, [&](const SurfaceDraw::SurfaceTarget& target) {
-        SurfaceDraw::DrawTexturedTriangles(target, texture, triangles, numTriangles, clipRect,
-                                           color, tx, ty, linearFilter);
-    });
+    RasteriseOnSurface(
+        *this, image,
+        [&](const SurfaceDraw::SurfaceTarget& target, const SurfaceDraw::TextureSource& texture) {
+            SurfaceDraw::DrawTexturedTriangles(target, texture, triangles, numTriangles, clipRect,
+                                               color, tx, ty, linearFilter);
+        });
 }
 
 void DDImage::FillSpansCoveredOnSurface(const Span* spans, int numSpans, const Color& color,

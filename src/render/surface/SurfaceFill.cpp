@@ -79,6 +79,21 @@ struct AddPixel {
     }
 };
 
+// The sum over the surface's three channel masks of f(mask, the colour's
+// 8-bit channel), each term kept inside its mask: a colour in the surface's
+// layout.
+template <typename PerChannel>
+uint32_t SumOverMasks(const SurfaceTarget& target, const Color& color, PerChannel f) {
+    return f(target.mRed.mMask, static_cast<uint32_t>(color.mRed)) +
+           f(target.mGreen.mMask, static_cast<uint32_t>(color.mGreen)) +
+           f(target.mBlue.mMask, static_cast<uint32_t>(color.mBlue));
+}
+
+// The colour in the surface's layout, each channel scaled to its mask.
+uint32_t InSurfaceLayout(const SurfaceTarget& target, const Color& color) {
+    return SumOverMasks(target, color, [](uint32_t m, uint32_t c) { return ((c * m) >> 8) & m; });
+}
+
 // The walk of the one-pixel line: the first pixel at the truncated start, then
 // one pixel per row (y-major) or column (x-major), the minor coordinate moved by
 // an integer error term; the walk stops when it would leave the end points' box.
@@ -166,27 +181,19 @@ void FillRectPlain(const SurfaceTarget& target, const Rect& rect, const Color& r
     }
     const Color color = ClampColor(rawColor);
     const uint32_t a = static_cast<uint32_t>(color.mAlpha);
-    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
-    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
-                                static_cast<uint32_t>(color.mGreen),
-                                static_cast<uint32_t>(color.mBlue)};
     if (a == 255) {
         // 16 bits: a full channel gives the mask's maximum; 32 bits: no + 1, so 255 gives 254.
         const uint32_t extra = target.Is16() ? 1 : 0;
-        uint32_t value = 0;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t m = channels[i]->mMask;
-            value |= (((values[i] + extra) * m) >> 8) & m;
-        }
+        const uint32_t value = SumOverMasks(target, color, [extra](uint32_t m, uint32_t c) {
+            return (((c + extra) * m) >> 8) & m;
+        });
         ForEachPixel(target, rect, [value](uint32_t) { return value; });
         return;
     }
     const uint32_t round = target.Is16() ? 128 : 127;
-    uint32_t t = 0;
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t m = channels[i]->mMask;
-        t += (((((a * values[i]) + round) >> 8) + 1) * m >> 8) & m;
-    }
+    const uint32_t t = SumOverMasks(target, color, [a, round](uint32_t m, uint32_t c) {
+        return (((((a * c) + round) >> 8) + 1) * m >> 8) & m;
+    });
     const uint32_t keep = 256 - a;
     const uint32_t rm = target.mRed.mMask, gm = target.mGreen.mMask, bm = target.mBlue.mMask;
     if (target.Is16()) {
@@ -220,32 +227,23 @@ void DrawLinePlain(const SurfaceTarget& target, double x1, double y1, double x2,
     }
     const Color color = ClampColor(rawColor);
     const uint32_t a = static_cast<uint32_t>(color.mAlpha);
-    const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
-    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
-                                static_cast<uint32_t>(color.mGreen),
-                                static_cast<uint32_t>(color.mBlue)};
     if (a == 255) {
         // Rounded by half a mask: full white is one step below each channel's maximum.
-        uint32_t value = 0;
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t m = channels[i]->mMask;
-            value |= (((values[i] * m) + (m >> 1)) >> 8) & m;
-        }
+        const uint32_t value = SumOverMasks(
+            target, color, [](uint32_t m, uint32_t c) { return (((c * m) + (m >> 1)) >> 8) & m; });
         WalkLine(x1, y1, x2, y2, [&](int x, int y) {
             PlotPixel(target, x, y, [value](uint32_t) { return value; });
         });
         return;
     }
-    uint32_t t = 0;
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t m = channels[i]->mMask;
-        t += (((m >> 1) + m * (((a * values[i]) + 128) >> 8)) >> 8) & m;
-    }
+    const uint32_t t = SumOverMasks(target, color, [a](uint32_t m, uint32_t c) {
+        return (((m >> 1) + m * (((a * c) + 128) >> 8)) >> 8) & m;
+    });
     const uint32_t keep = 256 - a;
+    const uint32_t masks[3] = {target.mRed.mMask, target.mGreen.mMask, target.mBlue.mMask};
     auto blend = [&](uint32_t d) {
         uint32_t out = t;
-        for (const SurfaceChannel* ch : channels) {
-            const uint32_t m = ch->mMask;
+        for (const uint32_t m : masks) {
             out += (((m >> 1) + keep * (d & m)) >> 8) & m;
         }
         return out;
@@ -288,13 +286,7 @@ void DrawLineAAPlain(const SurfaceTarget& target, double x1, double y1, double x
     }
 
     const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
-    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
-                                static_cast<uint32_t>(color.mGreen),
-                                static_cast<uint32_t>(color.mBlue)};
-    uint32_t col = 0;
-    for (int i = 0; i < 3; ++i) {
-        col |= ((values[i] * channels[i]->mMask) >> 8) & channels[i]->mMask;
-    }
+    const uint32_t col = InSurfaceLayout(target, color);
     const uint32_t alpha = static_cast<uint32_t>(color.mAlpha);
     const bool is565 = target.Is565();
     const bool is555 = target.Is555();
@@ -387,13 +379,7 @@ void FillSpansCovered(const SurfaceTarget& target, const Span* spans, int numSpa
     }
     const Color color = ClampColor(rawColor);
     const SurfaceChannel* channels[3] = {&target.mRed, &target.mGreen, &target.mBlue};
-    const uint32_t values[3] = {static_cast<uint32_t>(color.mRed),
-                                static_cast<uint32_t>(color.mGreen),
-                                static_cast<uint32_t>(color.mBlue)};
-    uint32_t packed = 0;
-    for (int i = 0; i < 3; ++i) {
-        packed |= ((values[i] * channels[i]->mMask) >> 8) & channels[i]->mMask;
-    }
+    const uint32_t packed = InSurfaceLayout(target, color);
     const uint32_t alpha = static_cast<uint32_t>(color.mAlpha);
     auto mix = [&](uint32_t d, uint32_t c) {
         uint32_t out = 0;
