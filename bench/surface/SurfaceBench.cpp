@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "../../tests/render/surface/SurfaceTestSupport.h"
 #include "SurfaceBenchScene.h"
 #include "render/MemoryImage.h"
 #include "render/NativeDisplay.h"
@@ -20,26 +21,8 @@ using namespace SurfaceBench;
 namespace SD = Lumo::SurfaceDraw;
 
 Lumo::NativeDisplay MakeFormat(int bits) {
-    Lumo::NativeDisplay d;
-    d.mRGBBits = bits;
-    if (bits == 32) {
-        d.mRedMask = 0xFF0000;
-        d.mGreenMask = 0xFF00;
-        d.mBlueMask = 0xFF;
-        d.mRedBits = d.mGreenBits = d.mBlueBits = 8;
-        d.mRedShift = 16;
-        d.mGreenShift = 8;
-    } else {
-        d.mRedMask = 0xF800;
-        d.mGreenMask = 0x7E0;
-        d.mBlueMask = 0x1F;
-        d.mRedBits = 5;
-        d.mGreenBits = 6;
-        d.mBlueBits = 5;
-        d.mRedShift = 11;
-        d.mGreenShift = 5;
-    }
-    return d;
+    return SurfaceTest::MakeDisplay(bits == 32 ? SurfaceTest::Layout::Rgb32
+                                               : SurfaceTest::Layout::Rgb565);
 }
 
 // A screen surface in memory with the display's tables.
@@ -63,19 +46,9 @@ struct Picture {
     std::unique_ptr<Lumo::MemoryImage> mImage;
 
     Picture(const std::vector<uint32_t>& pixels, int width, int height)
-        : mImage(std::make_unique<Lumo::MemoryImage>(nullptr)) {
-        mImage->SetBits(pixels.data(), width, height, true);
-    }
+        : mImage(SurfaceTest::MakeImage(pixels, width, height)) {}
     SD::BlitSource View(const Lumo::NativeDisplay& format, bool additive) {
-        Lumo::MemoryImage& m = *mImage;
-        SD::BlitSource s;
-        s.mWidth = m.mWidth;
-        s.mHeight = m.mHeight;
-        s.mNative = m.GetNativeAlphaData(&format);
-        s.mRunLengths = additive ? m.GetRLAdditiveData(&format) : m.GetRLAlphaData();
-        s.mArgb = m.AccessPixels();
-        s.mHasTrans = m.mHasTrans;
-        return s;
+        return SurfaceTest::SourceOf(*mImage, format, additive);
     }
 };
 

@@ -22,9 +22,8 @@ using SurfaceTest::TestSurface;
 
 class SurfaceLoopsTest : public ::testing::TestWithParam<Layout> {};
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceLoopsTest,
-                         ::testing::Values(Layout::Rgb32, Layout::Rgb565, Layout::Rgb555),
-                         [](const auto& info) { return SurfaceTest::LayoutName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceLoopsTest, ::testing::ValuesIn(SurfaceTest::AllLayouts()),
+                         SurfaceTest::LayoutParamName());
 
 // ---- Fills ----
 

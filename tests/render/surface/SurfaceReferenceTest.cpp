@@ -25,8 +25,8 @@ using SurfaceTest::TestSurface;
 class SurfaceReferenceTest : public ::testing::TestWithParam<Layout> {};
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceReferenceTest,
-                         ::testing::Values(Layout::Rgb32, Layout::Rgb565, Layout::Rgb555),
-                         [](const auto& info) { return SurfaceTest::LayoutName(info.param); });
+                         ::testing::ValuesIn(SurfaceTest::AllLayouts()),
+                         SurfaceTest::LayoutParamName());
 
 // Random pixels, with long runs of opaque, transparent and black pixels.
 std::vector<uint32_t> RandomPicture(int width, int height, uint32_t seed) {

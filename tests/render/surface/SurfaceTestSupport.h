@@ -18,6 +18,11 @@ namespace SurfaceTest {
 
 enum class Layout { Rgb32, Rgb565, Rgb555 };
 
+// Every layout, for tests run once per layout.
+inline std::vector<Layout> AllLayouts() {
+    return {Layout::Rgb32, Layout::Rgb565, Layout::Rgb555};
+}
+
 inline std::string LayoutName(Layout layout) {
     switch (layout) {
         case Layout::Rgb32:
@@ -30,42 +35,40 @@ inline std::string LayoutName(Layout layout) {
     return "?";
 }
 
-inline Lumo::NativeDisplay MakeDisplay(Layout layout) {
-    Lumo::NativeDisplay d;
-    switch (layout) {
-        case Layout::Rgb32:
-            d.mRGBBits = 32;
-            d.mRedMask = 0xFF0000;
-            d.mGreenMask = 0xFF00;
-            d.mBlueMask = 0xFF;
-            d.mRedBits = d.mGreenBits = d.mBlueBits = 8;
-            d.mRedShift = 16;
-            d.mGreenShift = 8;
-            d.mBlueShift = 0;
-            break;
-        case Layout::Rgb565:
-            d.mRGBBits = 16;
-            d.mRedMask = 0xF800;
-            d.mGreenMask = 0x7E0;
-            d.mBlueMask = 0x1F;
-            d.mRedBits = 5;
-            d.mGreenBits = 6;
-            d.mBlueBits = 5;
-            d.mRedShift = 11;
-            d.mGreenShift = 5;
-            d.mBlueShift = 0;
-            break;
-        case Layout::Rgb555:
-            d.mRGBBits = 16;
-            d.mRedMask = 0x7C00;
-            d.mGreenMask = 0x3E0;
-            d.mBlueMask = 0x1F;
-            d.mRedBits = d.mGreenBits = d.mBlueBits = 5;
-            d.mRedShift = 10;
-            d.mGreenShift = 5;
-            d.mBlueShift = 0;
-            break;
+// Names a test's layout parameter.
+struct LayoutParamName {
+    template <typename ParamInfo>
+    std::string operator()(const ParamInfo& info) const {
+        return LayoutName(info.param);
     }
+};
+
+// The display format of a layout: bits per pixel, then for red, green and
+// blue the mask, its bit count and its shift.
+inline Lumo::NativeDisplay MakeDisplay(Layout layout) {
+    struct Format {
+        int bitsPerPixel;
+        uint32_t masks[3];
+        int bits[3];
+        int shifts[3];
+    };
+    static const Format kFormats[] = {
+        {32, {0xFF0000, 0xFF00, 0xFF}, {8, 8, 8}, {16, 8, 0}},  // Rgb32
+        {16, {0xF800, 0x7E0, 0x1F}, {5, 6, 5}, {11, 5, 0}},     // Rgb565
+        {16, {0x7C00, 0x3E0, 0x1F}, {5, 5, 5}, {10, 5, 0}},     // Rgb555
+    };
+    const Format& f = kFormats[static_cast<int>(layout)];
+    Lumo::NativeDisplay d;
+    d.mRGBBits = f.bitsPerPixel;
+    d.mRedMask = f.masks[0];
+    d.mGreenMask = f.masks[1];
+    d.mBlueMask = f.masks[2];
+    d.mRedBits = f.bits[0];
+    d.mGreenBits = f.bits[1];
+    d.mBlueBits = f.bits[2];
+    d.mRedShift = f.shifts[0];
+    d.mGreenShift = f.shifts[1];
+    d.mBlueShift = f.shifts[2];
     return d;
 }
 
