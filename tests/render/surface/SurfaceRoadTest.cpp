@@ -69,6 +69,29 @@ TEST_P(SurfaceRoadTest, OpaqueWhiteFillOnTheScreen) {
     EXPECT_EQ(screen->mBits, nullptr);
 }
 
+// Clearing has no surface road; on the screen, whose surface is the display's,
+// what the memory road draws reaches that surface before the next loop draws
+// and before the present, and the surface is never let go.
+TEST_P(SurfaceRoadTest, MemoryRoadOnTheScreenReachesItsSurface) {
+    const Lumo::Platform::SurfacePtr surface = screen->PeekSurface();
+    screen->FillRect(Rect(0, 0, 8, 2), Color::White, 0);
+    const uint32_t white = Pixel(screen, 1, 1);
+    screen->ClearRect(Rect(0, 0, 2, 2));
+    EXPECT_EQ(screen->PeekSurface(), surface);
+    screen->FillRect(Rect(6, 0, 2, 2), Color(0, 0, 255), 0);
+    EXPECT_EQ(screen->PeekSurface(), surface);
+    EXPECT_EQ(Pixel(screen, 1, 1), 0u);
+    EXPECT_EQ(Pixel(screen, 3, 1), white);
+    EXPECT_EQ(screen->mBits, nullptr);
+
+    screen->ClearRect(Rect(2, 0, 2, 2));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(display->ReadScreen(shown));
+    EXPECT_EQ(shown[3] & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown[4] & 0xFFFFFF, Unpack(white) & 0xFFFFFF);
+}
+
 TEST_P(SurfaceRoadTest, AdditiveFillSaturatesOnTheScreen) {
     screen->FillRect(Rect(0, 0, 4, 4), Color(200, 10, 0), 0);
     screen->FillRect(Rect(0, 0, 4, 4), Color(200, 0, 0), 1);
