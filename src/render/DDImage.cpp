@@ -23,6 +23,30 @@ MemoryImage* AsMemoryImage(Image* image) {
     return dynamic_cast<MemoryImage*>(image);
 }
 
+// The colour key of a surface, whose value in the surface is keyValue, kept
+// unless an opaque pixel has that value too; then the lowest value (of range)
+// that no visible pixel has, or the key as it was when every value is taken.
+// valueOf(i) is pixel i's value in the surface.
+template <typename ValueOf>
+uint32_t AvoidOpaqueCollision(const uint32_t* pixels, size_t count, uint32_t key, uint32_t keyValue,
+                              size_t range, ValueOf valueOf) {
+    bool collides = false;
+    for (size_t i = 0; i < count && !collides; ++i) {
+        collides = (pixels[i] >> 24) == 255 && valueOf(i) == keyValue;
+    }
+    if (!collides) {
+        return key;
+    }
+    std::vector<bool> used(range, false);
+    for (size_t i = 0; i < count; ++i) {
+        if ((pixels[i] >> 24) != 0) {
+            used[valueOf(i)] = true;
+        }
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    return unused != used.end() ? static_cast<uint32_t>(unused - used.begin()) : key;
+}
+
 // Draws another image onto the 3D screen through the renderer when the image
 // is the 3D screen (a source that is not a memory image draws nothing there);
 // false when it is not, so the caller takes the surface road.
@@ -228,22 +252,8 @@ bool DDImage::FillSurface() {
             }
         }
         if (mHasTrans && pixels != nullptr) {
-            bool collides = false;
-            for (size_t i = 0; i < count && !collides; ++i) {
-                collides = (pixels[i] >> 24) == 255 && converted[i] == key;
-            }
-            if (collides) {
-                std::vector<bool> used(65536, false);
-                for (size_t i = 0; i < count; ++i) {
-                    if ((pixels[i] >> 24) != 0) {
-                        used[converted[i]] = true;
-                    }
-                }
-                const auto unused = std::find(used.begin(), used.end(), false);
-                if (unused != used.end()) {
-                    key = static_cast<uint32_t>(unused - used.begin());
-                }
-            }
+            key = AvoidOpaqueCollision(pixels, count, key, key, size_t{1} << 16,
+                                       [&](size_t i) { return uint32_t{converted[i]}; });
             for (int y = 0; y < mHeight; ++y) {
                 auto* row =
                     reinterpret_cast<uint16_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
@@ -273,22 +283,8 @@ bool DDImage::FillSurface() {
                 break;
             }
         }
-        bool collides = false;
-        for (size_t i = 0; i < count && !collides; ++i) {
-            collides = (pixels[i] >> 24) == 255 && (pixels[i] & 0xFFFFFF) == (key & 0xFFFFFF);
-        }
-        if (collides) {
-            std::vector<bool> used(1u << 24, false);
-            for (size_t i = 0; i < count; ++i) {
-                if ((pixels[i] >> 24) != 0) {
-                    used[pixels[i] & 0xFFFFFF] = true;
-                }
-            }
-            const auto unused = std::find(used.begin(), used.end(), false);
-            if (unused != used.end()) {
-                key = static_cast<uint32_t>(unused - used.begin());
-            }
-        }
+        key = AvoidOpaqueCollision(pixels, count, key, key & 0xFFFFFF, size_t{1} << 24,
+                                   [&](size_t i) { return pixels[i] & 0xFFFFFF; });
         for (int y = 0; y < mHeight; ++y) {
             auto* row =
                 reinterpret_cast<uint32_t*>(desc.bits + static_cast<size_t>(y) * desc.pitch);
