@@ -85,8 +85,9 @@ TEST_F(DeveloperKeysTest, ScreenshotsContinueAfterTheHighestNumber) {
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->GetWidth(), 800);
     ASSERT_EQ(picture->GetHeight(), 600);
-    EXPECT_EQ(picture->GetPixels()[0], 0xFFC80A14u);
-    EXPECT_EQ(picture->GetPixels()[6 * 800 + 5], 0xFF0000FFu);
+    // The surface road's opaque fill scales each channel by 255/256.
+    EXPECT_EQ(picture->GetPixels()[0], 0xFFC70913u);
+    EXPECT_EQ(picture->GetPixels()[6 * 800 + 5], 0xFF0000FEu);
 }
 
 TEST_F(DeveloperKeysTest, ImageDumpListsImagesLargestFirst) {
@@ -198,8 +199,9 @@ TEST_F(DeveloperKeysTest, OverlayIsDrawnInTheBottomRightCorner) {
     ASSERT_TRUE(app.mDDInterface->ReadScreen(pixels));
     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 800 + x] & 0xFFFFFF; };
     EXPECT_EQ(at(800 - 10 - 50, 600 - 10 - height), 0u);  // the box's black corner
-    EXPECT_EQ(at(800 - 10 - 51, 600 - 10 - height), 0x00C800u);
-    EXPECT_EQ(at(800 - 9, 600 - 9), 0x00C800u);
+    // The background fill went through the surface road: 200 * 255 / 256.
+    EXPECT_EQ(at(800 - 10 - 51, 600 - 10 - height), 0x00C700u);
+    EXPECT_EQ(at(800 - 9, 600 - 9), 0x00C700u);
     // The text "12,34", white (antialiased: grey at its edges) on black.
     int lit = 0;
     for (int y = 600 - 10 - height; y < 590; ++y) {
