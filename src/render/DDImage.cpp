@@ -168,18 +168,7 @@ void DDImage::DeleteSurface() {
 }
 
 void DDImage::DropMemoryCopies() {
-    delete[] mBits;
-    mBits = nullptr;
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
-    delete[] mRLAlphaData;
-    mRLAlphaData = nullptr;
-    delete[] mColorTable;
-    mColorTable = nullptr;
-    delete[] mColorIndices;
-    mColorIndices = nullptr;
+    FreeMemoryForms();
     mSurfaceStale = false;
 }
 

@@ -104,6 +104,10 @@ MemoryImage::~MemoryImage() {
     if (mApp != nullptr) {
         mApp->UnregisterMemoryImage(this);
     }
+    FreeMemoryForms();
+}
+
+void MemoryImage::FreeMemoryForms() {
     FreePixels();
     FreeNativeData();
     FreeRunLengthTables();

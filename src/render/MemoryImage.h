@@ -167,6 +167,11 @@ public:
     // same table built in when the image has no application.
     const uint8_t* GetAddClampTable() const;
 
+protected:
+    // Frees every memory form of the picture (pixels, palette, native and
+    // run-length tables); what a subclass keeps elsewhere is not touched.
+    void FreeMemoryForms();
+
 private:
     void RegisterWithApp();
     void FreePixels();
