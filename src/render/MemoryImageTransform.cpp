@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/MemoryImage.h"
+#include "render/software/RasterGeometry.h"
 #include "render/software/TriangleRasterizer.h"
 
 namespace Lumo {
@@ -288,23 +289,8 @@ void MemoryImage::BlitTransformed(Image* image, float x, float y, const Matrix3&
     }
     source->UpdateTransparencyFlags();
 
-    // A quad centred on the matrix origin, drawn as a triangle strip. The half
-    // pixel puts pixel centres on whole coordinates.
-    const float halfWidth = srcRect.mWidth / 2.0f;
-    const float halfHeight = srcRect.mHeight / 2.0f;
-    const float u0 = static_cast<float>(srcRect.mX) / source->mWidth;
-    const float v0 = static_cast<float>(srcRect.mY) / source->mHeight;
-    const float u1 = static_cast<float>(srcRect.mX + srcRect.mWidth) / source->mWidth;
-    const float v1 = static_cast<float>(srcRect.mY + srcRect.mHeight) / source->mHeight;
-    TexVertex quad[4] = {TexVertex(-halfWidth, -halfHeight, u0, v0, 0xFFFFFFFF),
-                         TexVertex(halfWidth, -halfHeight, u1, v0, 0xFFFFFFFF),
-                         TexVertex(-halfWidth, halfHeight, u0, v1, 0xFFFFFFFF),
-                         TexVertex(halfWidth, halfHeight, u1, v1, 0xFFFFFFFF)};
-    for (TexVertex& vertex : quad) {
-        const Vector2 p = matrix.TransformPoint(Vector2(vertex.mX, vertex.mY));
-        vertex.mX = p.mX + (x - 0.5f);
-        vertex.mY = p.mY + (y - 0.5f);
-    }
+    TexVertex quad[4];
+    MakeTransformedQuad(matrix, x, y, srcRect, source->mWidth, source->mHeight, quad);
     RasterizeInto(*this, *source, quad, 4, clipRect, color, drawMode, linearFilter, false);
     FlagBitsChanged();
 }
@@ -324,13 +310,7 @@ void MemoryImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangle
     source->UpdateTransparencyFlags();
     for (int t = 0; t < numTriangles; ++t) {
         TexVertex moved[3];
-        bool vertexColors = false;
-        for (int k = 0; k < 3; ++k) {
-            moved[k] = triangles[t][k];
-            moved[k].mX += tx;
-            moved[k].mY += ty;
-            vertexColors = vertexColors || moved[k].mColor != 0;
-        }
+        const bool vertexColors = MoveTriangle(triangles[t], tx, ty, moved);
         RasterizeInto(*this, *source, moved, 3, clipRect, color, drawMode, linearFilter,
                       vertexColors);
     }

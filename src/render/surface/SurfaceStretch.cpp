@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/software/RasterGeometry.h"
 #include "render/software/TriangleRasterizer.h"
 #include "render/surface/SurfaceLoops.h"
 
@@ -224,23 +225,8 @@ void DrawTransformed(const SurfaceTarget& target, const TextureSource& source, f
     if (source.mWidth <= 0 || source.mHeight <= 0) {
         return;
     }
-    // A quad centred on the matrix origin, drawn as a triangle strip; the half
-    // pixel puts pixel centres on whole coordinates, as for memory images.
-    const float halfWidth = srcRect.mWidth / 2.0f;
-    const float halfHeight = srcRect.mHeight / 2.0f;
-    const float u0 = static_cast<float>(srcRect.mX) / source.mWidth;
-    const float v0 = static_cast<float>(srcRect.mY) / source.mHeight;
-    const float u1 = static_cast<float>(srcRect.mX + srcRect.mWidth) / source.mWidth;
-    const float v1 = static_cast<float>(srcRect.mY + srcRect.mHeight) / source.mHeight;
-    TexVertex quad[4] = {TexVertex(-halfWidth, -halfHeight, u0, v0, 0xFFFFFFFF),
-                         TexVertex(halfWidth, -halfHeight, u1, v0, 0xFFFFFFFF),
-                         TexVertex(-halfWidth, halfHeight, u0, v1, 0xFFFFFFFF),
-                         TexVertex(halfWidth, halfHeight, u1, v1, 0xFFFFFFFF)};
-    for (TexVertex& vertex : quad) {
-        const Vector2 p = matrix.TransformPoint(Vector2(vertex.mX, vertex.mY));
-        vertex.mX = p.mX + (x - 0.5f);
-        vertex.mY = p.mY + (y - 0.5f);
-    }
+    TexVertex quad[4];
+    MakeTransformedQuad(matrix, x, y, srcRect, source.mWidth, source.mHeight, quad);
     Rasterize(target, source, quad, 4, clipRect, color, linearFilter, false);
 }
 
@@ -252,13 +238,7 @@ void DrawTexturedTriangles(const SurfaceTarget& target, const TextureSource& sou
     }
     for (int t = 0; t < numTriangles; ++t) {
         TexVertex moved[3];
-        bool vertexColors = false;
-        for (int k = 0; k < 3; ++k) {
-            moved[k] = triangles[t][k];
-            moved[k].mX += tx;
-            moved[k].mY += ty;
-            vertexColors = vertexColors || moved[k].mColor != 0;
-        }
+        const bool vertexColors = MoveTriangle(triangles[t], tx, ty, moved);
         Rasterize(target, source, moved, 3, clipRect, color, linearFilter, vertexColors);
     }
 }
