@@ -20,27 +20,6 @@ bool gRedHigh = false;
 
 namespace {
 
-int MaskShift(uint32_t mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1u) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
-// Index of the highest set bit minus the shift, plus 1.
-int MaskBits(uint32_t mask) {
-    if (mask == 0) {
-        return 0;
-    }
-    int high = 31;
-    while ((mask & (1u << high)) == 0) {
-        --high;
-    }
-    return high - MaskShift(mask) + 1;
-}
-
 int* MakeAddTable(int bits) {
     const int top = (1 << bits) - 1;
     int* table = new int[2 * top + 1];
@@ -374,12 +353,12 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     mRedMask = primaryFormat.redMask;
     mGreenMask = primaryFormat.greenMask;
     mBlueMask = primaryFormat.blueMask;
-    mRedShift = MaskShift(mRedMask);
-    mGreenShift = MaskShift(mGreenMask);
-    mBlueShift = MaskShift(mBlueMask);
-    mRedBits = MaskBits(mRedMask);
-    mGreenBits = MaskBits(mGreenMask);
-    mBlueBits = MaskBits(mBlueMask);
+    mRedShift = Platform::MaskShift(mRedMask);
+    mGreenShift = Platform::MaskShift(mGreenMask);
+    mBlueShift = Platform::MaskShift(mBlueMask);
+    mRedBits = Platform::MaskBits(mRedMask);
+    mGreenBits = Platform::MaskBits(mGreenMask);
+    mBlueBits = Platform::MaskBits(mBlueMask);
     BuildAddTables();
 
     SelectVideoDrawSurface(mVideoOnlyDraw);

@@ -64,6 +64,11 @@ struct PixelFormat {
     static PixelFormat Rgb555() { return {16, 0x7C00, 0x03E0, 0x001F, 0}; }
 };
 
+// A channel mask's lowest set bit, and the width of the run of set bits that
+// starts there; both 0 for an empty mask.
+int MaskShift(uint32_t mask);
+int MaskBits(uint32_t mask);
+
 // Converts between 0xAARRGGBB and a format's packed pixel. Each channel keeps
 // its top bits on the way in; on the way out the channel's bits go to the top
 // of the byte (a 5-bit 31 reads back as 248) and alpha is 255.

@@ -5,8 +5,6 @@
 
 namespace Lumo::Platform {
 
-namespace {
-
 int MaskShift(uint32_t mask) {
     int shift = 0;
     while (mask != 0 && (mask & 1u) == 0) {
@@ -25,6 +23,8 @@ int MaskBits(uint32_t mask) {
     }
     return bits;
 }
+
+namespace {
 
 uint32_t PackChannel(uint32_t value8, uint32_t mask) {
     const int bits = MaskBits(mask);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/DisplayTypes.h"
 #include "render/NativeDisplay.h"
 
 namespace Lumo {
@@ -27,17 +28,8 @@ SurfaceChannel ChannelFromMask(uint32_t mask) {
     }();
     SurfaceChannel channel;
     channel.mMask = mask;
-    if (mask == 0) {
-        channel.mSaturate = tables[0].data();
-        return channel;
-    }
-    while (((mask >> channel.mShift) & 1u) == 0) {
-        ++channel.mShift;
-    }
-    while (channel.mShift + channel.mBits < 32 &&
-           ((mask >> (channel.mShift + channel.mBits)) & 1u)) {
-        ++channel.mBits;
-    }
+    channel.mShift = Platform::MaskShift(mask);
+    channel.mBits = Platform::MaskBits(mask);
     channel.mSaturate = tables[static_cast<size_t>(std::min(channel.mBits, 16))].data();
     return channel;
 }
