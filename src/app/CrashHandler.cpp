@@ -18,6 +18,7 @@
 #include "platform/crash/StackWalk.h"
 #include "platform/crash/SystemInfo.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/text/HexDigits.h"
 
 namespace Lumo {
 
@@ -155,15 +156,7 @@ bool HexField(const std::string& text, size_t start, size_t length, uint32_t& va
     }
     value = 0;
     for (size_t i = start; i < start + length; ++i) {
-        const char c = text[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
+        const int digit = Platform::HexDigitValue(text[i]);
         if (digit < 0) {
             return false;
         }

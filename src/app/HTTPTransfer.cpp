@@ -8,6 +8,7 @@
 #include "app/TextUtils.h"
 #include "platform/crash/FatalFaults.h"
 #include "platform/system/Clock.h"
+#include "platform/text/HexDigits.h"
 
 namespace Lumo {
 
@@ -59,14 +60,7 @@ bool ParseChunkSize(const std::string& line, int64_t& value) {
         return false;
     }
     for (char c : digits) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
+        const int digit = Platform::HexDigitValue(c);
         if (digit < 0 || !AccumulateDigit(value, 16, digit)) {
             value = 0;
             return false;

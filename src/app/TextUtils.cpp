@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/DebugOutput.h"
+#include "platform/text/HexDigits.h"
 
 namespace Lumo {
 
@@ -13,16 +14,6 @@ namespace {
 
 int AsciiLower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -100,7 +91,7 @@ bool ParseInteger(const std::string& text, int& value) {
     uint32_t accumulated = 0;
     for (; i < text.size(); ++i) {
         char c = text[i];
-        int digit = HexDigitValue(c);
+        int digit = Platform::HexDigitValue(c);
         if (base == 10 && digit >= 0 && digit <= 9) {
             accumulated = accumulated * 10 + static_cast<uint32_t>(digit);
         } else if (base == 16 && digit >= 0) {

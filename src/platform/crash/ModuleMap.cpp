@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/crash/SafeText.h"
+#include "platform/text/HexDigits.h"
 
 namespace Lumo::Platform {
 
@@ -22,18 +23,11 @@ bool ParseHex(const char*& cursor, uintptr_t& value) {
     value = 0;
     int digits = 0;
     for (;; ++cursor, ++digits) {
-        const char c = *cursor;
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
+        const int digit = HexDigitValue(*cursor);
+        if (digit < 0) {
             break;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<unsigned>(digit);
     }
     return digits > 0;
 }

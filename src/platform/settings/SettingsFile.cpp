@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text/HexDigits.h"
+
 namespace Lumo::Platform::SettingsFile {
 
 namespace {
@@ -16,16 +18,6 @@ constexpr const char* kHeader = "FenwoldSettings 1";
 constexpr long long kMaxFileSize = 16 * 1024 * 1024;
 
 const char kHexDigits[] = "0123456789abcdef";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string Escape(const std::string& bytes) {
     std::string out;
@@ -48,8 +40,8 @@ bool Unescape(const std::string& text, std::string& bytes) {
         if (c == '%') {
             if (i + 2 >= text.size())
                 return false;
-            int high = HexValue(text[i + 1]);
-            int low = HexValue(text[i + 2]);
+            int high = HexDigitValue(text[i + 1]);
+            int low = HexDigitValue(text[i + 2]);
             if (high < 0 || low < 0)
                 return false;
             bytes += static_cast<char>(high * 16 + low);
@@ -77,8 +69,8 @@ bool FromHex(const std::string& text, std::vector<uint8_t>& bytes) {
         return false;
     bytes.clear();
     for (size_t i = 0; i < text.size(); i += 2) {
-        int high = HexValue(text[i]);
-        int low = HexValue(text[i + 1]);
+        int high = HexDigitValue(text[i]);
+        int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(static_cast<uint8_t>(high * 16 + low));
