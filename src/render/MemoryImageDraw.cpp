@@ -15,15 +15,9 @@ namespace Lumo {
 
 namespace {
 
-uint32_t Red(uint32_t p) {
-    return (p >> 16) & 0xFF;
-}
-uint32_t Green(uint32_t p) {
-    return (p >> 8) & 0xFF;
-}
-uint32_t Blue(uint32_t p) {
-    return p & 0xFF;
-}
+using PixelBlend::Blue;
+using PixelBlend::Green;
+using PixelBlend::Red;
 
 uint32_t ClampByte(int value) {
     return static_cast<uint32_t>(std::clamp(value, 0, 255));

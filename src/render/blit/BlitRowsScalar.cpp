@@ -11,15 +11,9 @@ namespace BlitRows {
 
 namespace {
 
-uint32_t Red(uint32_t p) {
-    return (p >> 16) & 0xFF;
-}
-uint32_t Green(uint32_t p) {
-    return (p >> 8) & 0xFF;
-}
-uint32_t Blue(uint32_t p) {
-    return p & 0xFF;
-}
+using PixelBlend::Blue;
+using PixelBlend::Green;
+using PixelBlend::Red;
 
 // The additive blits' clamp table holds min(i, 255) at entry i.
 uint32_t AddClamped(uint32_t d, uint32_t added) {
