@@ -578,5 +578,8 @@ void SetProgramArguments(int argc, const char* const* argv);
 // Thread bodies.
 void LoadingThreadProc(LumoAppBase* app);
 void CursorThreadProc(LumoAppBase* app);
+// Whether the cursor thread must move the software cursor itself: no present
+// is due within one frame time + 5 ms of the timer (multimedia-timer ms).
+bool CursorMoveIsDue(uint32_t now, uint32_t nextPresent, int frameMilliseconds);
 
 }  // namespace Lumo

@@ -5,6 +5,8 @@
 #include "app/AppClock.h"
 #include "app/LumoAppBase.h"
 #include "app/TextUtils.h"
+#include "platform/window/Window.h"
+#include "render/DDInterface.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
 
@@ -17,12 +19,56 @@ void LoadingThreadProc(LumoAppBase* app) {
     app->mLoadingCompleted = true;
 }
 
+namespace {
+
+// Where the pointer is for the software cursor: the replayed position while a
+// demo plays, else the real pointer over the main window.
+bool CurrentPointer(LumoAppBase* app, int& x, int& y) {
+    if (app->mPlayingDemo) {
+        x = app->mDemo.mLastX;
+        y = app->mDemo.mLastY;
+        return true;
+    }
+    ScopedLock lock(app->GetDisplayLock());
+    return app->mMainWindow != nullptr && app->mMainWindow->GetPointerPosition(x, y);
+}
+
+}  // namespace
+
+bool CursorMoveIsDue(uint32_t now, uint32_t nextPresent, int frameMilliseconds) {
+    // A next present time in the future (presents spaced while loading) is a
+    // large unsigned difference: the cursor thread moves the cursor then too.
+    return now - nextPresent > static_cast<uint32_t>(frameMilliseconds + 5);
+}
+
+// Polls the pointer every 10 ms. When no present is due soon enough to carry a
+// move (one frame time + 5 ms), the thread moves the software cursor itself;
+// otherwise it leaves the new position to the next present.
 void CursorThreadProc(LumoAppBase* app) {
     Platform::SetCurrentThreadPriority(Platform::ThreadPriority::AboveNormal);
-    // The software cursor is moved through the display device between
-    // presents; until a display exists the thread only keeps its poll going
-    // so that shut-down finds it where it expects it.
+    int lastX = 0;
+    int lastY = 0;
     while (!app->mShutdown) {
+        int x = 0;
+        int y = 0;
+        DDInterface* display = app->mDDInterface;
+        if (display != nullptr && CurrentPointer(app, x, y)) {
+            if (app->mDrawCount > 0) {
+                lastX = display->mCursorDrawnX;
+                lastY = display->mCursorDrawnY;
+            }
+            if (x != lastX || y != lastY) {
+                if (CursorMoveIsDue(app->GetClock().GetTimer(), app->mNextPresentTime,
+                                    display->GetMillisecondsPerFrame())) {
+                    display->MoveSoftCursor(x, y);
+                    lastX = x;
+                    lastY = y;
+                } else {
+                    display->mCursorX = x;
+                    display->mCursorY = y;
+                }
+            }
+        }
         Platform::Sleep(10);
     }
     app->mCursorThreadRunning = false;

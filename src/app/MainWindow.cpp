@@ -29,8 +29,12 @@ void LumoAppBase::OpenMainWindow() {
         if (mDDInterface != nullptr) {
             mDDInterface->Cleanup();
         }
-        mMainWindow = nullptr;
-        mMainWindowHolder.reset();
+        {
+            // The cursor thread reads the window under the display lock.
+            ScopedLock lock(mDisplayLock);
+            mMainWindow = nullptr;
+            mMainWindowHolder.reset();
+        }
         if (mWidgetManager) {
             mWidgetManager->mImage = nullptr;
         }
@@ -60,8 +64,11 @@ void LumoAppBase::OpenMainWindow() {
                           mHeight + frame.top + frame.bottom, mPreferredX, mPreferredY, x, y);
         window->MoveClientTo(x + frame.left, y + frame.top);
     }
-    mMainWindowHolder = std::shared_ptr<Platform::Window>(std::move(window));
-    mMainWindow = mMainWindowHolder.get();
+    {
+        ScopedLock lock(mDisplayLock);
+        mMainWindowHolder = std::shared_ptr<Platform::Window>(std::move(window));
+        mMainWindow = mMainWindowHolder.get();
+    }
     mDisplayIsWindowed = framed;
     mMainWindow->Show(true);
 

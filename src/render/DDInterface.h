@@ -98,6 +98,8 @@ public:
     int32_t CreateSurface(int width, int height, bool videoMemory, Platform::SurfacePtr& surface);
     bool CheckDXError(int32_t result, const char* label);
 
+    int GetMillisecondsPerFrame() const { return mMillisecondsPerFrame; }
+
     // Software cursor.
     bool SetSoftCursorImage(Image* image);
     void MoveSoftCursor(int x, int y);
@@ -159,7 +161,8 @@ public:
     Rect mPresentationRect;
     int mFullscreenBits = 0;
     int mRefreshRate = 60;
-    int mMillisecondsPerFrame = 16;
+    // Read by the cursor thread.
+    std::atomic<int> mMillisecondsPerFrame{16};
     int mScanLineFailCount = 0;
     int* mRedAddTable = nullptr;
     int* mGreenAddTable = nullptr;

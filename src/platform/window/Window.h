@@ -90,6 +90,9 @@ public:
     virtual IntRect PresentationRect() const = 0;
     // Whether the pointer is over the presented picture of this window.
     virtual bool IsPointerInside() const = 0;
+    // Where the pointer is, in client coordinates (0..client size - 1), while
+    // it is over this window; false otherwise. Safe to call from any thread.
+    virtual bool GetPointerPosition(int& x, int& y) const = 0;
     // Keeps pointer messages coming to this window while a button is held
     // outside it.
     virtual void SetMouseCapture(bool capture) = 0;

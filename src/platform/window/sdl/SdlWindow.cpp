@@ -179,6 +179,17 @@ bool SdlWindow::IsPointerInside() const {
     return x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
 }
 
+bool SdlWindow::GetPointerPosition(int& x, int& y) const {
+    // SDL keeps the pointer state the main thread's event pump last saw; reading
+    // it touches no window-system connection, so other threads may ask.
+    if (SDL_GetMouseFocus() != mWindow) {
+        return false;
+    }
+    SDL_GetMouseState(&x, &y);
+    MapToClient(x, y);
+    return true;
+}
+
 void SdlWindow::SetMouseCapture(bool capture) {
     // Capturing needs the keyboard focus; without it the pointer simply stops
     // reporting outside the window, which is harmless.

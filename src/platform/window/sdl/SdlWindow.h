@@ -34,6 +34,7 @@ public:
     bool HasInputFocus() const override;
     IntRect PresentationRect() const override;
     bool IsPointerInside() const override;
+    bool GetPointerPosition(int& x, int& y) const override;
     void SetMouseCapture(bool capture) override;
     void SetTimer(uint32_t id, uint32_t intervalMs) override;
     void KillTimer(uint32_t id) override;
