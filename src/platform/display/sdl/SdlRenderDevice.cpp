@@ -54,10 +54,35 @@ SDL_Rect ToSdl(const DisplayRect& rect) { return SDL_Rect{rect.x, rect.y, rect.w
 
 class SdlRenderDevice;
 
-class SdlTexture final : public RenderTexture {
+// What a texture and a render target share: the SDL texture behind them and
+// the device that made them. A device that goes first detaches them, so they
+// neither use nor tell a device that is gone.
+class SdlDeviceTexture {
+public:
+    void Destroy() {
+        if (mTexture) {
+            SDL_DestroyTexture(mTexture);
+            mTexture = nullptr;
+        }
+    }
+    void Detach() {
+        Destroy();
+        mDevice = nullptr;
+    }
+    SDL_Texture* Native() const { return mTexture; }
+
+protected:
+    explicit SdlDeviceTexture(SdlRenderDevice* device) : mDevice(device) {}
+    ~SdlDeviceTexture() = default;
+
+    SdlRenderDevice* mDevice;
+    SDL_Texture* mTexture = nullptr;
+};
+
+class SdlTexture final : public RenderTexture, public SdlDeviceTexture {
 public:
     SdlTexture(SdlRenderDevice* device, int width, int height, TextureFormat format)
-        : mDevice(device),
+        : SdlDeviceTexture(device),
           mWidth(width),
           mHeight(height),
           mFormat(format),
@@ -80,34 +105,21 @@ public:
     // (Re)creates the SDL texture and uploads the system copy.
     bool Build(SDL_Renderer* renderer);
     bool Upload();
-    void Destroy() {
-        if (mTexture) {
-            SDL_DestroyTexture(mTexture);
-            mTexture = nullptr;
-        }
-    }
-    void Detach() {
-        Destroy();
-        mDevice = nullptr;
-    }
-    SDL_Texture* Native() const { return mTexture; }
 
 private:
-    SdlRenderDevice* mDevice;
     int mWidth;
     int mHeight;
     TextureFormat mFormat;
     int mPitch;
     std::vector<uint8_t> mTexels;
     uint32_t mPalette[256];
-    SDL_Texture* mTexture = nullptr;
     bool mLocked = false;
 };
 
-class SdlTarget final : public RenderTarget {
+class SdlTarget final : public RenderTarget, public SdlDeviceTexture {
 public:
     SdlTarget(SdlRenderDevice* device, int width, int height)
-        : mDevice(device), mWidth(width), mHeight(height) {}
+        : SdlDeviceTexture(device), mWidth(width), mHeight(height) {}
     ~SdlTarget() override;
     int Width() const override { return mWidth; }
     int Height() const override { return mHeight; }
@@ -127,23 +139,10 @@ public:
         SDL_SetRenderTarget(renderer, previous);
         return true;
     }
-    void Destroy() {
-        if (mTexture) {
-            SDL_DestroyTexture(mTexture);
-            mTexture = nullptr;
-        }
-    }
-    void Detach() {
-        Destroy();
-        mDevice = nullptr;
-    }
-    SDL_Texture* Native() const { return mTexture; }
 
 private:
-    SdlRenderDevice* mDevice;
     int mWidth;
     int mHeight;
-    SDL_Texture* mTexture = nullptr;
 };
 
 class SdlRenderDevice final : public RenderDevice {
