@@ -100,14 +100,8 @@ int ArchivedFile::Write(const void*, int, int) {
 }
 
 int ArchivedFile::GetC() {
-    if (mPosition >= mDataSize)
-        return -1;
-    int64_t fileOffset = int64_t(mDataOffset) + mPosition;
     unsigned char byte = 0;
-    if (mArchive.ReadAt(fileOffset, &byte, 1) != 1)
-        return -1;
-    ++mPosition;
-    return byte ^ PakKeyByte(mKey, fileOffset);
+    return Read(&byte, 1, 1) == 1 ? byte : -1;
 }
 
 int ArchivedFile::UnGetC(int character) {
