@@ -348,6 +348,15 @@ void D3DInterface::SetLinearFilter(bool on) {
     sLinearFilter = on;
 }
 
+void D3DInterface::ApplyTransform(D3DVertex& vertex) const {
+    if (mTransformStack.empty()) {
+        return;
+    }
+    const Vector2 p = mTransformStack.back().TransformPoint(Vector2{vertex.x, vertex.y});
+    vertex.x = p.mX;
+    vertex.y = p.mY;
+}
+
 bool D3DInterface::DrawPrimitive(int primitive, Platform::RenderTexture* texture,
                                  const D3DVertex* vertices, int count, const char* label) {
     std::vector<Platform::RenderVertex> converted(static_cast<size_t>(count));
@@ -843,11 +852,7 @@ void D3DInterface::DrawTrianglesTex(MemoryImage* image, const TexVertex (*triang
         v.diffuse = in.mColor != 0 ? in.mColor : packed;
         v.tu = in.mU * data->maxU;
         v.tv = in.mV * data->maxV;
-        if (!mTransformStack.empty()) {
-            const Vector2 p = mTransformStack.back().TransformPoint(Vector2{v.x, v.y});
-            v.x = p.mX;
-            v.y = p.mY;
-        }
+        ApplyTransform(v);
         return v;
     };
     if (data->maxU <= 1 && data->maxV <= 1) {
@@ -919,12 +924,8 @@ void D3DInterface::FillRect(const Rect& rect, const Color& color, int drawMode) 
         {left + rect.mWidth, top, 0, 1, packed, 0, 0, 0},
         {left + rect.mWidth, top + rect.mHeight, 0, 1, packed, 0, 0, 0},
     };
-    if (!mTransformStack.empty()) {
-        for (D3DVertex& v : quad) {
-            const Vector2 p = mTransformStack.back().TransformPoint(Vector2{v.x, v.y});
-            v.x = p.mX;
-            v.y = p.mY;
-        }
+    for (D3DVertex& v : quad) {
+        ApplyTransform(v);
     }
     DrawPrimitive(kTriangleStrip, nullptr, quad, 4, "DrawPrimitive (Rect)");
 }
@@ -942,11 +943,7 @@ void D3DInterface::FillPoly(const Point* points, int count, const Rect* clipRect
         v.x = static_cast<float>(tx + points[i].mX);
         v.y = static_cast<float>(ty + points[i].mY);
         v.diffuse = packed;
-        if (!mTransformStack.empty()) {
-            const Vector2 p = mTransformStack.back().TransformPoint(Vector2{v.x, v.y});
-            v.x = p.mX;
-            v.y = p.mY;
-        }
+        ApplyTransform(v);
         polygon.Add(v);
     }
     if (clipRect != nullptr) {
@@ -969,12 +966,8 @@ void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Co
         {static_cast<float>(x2), static_cast<float>(y2), 0, 1, packed, 0, 0, 0},
         {static_cast<float>(x2 + 0.5), static_cast<float>(y2 + 0.5), 0, 1, packed, 0, 0, 0},
     };
-    if (!mTransformStack.empty()) {
-        for (D3DVertex& v : line) {
-            const Vector2 p = mTransformStack.back().TransformPoint(Vector2{v.x, v.y});
-            v.x = p.mX;
-            v.y = p.mY;
-        }
+    for (D3DVertex& v : line) {
+        ApplyTransform(v);
     }
     DrawPrimitive(kLineStrip, nullptr, line, 3, "DrawPrimitive (Line)");
 }

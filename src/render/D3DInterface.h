@@ -173,6 +173,9 @@ private:
     bool UploadTextureTile(MemoryImage* image, TextureTile& tile, int x, int y, int format);
     void SetDrawMode(int drawMode);
     void SetLinearFilter(bool on);
+    // Maps a vertex's position through the newest matrix of the transform
+    // stack; nothing while the stack is empty.
+    void ApplyTransform(D3DVertex& vertex) const;
     bool DrawPrimitive(int primitive, Platform::RenderTexture* texture, const D3DVertex* vertices,
                        int count, const char* label);
     void DrawClippedPolygon(const VertexList& polygon, const Rect& clip,
