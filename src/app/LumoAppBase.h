@@ -13,6 +13,7 @@
 #include "app/CritSect.h"
 #include "app/DemoStream.h"
 #include "app/InputQueue.h"
+#include "app/ScreenSaverInputFilter.h"
 #include "app/SharedImageEntry.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
@@ -402,6 +403,7 @@ public:
     bool mUseFMod = false;
     bool mSingleInstance = true;
     bool mScreenSaverMode = false;
+    ScreenSaverInputFilter mScreenSaverFilter;
 
     // Frame loop.
     int mUpdatePeriod = 10;

@@ -71,6 +71,11 @@ void LumoAppBase::OpenMainWindow() {
     }
     mDisplayIsWindowed = framed;
     mMainWindow->Show(true);
+    int pointerX = 0;
+    int pointerY = 0;
+    if (mScreenSaverMode && mMainWindow->GetPointerPosition(pointerX, pointerY)) {
+        mScreenSaverFilter.RememberPointer(Platform::MakeLParam(pointerX, pointerY));
+    }
 
     if (mDDInterface == nullptr) {
         mDDInterface = new DDInterface(this);

@@ -61,6 +61,10 @@ int ButtonBit(int clickCode) {
 
 int64_t LumoAppBase::WindowProc(const WindowMessage& message) {
     const bool toMainWindow = mMainWindow != nullptr && message.window == mMainWindow->Handle();
+    if (mScreenSaverMode &&
+        mScreenSaverFilter.Filter(message, mMainWindow != nullptr ? mMainWindow->Handle() : 0)) {
+        return 0;
+    }
     switch (message.message) {
         case Msg::Paint:
             if (!mStartedUp || mCrashed) {
