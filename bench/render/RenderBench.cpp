@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "render/Graphics.h"
@@ -15,49 +14,23 @@
 #include "render/Transform2D.h"
 #include "render/blit/BlitRows.h"
 
+#include "../support/BenchPictures.h"
+
 namespace {
 
 constexpr double kAngle = 0.3;
 
-// A picture with every kind of pixel a game sprite has: opaque runs, transparent
-// runs and soft edges.
-std::vector<uint32_t> MakeSprite(int width, int height) {
-    std::mt19937 random(42);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double dx = (x - width / 2.0) / (width / 2.0);
-            const double dy = (y - height / 2.0) / (height / 2.0);
-            const double r = std::sqrt(dx * dx + dy * dy);
-            uint32_t alpha =
-                r < 0.8 ? 255 : (r < 1.0 ? static_cast<uint32_t>((1.0 - r) * 5 * 255) : 0);
-            pixels[static_cast<size_t>(y) * width + x] = (alpha << 24) | (random() & 0xFFFFFF);
-        }
-    }
-    return pixels;
-}
-
-std::vector<uint32_t> MakeOpaqueBackground(int width, int height) {
-    std::mt19937 random(7);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (auto& p : pixels) {
-        p = 0xFF000000 | (random() & 0xFFFFFF);
-    }
-    return pixels;
-}
-
-void ReportPixels(benchmark::State& state, int64_t pixelsPerIteration) {
-    state.counters["MPix/s"] =
-        benchmark::Counter(static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
-                           benchmark::Counter::kIsRate);
-}
+using BenchPictures::MakeOpaque;
+using BenchPictures::MakeSprite;
+using BenchPictures::Premultiplied;
+using BenchPictures::ReportPixels;
 
 struct LumoScene {
     Lumo::MemoryImage mDest;
     Lumo::MemoryImage mSprite;
 
     LumoScene(int width, int height) {
-        const auto background = MakeOpaqueBackground(800, 600);
+        const auto background = MakeOpaque(800, 600);
         mDest.SetBits(background.data(), 800, 600, true);
         const auto sprite = MakeSprite(width, height);
         mSprite.SetBits(sprite.data(), width, height, true);
@@ -180,12 +153,8 @@ struct PixmanScene {
     pixman_image_t* mSprite;
 
     PixmanScene(int width, int height)
-        : mDestPixels(MakeOpaqueBackground(800, 600)), mSpritePixels(MakeSprite(width, height)) {
-        for (auto& p : mSpritePixels) {
-            const uint32_t a = p >> 24;
-            const auto pm = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
-            p = (a << 24) | pm(16) | pm(8) | pm(0);
-        }
+        : mDestPixels(MakeOpaque(800, 600)),
+          mSpritePixels(Premultiplied(MakeSprite(width, height))) {
         mDest = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, mDestPixels.data(), 800 * 4);
         mSprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, mSpritePixels.data(),
                                            width * 4);
@@ -243,7 +212,7 @@ struct SdlScene {
     SDL_Surface* mSprite;
 
     SdlScene(int width, int height)
-        : mDestPixels(MakeOpaqueBackground(800, 600)), mSpritePixels(MakeSprite(width, height)) {
+        : mDestPixels(MakeOpaque(800, 600)), mSpritePixels(MakeSprite(width, height)) {
         mDest = SDL_CreateRGBSurfaceWithFormatFrom(mDestPixels.data(), 800, 600, 32, 800 * 4,
                                                    SDL_PIXELFORMAT_RGB888);
         mSprite = SDL_CreateRGBSurfaceWithFormatFrom(mSpritePixels.data(), width, height, 32,

@@ -1,15 +1,9 @@
 #pragma once
 
-// Pictures shared by the surface-road benchmark and its peers: an 800 x 600
-// screen, an opaque full-screen picture and a full-screen sprite with opaque
-// runs, transparent runs and soft edges.
+// The scene of the surface-road benchmark and its peers: an 800 x 600 screen
+// and the shared benchmark pictures.
 
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdint>
-#include <random>
-#include <vector>
+#include "../support/BenchPictures.h"
 
 namespace SurfaceBench {
 
@@ -17,35 +11,9 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr double kAngle = 0.3;
 
-inline std::vector<uint32_t> MakeSprite(int width, int height) {
-    std::mt19937 random(42);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double dx = (x - width / 2.0) / (width / 2.0);
-            const double dy = (y - height / 2.0) / (height / 2.0);
-            const double r = std::sqrt(dx * dx + dy * dy);
-            const uint32_t alpha =
-                r < 0.8 ? 255 : (r < 1.0 ? static_cast<uint32_t>((1.0 - r) * 5 * 255) : 0);
-            pixels[static_cast<size_t>(y) * width + x] = (alpha << 24) | (random() & 0xFFFFFF);
-        }
-    }
-    return pixels;
-}
-
-inline std::vector<uint32_t> MakeOpaque(int width, int height) {
-    std::mt19937 random(7);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (auto& p : pixels) {
-        p = 0xFF000000 | (random() & 0xFFFFFF);
-    }
-    return pixels;
-}
-
-inline void ReportPixels(benchmark::State& state, int64_t pixelsPerIteration) {
-    state.counters["MPix/s"] =
-        benchmark::Counter(static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
-                           benchmark::Counter::kIsRate);
-}
+using BenchPictures::MakeOpaque;
+using BenchPictures::MakeSprite;
+using BenchPictures::Premultiplied;
+using BenchPictures::ReportPixels;
 
 }  // namespace SurfaceBench

@@ -16,15 +16,6 @@ namespace {
 
 using namespace SurfaceBench;
 
-std::vector<uint32_t> Premultiplied(std::vector<uint32_t> pixels) {
-    for (uint32_t& p : pixels) {
-        const uint32_t a = p >> 24;
-        const auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
-        p = (a << 24) | channel(16) | channel(8) | channel(0);
-    }
-    return pixels;
-}
-
 pixman_format_code_t ScreenFormat(int bits) {
     return bits == 32 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
 }
@@ -55,37 +46,33 @@ void Composite(pixman_op_t op, pixman_image_t* source, pixman_image_t* dest, int
     pixman_image_composite32(op, source, nullptr, dest, 0, 0, 0, 0, x, y, width, height);
 }
 
-void BM_PixmanOpaqueBlit(benchmark::State& state) {
+// The picture composited with op over the whole screen once per iteration.
+void FullScreenComposite(benchmark::State& state, pixman_op_t op, const PixmanPicture& picture) {
     PixmanScreen screen(static_cast<int>(state.range(0)));
-    PixmanPicture picture(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight,
-                          PIXMAN_x8r8g8b8);
     for (auto _ : state) {
-        Composite(PIXMAN_OP_SRC, picture.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
+        Composite(op, picture.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
         benchmark::ClobberMemory();
     }
     ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
+}
+
+void BM_PixmanOpaqueBlit(benchmark::State& state) {
+    const PixmanPicture picture(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth,
+                                kScreenHeight, PIXMAN_x8r8g8b8);
+    FullScreenComposite(state, PIXMAN_OP_SRC, picture);
+}
+
+void PixmanBlend(benchmark::State& state, pixman_op_t op) {
+    const PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)),
+                               kScreenWidth, kScreenHeight, PIXMAN_a8r8g8b8);
+    FullScreenComposite(state, op, sprite);
 }
 
 void BM_PixmanSpriteBlit(benchmark::State& state) {
-    PixmanScreen screen(static_cast<int>(state.range(0)));
-    PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)), kScreenWidth,
-                         kScreenHeight, PIXMAN_a8r8g8b8);
-    for (auto _ : state) {
-        Composite(PIXMAN_OP_OVER, sprite.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
-        benchmark::ClobberMemory();
-    }
-    ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
+    PixmanBlend(state, PIXMAN_OP_OVER);
 }
-
 void BM_PixmanAdditiveBlit(benchmark::State& state) {
-    PixmanScreen screen(static_cast<int>(state.range(0)));
-    PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)), kScreenWidth,
-                         kScreenHeight, PIXMAN_a8r8g8b8);
-    for (auto _ : state) {
-        Composite(PIXMAN_OP_ADD, sprite.mImage, screen.mImage, 0, 0, kScreenWidth, kScreenHeight);
-        benchmark::ClobberMemory();
-    }
-    ReportPixels(state, int64_t{kScreenWidth} * kScreenHeight);
+    PixmanBlend(state, PIXMAN_OP_ADD);
 }
 
 // The sprite turned by the angle about its centre, drawn over the bounding box
