@@ -107,6 +107,14 @@ MemoryImage::~MemoryImage() {
     FreeMemoryForms();
 }
 
+MemoryImage* MemoryImage::DrawSource(Image* image) {
+    if (image == nullptr) {
+        return nullptr;
+    }
+    image->mDrawn = true;
+    return dynamic_cast<MemoryImage*>(image);
+}
+
 void MemoryImage::FreeMemoryForms() {
     FreePixels();
     FreeNativeData();

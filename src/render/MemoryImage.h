@@ -168,6 +168,10 @@ public:
     const uint8_t* GetAddClampTable() const;
 
 protected:
+    // The image another image is drawn from: marked as drawn, then handed back
+    // as a memory image; null when there is none or it is not a memory image.
+    static MemoryImage* DrawSource(Image* image);
+
     // Frees every memory form of the picture (pixels, palette, native and
     // run-length tables); what a subclass keeps elsewhere is not touched.
     void FreeMemoryForms();

@@ -330,11 +330,7 @@ void MemoryImage::DrawLineAAPlain(double startX, double startY, double endX, dou
 
 void MemoryImage::Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                        int drawMode) {
-    if (image == nullptr) {
-        return;
-    }
-    image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = DrawSource(image);
     if (source == nullptr) {
         return;
     }

@@ -40,11 +40,7 @@ bool MemoryImage::ClipStretchRectsMirrored(const Rect& destRect, const Rect& src
 
 void MemoryImage::BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
                                 const Rect& clipRect, const Color& color, int, bool quick) {
-    if (image == nullptr) {
-        return;
-    }
-    image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = DrawSource(image);
     if (source == nullptr) {
         return;
     }

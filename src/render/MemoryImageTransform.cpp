@@ -204,11 +204,7 @@ bool MemoryImage::ClipRotatedBounds(const Rect& srcRect, float x, float y, float
 void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRect,
                               const Rect& clipRect, const Color& color, int drawMode, double angle,
                               float centerX, float centerY) {
-    if (image == nullptr) {
-        return;
-    }
-    image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = DrawSource(image);
     // A source rectangle reaching outside the picture would sample past its pixels.
     if (source == nullptr || !InsideImage(srcRect, source->mWidth, source->mHeight)) {
         return;
@@ -279,11 +275,7 @@ void RasterizeInto(MemoryImage& dest, MemoryImage& source, const TexVertex* vert
 void MemoryImage::BlitTransformed(Image* image, float x, float y, const Matrix3& matrix,
                                   const Rect& clipRect, const Color& color, int drawMode,
                                   const Rect& srcRect, bool linearFilter) {
-    if (image == nullptr) {
-        return;
-    }
-    image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = DrawSource(image);
     if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) {
         return;
     }
@@ -299,11 +291,7 @@ void MemoryImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangle
                                         int numTriangles, const Rect& clipRect,
                                         const Color& color, int drawMode, float tx, float ty,
                                         bool linearFilter) {
-    if (image == nullptr) {
-        return;
-    }
-    image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = DrawSource(image);
     if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) {
         return;
     }
