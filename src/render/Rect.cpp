@@ -4,17 +4,28 @@
 
 namespace Lumo {
 
-Rect Rect::Intersection(const Rect& other) const {
-    const int left = std::max(mX, other.mX);
-    const int right = std::min(mX + mWidth, other.mX + other.mWidth);
-    const int top = std::max(mY, other.mY);
-    const int bottom = std::min(mY + mHeight, other.mY + other.mHeight);
-    const int width = right - left;
-    const int height = bottom - top;
+namespace {
+
+// The overlap of two rectangles of either coordinate type; empty at the origin
+// when they do not meet.
+template <typename R>
+R Intersect(const R& a, const R& b) {
+    const auto left = std::max(a.mX, b.mX);
+    const auto right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
+    const auto top = std::max(a.mY, b.mY);
+    const auto bottom = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
+    const auto width = right - left;
+    const auto height = bottom - top;
     if (width < 0 || height < 0) {
-        return Rect(0, 0, 0, 0);
+        return R(0, 0, 0, 0);
     }
-    return Rect(left, top, width, height);
+    return R(left, top, width, height);
+}
+
+}  // namespace
+
+Rect Rect::Intersection(const Rect& other) const {
+    return Intersect(*this, other);
 }
 
 Rect Rect::Union(const Rect& other) const {
@@ -26,16 +37,7 @@ Rect Rect::Union(const Rect& other) const {
 }
 
 TRectD TRectD::Intersection(const TRectD& other) const {
-    const double left = std::max(mX, other.mX);
-    const double right = std::min(mX + mWidth, other.mX + other.mWidth);
-    const double top = std::max(mY, other.mY);
-    const double bottom = std::min(mY + mHeight, other.mY + other.mHeight);
-    const double width = right - left;
-    const double height = bottom - top;
-    if (width < 0 || height < 0) {
-        return TRectD(0, 0, 0, 0);
-    }
-    return TRectD(left, top, width, height);
+    return Intersect(*this, other);
 }
 
 }  // namespace Lumo
