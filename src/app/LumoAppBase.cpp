@@ -84,6 +84,7 @@ LumoAppBase::LumoAppBase()
 
     mDemoFilePath = std::string("lumoapp") + ".dmo";
     mWidgetManager = new WidgetManager(this);
+    mInputTarget = mWidgetManager;
     mResourceManager = new ResourceManager(this);
 }
 
@@ -102,6 +103,9 @@ LumoAppBase::~LumoAppBase() {
     }
     mDeferredDeletions.clear();
 
+    if (mInputTarget == mWidgetManager) {
+        mInputTarget = nullptr;
+    }
     delete mWidgetManager;
     mWidgetManager = nullptr;
     delete mResourceManager;

@@ -221,6 +221,9 @@ public:
     bool FetchSettingFlag(const std::string& valueName, bool& flag);
     void DeleteSettingValue(const std::wstring& valueName);
     void SetCustomCursorsEnabled(bool enabled);
+    // Makes the id the application's cursor and shows it: 0 arrow, 1 hand,
+    // 2 dragging, 3 text.
+    void SelectCursor(int cursorId);
 
     // The numbered demo files "<n>.dmo" of the data folder: the highest number
     // (0 when none); deletes the lowest when at least keepCount exist and
@@ -346,7 +349,8 @@ public:
     // Narrow Windows-1252 text on the desktop clipboard.
     void PutTextOnClipboard(const std::string& text);
     std::string TakeTextFromClipboard();
-    // Where the input dispatcher sends input; not owned. Null: nowhere.
+    // Where the input dispatcher sends input; not owned. Null: nowhere. The
+    // constructor points it at the widget manager.
     void SetInputTarget(InputTarget* target) { mInputTarget = target; }
 
     // The seams a test or the window layer plugs in. Neither is owned.
