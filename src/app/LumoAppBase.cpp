@@ -96,6 +96,7 @@ LumoAppBase::~LumoAppBase() {
     // display: it must be done before any of them goes.
     WaitForLoadingThread();
     JoinWorkerThreads();
+    DeleteRegisteredDialogs();
 
     for (auto& [depth, widget] : mDeferredDeletions) {
         (void)depth;

@@ -32,6 +32,7 @@ class MusicInterface;
 struct Rect;
 class ResourceManager;
 class SoundManager;
+class Dialog;
 class Widget;
 class WidgetManager;
 class WindowSystem;
@@ -182,6 +183,24 @@ public:
     virtual bool ProcessStep(bool* updated);
     virtual bool RunUntilUpdate();
     virtual bool IsRestoreAllowed() { return !mIsDisabled; }
+    // Framework dialogs kept by id (LumoAppBaseDialogs.cpp). Registering adds
+    // the dialog to the widget manager (centred when it has no size yet, made
+    // modal when it asks to be); closing takes it out and deletes it after
+    // the current update. Button modes are those of Lumo::Dialog.
+    virtual Dialog* CreateDialogObject(int id, bool modal, const std::wstring& header,
+                                       const std::wstring& lines, const std::wstring& footer,
+                                       int buttonMode);
+    virtual Dialog* ReplaceDialog(int id, bool modal, const std::wstring& header,
+                                  const std::wstring& lines, const std::wstring& footer,
+                                  int buttonMode);
+    virtual Dialog* FindDialog(int id);
+    virtual void RegisterDialog(Dialog* dialog);
+    virtual void RegisterDialogWithId(int id, Dialog* dialog);
+    virtual bool CloseDialogObject(Dialog* dialog);
+    virtual bool CloseDialogById(int id);
+    // False for an unknown id.
+    virtual bool CloseDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual int CountDialogs();
 
     // DialogListener: buttons 1000 and 1001 of dialog n arrive as the button
     // ids n + 2000 and n + 3000.
@@ -541,6 +560,10 @@ public:
     std::string mPendingUrl;
     uint32_t mUrlOpenTime = 0;
 
+    // Framework dialogs by id, and in registration order.
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+
 protected:
     // Starts a worker thread into the slot; false when the system refuses.
     virtual bool StartWorkerThread(std::thread& slot, void (*body)(LumoAppBase*));
@@ -560,6 +583,8 @@ private:
     int AskHardwareAcceleration(const std::string& id, const std::wstring& question);
     bool IsAbsoluteDemoPath(const std::string& path) const;
     void JoinWorkerThreads();
+    // The destructor's end of the dialogs still registered.
+    void DeleteRegisteredDialogs();
 
     CriticalSection mDisplayLock;
     std::unique_ptr<Platform::SettingsStore> mSettingsStore;
