@@ -1,8 +1,7 @@
 // The framework dialogs kept by id, and the cursor the widgets select.
-#include "app/LumoAppBase.h"
-
 #include <algorithm>
 
+#include "app/LumoAppBase.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
 
@@ -33,7 +32,9 @@ Dialog* LumoAppBase::FindDialog(int id) {
     return found != mDialogMap.end() ? found->second : nullptr;
 }
 
-void LumoAppBase::RegisterDialog(Dialog* dialog) { RegisterDialogWithId(dialog->mId, dialog); }
+void LumoAppBase::RegisterDialog(Dialog* dialog) {
+    RegisterDialogWithId(dialog->mId, dialog);
+}
 
 void LumoAppBase::RegisterDialogWithId(int id, Dialog* dialog) {
     // Registering a dialog again must not close (and so delete) itself.
@@ -80,11 +81,17 @@ bool LumoAppBase::CloseDialog(int id, bool removeWidget, bool deleteWidget) {
     return true;
 }
 
-bool LumoAppBase::CloseDialogById(int id) { return CloseDialog(id, true, true); }
+bool LumoAppBase::CloseDialogById(int id) {
+    return CloseDialog(id, true, true);
+}
 
-bool LumoAppBase::CloseDialogObject(Dialog* dialog) { return CloseDialogById(dialog->mId); }
+bool LumoAppBase::CloseDialogObject(Dialog* dialog) {
+    return CloseDialogById(dialog->mId);
+}
 
-int LumoAppBase::CountDialogs() { return static_cast<int>(mDialogMap.size()); }
+int LumoAppBase::CountDialogs() {
+    return static_cast<int>(mDialogMap.size());
+}
 
 void LumoAppBase::DeleteRegisteredDialogs() {
     const auto dialogs = mDialogMap;

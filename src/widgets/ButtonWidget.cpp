@@ -19,7 +19,9 @@ constexpr int kAnsiCharSet = 0;
 
 // Click codes that press a button: a left press (1), a left double press (2)
 // and the code 0; right (negative) and middle (3) presses fall outside.
-bool IsPressingClick(int clickCode) { return static_cast<unsigned>(clickCode) <= 2u; }
+bool IsPressingClick(int clickCode) {
+    return static_cast<unsigned>(clickCode) <= 2u;
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mButtonL
     SetColorsRGB(colors, 6);
 }
 
-ButtonWidget::~ButtonWidget() { delete mFont; }
+ButtonWidget::~ButtonWidget() {
+    delete mFont;
+}
 
 void ButtonWidget::DrawStateImage(Graphics& g, Image* image, const Rect& source, int x, int y) {
     if (source.mWidth != 0) {
@@ -47,7 +51,9 @@ void ButtonWidget::SetFont(Font* font) {
     mFont = font != nullptr ? font->CloneFont() : nullptr;
 }
 
-bool ButtonWidget::LooksPressed() { return mIsDown && mIsOver && !mDisabled; }
+bool ButtonWidget::LooksPressed() {
+    return mIsDown && mIsOver && !mDisabled;
+}
 
 bool ButtonWidget::HasLook(Image* image, const Rect& source) {
     return image != nullptr || source.mWidth != 0;
@@ -93,7 +99,9 @@ void ButtonWidget::MouseLeave() {
     mButtonListener->ButtonPointerLeave(mId);
 }
 
-void ButtonWidget::MouseMove(int x, int y) { mButtonListener->ButtonPointerMove(mId, x, y); }
+void ButtonWidget::MouseMove(int x, int y) {
+    mButtonListener->ButtonPointerMove(mId, x, y);
+}
 
 void ButtonWidget::MouseDownButton(int x, int y, int button, int clickCode) {
     (void)x;

@@ -25,8 +25,8 @@ constexpr int kCursorDrag = 2;
 }  // namespace
 
 Dialog::Dialog(Image* componentImage, Image* buttonImage, int id, bool modal,
-               const std::wstring& header, const std::wstring& lines,
-               const std::wstring& footer, int buttonMode)
+               const std::wstring& header, const std::wstring& lines, const std::wstring& footer,
+               int buttonMode)
     : mDialogListener(gLumoApp),
       mComponentImage(componentImage),
       mDialogHeader(header),
@@ -50,9 +50,9 @@ Dialog::Dialog(Image* componentImage, Image* buttonImage, int id, bool modal,
     mPriority = 1;
     // Labels drawn on the plain frame are black; on a button picture white.
     const int label = buttonImage != nullptr ? 255 : 0;
-    const int colors[7][3] = {{255, 255, 255}, {255, 255, 0}, {255, 255, 255},
-                              {label, label, label}, {label, label, label},
-                              {80, 80, 80},    {255, 255, 255}};
+    const int colors[7][3] = {{255, 255, 255},       {255, 255, 0},         {255, 255, 255},
+                              {label, label, label}, {label, label, label}, {80, 80, 80},
+                              {255, 255, 255}};
     SetColorsRGB(colors, 7);
 }
 
@@ -172,10 +172,9 @@ void Dialog::Draw(Graphics& g) {
     const int w = mWidth;
     const int h = mHeight;
     if (mComponentImage != nullptr) {
-        g.DrawImageBox3x3(mComponentImage,
-                          Rect(mContentInsets.mLeft, mContentInsets.mTop,
-                               w - mContentInsets.mLeft - mContentInsets.mRight,
-                               h - mContentInsets.mTop - mContentInsets.mBottom));
+        g.DrawImageBox3x3(mComponentImage, Rect(mContentInsets.mLeft, mContentInsets.mTop,
+                                                w - mContentInsets.mLeft - mContentInsets.mRight,
+                                                h - mContentInsets.mTop - mContentInsets.mBottom));
     } else {
         g.SetColor(GetColorOr(6, Color::White));
         g.DrawRect(12, 12, w - 25, h - 25);
@@ -198,11 +197,9 @@ void Dialog::Draw(Graphics& g) {
     if (!mDialogLines.empty()) {
         g.SetFont(mLinesFont);
         g.SetColor(GetColor(1));
-        y += DrawWrappedText(g,
-                             Rect(mBackgroundInsets.mLeft + mContentInsets.mLeft + 2, y,
-                                  InnerWidth(w) - 4, 0),
-                             mDialogLines, mLinesFont->GetLineAdvance() + mLineSpacingOffset,
-                             mTextAlign);
+        y += DrawWrappedText(
+            g, Rect(mBackgroundInsets.mLeft + mContentInsets.mLeft + 2, y, InnerWidth(w) - 4, 0),
+            mDialogLines, mLinesFont->GetLineAdvance() + mLineSpacingOffset, mTextAlign);
     }
     if (!mDialogFooter.empty() && mButtonMode != BUTTONS_FOOTER) {
         y += mHeaderFont->GetLineAdvance() + 8;

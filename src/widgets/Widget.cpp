@@ -112,7 +112,9 @@ void Widget::ShowHandCursor(bool show) {
     }
 }
 
-void Widget::ResizeRect(const Rect& rect) { Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+void Widget::ResizeRect(const Rect& rect) {
+    Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
+}
 
 void Widget::Resize(int x, int y, int width, int height) {
     if (mX == x && mY == y && mWidth == width && mHeight == height) {
@@ -129,16 +131,22 @@ void Widget::Resize(int x, int y, int width, int height) {
     }
 }
 
-void Widget::Move(int x, int y) { Resize(x, y, mWidth, mHeight); }
+void Widget::Move(int x, int y) {
+    Resize(x, y, mWidth, mHeight);
+}
 
 void Widget::DrawOnTopAtPriority(Graphics& g, int priority) {
     (void)priority;
     DrawOnTop(g);
 }
 
-void Widget::GotFocus() { mHasFocus = true; }
+void Widget::GotFocus() {
+    mHasFocus = true;
+}
 
-void Widget::LostFocus() { mHasFocus = false; }
+void Widget::LostFocus() {
+    mHasFocus = false;
+}
 
 void Widget::KeyDown(int key) {
     if (key != WIDGETKEY_TAB || mWidgetManager == nullptr) {

@@ -95,8 +95,7 @@ public:
     virtual int CountDigits(int number);
     // The number drawn from a strip of the digits 0..9, each a tenth of the
     // strip's width, spacing pixels apart.
-    virtual void DrawDigitStrip(Graphics& g, int number, int x, int y, Image* strip,
-                                int spacing);
+    virtual void DrawDigitStrip(Graphics& g, int number, int x, int y, Image* strip, int spacing);
     // (px, py) in the parent's coordinates lies in the rectangle.
     virtual bool Contains(int px, int py) const;
     // The rectangle shrunk by the pointer insets.

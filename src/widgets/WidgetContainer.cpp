@@ -40,7 +40,9 @@ WidgetContainer::~WidgetContainer() {
     }
 }
 
-Rect WidgetContainer::GetRect() const { return Rect(mX, mY, mWidth, mHeight); }
+Rect WidgetContainer::GetRect() const {
+    return Rect(mX, mY, mWidth, mHeight);
+}
 
 bool WidgetContainer::Intersects(const WidgetContainer* other) const {
     return mX < other->mX + other->mWidth && mY < other->mY + other->mHeight &&
@@ -320,7 +322,9 @@ void WidgetContainer::OnDetached(WidgetManager* manager) {
     }
 }
 
-void WidgetContainer::Update() { ++mUpdateCount; }
+void WidgetContainer::Update() {
+    ++mUpdateCount;
+}
 
 template <typename VisitChild>
 void WidgetContainer::VisitChildrenForPass(PassFlags& flags, VisitChild visit) {
@@ -353,8 +357,7 @@ void WidgetContainer::UpdateTree(PassFlags& flags) {
     if (mWidgetManager == nullptr) {
         return;
     }
-    if ((flags.Current() & WIDGETFLAGS_UPDATE) &&
-        mLastUpdateTick != mWidgetManager->mUpdateCount) {
+    if ((flags.Current() & WIDGETFLAGS_UPDATE) && mLastUpdateTick != mWidgetManager->mUpdateCount) {
         mLastUpdateTick = mWidgetManager->mUpdateCount;
         Update();
     }
@@ -366,8 +369,8 @@ void WidgetContainer::UpdateSmoothTree(PassFlags& flags, float fraction) {
     if (flags.Current() & WIDGETFLAGS_UPDATE) {
         UpdateSmooth(fraction);
     }
-    VisitChildrenForPass(flags,
-                         [&flags, fraction](Widget* child) { child->UpdateSmoothTree(flags, fraction); });
+    VisitChildrenForPass(
+        flags, [&flags, fraction](Widget* child) { child->UpdateSmoothTree(flags, fraction); });
 }
 
 void WidgetContainer::DrawTree(PassFlags& flags, Graphics& g) {
@@ -412,8 +415,7 @@ void WidgetContainer::NotifyDisplayChangedTree() {
     }
 }
 
-Widget* WidgetContainer::HitSearch(int x, int y, int32_t flags, bool& found, int* outX,
-                                   int* outY) {
+Widget* WidgetContainer::HitSearch(int x, int y, int32_t flags, bool& found, int* outX, int* outY) {
     found = false;
     if (x < 0 || x >= mWidth || y < 0 || y >= mHeight) {
         return nullptr;

@@ -7,7 +7,9 @@
 
 namespace Lumo {
 
-WidgetManager::WidgetManager(LumoAppBase* app) : mApp(app) { mWidgetManager = this; }
+WidgetManager::WidgetManager(LumoAppBase* app) : mApp(app) {
+    mWidgetManager = this;
+}
 
 namespace {
 
@@ -47,9 +49,13 @@ void WidgetManager::MapInputPoint(int& x, int& y) {
     }
 }
 
-void WidgetManager::InvalidateTree() { WidgetContainer::InvalidateTree(); }
+void WidgetManager::InvalidateTree() {
+    WidgetContainer::InvalidateTree();
+}
 
-void WidgetManager::NotifyDisplayChangedTree() { WidgetContainer::NotifyDisplayChangedTree(); }
+void WidgetManager::NotifyDisplayChangedTree() {
+    WidgetContainer::NotifyDisplayChangedTree();
+}
 
 PassFlags WidgetManager::GetFlagsMod() const {
     PassFlags flags;
@@ -200,7 +206,9 @@ void WidgetManager::SetModalWidget(Widget* widget, const FlagsModifier& belowMod
     }
 }
 
-void WidgetManager::PushModalDefault(Widget* widget) { PushModal(widget, mDefaultBelowModalFlagsMod); }
+void WidgetManager::PushModalDefault(Widget* widget) {
+    PushModal(widget, mDefaultBelowModalFlagsMod);
+}
 
 void WidgetManager::PushModal(Widget* widget, const FlagsModifier& belowModalFlagsMod) {
     ModalState state;

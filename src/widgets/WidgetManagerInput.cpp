@@ -262,7 +262,9 @@ void WidgetManager::LostFocus() {
     }
 }
 
-bool WidgetManager::IsKeyDown(int key) const { return key >= 0 && key < kKeyCount && mKeyDown[key]; }
+bool WidgetManager::IsKeyDown(int key) const {
+    return key >= 0 && key < kKeyCount && mKeyDown[key];
+}
 
 void WidgetManager::ClearKeyDownTable() {
     for (bool& down : mKeyDown) {

@@ -72,8 +72,8 @@ TEST_F(ButtonFixture, ADoubleClickPressesTwiceAndReleasesTwice) {
     manager.MouseUp(110, 110, 1);
     manager.MouseDown(110, 110, 2);
     manager.MouseUp(110, 110, 1);
-    EXPECT_EQ(listener.mLog, (Log{"enter 7", "clicks 7 1", "pressed 7", "released 7",
-                                  "clicks 7 2", "pressed 7", "released 7"}));
+    EXPECT_EQ(listener.mLog, (Log{"enter 7", "clicks 7 1", "pressed 7", "released 7", "clicks 7 2",
+                                  "pressed 7", "released 7"}));
 }
 
 TEST_F(ButtonFixture, AReleaseWhileTheWindowHasNoFocusIsNoClick) {
@@ -154,9 +154,7 @@ TEST_F(ButtonFixture, LabelAlignment) {
     button.mFrameNoDraw = true;
     WidgetTest::FillRecordingImage screen(800, 600);
     manager.mImage = &screen;
-    const struct {
-        int justify, x;
-    } cases[] = {{0, 142}, {1, 184}, {2, 100}, {-1, 100}};
+    const struct { int justify, x; } cases[] = {{0, 142}, {1, 184}, {2, 100}, {-1, 100}};
     for (const auto& c : cases) {
         rendered.clear();
         button.mLabelJustify = c.justify;

@@ -29,8 +29,8 @@ struct DialogFixture : testing::Test {
 
     std::unique_ptr<Dialog> Make(int mode, const std::wstring& footer = L"footer",
                                  Lumo::Image* buttonImage = nullptr) {
-        auto dialog = std::make_unique<Dialog>(nullptr, buttonImage, 5, true, L"Header", L"",
-                                               footer, mode);
+        auto dialog =
+            std::make_unique<Dialog>(nullptr, buttonImage, 5, true, L"Header", L"", footer, mode);
         WidgetTest::TestFont font(&rendered);
         dialog->SetHeaderFont(&font);
         dialog->SetLinesFont(&font);
@@ -51,8 +51,11 @@ TEST_F(DialogFixture, ButtonModesMakeTheirButtons) {
         int mode;
         const wchar_t* first;
         const wchar_t* second;
-    } cases[] = {{1, L"YES", L"NO"}, {2, L"OK", L"CANCEL"}, {3, L"footer", nullptr},
-                 {0, nullptr, nullptr}, {4, nullptr, nullptr}};
+    } cases[] = {{1, L"YES", L"NO"},
+                 {2, L"OK", L"CANCEL"},
+                 {3, L"footer", nullptr},
+                 {0, nullptr, nullptr},
+                 {4, nullptr, nullptr}};
     for (const auto& c : cases) {
         auto dialog = Make(c.mode);
         ASSERT_EQ(dialog->mYesButton != nullptr, c.first != nullptr) << c.mode;

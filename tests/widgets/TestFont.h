@@ -28,8 +28,8 @@ public:
     int MeasureText(const std::wstring& text) override { return 8 * static_cast<int>(text.size()); }
     void RenderText(Lumo::Graphics* g, int x, int y, const std::wstring& text,
                     const Lumo::Color& color, const Lumo::Rect&) override {
-        mRendered->push_back({text, x + static_cast<int>(g->mTransX),
-                              y + static_cast<int>(g->mTransY), color});
+        mRendered->push_back(
+            {text, x + static_cast<int>(g->mTransX), y + static_cast<int>(g->mTransY), color});
     }
     Lumo::Font* CloneFont() override { return new TestFont(*this); }
 

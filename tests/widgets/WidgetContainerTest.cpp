@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "WidgetTestSupport.h"
 
@@ -128,7 +128,8 @@ TEST_F(TreeFixture, WidgetMovingItselfToTopIsVisitedTwiceButUpdatesOnce) {
         }
     };
     manager.UpdateTickSmooth(0.5f);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.UpdateSmooth", "b.UpdateSmooth", "a.UpdateSmooth"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.UpdateSmooth", "b.UpdateSmooth", "a.UpdateSmooth"}));
 }
 
 TEST_F(TreeFixture, HitSearchSkipsSeeThroughPointsAndPointerInvisibleWidgets) {
@@ -271,8 +272,8 @@ TEST_F(TreeFixture, InvalidationRepaintsOverlappingTopLevelSiblings) {
     base.mHasTransparencies = true;
     apart.Move(150, 150);
     EXPECT_TRUE(manager.RedrawDirty());
-    EXPECT_EQ(log, (std::vector<std::string>{"floor.Draw", "base.Draw", "middle.Draw",
-                                             "front.Draw", "apart.Draw"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"floor.Draw", "base.Draw", "middle.Draw", "front.Draw",
+                                             "apart.Draw"}));
 }
 
 TEST_F(TreeFixture, DetachingReachesDeepWidgetsOnceMorePerLevel) {

@@ -74,8 +74,8 @@ TEST_F(ManagerFixture, DraggingBackOverTheCapturedWidgetEntersItAgain) {
     manager.MouseMove(150, 10);
     manager.MouseMove(20, 10);
     EXPECT_EQ(Only(log, "a.Mouse"),
-              (Log{"a.MouseEnter", "a.MouseMove 10,10", "a.MouseDown 10,10 1",
-                   "a.MouseDrag 150,10", "a.MouseLeave", "a.MouseDrag 20,10", "a.MouseEnter"}));
+              (Log{"a.MouseEnter", "a.MouseMove 10,10", "a.MouseDown 10,10 1", "a.MouseDrag 150,10",
+                   "a.MouseLeave", "a.MouseDrag 20,10", "a.MouseEnter"}));
     EXPECT_TRUE(a.mIsOver);
 }
 
@@ -102,8 +102,8 @@ TEST_F(ManagerFixture, HeldButtonMaskFollowsEachButton) {
         bool down;
         int code;
         int mask;
-    } steps[] = {{true, 1, 1}, {true, -1, 3}, {true, 3, 7}, {false, -1, 5},
-                 {false, 1, 4}, {false, 3, 0}};
+    } steps[] = {{true, 1, 1},   {true, -1, 3}, {true, 3, 7},
+                 {false, -1, 5}, {false, 1, 4}, {false, 3, 0}};
     for (const auto& step : steps) {
         if (step.down) {
             manager.MouseDown(10, 10, step.code);

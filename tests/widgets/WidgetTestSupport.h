@@ -45,7 +45,8 @@ public:
 // "<name>.<event>[ args]", and fills its rectangle when drawn.
 class LogWidget : public Lumo::Widget {
 public:
-    LogWidget(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
+    LogWidget(std::vector<std::string>* log, std::string name)
+        : mLog(log), mName(std::move(name)) {}
 
     void Note(const std::string& event) {
         if (mLog != nullptr) {
@@ -114,7 +115,8 @@ inline void SizeManager(Lumo::WidgetManager& manager) {
 }
 
 // The entries of the log that start with the prefix.
-inline std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& prefix) {
+inline std::vector<std::string> Only(const std::vector<std::string>& log,
+                                     const std::string& prefix) {
     std::vector<std::string> result;
     for (const std::string& line : log) {
         if (line.compare(0, prefix.size(), prefix) == 0) {
