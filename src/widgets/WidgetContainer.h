@@ -74,13 +74,6 @@ public:
     // Detaches the widget and its subtree from the manager.
     void DetachSubtree(Widget* widget);
 
-    const WidgetList& GetChildren() const { return mChildren; }
-    WidgetContainer* GetParent() const { return mParent; }
-    WidgetManager* GetManager() const { return mWidgetManager; }
-    bool IsDirty() const { return mDirty; }
-    void MarkDirty() { mDirty = true; }
-    void ClearDirty() { mDirty = false; }
-
     WidgetList mChildren;
     WidgetManager* mWidgetManager = nullptr;
     WidgetContainer* mParent = nullptr;
