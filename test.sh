@@ -30,9 +30,14 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch
 fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_assets
 build-tsan/bin/test_assets --gtest_brief=1
 
-# One test opens a real X11 window under a virtual X server.
-FENWOLD_TEST_X11=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 \
-  xvfb-run -a "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*' --gtest_brief=1
+# A few tests open real X11 windows under a virtual X server: the window itself, and
+# the golden scene on both rendering roads through the X server's renderer.
+export FENWOLD_TEST_X11=1
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*' --gtest_brief=1
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' --gtest_brief=1
+unset FENWOLD_TEST_X11
 
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh

@@ -17,6 +17,7 @@
 #include "GoldenScene.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureLoader.h"
+#include "platform/window/Window.h"
 #include "render/imagelib/PictureWriter.h"
 
 using namespace Lumo;
@@ -145,6 +146,53 @@ TEST_P(GoldenSceneTest, MatchesItsPicture) {
         // The memory image's code draws the same scene but for the pixel
         // loops' rounding.
         ExpectWithinTolerance(Compare(pixels, DrawOnMemoryRoad(pictures)));
+    }
+}
+
+// The same scene on a real window's display, where the 3D road runs on the
+// machine's own renderer (Mesa under Xvfb). Runs only when asked to, under an X
+// server:  FENWOLD_TEST_X11=1 xvfb-run -a build/bin/test_render --gtest_filter='Roads/*Window*'
+TEST_P(GoldenSceneTest, MatchesItsPictureInARealWindow) {
+    const char* wanted = std::getenv("FENWOLD_TEST_X11");
+    const char* x11 = std::getenv("DISPLAY");
+    if (wanted == nullptr || std::string(wanted) != "1" || x11 == nullptr || x11[0] == '\0') {
+        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const GoldenCase& c = GetParam();
+    Platform::WindowSettings settings;
+    settings.title = "FenwoldGoldenScene";
+    settings.clientWidth = kWidth;
+    settings.clientHeight = kHeight;
+    std::string error;
+    std::unique_ptr<Platform::Window> window = Platform::Window::Create(settings, &error);
+    ASSERT_NE(window, nullptr) << error;
+    window->Show(true);
+    {
+        auto display = LumoTest::MakeDisplay(c.use3D, c.depth);
+        ASSERT_EQ(display->SetUpDisplay(window.get(), true), DDInterface::RESULT_OK)
+            << display->mErrorString;
+        DDImage* screen = display->GetScreenDDImage();
+        ASSERT_EQ(screen->Is3DScreen(), c.use3D);
+        auto pictures = LumoTest::MakeGoldenPictures(display.get());
+        LumoTest::DrawGoldenScene(screen, pictures);
+        ASSERT_TRUE(display->Redraw(nullptr));
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(display->ReadScreen(pixels));
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+        const std::vector<uint32_t> golden =
+            LoadGolden(GoldenPath(c.picture), std::vector<uint32_t>(pixels));
+        ASSERT_EQ(golden.size(), pixels.size());
+        const Difference d = Compare(pixels, golden);
+        if (c.exact) {
+            EXPECT_EQ(d.worst, 0) << c.picture;
+        } else {
+            // The stored picture comes from SDL's software renderer, which
+            // samples rotated pictures at the nearest texel where a real
+            // renderer filters them; so here only the share of differing
+            // pixels is bounded, not how far they differ.
+            EXPECT_LE(d.offPixels, kMostPixelsOff);
+        }
     }
 }
 

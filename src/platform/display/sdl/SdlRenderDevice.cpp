@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -595,20 +596,61 @@ private:
         return result == 0;
     }
 
+    // A line strip lights the pixels of each segment from its first end up to,
+    // not including, its last, as 3D hardware rasterises lines; pixel centres
+    // lie on whole coordinates. Renderers disagree on line ends (OpenGL draws
+    // the last point off by one row), so the pixels are worked out here and
+    // drawn as points, the same on every renderer.
     DisplayResult DrawLines(const RenderVertex* vertices, int count, SDL_BlendMode blend) {
         if (count < 2) {
             return kOk;
         }
-        std::vector<SDL_FPoint> points(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            points[static_cast<size_t>(i)] = SDL_FPoint{vertices[i].x, vertices[i].y};
+        mPoints.clear();
+        for (int i = 0; i + 1 < count; ++i) {
+            AppendSegmentPixels(vertices[i], vertices[i + 1], mPoints);
+        }
+        if (mPoints.empty()) {
+            return kOk;
         }
         const uint32_t color = vertices[0].color;
         SDL_SetRenderDrawBlendMode(mRenderer, blend);
         SDL_SetRenderDrawColor(mRenderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF,
                                color & 0xFF, color >> 24);
-        return SDL_RenderDrawLinesF(mRenderer, points.data(), count) == 0 ? kOk
-                                                                          : DisplayError::kGeneric;
+        return SDL_RenderDrawPoints(mRenderer, mPoints.data(), static_cast<int>(mPoints.size())) ==
+                       0
+                   ? kOk
+                   : DisplayError::kGeneric;
+    }
+
+    static int NearestPixel(float coordinate) {
+        return static_cast<int>(std::floor(coordinate + 0.5f));
+    }
+
+    // Bresenham from the first end's pixel towards the last end's, the last
+    // one left out.
+    static void AppendSegmentPixels(const RenderVertex& from, const RenderVertex& to,
+                                    std::vector<SDL_Point>& points) {
+        int x = NearestPixel(from.x);
+        int y = NearestPixel(from.y);
+        const int endX = NearestPixel(to.x);
+        const int endY = NearestPixel(to.y);
+        const int dx = std::abs(endX - x);
+        const int dy = -std::abs(endY - y);
+        const int stepX = x < endX ? 1 : -1;
+        const int stepY = y < endY ? 1 : -1;
+        int error = dx + dy;
+        while (x != endX || y != endY) {
+            points.push_back(SDL_Point{x, y});
+            const int doubled = 2 * error;
+            if (doubled >= dy) {
+                error += dy;
+                x += stepX;
+            }
+            if (doubled <= dx) {
+                error += dx;
+                y += stepY;
+            }
+        }
     }
 
     void BeginOutput() {
@@ -658,6 +700,7 @@ private:
     DisplayRect mClip;
     bool mLost = false;
     std::vector<SDL_Vertex> mVertices;
+    std::vector<SDL_Point> mPoints;
     std::vector<int> mIndices;
 };
 
