@@ -27,12 +27,24 @@ void Frame(benchmark::State& state, bool use3D, bool draw, bool present) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Frame3D(benchmark::State& state) { Frame(state, true, true, false); }
-void BM_FrameSurface(benchmark::State& state) { Frame(state, false, true, false); }
-void BM_Present3D(benchmark::State& state) { Frame(state, true, false, true); }
-void BM_PresentSurface(benchmark::State& state) { Frame(state, false, false, true); }
-void BM_FrameAndPresent3D(benchmark::State& state) { Frame(state, true, true, true); }
-void BM_FrameAndPresentSurface(benchmark::State& state) { Frame(state, false, true, true); }
+void BM_Frame3D(benchmark::State& state) {
+    Frame(state, true, true, false);
+}
+void BM_FrameSurface(benchmark::State& state) {
+    Frame(state, false, true, false);
+}
+void BM_Present3D(benchmark::State& state) {
+    Frame(state, true, false, true);
+}
+void BM_PresentSurface(benchmark::State& state) {
+    Frame(state, false, false, true);
+}
+void BM_FrameAndPresent3D(benchmark::State& state) {
+    Frame(state, true, true, true);
+}
+void BM_FrameAndPresentSurface(benchmark::State& state) {
+    Frame(state, false, true, true);
+}
 
 }  // namespace
 

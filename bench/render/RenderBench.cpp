@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "../support/BenchPictures.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/Transform2D.h"
 #include "render/blit/BlitRows.h"
-
-#include "../support/BenchPictures.h"
 
 namespace {
 

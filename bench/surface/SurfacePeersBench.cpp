@@ -63,8 +63,8 @@ void BM_PixmanOpaqueBlit(benchmark::State& state) {
 }
 
 void PixmanBlend(benchmark::State& state, pixman_op_t op) {
-    const PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)),
-                               kScreenWidth, kScreenHeight, PIXMAN_a8r8g8b8);
+    const PixmanPicture sprite(Premultiplied(MakeSprite(kScreenWidth, kScreenHeight)), kScreenWidth,
+                               kScreenHeight, PIXMAN_a8r8g8b8);
     FullScreenComposite(state, op, sprite);
 }
 

@@ -235,8 +235,8 @@ const char* CrashHandler::ExceptionName(uint32_t code) {
     return nullptr;
 }
 
-void CrashHandler::ComposeFaultSection(Platform::SafeText& text,
-                                       const Platform::FaultRecord& fault, bool readableNames) {
+void CrashHandler::ComposeFaultSection(Platform::SafeText& text, const Platform::FaultRecord& fault,
+                                       bool readableNames) {
     const char* name = ExceptionName(fault.code);
     if (name != nullptr) {
         text.Append("Exception: ");
@@ -362,8 +362,7 @@ bool CrashHandler::WriteCrashFile(const std::string& report) {
 //    20, 40 and 60.
 // Every "SSSS:OOOOOOOO" of the report that falls at or after a symbol of its
 // section becomes the symbol's name, its distance and its nearest line.
-std::string CrashHandler::ResolveMapSymbols(const std::string& report,
-                                            const std::string& mapText) {
+std::string CrashHandler::ResolveMapSymbols(const std::string& report, const std::string& mapText) {
     std::map<MapAddress, std::string> symbols;
     std::map<MapAddress, MapLineEntry> lines;
     std::string currentFile;
@@ -382,8 +381,7 @@ std::string CrashHandler::ResolveMapSymbols(const std::string& report,
         if (line.size() > 22 && line[5] == ':') {
             uint32_t section = 0;
             uint32_t offset = 0;
-            if (HexField(line, 1, 4, section) && HexField(line, 6, 8, offset) &&
-                line[20] == ' ') {
+            if (HexField(line, 1, 4, section) && HexField(line, 6, 8, offset) && line[20] == ' ') {
                 const size_t blank = line.find(' ', 21);
                 if (blank != std::string::npos) {
                     symbols[{section, offset}] = line.substr(21, blank - 21);
@@ -393,8 +391,8 @@ std::string CrashHandler::ResolveMapSymbols(const std::string& report,
             const size_t open = line.find('(');
             const size_t close = line.rfind(')');
             if (open != std::string::npos) {
-                const size_t stop = close != std::string::npos && close > open ? close
-                                                                                : line.size();
+                const size_t stop =
+                    close != std::string::npos && close > open ? close : line.size();
                 currentFile = line.substr(open + 1, stop - open - 1);
                 haveFile = true;
             }
@@ -425,8 +423,9 @@ std::string CrashHandler::ResolveMapSymbols(const std::string& report,
                std::isxdigit(static_cast<unsigned char>(result[colon + 1 + offsetLength]))) {
             ++offsetLength;
         }
-        const bool parsed = HexField(result, colon - 4, 4, section) &&
-                            (offsetLength == 0 || HexField(result, colon + 1, offsetLength, offset));
+        const bool parsed =
+            HexField(result, colon - 4, 4, section) &&
+            (offsetLength == 0 || HexField(result, colon + 1, offsetLength, offset));
         const auto* symbol = parsed ? FindNearest(symbols, {section, offset}) : nullptr;
         if (symbol != nullptr) {
             std::string replacement = Platform::DemangleSymbol(symbol->second.c_str());

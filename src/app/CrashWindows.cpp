@@ -70,11 +70,10 @@ public:
     bool AbortRequested() override { return false; }
 
     bool AskRetry(const std::string& text, const std::string& caption) override {
-        return Platform::ShowMessageBox(0, text, caption,
-                                        Platform::MessageBoxType::RetryCancel |
-                                            Platform::MessageBoxType::IconError |
-                                            Platform::MessageBoxType::DefaultButton2) ==
-               Platform::DialogAnswer::Retry;
+        return Platform::ShowMessageBox(
+                   0, text, caption,
+                   Platform::MessageBoxType::RetryCancel | Platform::MessageBoxType::IconError |
+                       Platform::MessageBoxType::DefaultButton2) == Platform::DialogAnswer::Retry;
     }
 
     void Sleep(uint32_t milliseconds) override { Platform::Sleep(milliseconds); }

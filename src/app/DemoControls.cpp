@@ -22,9 +22,8 @@ int ParseJumpSeconds(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t colon = text.find(':', start);
-        const std::string part = text.substr(start, colon == std::string::npos
-                                                        ? std::string::npos
-                                                        : colon - start);
+        const std::string part =
+            text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         // Bounded so that absurd input cannot overflow the arithmetic.
         const long number = std::strtol(part.c_str(), nullptr, 10);
         seconds = seconds * 60 + number;
@@ -55,14 +54,13 @@ std::vector<MarkerChoice> MarkerChoicesAfter(const std::vector<DemoMarker>& mark
         if (marker.update <= currentUpdate) {
             continue;
         }
-        const long long ms =
-            static_cast<long long>(totalUpdates - marker.update) * updatePeriodMs;
+        const long long ms = static_cast<long long>(totalUpdates - marker.update) * updatePeriodMs;
         const long long seconds = ms / 1000;
-        choices.push_back({FormatString("%s (%02d:%02d:%02d)", marker.name.c_str(),
-                                        static_cast<int>(seconds / 3600),
-                                        static_cast<int>(seconds / 60 % 60),
-                                        static_cast<int>(seconds % 60)),
-                           marker.update});
+        choices.push_back(
+            {FormatString("%s (%02d:%02d:%02d)", marker.name.c_str(),
+                          static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                          static_cast<int>(seconds % 60)),
+             marker.update});
     }
     return choices;
 }

@@ -136,8 +136,7 @@ bool DemoStream::ReadRecordHeader(int updateCount) {
 }
 
 bool DemoStream::HasBitsLeft(uint64_t bits) const {
-    const int64_t left =
-        static_cast<int64_t>(mStream.GetDataBitSize()) - mStream.GetReadBitPos();
+    const int64_t left = static_cast<int64_t>(mStream.GetDataBitSize()) - mStream.GetReadBitPos();
     return left >= 0 && bits <= static_cast<uint64_t>(left);
 }
 

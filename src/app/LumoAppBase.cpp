@@ -9,7 +9,6 @@
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
 #include "app/MersenneTwister.h"
-#include "platform/dialogs/MessageBox.h"
 #include "app/PathUtils.h"
 #include "app/TextUtils.h"
 #include "app/WindowSystem.h"
@@ -17,6 +16,7 @@
 #include "assets/MusicInterface.h"
 #include "assets/PakInterface.h"
 #include "assets/ResourceManager.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
 #include "platform/settings/SettingsStore.h"
@@ -52,8 +52,7 @@ std::string ApplicationDataRoot() {
 }  // namespace
 
 LumoAppBase::LumoAppBase()
-    : mSettingsStore(
-          std::make_unique<Platform::SettingsStore>(Platform::ConfigFolder())),
+    : mSettingsStore(std::make_unique<Platform::SettingsStore>(Platform::ConfigFolder())),
       mClock(&GetSystemAppClock()),
       mHeadlessWindowSystem(std::make_unique<HeadlessWindowSystem>()) {
     gLumoApp = this;
@@ -147,8 +146,9 @@ int LumoAppBase::AskHardwareAcceleration(const std::string& id, const std::wstri
     const std::wstring caption =
         WidenText(mCaptionName) + L" " +
         GetMessageText("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
-    return ShowMessageBoxWide(GetMessageText(id, question), caption,
-                              Platform::MessageBoxType::YesNo | Platform::MessageBoxType::IconQuestion);
+    return ShowMessageBoxWide(
+        GetMessageText(id, question), caption,
+        Platform::MessageBoxType::YesNo | Platform::MessageBoxType::IconQuestion);
 }
 
 void LumoAppBase::AskAboutHardwareAcceleration() {
@@ -399,7 +399,9 @@ void LumoAppBase::Quit() {
     ImageLib::UnloadJ2kCodec();
 }
 
-[[noreturn]] void LumoAppBase::ExitWithCode(int code) { std::exit(code); }
+[[noreturn]] void LumoAppBase::ExitWithCode(int code) {
+    std::exit(code);
+}
 
 void LumoAppBase::SignalRunningInstance() {
     if (mSingleInstance) {
@@ -442,11 +444,14 @@ void LumoAppBase::ShowFatalErrorWide(const std::wstring& text) {
     if (mShutdown) {
         return;
     }
-    mWindowSystem->ShowMessageBox(text, GetMessageText("FATAL_ERROR", L"FATAL ERROR"),
-                                  Platform::MessageBoxType::IconError | Platform::MessageBoxType::Ok);
+    mWindowSystem->ShowMessageBox(
+        text, GetMessageText("FATAL_ERROR", L"FATAL ERROR"),
+        Platform::MessageBoxType::IconError | Platform::MessageBoxType::Ok);
 }
 
-void LumoAppBase::ShowFatalError(const std::string& text) { ShowFatalErrorWide(WidenText(text)); }
+void LumoAppBase::ShowFatalError(const std::string& text) {
+    ShowFatalErrorWide(WidenText(text));
+}
 
 void LumoAppBase::AppendErrorLog(const std::string& text) {
     static bool firstWrite = true;

@@ -42,7 +42,7 @@ class SingleInstance;
 class SettingsStore;
 struct SettingValue;
 enum class SettingType : uint32_t;
-}
+}  // namespace Platform
 
 // Key of the shared-image table: (file, variant), both upper-cased.
 using SharedImageKey = std::pair<std::string, std::string>;
@@ -109,9 +109,7 @@ public:
     // Crash-handler hooks.
     virtual void HideForCrashReport();
     virtual std::string GetSessionInfoText();
-    virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) {
-        (void)fields;
-    }
+    virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
     // The orderly shut-down; runs once, on the main thread.
     virtual void Quit();
     virtual void ReadProgramArguments();

@@ -8,10 +8,10 @@
 #include "app/LumoAppBase.h"
 #include "app/MersenneTwister.h"
 #include "app/PointerButtons.h"
+#include "assets/SoundManager.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
-#include "assets/SoundManager.h"
 
 namespace Lumo {
 
@@ -434,9 +434,9 @@ bool LumoAppBase::RunDemoJumpStep() {
             mDemoDrawClockSet = true;
         }
         const float amount =
-            mVSyncUpdates ? static_cast<float>(1000.0 / (static_cast<double>(mUpdatePeriod) *
-                                                         mRefreshRate))
-                          : 1.0f;
+            mVSyncUpdates
+                ? static_cast<float>(1000.0 / (static_cast<double>(mUpdatePeriod) * mRefreshRate))
+                : 1.0f;
         while (jumping()) {
             ResetUpdateTimer();
             const int before = mUpdateCount;

@@ -95,12 +95,36 @@ void LumoAppBase::ShiftImageHue(MemoryImage* image, int shift) {
         int ng = 0;
         int nb = 0;
         switch (sextant) {
-            case 0: nr = v; ng = mid1; nb = m; break;
-            case 1: nr = mid2; ng = v; nb = m; break;
-            case 2: nr = m; ng = v; nb = mid1; break;
-            case 3: nr = m; ng = mid2; nb = v; break;
-            case 4: nr = mid1; ng = m; nb = v; break;
-            default: nr = v; ng = m; nb = mid2; break;
+            case 0:
+                nr = v;
+                ng = mid1;
+                nb = m;
+                break;
+            case 1:
+                nr = mid2;
+                ng = v;
+                nb = m;
+                break;
+            case 2:
+                nr = m;
+                ng = v;
+                nb = mid1;
+                break;
+            case 3:
+                nr = m;
+                ng = mid2;
+                nb = v;
+                break;
+            case 4:
+                nr = mid1;
+                ng = m;
+                nb = v;
+                break;
+            default:
+                nr = v;
+                ng = m;
+                nb = mid2;
+                break;
         }
         pixels[i] = (p & 0xFF000000u) | (static_cast<uint32_t>(nr & 0xFF) << 16) |
                     (static_cast<uint32_t>(ng & 0xFF) << 8) | static_cast<uint32_t>(nb & 0xFF);
@@ -123,7 +147,8 @@ void LumoAppBase::FindOrLoadSharedImage(ImageHandle& handle, const std::string& 
         return;
     }
     // A name starting with "!" is a picture the program fills itself.
-    DDImage* image = !file.empty() && file[0] == '!' ? new DDImage(this) : LoadImageFile(file, false);
+    DDImage* image =
+        !file.empty() && file[0] == '!' ? new DDImage(this) : LoadImageFile(file, false);
     ScopedLock lock(mDisplayLock);
     entry->mImage = image;
 }
@@ -150,7 +175,9 @@ void LumoAppBase::Drop3DTextures(MemoryImage* image) {
     }
 }
 
-bool LumoAppBase::Is3DEnabled() const { return mDDInterface != nullptr && mDDInterface->Is3D(); }
+bool LumoAppBase::Is3DEnabled() const {
+    return mDDInterface != nullptr && mDDInterface->Is3D();
+}
 
 bool LumoAppBase::Is3DTestPassed() const {
     const D3DTester* tester = mDDInterface != nullptr ? mDDInterface->GetTester() : nullptr;

@@ -125,7 +125,8 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
     float stepAmount;
     if (mVSyncUpdates) {
         stepLength = 1000.0 / mRefreshRate / scale;
-        stepAmount = static_cast<float>(1000.0 / (static_cast<double>(mUpdatePeriod) * mRefreshRate));
+        stepAmount =
+            static_cast<float>(1000.0 / (static_cast<double>(mUpdatePeriod) * mRefreshRate));
     } else {
         stepLength = mUpdatePeriod / scale;
         stepAmount = 1.0f;
@@ -282,8 +283,7 @@ bool LumoAppBase::DrawFrame() {
     const bool changed = mWidgetManager->RedrawDirty();
     mDrawing = false;
 
-    const bool wantPresent =
-        changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged;
+    const bool wantPresent = changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged;
     if (!wantPresent || TimeDiff(now, mNextPresentTime) < 0) {
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
@@ -337,8 +337,7 @@ void LumoAppBase::PresentScreen(const Rect* rect) {
     D3DInterface::sBeginSceneFailed = false;
     mDisplayLost = true;
     const uint32_t now = mClock->GetTickCount();
-    const bool minimised =
-        mMinimized || (mMainWindow != nullptr && mMainWindow->IsMinimized());
+    const bool minimised = mMinimized || (mMainWindow != nullptr && mMainWindow->IsMinimized());
     const bool mayTry =
         mActive || (mDisplayIsWindowed && TimeDiff(now, mLastDisplayReinitTime) > 1000);
     if (!mayTry || minimised) {

@@ -1,7 +1,6 @@
 // The application's services to the rest of the program: the registry of live
 // memory images, sounds, music and the volumes with their mute count.
 #include "app/LumoAppBase.h"
-
 #include "assets/MusicInterface.h"
 #include "assets/SoundInstance.h"
 #include "assets/SoundManager.h"

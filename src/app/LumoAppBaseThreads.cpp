@@ -5,10 +5,10 @@
 #include "app/AppClock.h"
 #include "app/LumoAppBase.h"
 #include "app/TextUtils.h"
-#include "platform/window/Window.h"
-#include "render/DDInterface.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
+#include "platform/window/Window.h"
+#include "render/DDInterface.h"
 
 namespace Lumo {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <new>
+#include <system_error>
 
 #include "assets/PakFiles.h"
 #include "assets/PakScrambler.h"

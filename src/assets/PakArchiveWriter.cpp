@@ -76,7 +76,8 @@ bool WritePakArchive(const std::string& path, const std::vector<PakSourceEntry>&
     if (renameError) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        error = "cannot rename " + temporary.string() + " to " + path + ": " + renameError.message();
+        error =
+            "cannot rename " + temporary.string() + " to " + path + ": " + renameError.message();
         return false;
     }
     return true;

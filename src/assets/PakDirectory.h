@@ -23,7 +23,8 @@ std::string NormalizePakName(const std::string& name);
 
 // Reads raw (still scrambled) archive bytes at an absolute file offset and
 // answers how many arrived.
-using PakRawReader = std::function<size_t(int64_t offset, unsigned char* destination, size_t count)>;
+using PakRawReader =
+    std::function<size_t(int64_t offset, unsigned char* destination, size_t count)>;
 
 // Reads the directory of an archive of fileSize bytes. Answers false, with an
 // empty directory, when the magic is not "ARC". A directory cut short keeps

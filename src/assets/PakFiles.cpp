@@ -28,13 +28,15 @@ long PhysicalFile::Tell() {
 int PhysicalFile::Read(void* destination, int elementSize, int elementCount) {
     if (elementSize <= 0 || elementCount <= 0)
         return 0;
-    return static_cast<int>(std::fread(destination, size_t(elementSize), size_t(elementCount), mStream));
+    return static_cast<int>(
+        std::fread(destination, size_t(elementSize), size_t(elementCount), mStream));
 }
 
 int PhysicalFile::Write(const void* source, int elementSize, int elementCount) {
     if (elementSize <= 0 || elementCount <= 0)
         return 0;
-    return static_cast<int>(std::fwrite(source, size_t(elementSize), size_t(elementCount), mStream));
+    return static_cast<int>(
+        std::fwrite(source, size_t(elementSize), size_t(elementCount), mStream));
 }
 
 int PhysicalFile::GetC() {
@@ -64,10 +66,17 @@ int ArchivedFile::Close() {
 int ArchivedFile::Seek(long offset, int origin) {
     int64_t base = 0;
     switch (origin) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = mPosition; break;
-        case SEEK_END: base = mDataSize; break;
-        default: return -1;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = mPosition;
+            break;
+        case SEEK_END:
+            base = mDataSize;
+            break;
+        default:
+            return -1;
     }
     int64_t target = base + offset;
     // A position before the entry would read bytes of whatever lies in front

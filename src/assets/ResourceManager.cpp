@@ -61,8 +61,8 @@ bool ResourceManager::ParseResourcesFile(const std::string& fileName) {
         }
         const char* id = group->Attribute("id");
         if (id == nullptr) {
-            return Fail("No id specified on Line " + std::to_string(group->Row()) +
-                        " in File '" + fileName + "'");
+            return Fail("No id specified on Line " + std::to_string(group->Row()) + " in File '" +
+                        fileName + "'");
         }
         mGroupIds.emplace_back(id);
     }

@@ -14,7 +14,8 @@ TiXmlDocument::TiXmlDocument(const char* documentName, bool loadFromPak)
     : ::TiXmlDocument(documentName), mLoadFromPak(loadFromPak) {}
 
 bool TiXmlDocument::LoadFile(const char* fileName, TiXmlEncoding encoding) {
-    bool loaded = mLoadFromPak ? LoadFileFromPak(fileName, encoding) : LoadFromDisk(fileName, encoding);
+    bool loaded =
+        mLoadFromPak ? LoadFileFromPak(fileName, encoding) : LoadFromDisk(fileName, encoding);
     SetValue(fileName);
     return loaded;
 }

@@ -26,7 +26,8 @@ bool IsWideSpace(wchar_t c) {
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 void AddAttribute(XMLElement& element, const std::wstring& name, const std::wstring& value) {
@@ -120,9 +121,12 @@ XMLParser::ReadResult XMLParser::ReadCharacter(wchar_t& character) {
     if (mFile == nullptr)
         return ReadResult::EndOfFile;
     switch (mEncoding) {
-        case Encoding::Utf8: return ReadUtf8Character(character);
-        case Encoding::Utf16: return ReadUtf16Character(character);
-        case Encoding::Bytes: break;
+        case Encoding::Utf8:
+            return ReadUtf8Character(character);
+        case Encoding::Utf16:
+            return ReadUtf16Character(character);
+        case Encoding::Bytes:
+            break;
     }
     return ReadByteCharacter(character);
 }

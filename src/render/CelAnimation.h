@@ -9,14 +9,19 @@ namespace Lumo {
 // Compute and attaches a copy to the image; after that the record is immutable.
 class CelAnimation {
 public:
-    enum AnimType { AnimType_None = 0, AnimType_Once = 1, AnimType_PingPong = 2, AnimType_Loop = 3 };
+    enum AnimType {
+        AnimType_None = 0,
+        AnimType_Once = 1,
+        AnimType_PingPong = 2,
+        AnimType_Loop = 3
+    };
 
     int mAnimType = AnimType_None;
-    int mFrameDelay = 1;                // ms, for frames without a delay of their own
-    int mNumFrames = 1;                 // frame positions in one cycle
-    std::vector<int> mPerFrameDelay;    // ms per position; empty: every frame uses mFrameDelay
-    std::vector<int> mFrameMap;         // cel at each position; empty: position n shows cel n
-    int mTotalAnimTime = 0;             // ms, length of one cycle
+    int mFrameDelay = 1;              // ms, for frames without a delay of their own
+    int mNumFrames = 1;               // frame positions in one cycle
+    std::vector<int> mPerFrameDelay;  // ms per position; empty: every frame uses mFrameDelay
+    std::vector<int> mFrameMap;       // cel at each position; empty: position n shows cel n
+    int mTotalAnimTime = 0;           // ms, length of one cycle
 
     CelAnimation() = default;
     CelAnimation(const CelAnimation&) = default;

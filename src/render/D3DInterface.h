@@ -124,11 +124,10 @@ public:
                     const Rect* clipRect, const Color& color, int drawMode, bool fastStretch,
                     bool mirror);
     void BltRotated(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color,
-                    int drawMode, float centerX, float centerY, const Rect* clipRect,
-                    double angle);
-    void BltTransformed(MemoryImage* image, const Rect* clipRect, const Color& color,
-                        int drawMode, const Rect& srcRect, const Matrix3& matrix, bool linear,
-                        float tx, float ty, bool centred);
+                    int drawMode, float centerX, float centerY, const Rect* clipRect, double angle);
+    void BltTransformed(MemoryImage* image, const Rect* clipRect, const Color& color, int drawMode,
+                        const Rect& srcRect, const Matrix3& matrix, bool linear, float tx, float ty,
+                        bool centred);
     void DrawTrianglesTex(MemoryImage* image, const TexVertex (*triangles)[3], int count,
                           const Color& color, int drawMode, float tx, float ty, bool linear);
     void FillRect(const Rect& rect, const Color& color, int drawMode);
@@ -181,8 +180,8 @@ private:
     void DrawClippedPolygon(const VertexList& polygon, const Rect& clip,
                             Platform::RenderTexture* texture);
     // The tile at (sx, sy) of the source and the part of it left to draw.
-    TextureTile* GetTexture(TextureData* data, int sx, int sy, int& width, int& height,
-                            float& u1, float& v1, float& u2, float& v2);
+    TextureTile* GetTexture(TextureData* data, int sx, int sy, int& width, int& height, float& u1,
+                            float& v1, float& u2, float& v2);
     void TextureBlt(TextureData* data, float x, float y, const Rect& srcRect, uint32_t color);
 
     DDInterface* mDisplay = nullptr;

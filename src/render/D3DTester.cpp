@@ -26,7 +26,8 @@ constexpr int kPattern = 64;
 constexpr int kSurface = 100;
 
 bool Differs(uint32_t pixel, uint32_t expected) {
-    const int dr = static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>((expected >> 16) & 0xFF);
+    const int dr =
+        static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>((expected >> 16) & 0xFF);
     const int dg = static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>((expected >> 8) & 0xFF);
     const int db = static_cast<int>(pixel & 0xFF) - static_cast<int>(expected & 0xFF);
     return dr * dr + dg * dg + db * db > 768;
@@ -77,7 +78,9 @@ void D3DTestImage::Resize(int width, int height) {
 
 D3DTester::D3DTester() = default;
 
-D3DTester::~D3DTester() { Cleanup(); }
+D3DTester::~D3DTester() {
+    Cleanup();
+}
 
 void D3DTester::SetVidMemThresholds(unsigned recommendedMB, unsigned minimumMB) {
     mRecVidMemory = recommendedMB;
@@ -280,8 +283,9 @@ void D3DTester::DrawTestImage(const std::vector<uint32_t>& pattern, int x, int y
             if (sTest32BitTextures) {
                 std::memcpy(texels + row * pitch + column * 4, &p, 4);
             } else {
-                const uint16_t t = static_cast<uint16_t>(((p >> 16) & 0xF000) | ((p >> 12) & 0xF00) |
-                                                         ((p >> 8) & 0xF0) | ((p >> 4) & 0xF));
+                const uint16_t t =
+                    static_cast<uint16_t>(((p >> 16) & 0xF000) | ((p >> 12) & 0xF00) |
+                                          ((p >> 8) & 0xF0) | ((p >> 4) & 0xF));
                 std::memcpy(texels + row * pitch + column * 2, &t, 2);
             }
         }
@@ -374,8 +378,8 @@ void D3DTester::ClipScene() {
 }
 
 void D3DTester::RunTests() {
-    if (!BlendScene("alpha", false, false, 0xFF0000FF, 0xFFFFFFFF, 0x80FF0000, 0xFFFFFFFF,
-                    0x7F007F, "Alpha blend Not Supported", "Alpha blend test not uniform.")) {
+    if (!BlendScene("alpha", false, false, 0xFF0000FF, 0xFFFFFFFF, 0x80FF0000, 0xFFFFFFFF, 0x7F007F,
+                    "Alpha blend Not Supported", "Alpha blend test not uniform.")) {
         return;
     }
     if (!BlendScene("additive", true, true, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFFFFFFFF,
@@ -388,8 +392,8 @@ void D3DTester::RunTests() {
                     "AlphaAdd blend test not uniform.")) {
         return;
     }
-    if (!BlendScene("alpha-modulated", false, false, 0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000,
-                    0x80FFFFFF, 0x7F007F, "AlphaModulated blend not supported.",
+    if (!BlendScene("alpha-modulated", false, false, 0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0x80FFFFFF,
+                    0x7F007F, "AlphaModulated blend not supported.",
                     "AlphaModulated blend test not uniform.")) {
         return;
     }

@@ -79,8 +79,8 @@ private:
     void DrawTestImage(const std::vector<uint32_t>& pattern, int x, int y, uint32_t vertexColor);
     void CopyPrimary();
     bool BlendScene(const char* name, bool additiveFirst, bool additiveSecond, uint32_t first,
-                    uint32_t firstVertex, uint32_t second, uint32_t secondVertex,
-                    uint32_t expected, const char* failure, const char* warning);
+                    uint32_t firstVertex, uint32_t second, uint32_t secondVertex, uint32_t expected,
+                    const char* failure, const char* warning);
     void ClipScene();
 
     DDInterface* mDisplay = nullptr;

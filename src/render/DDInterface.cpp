@@ -94,7 +94,8 @@ bool DDInterface::CheckDXError(int32_t result, const char* label) {
     if (result >= 0) {
         return false;
     }
-    mErrorString = FormatString("%s: %s", label, DXErrorName(static_cast<uint32_t>(result)).c_str());
+    mErrorString =
+        FormatString("%s: %s", label, DXErrorName(static_cast<uint32_t>(result)).c_str());
     return true;
 }
 
@@ -202,12 +203,13 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
 
     // The display's pixel format: the desktop's in a window, the asked depth
     // in full screen.
-    const int bits = windowed ? (mProbe.desktopBits > 0 ? mProbe.desktopBits
-                                                         : Platform::DesktopBitsPerPixel())
-                              : mFullscreenBits;
+    const int bits =
+        windowed ? (mProbe.desktopBits > 0 ? mProbe.desktopBits : Platform::DesktopBitsPerPixel())
+                 : mFullscreenBits;
     Platform::PixelFormat format = Platform::PixelFormat::Rgb32();
     if (bits == 16) {
-        format = mOptions.rgb555 ? Platform::PixelFormat::Rgb555() : Platform::PixelFormat::Rgb565();
+        format =
+            mOptions.rgb555 ? Platform::PixelFormat::Rgb555() : Platform::PixelFormat::Rgb565();
     } else if (bits != 32) {
         format.bitsPerPixel = bits;
     }
@@ -234,8 +236,8 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
         mApp->On3DTestFinished();
     }
 
-    OutputDebug(L"Application requests %4d x %4d [%2d:%2d]\n", mWidth, mHeight,
-                mAspect.mNumerator, mAspect.mDenominator);
+    OutputDebug(L"Application requests %4d x %4d [%2d:%2d]\n", mWidth, mHeight, mAspect.mNumerator,
+                mAspect.mDenominator);
 
     if (windowed) {
         OutputDebug(L"Hack aspect is                   [%2d:%2d]\n", mOptions.aspect.mNumerator,
@@ -248,8 +250,7 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
                 int x = 0;
                 int y = 0;
                 window->GetClientPosition(x, y);
-                window->MoveClientTo(std::max(0, x - (mDisplayWidth - mWidth) / 2),
-                                     std::max(0, y));
+                window->MoveClientTo(std::max(0, x - (mDisplayWidth - mWidth) / 2), std::max(0, y));
             }
             if (mOptions.widescreenAware) {
                 mWidth = mDisplayWidth;
@@ -262,7 +263,8 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
         }
         OutputDebug(L"Window is            %4d x %4d [%2d:%2d]\n", mDisplayWidth, mDisplayHeight,
                     mDisplayAspect.mNumerator, mDisplayAspect.mDenominator);
-        const int32_t primary = CreateSurface(mDisplayWidth, mDisplayHeight, false, mPrimarySurface);
+        const int32_t primary =
+            CreateSurface(mDisplayWidth, mDisplayHeight, false, mPrimarySurface);
         if (primary == Platform::DisplayError::kInvalidPixelFormat) {
             return RESULT_INVALID_COLORDEPTH;
         }
@@ -324,8 +326,8 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     OutputDebug(L"Draw buffer is       %4d x %4d [%2d:%2d]\n", mWidth, mHeight, mAspect.mNumerator,
                 mAspect.mDenominator);
 
-    const int reported = mProbe.refreshRate >= 0 ? mProbe.refreshRate
-                                                 : Platform::DesktopRefreshRate();
+    const int reported =
+        mProbe.refreshRate >= 0 ? mProbe.refreshRate : Platform::DesktopRefreshRate();
     mRefreshRate = std::clamp(reported, 60, 100);
     mMillisecondsPerFrame = 1000 / mRefreshRate;
     if (mApp != nullptr && reported != mRefreshRate) {
@@ -445,8 +447,8 @@ Platform::DisplayRect DDInterface::OutputDestination() const {
 
 void DDInterface::MapOutputToPicture(int& x, int& y) const {
     const Platform::DisplayRect dest = OutputDestination();
-    Platform::MapOutputToLogical(Platform::IntRect{dest.x, dest.y, dest.width, dest.height},
-                                 mWidth, mHeight, x, y);
+    Platform::MapOutputToLogical(Platform::IntRect{dest.x, dest.y, dest.width, dest.height}, mWidth,
+                                 mHeight, x, y);
 }
 
 bool DDInterface::ShowPrimary() {
@@ -499,11 +501,11 @@ bool DDInterface::Show3DScreen() {
         const int y =
             mCursorDrawnY - mCursorHeight / 2 + (mCursorHeight - mCursorImage->mHeight) / 2;
         sprite.texture = mCursorTexture.get();
-        sprite.destination = {dest.x + static_cast<int>(int64_t{x} * dest.width / mWidth),
-                              dest.y + static_cast<int>(int64_t{y} * dest.height / mHeight),
-                              static_cast<int>(int64_t{mCursorImage->mWidth} * dest.width / mWidth),
-                              static_cast<int>(int64_t{mCursorImage->mHeight} * dest.height /
-                                               mHeight)};
+        sprite.destination = {
+            dest.x + static_cast<int>(int64_t{x} * dest.width / mWidth),
+            dest.y + static_cast<int>(int64_t{y} * dest.height / mHeight),
+            static_cast<int>(int64_t{mCursorImage->mWidth} * dest.width / mWidth),
+            static_cast<int>(int64_t{mCursorImage->mHeight} * dest.height / mHeight)};
         overlay = &sprite;
     }
     return !mD3DInterface->CheckD3DError(

@@ -58,9 +58,8 @@ void DDInterface::RestoreOldCursorArea(Platform::Surface& target) {
         return;
     }
     const Platform::DisplayRect full = CursorRect(mCursorDrawnX, mCursorDrawnY);
-    const Platform::DisplayRect rect =
-        full.Intersect(Platform::DisplayRect{0, 0, std::min(mWidth, target.Width()),
-                                             std::min(mHeight, target.Height())});
+    const Platform::DisplayRect rect = full.Intersect(Platform::DisplayRect{
+        0, 0, std::min(mWidth, target.Width()), std::min(mHeight, target.Height())});
     if (!rect.IsEmpty()) {
         const Platform::DisplayRect inArea{rect.x - full.x, rect.y - full.y, rect.width,
                                            rect.height};

@@ -12,13 +12,16 @@ std::unique_ptr<DataElement> SingleDataElement::Clone() const {
 }
 
 ListDataElement::ListDataElement(const ListDataElement& other) : DataElement(true) {
-    for (const auto& child : other.mElementVector) mElementVector.push_back(child->Clone());
+    for (const auto& child : other.mElementVector)
+        mElementVector.push_back(child->Clone());
 }
 
 ListDataElement& ListDataElement::operator=(const ListDataElement& other) {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     mElementVector.clear();
-    for (const auto& child : other.mElementVector) mElementVector.push_back(child->Clone());
+    for (const auto& child : other.mElementVector)
+        mElementVector.push_back(child->Clone());
     return *this;
 }
 
@@ -28,9 +31,13 @@ std::unique_ptr<DataElement> ListDataElement::Clone() const {
 
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ','; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == ',';
+}
 
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
+bool IsQuote(char c) {
+    return c == '\'' || c == '"';
+}
 
 // Where the statement reader stands within the current statement; a semicolon
 // starts the next statement with a fresh state.
@@ -63,7 +70,8 @@ bool DescParser::LoadFile(const std::string& path) {
     mCurrentLine = 0;
     mError.clear();
     PFILE* file = PakFOpen(path.c_str(), "r");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
 
     bool ok = true;
     int lineFeeds = 0;
@@ -82,10 +90,13 @@ bool DescParser::LoadFile(const std::string& path) {
     while (ok) {
         int read = held != EOF ? held : PakFGetC(file);
         held = EOF;
-        if (read == EOF) break;
+        if (read == EOF)
+            break;
         char c = static_cast<char>(read);
-        if (c == '\r') continue;
-        if (c == '\n') ++lineFeeds;
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            ++lineFeeds;
 
         if (state.atLineStart) {
             if (c == ' ' || c == '\t') {
@@ -96,8 +107,8 @@ bool DescParser::LoadFile(const std::string& path) {
                 state.indentationSeen = false;
                 continue;
             }
-            if ((mOptions & OPTION_UNINDENTED_LINE_ENDS_STATEMENT) != 0 &&
-                !state.indentationSeen && !mCurrentStatement.empty()) {
+            if ((mOptions & OPTION_UNINDENTED_LINE_ENDS_STATEMENT) != 0 && !state.indentationSeen &&
+                !mCurrentStatement.empty()) {
                 ok = endStatement();
                 // The character opens the next statement: read it again there.
                 held = read;
@@ -127,22 +138,26 @@ bool DescParser::LoadFile(const std::string& path) {
             continue;
         }
         if (!state.backslashPending) {
-            if (c == '\'' && !state.inDoubleQuotes) state.inSingleQuotes = !state.inSingleQuotes;
-            if (c == '"' && !state.inSingleQuotes) state.inDoubleQuotes = !state.inDoubleQuotes;
+            if (c == '\'' && !state.inDoubleQuotes)
+                state.inSingleQuotes = !state.inSingleQuotes;
+            if (c == '"' && !state.inSingleQuotes)
+                state.inDoubleQuotes = !state.inDoubleQuotes;
         }
         if (c == ';' && !inQuotes && (mOptions & OPTION_SEMICOLON_ENDS_STATEMENT) != 0) {
             ok = endStatement();
             continue;
         }
 
-        if (mCurrentStatement.empty()) mCurrentLine = lineFeeds + 1;
+        if (mCurrentStatement.empty())
+            mCurrentLine = lineFeeds + 1;
         if (state.backslashPending) {
             mCurrentStatement += '\\';
             state.backslashPending = false;
         }
         mCurrentStatement += c;
     }
-    if (ok) ok = endStatement();
+    if (ok)
+        ok = endStatement();
 
     mCurrentStatement.clear();
     mCurrentLine = 0;
@@ -153,9 +168,12 @@ bool DescParser::LoadFile(const std::string& path) {
 bool DescParser::RunStatement(const std::string& statement) {
     ListDataElement list;
     size_t position = 0;
-    if (!SplitTokens(statement, list, false, position)) return false;
-    if (list.mElementVector.empty()) return true;
-    if (list.mElementVector.front()->mIsList) return ReportError("Missing Command");
+    if (!SplitTokens(statement, list, false, position))
+        return false;
+    if (list.mElementVector.empty())
+        return true;
+    if (list.mElementVector.front()->mIsList)
+        return ReportError("Missing Command");
     return ExecuteCommand(list);
 }
 
@@ -196,14 +214,16 @@ bool DescParser::SplitTokensAtDepth(const std::string& statement, ListDataElemen
         } else if (inSingleQuotes || inDoubleQuotes) {
             addToToken(c);
         } else if (c == ')') {
-            if (inList) return true;
+            if (inList)
+                return true;
             return ReportError("Unexpected List End");
         } else if (c == '(') {
             if (token != nullptr || depth >= MAX_LIST_DEPTH) {
                 return ReportError("Unexpected List Start");
             }
             auto list = std::make_unique<ListDataElement>();
-            if (!SplitTokensAtDepth(statement, *list, true, position, depth + 1)) return false;
+            if (!SplitTokensAtDepth(statement, *list, true, position, depth + 1))
+                return false;
             target.mElementVector.push_back(std::move(list));
         } else if (IsSeparator(c)) {
             token = nullptr;
@@ -212,36 +232,44 @@ bool DescParser::SplitTokensAtDepth(const std::string& statement, ListDataElemen
         }
     }
 
-    if (inSingleQuotes) return ReportError("Unterminated Single Quotes");
-    if (inDoubleQuotes) return ReportError("Unterminated Double Quotes");
-    if (inList) return ReportError("Unterminated List");
+    if (inSingleQuotes)
+        return ReportError("Unterminated Single Quotes");
+    if (inDoubleQuotes)
+        return ReportError("Unterminated Double Quotes");
+    if (inList)
+        return ReportError("Unterminated List");
     return true;
 }
 
 bool DescParser::IsLiteralToken(const std::string& token) {
-    if (token.empty()) return false;
+    if (token.empty())
+        return false;
     char first = token[0];
     return (first >= '0' && first <= '9') || first == '-' || first == '+' || IsQuote(first);
 }
 
 std::string DescParser::StripQuotes(const std::string& token) {
-    if (token.empty() || !IsQuote(token[0])) return token;
+    if (token.empty() || !IsQuote(token[0]))
+        return token;
     char quote = token[0];
     std::string result;
     result.reserve(token.size());
     for (size_t i = 0; i < token.size(); ++i) {
         // A quote right after another one is a quote character of the text.
-        if (token[i] != quote || (i > 0 && token[i - 1] == quote)) result += token[i];
+        if (token[i] != quote || (i > 0 && token[i - 1] == quote))
+            result += token[i];
     }
     return result;
 }
 
 std::string DescParser::ElementText(const DataElement& value) {
-    if (!value.mIsList) return static_cast<const SingleDataElement&>(value).mString;
+    if (!value.mIsList)
+        return static_cast<const SingleDataElement&>(value).mString;
     const auto& list = static_cast<const ListDataElement&>(value);
     std::string text = "(";
     for (size_t i = 0; i < list.mElementVector.size(); ++i) {
-        if (i > 0) text += ", ";
+        if (i > 0)
+            text += ", ";
         text += ElementText(*list.mElementVector[i]);
     }
     return text + ")";
@@ -269,7 +297,8 @@ bool DescParser::ResolveNames(const ListDataElement& list, ListDataElement& out)
             out.mElementVector.push_back(child->Clone());
         } else {
             DataElement* defined = LookupDefine(token);
-            if (defined == nullptr) return ReportUndefinedName(token);
+            if (defined == nullptr)
+                return ReportUndefinedName(token);
             out.mElementVector.push_back(defined->Clone());
         }
     }
@@ -278,10 +307,12 @@ bool DescParser::ResolveNames(const ListDataElement& list, ListDataElement& out)
 
 bool DescParser::ReadString(const DataElement& value, std::string& out) {
     out.clear();
-    if (value.mIsList) return false;
+    if (value.mIsList)
+        return false;
     const std::string& token = static_cast<const SingleDataElement&>(value).mString;
     if (DataElement* defined = LookupDefine(token)) {
-        if (defined->mIsList) return false;
+        if (defined->mIsList)
+            return false;
         out = StripQuotes(static_cast<SingleDataElement*>(defined)->mString);
         return true;
     }
@@ -293,12 +324,15 @@ bool DescParser::ReadStringList(const DataElement& value, std::vector<std::strin
     out.clear();
     ListDataElement resolved;
     if (value.mIsList) {
-        if (!ResolveNames(static_cast<const ListDataElement&>(value), resolved)) return false;
+        if (!ResolveNames(static_cast<const ListDataElement&>(value), resolved))
+            return false;
     } else {
         const std::string& name = static_cast<const SingleDataElement&>(value).mString;
         DataElement* defined = LookupDefine(name);
-        if (defined == nullptr) return ReportUndefinedName(name);
-        if (!defined->mIsList) return false;
+        if (defined == nullptr)
+            return ReportUndefinedName(name);
+        if (!defined->mIsList)
+            return false;
         resolved = static_cast<const ListDataElement&>(*defined);
     }
     for (const auto& child : resolved.mElementVector) {
@@ -312,9 +346,11 @@ bool DescParser::ReadStringList(const DataElement& value, std::vector<std::strin
 }
 
 bool DescParser::ReadList(const DataElement& value, ListDataElement& out) {
-    if (value.mIsList) return ResolveNames(static_cast<const ListDataElement&>(value), out);
+    if (value.mIsList)
+        return ResolveNames(static_cast<const ListDataElement&>(value), out);
     DataElement* defined = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
-    if (defined == nullptr || !defined->mIsList) return false;
+    if (defined == nullptr || !defined->mIsList)
+        return false;
     out = static_cast<const ListDataElement&>(*defined);
     return true;
 }
@@ -322,10 +358,12 @@ bool DescParser::ReadList(const DataElement& value, ListDataElement& out) {
 bool DescParser::ReadIntList(const DataElement& value, std::vector<int>& out) {
     out.clear();
     std::vector<std::string> strings;
-    if (!ReadStringList(value, strings)) return false;
+    if (!ReadStringList(value, strings))
+        return false;
     for (const std::string& text : strings) {
         int number = 0;
-        if (!ParseInteger(text, number)) return false;
+        if (!ParseInteger(text, number))
+            return false;
         out.push_back(number);
     }
     return true;
@@ -334,10 +372,12 @@ bool DescParser::ReadIntList(const DataElement& value, std::vector<int>& out) {
 bool DescParser::ReadDoubleList(const DataElement& value, std::vector<double>& out) {
     out.clear();
     std::vector<std::string> strings;
-    if (!ReadStringList(value, strings)) return false;
+    if (!ReadStringList(value, strings))
+        return false;
     for (const std::string& text : strings) {
         double number = 0.0;
-        if (!ParseDouble(text, number)) return false;
+        if (!ParseDouble(text, number))
+            return false;
         out.push_back(number);
     }
     return true;

@@ -18,17 +18,20 @@ const char* const kInvalidParameterType = "Invalid Paramater Type";
 }  // namespace
 
 FontData::FontData() {
-    for (int i = 0; i < 256; ++i) mCharMap[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        mCharMap[i] = static_cast<uint8_t>(i);
 }
 
 FontData::~FontData() = default;
 
 void FontData::Release() {
-    if (--mRefCount <= 0) delete this;
+    if (--mRefCount <= 0)
+        delete this;
 }
 
 bool FontData::Load(LumoAppBase* app, const std::string& path) {
-    if (mInitialized) return false;
+    if (mInitialized)
+        return false;
     mApp = app;
     mCurrentStatement.clear();
     mFontErrorHeader = "Font Descriptor Error in " + path + "\r\n";
@@ -38,7 +41,8 @@ bool FontData::Load(LumoAppBase* app, const std::string& path) {
 }
 
 bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widthsPath) {
-    if (mInitialized) return false;
+    if (mInitialized)
+        return false;
     FontLayer& layer = AddLayer("", nullptr);
     // A handle assigned from another takes only its shared record, so an
     // unshared strip is handed over as such.
@@ -53,7 +57,8 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
     layer.mDefaultHeight = stripHeight;
 
     FILE* file = std::fopen(Platform::ResolveDataPath(widthsPath).c_str(), "r");
-    if (file == nullptr) return false;
+    if (file == nullptr)
+        return false;
     mSourceFile = widthsPath;
 
     int blankWidth = 0;
@@ -65,7 +70,8 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
         char character = 0;
         while (std::fscanf(file, " %c", &character) == 1) {
             int width = 0;
-            if (std::fscanf(file, "%d", &width) != 1) width = 0;
+            if (std::fscanf(file, "%d", &width) != 1)
+                width = 0;
             GlyphInfo& glyph = layer.mGlyphs[static_cast<uint8_t>(character)];
             glyph.mImageRect = Rect(x, 0, width, stripHeight);
             glyph.mWidth = width;
@@ -98,7 +104,8 @@ std::string FontData::ErrorMessage(const std::string& text) const {
 }
 
 bool FontData::ReportError(const std::string& text) {
-    if (mApp != nullptr) mApp->ShowFatalError(ErrorMessage(text));
+    if (mApp != nullptr)
+        mApp->ShowFatalError(ErrorMessage(text));
     return false;
 }
 
@@ -137,24 +144,28 @@ const std::map<std::string, FontData::Command>& FontData::Commands() {
 bool FontData::ExecuteCommand(ListDataElement& statement) {
     const auto& name = static_cast<const SingleDataElement&>(*statement.mElementVector[0]).mString;
     auto command = Commands().find(UpperCaseCopy(name));
-    if (command == Commands().end()) return ReportError("Unknown Command");
+    if (command == Commands().end())
+        return ReportError("Unknown Command");
     return (this->*(command->second))(statement);
 }
 
 bool FontData::HasParams(const ListDataElement& statement, size_t count) {
-    if (statement.mElementVector.size() == count + 1) return true;
+    if (statement.mElementVector.size() == count + 1)
+        return true;
     return ReportError("Invalid Number of Parameters");
 }
 
 bool FontData::Param(const ListDataElement& statement, size_t index, int& value) {
     const DataElement& element = *statement.mElementVector[index];
-    if (element.mIsList) return false;
+    if (element.mIsList)
+        return false;
     return ParseInteger(static_cast<const SingleDataElement&>(element).mString, value);
 }
 
 bool FontData::ParamName(const ListDataElement& statement, size_t index, std::string& name) {
     const DataElement& element = *statement.mElementVector[index];
-    if (element.mIsList) return false;
+    if (element.mIsList)
+        return false;
     name = UpperCaseCopy(static_cast<const SingleDataElement&>(element).mString);
     return true;
 }
@@ -165,10 +176,12 @@ bool FontData::ParamLayer(const ListDataElement& statement, size_t index, FontLa
 
 bool FontData::ReadLayer(const DataElement& value, FontLayer*& layer) {
     layer = nullptr;
-    if (value.mIsList) return false;
+    if (value.mIsList)
+        return false;
     auto found =
         mFontLayerMap.find(UpperCaseCopy(static_cast<const SingleDataElement&>(value).mString));
-    if (found == mFontLayerMap.end()) return ReportError("Undefined Layer");
+    if (found == mFontLayerMap.end())
+        return ReportError("Undefined Layer");
     layer = found->second;
     return true;
 }
@@ -181,12 +194,15 @@ bool FontData::ReadColor(const DataElement& value, Color& color) {
             return true;
         }
         DataElement* defined = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
-        if (defined == nullptr || !defined->mIsList) return false;
+        if (defined == nullptr || !defined->mIsList)
+            return false;
     }
     std::vector<double> channels;
-    if (!ReadDoubleList(value, channels) || channels.size() != 4) return false;
+    if (!ReadDoubleList(value, channels) || channels.size() != 4)
+        return false;
     for (double channel : channels) {
-        if (channel < 0.0 || channel > 1.0) return false;
+        if (channel < 0.0 || channel > 1.0)
+            return false;
     }
     color = Color(static_cast<int>(channels[0] * 255), static_cast<int>(channels[1] * 255),
                   static_cast<int>(channels[2] * 255), static_cast<int>(channels[3] * 255));
@@ -194,7 +210,8 @@ bool FontData::ReadColor(const DataElement& value, Color& color) {
 }
 
 bool FontData::ReadChar(const std::string& text, uint8_t& character) {
-    if (text.size() != 1) return false;
+    if (text.size() != 1)
+        return false;
     character = static_cast<uint8_t>(text[0]);
     return true;
 }
@@ -215,7 +232,8 @@ FontLayer& FontData::AddLayer(const std::string& name, const FontLayer* copyFrom
 }
 
 bool FontData::CmdDefine(ListDataElement& statement) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     const DataElement& nameElement = *statement.mElementVector[1];
     if (nameElement.mIsList ||
         IsLiteralToken(static_cast<const SingleDataElement&>(nameElement).mString)) {
@@ -228,7 +246,8 @@ bool FontData::CmdDefine(ListDataElement& statement) {
     const DataElement& value = *statement.mElementVector[2];
     if (value.mIsList) {
         auto resolved = std::make_unique<ListDataElement>();
-        if (!ResolveNames(static_cast<const ListDataElement&>(value), *resolved)) return false;
+        if (!ResolveNames(static_cast<const ListDataElement&>(value), *resolved))
+            return false;
         mDefines[name] = std::move(resolved);
     } else if (DataElement* defined =
                    LookupDefine(static_cast<const SingleDataElement&>(value).mString)) {
@@ -240,7 +259,8 @@ bool FontData::CmdDefine(ListDataElement& statement) {
 }
 
 bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
-    if (!HasParams(statement, 3)) return false;
+    if (!HasParams(statement, 3))
+        return false;
     std::string name;
     std::vector<int> rect;
     std::vector<int> widths;
@@ -253,8 +273,8 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
     for (int width : widths) {
         auto span = std::make_unique<ListDataElement>();
         for (int number : {x, rect[1], width, rect[3]}) {
-            span->mElementVector.push_back(std::make_unique<SingleDataElement>(
-                std::to_string(number)));
+            span->mElementVector.push_back(
+                std::make_unique<SingleDataElement>(std::to_string(number)));
         }
         spans->mElementVector.push_back(std::move(span));
         x += width;
@@ -264,20 +284,24 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
 }
 
 bool FontData::CmdSetDefaultPointSize(ListDataElement& statement) {
-    if (!HasParams(statement, 1)) return false;
-    if (!Param(statement, 1, mDefaultPointSize)) return ReportError(kInvalidParameterType);
+    if (!HasParams(statement, 1))
+        return false;
+    if (!Param(statement, 1, mDefaultPointSize))
+        return ReportError(kInvalidParameterType);
     return true;
 }
 
 bool FontData::CmdSetCharMap(ListDataElement& statement) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     std::vector<std::string> from;
     std::vector<std::string> to;
     if (!ReadStringList(*statement.mElementVector[1], from) ||
         !ReadStringList(*statement.mElementVector[2], to)) {
         return ReportError(kInvalidParameterType);
     }
-    if (from.size() != to.size()) return ReportError("List Size Mismatch");
+    if (from.size() != to.size())
+        return ReportError("List Size Mismatch");
     bool ok = true;
     for (size_t i = 0; i < from.size(); ++i) {
         uint8_t fromChar = 0;
@@ -292,15 +316,18 @@ bool FontData::CmdSetCharMap(ListDataElement& statement) {
 }
 
 bool FontData::CmdCreateLayer(ListDataElement& statement) {
-    if (!HasParams(statement, 1)) return false;
+    if (!HasParams(statement, 1))
+        return false;
     std::string name;
-    if (!ParamName(statement, 1, name)) return ReportError(kInvalidParameterType);
+    if (!ParamName(statement, 1, name))
+        return ReportError(kInvalidParameterType);
     AddLayer(name, nullptr);
     return true;
 }
 
 bool FontData::CmdCreateLayerFrom(ListDataElement& statement) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     std::string name;
     FontLayer* source = nullptr;
     if (!ParamName(statement, 1, name) || !ParamLayer(statement, 2, source)) {
@@ -310,15 +337,16 @@ bool FontData::CmdCreateLayerFrom(ListDataElement& statement) {
     return true;
 }
 
-bool FontData::SetLayerTags(ListDataElement& statement,
-                            std::vector<std::string> FontLayer::*tags) {
-    if (!HasParams(statement, 2)) return false;
+bool FontData::SetLayerTags(ListDataElement& statement, std::vector<std::string> FontLayer::*tags) {
+    if (!HasParams(statement, 2))
+        return false;
     FontLayer* layer = nullptr;
     std::vector<std::string> names;
     if (!ParamLayer(statement, 1, layer) || !ReadStringList(*statement.mElementVector[2], names)) {
         return ReportError(kInvalidParameterType);
     }
-    for (const std::string& tag : names) (layer->*tags).push_back(UpperCaseCopy(tag));
+    for (const std::string& tag : names)
+        (layer->*tags).push_back(UpperCaseCopy(tag));
     return true;
 }
 
@@ -331,7 +359,8 @@ bool FontData::CmdLayerExcludeTags(ListDataElement& statement) {
 }
 
 bool FontData::CmdLayerPointRange(ListDataElement& statement) {
-    if (!HasParams(statement, 3)) return false;
+    if (!HasParams(statement, 3))
+        return false;
     FontLayer* layer = nullptr;
     int minimum = 0;
     int maximum = 0;
@@ -345,7 +374,8 @@ bool FontData::CmdLayerPointRange(ListDataElement& statement) {
 }
 
 bool FontData::SetLayerInt(ListDataElement& statement, int FontLayer::*field) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     FontLayer* layer = nullptr;
     int value = 0;
     if (!ParamLayer(statement, 1, layer) || !Param(statement, 2, value)) {
@@ -384,29 +414,34 @@ bool FontData::CmdLayerSetBaseOrder(ListDataElement& statement) {
 }
 
 bool FontData::CmdLayerSetImage(ListDataElement& statement) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     FontLayer* layer = nullptr;
     std::string file;
     if (!ParamLayer(statement, 1, layer) || !ReadString(*statement.mElementVector[2], file)) {
         return ReportError(kInvalidParameterType);
     }
-    if (mApp == nullptr) return ReportError("Failed to Load Image");
+    if (mApp == nullptr)
+        return ReportError("Failed to Load Image");
     std::string path = ResolveRelativePath(file, DirectoryOfPath(mSourceFile));
     ImageHandle image;
     bool created = false;
     mApp->FindOrLoadSharedImage(image, path, std::string(), created);
     Image* loaded = image.GetImage();
-    if (loaded == nullptr) return ReportError("Failed to Load Image");
+    if (loaded == nullptr)
+        return ReportError("Failed to Load Image");
     // Glyph strips hold few colours; the palette form saves most of their memory.
     if (created) {
-        if (auto* memoryImage = dynamic_cast<MemoryImage*>(loaded)) memoryImage->Palettize();
+        if (auto* memoryImage = dynamic_cast<MemoryImage*>(loaded))
+            memoryImage->Palettize();
     }
     layer->mImage = image;
     return true;
 }
 
 bool FontData::CmdLayerSetDrawMode(ListDataElement& statement) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     FontLayer* layer = nullptr;
     int mode = 0;
     if (!ParamLayer(statement, 1, layer) || !Param(statement, 2, mode) || mode < 0 || mode > 1) {
@@ -417,7 +452,8 @@ bool FontData::CmdLayerSetDrawMode(ListDataElement& statement) {
 }
 
 bool FontData::SetLayerColor(ListDataElement& statement, Color FontLayer::*color) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     FontLayer* layer = nullptr;
     Color value;
     if (!ParamLayer(statement, 1, layer) || !ReadColor(*statement.mElementVector[2], value)) {
@@ -436,7 +472,8 @@ bool FontData::CmdLayerSetColorAdd(ListDataElement& statement) {
 }
 
 bool FontData::CmdLayerSetOffset(ListDataElement& statement) {
-    if (!HasParams(statement, 2)) return false;
+    if (!HasParams(statement, 2))
+        return false;
     FontLayer* layer = nullptr;
     std::vector<int> offset;
     if (!ParamLayer(statement, 1, layer) || !ReadIntList(*statement.mElementVector[2], offset) ||
@@ -449,7 +486,8 @@ bool FontData::CmdLayerSetOffset(ListDataElement& statement) {
 }
 
 bool FontData::SetCharInts(ListDataElement& statement, int GlyphInfo::*field) {
-    if (!HasParams(statement, 3)) return false;
+    if (!HasParams(statement, 3))
+        return false;
     FontLayer* layer = nullptr;
     std::vector<std::string> chars;
     std::vector<int> values;
@@ -457,7 +495,8 @@ bool FontData::SetCharInts(ListDataElement& statement, int GlyphInfo::*field) {
         !ReadIntList(*statement.mElementVector[3], values)) {
         return ReportError(kInvalidParameterType);
     }
-    if (chars.size() != values.size()) return ReportError("List Size Mismatch");
+    if (chars.size() != values.size())
+        return ReportError("List Size Mismatch");
     // A bad entry fails the command, but the good ones are still applied.
     bool ok = true;
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -480,16 +519,17 @@ bool FontData::CmdLayerSetCharOrders(ListDataElement& statement) {
 }
 
 bool FontData::CmdLayerSetKerningPairs(ListDataElement& statement) {
-    if (!HasParams(statement, 3)) return false;
+    if (!HasParams(statement, 3))
+        return false;
     FontLayer* layer = nullptr;
     std::vector<std::string> pairs;
     std::vector<int> offsets;
-    if (!ParamLayer(statement, 1, layer) ||
-        !ReadStringList(*statement.mElementVector[2], pairs) ||
+    if (!ParamLayer(statement, 1, layer) || !ReadStringList(*statement.mElementVector[2], pairs) ||
         !ReadIntList(*statement.mElementVector[3], offsets)) {
         return ReportError(kInvalidParameterType);
     }
-    if (pairs.size() != offsets.size()) return ReportError("List Size Mismatch");
+    if (pairs.size() != offsets.size())
+        return ReportError("List Size Mismatch");
     bool ok = true;
     for (size_t i = 0; i < pairs.size(); ++i) {
         if (pairs[i].size() != 2) {
@@ -506,7 +546,8 @@ bool FontData::CmdLayerSetKerningPairs(ListDataElement& statement) {
 }
 
 bool FontData::CmdLayerSetImageMap(ListDataElement& statement) {
-    if (!HasParams(statement, 3)) return false;
+    if (!HasParams(statement, 3))
+        return false;
     FontLayer* layer = nullptr;
     std::vector<std::string> chars;
     ListDataElement rects;
@@ -514,17 +555,18 @@ bool FontData::CmdLayerSetImageMap(ListDataElement& statement) {
         !ReadList(*statement.mElementVector[3], rects)) {
         return ReportError(kInvalidParameterType);
     }
-    if (chars.size() != rects.mElementVector.size()) return ReportError("List Size Mismatch");
+    if (chars.size() != rects.mElementVector.size())
+        return ReportError("List Size Mismatch");
     Image* image = layer->mImage.GetImage();
-    if (image == nullptr) return ReportError("Layer image not set");
+    if (image == nullptr)
+        return ReportError("Layer image not set");
 
     bool ok = true;
     for (size_t i = 0; i < chars.size(); ++i) {
         uint8_t c = 0;
         std::vector<int> rect;
         if (!ReadChar(chars[i], c) || !rects.mElementVector[i]->mIsList ||
-            !ReadIntList(*rects.mElementVector[i], rect) ||
-            rect.size() != 4) {
+            !ReadIntList(*rects.mElementVector[i], rect) || rect.size() != 4) {
             ok = false;
             continue;
         }
@@ -546,7 +588,8 @@ bool FontData::CmdLayerSetImageMap(ListDataElement& statement) {
 }
 
 bool FontData::CmdLayerSetCharOffsets(ListDataElement& statement) {
-    if (!HasParams(statement, 3)) return false;
+    if (!HasParams(statement, 3))
+        return false;
     FontLayer* layer = nullptr;
     std::vector<std::string> chars;
     ListDataElement offsets;
@@ -554,14 +597,14 @@ bool FontData::CmdLayerSetCharOffsets(ListDataElement& statement) {
         !ReadList(*statement.mElementVector[3], offsets)) {
         return ReportError(kInvalidParameterType);
     }
-    if (chars.size() != offsets.mElementVector.size()) return ReportError("List Size Mismatch");
+    if (chars.size() != offsets.mElementVector.size())
+        return ReportError("List Size Mismatch");
     bool ok = true;
     for (size_t i = 0; i < chars.size(); ++i) {
         uint8_t c = 0;
         std::vector<int> offset;
         if (!ReadChar(chars[i], c) || !offsets.mElementVector[i]->mIsList ||
-            !ReadIntList(*offsets.mElementVector[i], offset) ||
-            offset.size() != 2) {
+            !ReadIntList(*offsets.mElementVector[i], offset) || offset.size() != 2) {
             ok = false;
             continue;
         }

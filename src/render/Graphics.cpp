@@ -29,9 +29,13 @@ Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
 
 Graphics::~Graphics() = default;
 
-Graphics* Graphics::CloneContext() const { return new Graphics(*this); }
+Graphics* Graphics::CloneContext() const {
+    return new Graphics(*this);
+}
 
-void Graphics::PushState() { mStateStack.push_back(*this); }
+void Graphics::PushState() {
+    mStateStack.push_back(*this);
+}
 
 void Graphics::PopState() {
     if (mStateStack.empty()) {
@@ -70,7 +74,9 @@ int Graphics::TranslatedY(int y) const {
     return static_cast<int>(static_cast<double>(mTransY) + y);
 }
 
-const Color& Graphics::ImageColor() const { return mTintImages ? mColor : Color::White; }
+const Color& Graphics::ImageColor() const {
+    return mTintImages ? mColor : Color::White;
+}
 
 void Graphics::ResetClip() {
     mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
@@ -260,8 +266,8 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& srcRect) {
                             mDrawMode);
 }
 
-void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int centerX,
-                                int centerY, const Rect* srcRect) {
+void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
+                                const Rect* srcRect) {
     DrawImageRotatedF(image, static_cast<float>(x), static_cast<float>(y), angle,
                       static_cast<float>(centerX), static_cast<float>(centerY), srcRect);
 }
@@ -280,8 +286,8 @@ void Graphics::DrawImageMatrixF(Image* image, const Matrix3& matrix, const Rect&
 }
 
 void Graphics::DrawImageTransformF(Image* image, Transform2D& transform, float x, float y) {
-    DrawImageTransformHelper(image, transform, Rect(0, 0, image->GetWidth(), image->GetHeight()),
-                             x, y, true);
+    DrawImageTransformHelper(image, transform, Rect(0, 0, image->GetWidth(), image->GetHeight()), x,
+                             y, true);
 }
 
 void Graphics::DrawImageTransformFRect(Image* image, Transform2D& transform, const Rect& srcRect,
@@ -297,8 +303,8 @@ void Graphics::DrawImageTransform(Image* image, Transform2D& transform, const Re
 // The transform acts on the source rectangle centred on the origin; (x, y) is
 // where the origin lands. Simple transforms take the cheap plain, mirrored,
 // stretched or rotated draws; only complex ones need the matrix.
-void Graphics::DrawImageTransformHelper(Image* image, Transform2D& transform,
-                                        const Rect& srcRect, float x, float y, bool useFloat) {
+void Graphics::DrawImageTransformHelper(Image* image, Transform2D& transform, const Rect& srcRect,
+                                        float x, float y, bool useFloat) {
     const float halfWidth = static_cast<float>(srcRect.mWidth * 0.5);
     const float halfHeight = static_cast<float>(srcRect.mHeight * 0.5);
     const Transform2D& t = transform;
@@ -342,7 +348,8 @@ void Graphics::DrawImageTransformHelper(Image* image, Transform2D& transform,
     const float scaledHalfHeight = static_cast<float>(t.mScaleY * halfHeight);
     const Rect dest(static_cast<int>(static_cast<float>(t.mTransX2 + x - scaledHalfWidth)),
                     static_cast<int>(static_cast<float>(t.mTransY2 + y - scaledHalfHeight)),
-                    static_cast<int>(scaledHalfWidth * 2.0), static_cast<int>(scaledHalfHeight * 2.0));
+                    static_cast<int>(scaledHalfWidth * 2.0),
+                    static_cast<int>(scaledHalfHeight * 2.0));
     DrawImageMirrorStretched(image, dest, srcRect, mirror);
 }
 

@@ -22,19 +22,19 @@ public:
     Image* mDestImage = nullptr;  // not owned
     float mTransX = 0;            // added to every coordinate
     float mTransY = 0;
-    float mScaleX = 1;            // scale of plain and part image draws only
+    float mScaleX = 1;  // scale of plain and part image draws only
     float mScaleY = 1;
-    float mScaleOrigX = 0;        // fixed point of the scale, destination coordinates
+    float mScaleOrigX = 0;  // fixed point of the scale, destination coordinates
     float mScaleOrigY = 0;
-    Rect mClipRect;               // destination pixels that may be drawn
-    Color mColor{0, 0, 0, 255};   // fills, lines, text; image multiplier when tinting
-    Font* mFont = nullptr;        // not owned
-    int mDrawMode = 0;            // Image::DRAWMODE_NORMAL or DRAWMODE_ADDITIVE
-    bool mTintImages = false; // images drawn multiplied by mColor, else with White
-    bool mQuickStretch = false;    // stretched blits without filtering
-    bool mColorCodes = true;  // text operations interpret colour codes
-    bool mLinearFiltering = false;    // matrix and triangle drawing filters bilinearly
-    bool mIs3D = false;           // the destination is the surface image of the 3D screen
+    Rect mClipRect;                 // destination pixels that may be drawn
+    Color mColor{0, 0, 0, 255};     // fills, lines, text; image multiplier when tinting
+    Font* mFont = nullptr;          // not owned
+    int mDrawMode = 0;              // Image::DRAWMODE_NORMAL or DRAWMODE_ADDITIVE
+    bool mTintImages = false;       // images drawn multiplied by mColor, else with White
+    bool mQuickStretch = false;     // stretched blits without filtering
+    bool mColorCodes = true;        // text operations interpret colour codes
+    bool mLinearFiltering = false;  // matrix and triangle drawing filters bilinearly
+    bool mIs3D = false;             // the destination is the surface image of the 3D screen
 };
 
 // The object through which everything is drawn: a destination image plus a
@@ -111,8 +111,8 @@ public:
     void DrawImageMatrixF(Image* image, const Matrix3& matrix, const Rect& srcRect, float x,
                           float y);
     void DrawImageTransformF(Image* image, Transform2D& transform, float x, float y);
-    void DrawImageTransformFRect(Image* image, Transform2D& transform, const Rect& srcRect,
-                                 float x, float y);
+    void DrawImageTransformFRect(Image* image, Transform2D& transform, const Rect& srcRect, float x,
+                                 float y);
     void DrawImageTransform(Image* image, Transform2D& transform, const Rect& srcRect, float x,
                             float y);
     void DrawImageTransformHelper(Image* image, Transform2D& transform, const Rect& srcRect,

@@ -11,7 +11,9 @@ Image::Image(const Image& other)
       mNumCols(other.mNumCols),
       mAnimInfo(other.mAnimInfo ? new CelAnimation(*other.mAnimInfo) : nullptr) {}
 
-Image::~Image() { delete mAnimInfo; }
+Image::~Image() {
+    delete mAnimInfo;
+}
 
 bool Image::FillPolygon(const Point*, int, const Rect&, const Color&, int, int, int, bool) {
     return false;
@@ -65,11 +67,17 @@ void Image::BlitMirrored(Image*, int, int, const Rect&, const Color&, int) {}
 void Image::BlitStretchedMirrored(Image*, const Rect&, const Rect&, const Rect&, const Color&, int,
                                   bool) {}
 
-int Image::GetCelWidth() const { return mNumCols != 0 ? mWidth / mNumCols : mWidth; }
+int Image::GetCelWidth() const {
+    return mNumCols != 0 ? mWidth / mNumCols : mWidth;
+}
 
-int Image::GetCelHeight() const { return mNumRows != 0 ? mHeight / mNumRows : mHeight; }
+int Image::GetCelHeight() const {
+    return mNumRows != 0 ? mHeight / mNumRows : mHeight;
+}
 
-int Image::GetAnimCel(int time) const { return mAnimInfo ? mAnimInfo->GetCel(time) : 0; }
+int Image::GetAnimCel(int time) const {
+    return mAnimInfo ? mAnimInfo->GetCel(time) : 0;
+}
 
 Rect Image::GetFirstCelRect() const {
     const int cel = GetAnimCel(0);

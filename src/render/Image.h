@@ -53,9 +53,9 @@ public:
                             const Color& color, int drawMode);
     // One FillRect per span, in array order.
     virtual void FillSpans(const Span* spans, int numSpans, const Color& color, int drawMode);
-    virtual void FillSpansCovered(const Span* spans, int numSpans, const Color& color,
-                                  int drawMode, const uint8_t* coverage, int coverX, int coverY,
-                                  int coverPitch, int coverHeight);
+    virtual void FillSpansCovered(const Span* spans, int numSpans, const Color& color, int drawMode,
+                                  const uint8_t* coverage, int coverX, int coverY, int coverPitch,
+                                  int coverHeight);
     virtual void Blit(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                       int drawMode);
     virtual void BlitAtFloat(Image* image, float x, float y, const Rect& srcRect,

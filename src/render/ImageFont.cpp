@@ -37,7 +37,9 @@ GlyphDrawPool& DrawPool() {
     return pool;
 }
 
-uint8_t ByteOf(wchar_t c) { return static_cast<uint8_t>(c & 0xFF); }
+uint8_t ByteOf(wchar_t c) {
+    return static_cast<uint8_t>(c & 0xFF);
+}
 
 int ClampedChannel(int multiplier, int colour, int add) {
     int value = multiplier * colour / 255 + add;
@@ -57,7 +59,8 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
 }
 
 ActiveFontLayer::~ActiveFontLayer() {
-    if (mOwnsImage) delete mScaledImage;
+    if (mOwnsImage)
+        delete mScaledImage;
 }
 
 ImageFont::ImageFont(LumoAppBase* app, const std::string& descriptorPath)
@@ -99,11 +102,15 @@ ImageFont::~ImageFont() {
     mFontData->Release();
 }
 
-Font* ImageFont::CloneFont() { return new ImageFont(*this); }
+Font* ImageFont::CloneFont() {
+    return new ImageFont(*this);
+}
 
 bool ImageFont::IsLayerActive(const FontLayer& layer) const {
-    if (layer.mMinPointSize > mPointSize) return false;
-    if (layer.mMaxPointSize != -1 && layer.mMaxPointSize < mPointSize) return false;
+    if (layer.mMinPointSize > mPointSize)
+        return false;
+    if (layer.mMaxPointSize != -1 && layer.mMaxPointSize < mPointSize)
+        return false;
     for (const std::string& required : layer.mRequiredTags) {
         if (std::find(mTagVector.begin(), mTagVector.end(), required) == mTagVector.end()) {
             return false;
@@ -158,7 +165,8 @@ void ImageFont::ScaleLayer(ActiveFontLayer& active, const FontLayer& layer, doub
 }
 
 void ImageFont::BuildActiveLayers() {
-    if (!mFontData->mInitialized) return;
+    if (!mFontData->mInitialized)
+        return;
     mActiveLayerList.clear();
     mAscent = 0;
     mAscentPadding = 0;
@@ -167,7 +175,8 @@ void ImageFont::BuildActiveLayers() {
 
     bool first = true;
     for (FontLayer& layer : mFontData->mFontLayerList) {
-        if (!IsLayerActive(layer)) continue;
+        if (!IsLayerActive(layer))
+            continue;
         mActiveLayerList.emplace_back();
         ActiveFontLayer& active = mActiveLayerList.back();
         active.mBaseFontLayer = &layer;
@@ -206,7 +215,8 @@ void ImageFont::BuildActiveLayers() {
 }
 
 void ImageFont::EnsureActiveLayers() {
-    if (mActiveListValid) return;
+    if (mActiveListValid)
+        return;
     BuildActiveLayers();
     mActiveListValid = true;
 }
@@ -224,18 +234,22 @@ int ImageFont::MeasureByteCharAfter(wchar_t c, wchar_t previous) {
         int kern = 0;
         if (layer.mPointSize == 0) {
             width = static_cast<int>(layer.mGlyphs[mapped].mWidth * mScale);
-            if (mappedPrevious != 0) kern = static_cast<int>(kerning * mScale);
+            if (mappedPrevious != 0)
+                kern = static_cast<int>(kerning * mScale);
         } else {
             double factor = pointScale / layer.mPointSize;
             width = static_cast<int>(layer.mGlyphs[mapped].mWidth * factor);
-            if (mappedPrevious != 0) kern = static_cast<int>(kerning * factor);
+            if (mappedPrevious != 0)
+                kern = static_cast<int>(kerning * factor);
         }
         result = std::max(result, width + kern);
     }
     return result;
 }
 
-int ImageFont::MeasureByteChar(wchar_t c) { return MeasureByteCharAfter(c, 0); }
+int ImageFont::MeasureByteChar(wchar_t c) {
+    return MeasureByteCharAfter(c, 0);
+}
 
 int ImageFont::MeasureText(const std::wstring& text) {
     int width = 0;
@@ -247,8 +261,8 @@ int ImageFont::MeasureText(const std::wstring& text) {
     return width;
 }
 
-void ImageFont::RenderText(Graphics* g, int x, int y, const std::wstring& text,
-                           const Color& color, const Rect& clip) {
+void ImageFont::RenderText(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                           const Rect& clip) {
     RenderTextEx(g, x, y, text, color, clip, nullptr, nullptr);
 }
 
@@ -259,10 +273,12 @@ void ImageFont::RenderTextEx(Graphics* g, int x, int y, const std::wstring& text
     ScopedLock lock(pool.mLock);
     pool.mFirst.fill(nullptr);
     pool.mLast.fill(nullptr);
-    if (drawnRects != nullptr) drawnRects->clear();
+    if (drawnRects != nullptr)
+        drawnRects->clear();
 
     if (!mFontData->mInitialized) {
-        if (width != nullptr) *width = 0;
+        if (width != nullptr)
+            *width = 0;
         return;
     }
 
@@ -295,8 +311,8 @@ void ImageFont::RenderTextEx(Graphics* g, int x, int y, const std::wstring& text
                 kern = kerning;
             } else {
                 glyphX = penX + static_cast<int>((glyph.mOffsetX + layer.mOffsetX) * factor);
-                glyphY = y - static_cast<int>(
-                                 (layer.mAscent - glyph.mOffsetY - layer.mOffsetY) * factor);
+                glyphY = y - static_cast<int>((layer.mAscent - glyph.mOffsetY - layer.mOffsetY) *
+                                              factor);
                 advance = static_cast<int>(glyph.mWidth * factor);
                 kern = static_cast<int>(kerning * factor);
             }
@@ -311,13 +327,11 @@ void ImageFont::RenderTextEx(Graphics* g, int x, int y, const std::wstring& text
             command.mY = glyphY;
             command.mSrcRect = active.mScaledCharImageRects[c];
             command.mDrawMode = layer.mDrawMode;
-            command.mColor =
-                Color(ClampedChannel(layer.mColorMult.mRed, color.mRed, layer.mColorAdd.mRed),
-                      ClampedChannel(layer.mColorMult.mGreen, color.mGreen,
-                                     layer.mColorAdd.mGreen),
-                      ClampedChannel(layer.mColorMult.mBlue, color.mBlue, layer.mColorAdd.mBlue),
-                      ClampedChannel(layer.mColorMult.mAlpha, color.mAlpha,
-                                     layer.mColorAdd.mAlpha));
+            command.mColor = Color(
+                ClampedChannel(layer.mColorMult.mRed, color.mRed, layer.mColorAdd.mRed),
+                ClampedChannel(layer.mColorMult.mGreen, color.mGreen, layer.mColorAdd.mGreen),
+                ClampedChannel(layer.mColorMult.mBlue, color.mBlue, layer.mColorAdd.mBlue),
+                ClampedChannel(layer.mColorMult.mAlpha, color.mAlpha, layer.mColorAdd.mAlpha));
             command.mNext = nullptr;
             int bucket = std::clamp(glyph.mOrder + layer.mBaseOrder + 128, 0, 255);
             if (pool.mLast[bucket] != nullptr) {
@@ -334,13 +348,15 @@ void ImageFont::RenderTextEx(Graphics* g, int x, int y, const std::wstring& text
         }
         penX = nextPenX;
     }
-    if (width != nullptr) *width = penX - x;
+    if (width != nullptr)
+        *width = penX - x;
 
     Color contextColor = g->GetColor();
     for (GlyphDrawCommand* first : pool.mFirst) {
         for (GlyphDrawCommand* command = first; command != nullptr; command = command->mNext) {
             int drawMode = g->GetDrawMode();
-            if (command->mDrawMode != -1) g->SetDrawMode(command->mDrawMode);
+            if (command->mDrawMode != -1)
+                g->SetDrawMode(command->mDrawMode);
             g->SetColor(command->mColor);
             if (command->mImage != nullptr) {
                 g->DrawImagePart(command->mImage, command->mX, command->mY, command->mSrcRect);
@@ -357,17 +373,22 @@ void ImageFont::SetPointSize(int pointSize) {
     mActiveListValid = false;
 }
 
-int ImageFont::GetPointSize() { return mPointSize; }
+int ImageFont::GetPointSize() {
+    return mPointSize;
+}
 
 void ImageFont::SetScale(double scale) {
     mScale = scale;
     mActiveListValid = false;
 }
 
-int ImageFont::GetDefaultPointSize() { return mFontData->mDefaultPointSize; }
+int ImageFont::GetDefaultPointSize() {
+    return mFontData->mDefaultPointSize;
+}
 
 bool ImageFont::AddTag(const std::string& tag) {
-    if (HasTag(tag)) return false;
+    if (HasTag(tag))
+        return false;
     mTagVector.push_back(UpperCaseCopy(tag));
     mActiveListValid = false;
     return true;
@@ -375,7 +396,8 @@ bool ImageFont::AddTag(const std::string& tag) {
 
 bool ImageFont::RemoveTag(const std::string& tag) {
     auto found = std::find(mTagVector.begin(), mTagVector.end(), UpperCaseCopy(tag));
-    if (found == mTagVector.end()) return false;
+    if (found == mTagVector.end())
+        return false;
     mTagVector.erase(found);
     mActiveListValid = false;
     return true;

@@ -61,8 +61,8 @@ public:
     // Draws with the baseline at y. Fills drawnRects (when given) with each drawn
     // glyph's destination and *width (when given) with the pen's travel.
     virtual void RenderTextEx(Graphics* g, int x, int y, const std::wstring& text,
-                              const Color& color, const Rect& clip,
-                              std::vector<Rect>* drawnRects, int* width);
+                              const Color& color, const Rect& clip, std::vector<Rect>* drawnRects,
+                              int* width);
     virtual int MeasureByteChar(wchar_t c);
     virtual int MeasureByteCharAfter(wchar_t c, wchar_t previous);
     virtual void SetPointSize(int pointSize);

@@ -26,7 +26,9 @@ ImageHandle& ImageHandle::operator=(const ImageHandle& other) {
     return *this;
 }
 
-ImageHandle::~ImageHandle() { Release(); }
+ImageHandle::~ImageHandle() {
+    Release();
+}
 
 void ImageHandle::CopyFrom(const ImageHandle& other) {
     if (&other == this) {
@@ -74,7 +76,9 @@ DDImage* ImageHandle::GetDDImage() const {
     return mSharedImage != nullptr ? mSharedImage->mImage : nullptr;
 }
 
-Image* ImageHandle::GetImage() const { return GetDDImage(); }
+Image* ImageHandle::GetImage() const {
+    return GetDDImage();
+}
 
 DDImage* ImageHandle::GetSharedDDImage() const {
     return mSharedImage != nullptr ? mSharedImage->mImage : nullptr;

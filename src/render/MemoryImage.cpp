@@ -51,7 +51,9 @@ int AlphaClass(uint32_t pixel) {
 
 MemoryImage::MemoryImage() : MemoryImage(gLumoApp) {}
 
-MemoryImage::MemoryImage(LumoAppBase* app) : mApp(app) { RegisterWithApp(); }
+MemoryImage::MemoryImage(LumoAppBase* app) : mApp(app) {
+    RegisterWithApp();
+}
 
 MemoryImage::MemoryImage(const MemoryImage& other)
     : Image(other),
@@ -196,8 +198,7 @@ uint32_t* MemoryImage::AccessPixels() {
             }
             const uint32_t red = (((n & f.mRedMask) * 256 / (alpha + 1)) & f.mRedMask) << 8 >>
                                  (f.mRedShift + f.mRedBits);
-            const uint32_t green = (((n & f.mGreenMask) * 256 / (alpha + 1)) & f.mGreenMask)
-                                       << 8 >>
+            const uint32_t green = (((n & f.mGreenMask) * 256 / (alpha + 1)) & f.mGreenMask) << 8 >>
                                    (f.mGreenShift + f.mGreenBits);
             const uint32_t blue = (((n & f.mBlueMask) * 256 / (alpha + 1)) & f.mBlueMask) << 8 >>
                                   (f.mBlueShift + f.mBlueBits);
@@ -251,7 +252,9 @@ void MemoryImage::ForceTransparencyMode(bool hasTrans, bool hasAlpha) {
     mHasAlpha = hasAlpha;
 }
 
-void MemoryImage::SetVolatile(bool isVolatile) { mIsVolatile = isVolatile; }
+void MemoryImage::SetVolatile(bool isVolatile) {
+    mIsVolatile = isVolatile;
+}
 
 uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     if (mNativeAlphaData != nullptr) {
@@ -279,10 +282,10 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     for (size_t i = 0; i < count; ++i) {
         const uint32_t p = source[i];
         const uint32_t m = (p >> 24) + 1;
-        const uint32_t blue = ((((p & 0xFF) * m) >> 8) >> (8 - f.mBlueBits) << f.mBlueShift) &
-                              f.mBlueMask;
-        const uint32_t red = ((((p & 0xFF0000) * m) >> 8) >> (24 - f.mRedBits) << f.mRedShift) &
-                             f.mRedMask;
+        const uint32_t blue =
+            ((((p & 0xFF) * m) >> 8) >> (8 - f.mBlueBits) << f.mBlueShift) & f.mBlueMask;
+        const uint32_t red =
+            ((((p & 0xFF0000) * m) >> 8) >> (24 - f.mRedBits) << f.mRedShift) & f.mRedMask;
         const uint32_t green =
             ((((p & 0xFF00) * m) >> 8) >> (16 - f.mGreenBits) << f.mGreenShift) & f.mGreenMask;
         native[i] = red | green | blue | (p & 0xFF000000);

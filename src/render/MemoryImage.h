@@ -45,18 +45,18 @@ public:
         D3DFLAG_A8R8G8B8 = 8,
     };
 
-    uint32_t* mBits = nullptr;        // width x height + 1 words, or null
-    int mBitsChangedCount = 0;        // +1 on every change of the pixels
-    void* mD3DData = nullptr;         // the renderer's; never touched here
+    uint32_t* mBits = nullptr;  // width x height + 1 words, or null
+    int mBitsChangedCount = 0;  // +1 on every change of the pixels
+    void* mD3DData = nullptr;   // the renderer's; never touched here
     uint32_t mD3DFlags = 0;
-    uint32_t* mColorTable = nullptr;  // 256 palette words; exists exactly with mColorIndices
-    uint8_t* mColorIndices = nullptr; // width x height palette indices
-    bool mForcedMode = false;         // the transparency flags were set from outside
-    bool mHasTrans = false;           // some pixel has alpha 0
-    bool mHasAlpha = false;           // some pixel has alpha strictly between 0 and 255
-    bool mIsVolatile = false;         // changes often: surface loops use the ARGB/palette form
-    bool mPurgeBits = false;          // drop mBits whenever another form holds the picture
-    bool mWantPal = false;            // wanted in palette form
+    uint32_t* mColorTable = nullptr;       // 256 palette words; exists exactly with mColorIndices
+    uint8_t* mColorIndices = nullptr;      // width x height palette indices
+    bool mForcedMode = false;              // the transparency flags were set from outside
+    bool mHasTrans = false;                // some pixel has alpha 0
+    bool mHasAlpha = false;                // some pixel has alpha strictly between 0 and 255
+    bool mIsVolatile = false;              // changes often: surface loops use the ARGB/palette form
+    bool mPurgeBits = false;               // drop mBits whenever another form holds the picture
+    bool mWantPal = false;                 // wanted in palette form
     uint32_t* mNativeAlphaData = nullptr;  // width x height words (256 when palettized)
     uint8_t* mRLAlphaData = nullptr;       // width x height run lengths by alpha class
     uint8_t* mRLAdditiveData = nullptr;    // width x height run lengths by black / non-black
@@ -103,8 +103,7 @@ public:
                      const Color& color, int drawMode, double angle, float centerX,
                      float centerY) override;
     void BlitStretched(Image* image, const Rect& destRect, const Rect& srcRect,
-                       const Rect& clipRect, const Color& color, int drawMode,
-                       bool quick) override;
+                       const Rect& clipRect, const Color& color, int drawMode, bool quick) override;
     void BlitTransformed(Image* image, float x, float y, const Matrix3& matrix,
                          const Rect& clipRect, const Color& color, int drawMode,
                          const Rect& srcRect, bool linearFilter) override;
@@ -121,8 +120,7 @@ public:
     // As ClipStretchRects, but what is cut off the right of the destination is
     // taken off the left of the source.
     static bool ClipStretchRectsMirrored(const Rect& destRect, const Rect& srcRect,
-                                         const Rect& clipRect, Rect& clippedDest,
-                                         TRectD& srcArea);
+                                         const Rect& clipRect, Rect& clippedDest, TRectD& srcArea);
     void StretchBlitQuick(MemoryImage* source, const Rect& clippedDest, const TRectD& srcArea,
                           const Color& color);
     void StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest, const TRectD& srcArea);
@@ -186,8 +184,7 @@ private:
 
     void BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRect, const Color& color);
     void BlitAdditive(MemoryImage* source, int x, int y, const Rect& srcRect, const Color& color);
-    void DrawLinePlain(double startX, double startY, double endX, double endY,
-                       const Color& color);
+    void DrawLinePlain(double startX, double startY, double endX, double endY, const Color& color);
     void DrawLineAdditive(double startX, double startY, double endX, double endY,
                           const Color& color);
     void DrawLineAAPlain(double startX, double startY, double endX, double endY,

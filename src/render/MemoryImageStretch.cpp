@@ -11,8 +11,8 @@
 
 namespace Lumo {
 
-bool MemoryImage::ClipStretchRects(const Rect& destRect, const Rect& srcRect,
-                                   const Rect& clipRect, Rect& clippedDest, TRectD& srcArea) {
+bool MemoryImage::ClipStretchRects(const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                   Rect& clippedDest, TRectD& srcArea) {
     clippedDest = destRect.Intersection(clipRect);
     if (clippedDest.mWidth <= 0 || clippedDest.mHeight <= 0) {
         return false;
@@ -33,8 +33,8 @@ bool MemoryImage::ClipStretchRectsMirrored(const Rect& destRect, const Rect& src
         return false;
     }
     const double scaleX = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
-    srcArea.mX = srcRect.mX + scaleX * (destRect.mX + destRect.mWidth - clippedDest.mX -
-                                        clippedDest.mWidth);
+    srcArea.mX =
+        srcRect.mX + scaleX * (destRect.mX + destRect.mWidth - clippedDest.mX - clippedDest.mWidth);
     return true;
 }
 
@@ -185,7 +185,9 @@ void CompositeRow(uint32_t* out, const std::vector<ChannelSums>& sums, int width
         }
         const uint32_t d = out[i];
         const uint32_t keep = 256 - t;
-        const auto mix = [&](uint32_t c, uint32_t dc) { return ((c * t) >> 8) + ((dc * keep) >> 8); };
+        const auto mix = [&](uint32_t c, uint32_t dc) {
+            return ((c * t) >> 8) + ((dc * keep) >> 8);
+        };
         const uint32_t r = mix(std::min<uint32_t>(s.mRed >> 16, 255), (d >> 16) & 0xFF);
         const uint32_t g = mix(std::min<uint32_t>(s.mGreen >> 16, 255), (d >> 8) & 0xFF);
         const uint32_t b = mix(std::min<uint32_t>(s.mBlue >> 16, 255), d & 0xFF);
@@ -215,10 +217,12 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
     // The source region: whole pixels under the area, cut to the picture.
     const int regionX = std::max(0, static_cast<int>(std::floor(srcArea.mX)));
     const int regionY = std::max(0, static_cast<int>(std::floor(srcArea.mY)));
-    const int regionColumns = std::min(
-        static_cast<int>(std::ceil(srcArea.mX - regionX + srcArea.mWidth)), source->mWidth - regionX);
-    const int regionRows = std::min(
-        static_cast<int>(std::ceil(srcArea.mY - regionY + srcArea.mHeight)), source->mHeight - regionY);
+    const int regionColumns =
+        std::min(static_cast<int>(std::ceil(srcArea.mX - regionX + srcArea.mWidth)),
+                 source->mWidth - regionX);
+    const int regionRows =
+        std::min(static_cast<int>(std::ceil(srcArea.mY - regionY + srcArea.mHeight)),
+                 source->mHeight - regionY);
     if (regionColumns <= 0 || regionRows <= 0) {
         return;
     }

@@ -31,16 +31,16 @@ Rect ClipToImage(const Rect& clipRect, int width, int height) {
 }
 
 bool InsideImage(const Rect& r, int width, int height) {
-    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&
-           r.mX <= width - r.mWidth && r.mY <= height - r.mHeight;
+    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 && r.mX <= width - r.mWidth &&
+           r.mY <= height - r.mHeight;
 }
 
 // Narrows [first, last] to the columns whose sample position (start + i x step,
 // 16.16) keeps its 2 x 2 neighbourhood inside [0, size). The far limit of a
 // decreasing axis differs: 32767 horizontally, 0 vertically. False when the row
 // has no valid sample.
-bool LimitSpan(int64_t start, int64_t step, int64_t size, int64_t decreasingLimit,
-               int64_t& first, int64_t& last) {
+bool LimitSpan(int64_t start, int64_t step, int64_t size, int64_t decreasingLimit, int64_t& first,
+               int64_t& last) {
     if (step > 0) {
         if ((start >> 16) >= size - 1) {
             return false;
@@ -63,8 +63,8 @@ struct RotatedColor {
     bool mWhite;
     bool mAdditive;
     uint32_t mAlpha;
-    uint32_t mRed, mGreen, mBlue;            // tint channels (normal mode)
-    uint32_t mAddRed, mAddGreen, mAddBlue;   // floor(channel x alpha / 255) (additive)
+    uint32_t mRed, mGreen, mBlue;           // tint channels (normal mode)
+    uint32_t mAddRed, mAddGreen, mAddBlue;  // floor(channel x alpha / 255) (additive)
 };
 
 // One destination pixel of the rotated blit from its four taps. The weights are
@@ -138,10 +138,8 @@ void DrawRotatedRows(uint32_t* dest, int destWidth, const Source& source, size_t
         const int py = firstRow + i;
         const double offsetX = firstColumn - x - centerX;
         const double offsetY = py - y - centerY;
-        const int64_t uStart =
-            static_cast<int64_t>(65536 * (centerX + offsetX * c - offsetY * s));
-        const int64_t vStart =
-            static_cast<int64_t>(65536 * (centerY + offsetX * s + offsetY * c));
+        const int64_t uStart = static_cast<int64_t>(65536 * (centerX + offsetX * c - offsetY * s));
+        const int64_t vStart = static_cast<int64_t>(65536 * (centerY + offsetX * s + offsetY * c));
         int64_t first = 0;
         int64_t last = lastIndex;
         if (!LimitSpan(uStart, du, srcRect.mWidth, 32767, first, last) ||
@@ -165,7 +163,7 @@ void DrawRotatedRows(uint32_t* dest, int destWidth, const Source& source, size_t
 
 int DestinationFormat(const MemoryImage& image) {
     return (image.mForcedMode && !image.mHasTrans && !image.mHasAlpha) ? kRasterFormat888
-                                                                         : kRasterFormat8888;
+                                                                       : kRasterFormat8888;
 }
 
 }  // namespace
@@ -196,8 +194,7 @@ bool MemoryImage::ClipRotatedBounds(const Rect& srcRect, float x, float y, float
         maxY = std::max(maxY, py);
     }
     bounds = TRectD(minX, minY, maxX - minX, maxY - minY)
-                 .Intersection(TRectD(clipRect.mX, clipRect.mY, clipRect.mWidth,
-                                      clipRect.mHeight));
+                 .Intersection(TRectD(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
     return bounds.mWidth > 0 && bounds.mHeight > 0;
 }
 
@@ -236,8 +233,8 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
         DrawRotatedRows(dest, mWidth, PaletteSource{source->mColorTable, source->mColorIndices},
                         source->mWidth, srcRect, box, x, y, centerX, centerY, c, s, rc);
     } else {
-        DrawRotatedRows(dest, mWidth, BitsSource{source->mBits}, source->mWidth, srcRect, box, x,
-                        y, centerX, centerY, c, s, rc);
+        DrawRotatedRows(dest, mWidth, BitsSource{source->mBits}, source->mWidth, srcRect, box, x, y,
+                        centerX, centerY, c, s, rc);
     }
     FlagBitsChanged();
 }
@@ -288,9 +285,8 @@ void MemoryImage::BlitTransformed(Image* image, float x, float y, const Matrix3&
 }
 
 void MemoryImage::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3],
-                                        int numTriangles, const Rect& clipRect,
-                                        const Color& color, int drawMode, float tx, float ty,
-                                        bool linearFilter) {
+                                        int numTriangles, const Rect& clipRect, const Color& color,
+                                        int drawMode, float tx, float ty, bool linearFilter) {
     MemoryImage* source = DrawSource(image);
     if (source == nullptr || source->mWidth <= 0 || source->mHeight <= 0) {
         return;

@@ -11,12 +11,20 @@ namespace Lumo {
 namespace PixelBlend {
 
 // The colour channels of a 0xAARRGGBB pixel.
-inline uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
-inline uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-inline uint32_t Blue(uint32_t p) { return p & 0xFF; }
+inline uint32_t Red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+inline uint32_t Green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+inline uint32_t Blue(uint32_t p) {
+    return p & 0xFF;
+}
 
 // floor(x / 255) for 0 <= x < 65535 (the loops pass at most 255 x 255).
-inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+inline uint32_t Div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
 
 // kReciprocal[d] = floor(2^32 / d) + 1, so (n * kReciprocal[d]) >> 32 = floor(n / d)
 // for 0 <= n < 2^16 and 1 <= d <= 255.

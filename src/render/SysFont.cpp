@@ -16,8 +16,7 @@ int SysFont::PixelHeightForPoints(int pointSize, int dotsPerInch) {
     return static_cast<int>(rounded / 72);
 }
 
-SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic,
-                 bool underline)
+SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline)
     : mApp(gLumoApp), mPixelHeight(PixelHeightForPoints(pointSize, kDotsPerInch)) {
     Open(faceName, bold, italic, underline);
 }
@@ -29,7 +28,8 @@ SysFont::SysFont(LumoAppBase* app, const std::string& faceName, int pointSize, i
 
 SysFont::SysFont(const SysFont& other)
     : Font(other), mApp(other.mApp), mPixelHeight(other.mPixelHeight) {
-    if (other.mFont) mFont = other.mFont->Clone();
+    if (other.mFont)
+        mFont = other.mFont->Clone();
 }
 
 SysFont::~SysFont() = default;
@@ -42,7 +42,9 @@ void SysFont::Open(const std::string& faceName, bool bold, bool italic, bool und
     }
 }
 
-Font* SysFont::CloneFont() { return new SysFont(*this); }
+Font* SysFont::CloneFont() {
+    return new SysFont(*this);
+}
 
 int SysFont::MeasureText(const std::wstring& text) {
     return mFont ? mFont->MeasureText(text) : 0;
@@ -58,7 +60,8 @@ void SysFont::RenderText(Graphics* g, int x, int y, const std::wstring& text, co
     }
     int width = MeasureText(text);
     int height = mHeight;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
 
     // The picture is exactly as wide as the measured text, so the shadow and the
     // bold copies lose what reaches past its right and bottom edges.
@@ -67,9 +70,11 @@ void SysFont::RenderText(Graphics* g, int x, int y, const std::wstring& text, co
                                          (color.mBlue & 255));
     auto draw = [&](int left, int top, uint32_t colour) {
         mFont->DrawText(text, left, top, colour, pixels.data(), width, height);
-        if (mSimulateBold) mFont->DrawText(text, left + 1, top, colour, pixels.data(), width, height);
+        if (mSimulateBold)
+            mFont->DrawText(text, left + 1, top, colour, pixels.data(), width, height);
     };
-    if (mDrawShadow) draw(1, 1, 0x000000);
+    if (mDrawShadow)
+        draw(1, 1, 0x000000);
     draw(0, 0, rgb);
 
     MemoryImage picture(mApp);

@@ -58,8 +58,8 @@ void Transform2D::Scale(float sx, float sy) {
     // other negative scale, or a scale combined with a rotation or with a
     // first translation, needs the matrix.
     const bool xFits = !(sx < 0) || sx * mScaleX == -1.0f;
-    const bool staysSimple = !mComplex && !mHaveRot && mTransX1 == 0 && mTransY1 == 0 && xFits &&
-                             !(sy < 0);
+    const bool staysSimple =
+        !mComplex && !mHaveRot && mTransX1 == 0 && mTransY1 == 0 && xFits && !(sy < 0);
     if (staysSimple) {
         mScaleX *= sx;
         mScaleY *= sy;

@@ -5,10 +5,10 @@
 
 #include "AppTestSupport.h"
 #include "TempDir.h"
-#include "platform/dialogs/MessageBox.h"
 #include "app/WindowSystem.h"
 #include "assets/MusicInterface.h"
 #include "game/GameApp.h"
+#include "platform/dialogs/MessageBox.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
@@ -41,8 +41,8 @@ TEST_F(AppLifecycleTest, StartUpRunQuitAndDestructionInOrder) {
     EXPECT_EQ(Lumo::gLumoApp, app);
     app->StartUp();
     EXPECT_TRUE(app->mStartedUp);
-    EXPECT_EQ(app->mEvents, (Events{"OnBeforeSettingsLoad", "LoadSettings",
-                                    "OnBeforeDisplaySetup", "CreateMainWindow", "OnInitDone"}));
+    EXPECT_EQ(app->mEvents, (Events{"OnBeforeSettingsLoad", "LoadSettings", "OnBeforeDisplaySetup",
+                                    "CreateMainWindow", "OnInitDone"}));
     ASSERT_NE(app->mSoundManager, nullptr);
     ASSERT_NE(app->mMusicInterface, nullptr);
     EXPECT_EQ(app->mWidgetManager->mWidth, 640);
@@ -127,11 +127,11 @@ TEST(HeadlessWindowSystemTest, MessageBoxesAnswerTheirDefaultButton) {
         unsigned type;
         int answer;
     };
-    for (const Case& c : {Case{Ok | IconError, Answer::Ok}, Case{OkCancel, Answer::Ok},
-                          Case{OkCancel | DefaultButton2, Answer::Cancel},
-                          Case{YesNo | IconQuestion, Answer::Yes},
-                          Case{YesNo | DefaultButton2, Answer::No},
-                          Case{YesNoCancel | DefaultButton3, Answer::Cancel}}) {
+    for (const Case& c :
+         {Case{Ok | IconError, Answer::Ok}, Case{OkCancel, Answer::Ok},
+          Case{OkCancel | DefaultButton2, Answer::Cancel}, Case{YesNo | IconQuestion, Answer::Yes},
+          Case{YesNo | DefaultButton2, Answer::No},
+          Case{YesNoCancel | DefaultButton3, Answer::Cancel}}) {
         EXPECT_EQ(Lumo::HeadlessWindowSystem::DefaultAnswer(c.type), c.answer) << c.type;
     }
 }

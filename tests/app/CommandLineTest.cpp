@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\"-demofile=/tmp/my demos/a.dmo\"", {{"-demofile", "/tmp/my demos/a.dmo"}}},
         SplitCase{"-demofile=\"C:\\My Demos\\a.dmo\" -play",
                   {{"-demofile", "C:\\My Demos\\a.dmo"}, {"-play", ""}}},
-        SplitCase{"-recnum=3", {{"-recnum", "3"}}},
-        SplitCase{"-a  -b", {{"-a", ""}, {"-b", ""}}},
+        SplitCase{"-recnum=3", {{"-recnum", "3"}}}, SplitCase{"-a  -b", {{"-a", ""}, {"-b", ""}}},
         SplitCase{"", {}}));
 
 class NumberedDemoTest : public ::testing::Test {
@@ -155,8 +154,7 @@ TEST(CommandLineDeathTest, UnknownOrCapitalisedSwitchEndsTheProgram) {
                 LumoTest::TestApp app;
                 app.SplitArguments(name);
             },
-            ::testing::ExitedWithCode(0),
-            std::string("Invalid command line parameter: ") + name);
+            ::testing::ExitedWithCode(0), std::string("Invalid command line parameter: ") + name);
     }
 }
 
@@ -173,12 +171,12 @@ TEST(CommandLineTest, ProgramReportsAnInvalidSwitch) {
                                 home.Path().string() + "' XDG_CONFIG_HOME='" +
                                 home.Path().string() + "/config' XDG_DATA_HOME='" +
                                 home.Path().string() + "/data' SDL_VIDEODRIVER=dummy " +
-                                "SDL_AUDIODRIVER=dummy '" + program + "' -bogus 2>'" + errors +
-                                "'";
+                                "SDL_AUDIODRIVER=dummy '" + program + "' -bogus 2>'" + errors + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0);
-    EXPECT_NE(LumoTest::ReadFile(home / "stderr.txt").find("Invalid command line parameter: -bogus"),
-              std::string::npos);
+    EXPECT_NE(
+        LumoTest::ReadFile(home / "stderr.txt").find("Invalid command line parameter: -bogus"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST(CrashReportTest, SegmentationFaultWritesTheReportAndFinishesTheDemo) {
     // The demo was finished: its last record is the crash marker.
     Lumo::DemoFileContents contents;
     std::string error;
-    ASSERT_TRUE(Lumo::ReadDemoFileContents((dir / "crashing.dmo").string(), "1.00", contents,
-                                           error))
+    ASSERT_TRUE(
+        Lumo::ReadDemoFileContents((dir / "crashing.dmo").string(), "1.00", contents, error))
         << error;
     Lumo::DemoStream stream;
     stream.Load(contents.recordBytes);

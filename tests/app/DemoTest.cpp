@@ -263,8 +263,9 @@ TEST(DemoFileTest, ReaderRefusesBrokenFilesWithTheirTexts) {
          "This demo file appears to be for '0.9'"},
         {"bad magic", {1, 2, 3, 4, 5, 6, 7, 8}, false, "Invalid demo file."},
         {"empty", {}, false, "Invalid demo file."},
-        {"marker table reaching the end", DemoBytes(2, "1.00", {9, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5}),
-         false, "Invalid demo file."},
+        {"marker table reaching the end",
+         DemoBytes(2, "1.00", {9, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5}), false,
+         "Invalid demo file."},
         {"marker count beyond the table",
          DemoBytes(2, "1.00", {4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 100, 0, 0, 0, 0xAB}), false,
          "Invalid demo file."},
@@ -344,8 +345,8 @@ TEST(DemoDeathTest, OversizedRecordsMakeTheDemoInvalid) {
                 stream.WriteByte('x');
             }
             app.mPlayingDemo = true;
-            app.mDemo.Load(std::vector<uint8_t>(stream.GetData(),
-                                                stream.GetData() + stream.GetDataLen()));
+            app.mDemo.Load(
+                std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLen()));
             std::string text;
             app.FetchSettingString("Name", text);
         },

@@ -13,8 +13,8 @@
 
 #include "DesktopTestSupport.h"
 #include "TempDir.h"
-#include "platform/dialogs/MessageBox.h"
 #include "app/WindowPlacement.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
@@ -325,10 +325,10 @@ TEST_F(DesktopWindowTest, YesNoBoxesAnswerSixAndSeven) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app.ShowMessageBox("Keep it?", "Question", Lumo::Platform::MessageBoxType::YesNo),
               Lumo::Platform::DialogAnswer::Yes);
-    EXPECT_EQ(
-        app.ShowMessageBox("Keep it?", "Question",
-                           Lumo::Platform::MessageBoxType::YesNo | Lumo::Platform::MessageBoxType::DefaultButton2),
-        Lumo::Platform::DialogAnswer::No);
+    EXPECT_EQ(app.ShowMessageBox("Keep it?", "Question",
+                                 Lumo::Platform::MessageBoxType::YesNo |
+                                     Lumo::Platform::MessageBoxType::DefaultButton2),
+              Lumo::Platform::DialogAnswer::No);
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_NE(written.find("Question: Keep it?"), std::string::npos);
     // A box in windowed mode leaves the system-dialog flag unset.

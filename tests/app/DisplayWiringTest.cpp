@@ -11,8 +11,8 @@
 #include "AppTestSupport.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
-#include "platform/dialogs/MessageBox.h"
 #include "app/WindowSystem.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/files/UserFolders.h"
 #include "platform/settings/SettingsStore.h"
@@ -144,11 +144,11 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         Question asked;
         int storedAfter;
     } cases[] = {
-        {"stored value: the state is simply kept", 0, true, true, false, Platform::DialogAnswer::Yes,
-         None, 1},
+        {"stored value: the state is simply kept", 0, true, true, false,
+         Platform::DialogAnswer::Yes, None, 1},
         {"switched on, kept", -1, true, true, false, Platform::DialogAnswer::Yes, SwitchedOn, 1},
-        {"switched on, refused: unwritten", -1, true, true, false, Platform::DialogAnswer::No, SwitchedOn,
-         -1},
+        {"switched on, refused: unwritten", -1, true, true, false, Platform::DialogAnswer::No,
+         SwitchedOn, -1},
         {"switched on, refused, scene failed: one question only", -1, true, true, true,
          Platform::DialogAnswer::No, SwitchedOn, -1},
         {"switched off without a choice: nothing stored", -1, false, true, false,
@@ -157,7 +157,8 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
          NotWorking, 0},
         {"not switched, scene failed, kept", -1, false, false, true, Platform::DialogAnswer::Yes,
          NotWorking, -1},
-        {"not switched, nothing wrong", -1, false, false, false, Platform::DialogAnswer::Yes, None, -1},
+        {"not switched, nothing wrong", -1, false, false, false, Platform::DialogAnswer::Yes, None,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,8 +199,8 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         }
         if (!mBoxes.mTexts.empty()) {
             EXPECT_EQ(mBoxes.mCaptions[0], L"Fenwold Hardware Acceleration Confirmation");
-            EXPECT_EQ(mBoxes.mTypes[0],
-                      Lumo::Platform::MessageBoxType::YesNo | Lumo::Platform::MessageBoxType::IconQuestion);
+            EXPECT_EQ(mBoxes.mTypes[0], Lumo::Platform::MessageBoxType::YesNo |
+                                            Lumo::Platform::MessageBoxType::IconQuestion);
         }
         EXPECT_EQ(StoredIs3D(), c.storedAfter);
     }

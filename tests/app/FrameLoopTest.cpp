@@ -19,8 +19,8 @@ void StepUntilFirstSleep(TestApp& app, int limit = 10000) {
 
 struct StallCase {
     double timeScale;
-    int backToBack;   // updates before the forced draw decision
-    int totalOwed;    // updates a 1 s stall is worth under the 200 ms cap
+    int backToBack;  // updates before the forced draw decision
+    int totalOwed;   // updates a 1 s stall is worth under the 200 ms cap
 };
 
 class StallTest : public ::testing::TestWithParam<StallCase> {};

@@ -1,11 +1,10 @@
-#include "app/HTTPTransfer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "LocalHttpServer.h"
+#include "app/HTTPTransfer.h"
 #include "app/ReportHost.h"
 
 using Lumo::HTTPTransfer;
@@ -60,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, HTTPResponseTest,
     ::testing::Values(
         // Done once the announced length has arrived, though the peer stays.
-        ResponseCase{"LengthWhileOpen", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
-                     true, HTTPTransfer::kDone, "hello"},
+        ResponseCase{"LengthWhileOpen", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", true,
+                     HTTPTransfer::kDone, "hello"},
         ResponseCase{"BodyToClose", "HTTP/1.1 200 OK\r\n\r\nuntil the end", false,
                      HTTPTransfer::kDone, "until the end"},
         ResponseCase{"Chunked",
@@ -69,25 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
                          "\r\n0\r\n\r\n",
                      true, HTTPTransfer::kDone, kAlphabet},
         ResponseCase{"ChunkExtension",
-                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;x=y\r\n" +
-                         kAlphabet + "\r\n3\r\nABC\r\n0\r\n\r\n",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;x=y\r\n" + kAlphabet +
+                         "\r\n3\r\nABC\r\n0\r\n\r\n",
                      false, HTTPTransfer::kDone, kAlphabet + "ABC"},
-        ResponseCase{"NotFound", "HTTP/1.1 404 Not Found\r\n\r\n", false,
-                     HTTPTransfer::kNotFound, ""},
+        ResponseCase{"NotFound", "HTTP/1.1 404 Not Found\r\n\r\n", false, HTTPTransfer::kNotFound,
+                     ""},
         ResponseCase{"Found", "HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\n", false,
                      HTTPTransfer::kBadStatus, ""},
         ResponseCase{"ServerError", "HTTP/1.1 500 Internal Server Error\r\n\r\n", false,
                      HTTPTransfer::kBadStatus, ""},
         // Mended: a body cut short, a chunked body without its last chunk and
         // an unparsable chunk size are failures, not success.
-        ResponseCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten..",
-                     false, HTTPTransfer::kBadResponse, "only ten.."},
+        ResponseCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten..", false,
+                     HTTPTransfer::kBadResponse, "only ten.."},
         ResponseCase{"ChunkedCutShort",
                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", false,
                      HTTPTransfer::kBadResponse, "hello"},
-        ResponseCase{"BadChunkSize",
-                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n",
-                     false, HTTPTransfer::kBadResponse, ""},
+        ResponseCase{
+            "BadChunkSize",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", false,
+            HTTPTransfer::kBadResponse, ""},
         ResponseCase{"OverflowingLength",
                      "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nx", false,
                      HTTPTransfer::kBadResponse, ""},
@@ -185,8 +185,8 @@ TEST(HTTPSizeParsingTest, RefusesAnythingButPlainDigitsWithoutOverflow) {
     };
     for (const SizeCase& c : cases) {
         int64_t value = -1;
-        const bool ok = c.chunk ? Lumo::ParseChunkSize(c.text, value)
-                                : Lumo::ParseContentLength(c.text, value);
+        const bool ok =
+            c.chunk ? Lumo::ParseChunkSize(c.text, value) : Lumo::ParseContentLength(c.text, value);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;

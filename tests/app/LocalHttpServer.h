@@ -56,9 +56,7 @@ private:
             if (headerEnd != std::string::npos) {
                 const size_t lengthAt = mRequest.find("Content-Length: ");
                 const size_t want =
-                    lengthAt == std::string::npos
-                        ? 0
-                        : std::stoul(mRequest.substr(lengthAt + 16));
+                    lengthAt == std::string::npos ? 0 : std::stoul(mRequest.substr(lengthAt + 16));
                 if (mRequest.size() >= headerEnd + 4 + want) {
                     break;
                 }

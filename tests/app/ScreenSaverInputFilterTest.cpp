@@ -81,8 +81,8 @@ TEST_F(ScreenSaverInputFilterTest, InputThatEndsTheRunAtOnce) {
 }
 
 TEST_F(ScreenSaverInputFilterTest, SwitchingAwayIsSwallowedAndNothingIsFilteredOnceEnded) {
-    EXPECT_TRUE(mFilter.Filter(Message(Msg::SysCommand, Lumo::Platform::SysCommand::NextWindow),
-                               kMain));
+    EXPECT_TRUE(
+        mFilter.Filter(Message(Msg::SysCommand, Lumo::Platform::SysCommand::NextWindow), kMain));
     EXPECT_TRUE(
         mFilter.Filter(Message(Msg::SysCommand, Lumo::Platform::SysCommand::ScreenSave), kMain));
     EXPECT_FALSE(mFilter.Filter(Message(Msg::KeyDown, 'A'), kMain));

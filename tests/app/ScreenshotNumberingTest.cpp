@@ -1,8 +1,7 @@
-#include "app/ScreenshotNumbering.h"
-
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "app/ScreenshotNumbering.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "assets/PakInterface.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 
 #include "PakTestSupport.h"
 #include "assets/PakDirectory.h"
+#include "assets/PakInterface.h"
 
 namespace {
 
@@ -71,12 +70,8 @@ TEST_F(PakTest, ArchiveNamesMatchAfterSlashAndCaseNormalisationOnly) {
         const char* name;
         bool found;
     } cases[] = {
-        {"data/sub/file.bin", true},
-        {"DATA\\SUB\\FILE.BIN", true},
-        {"data\\Sub/file.bin", true},
-        {"./data/sub/file.bin", false},
-        {"/data/sub/file.bin", false},
-        {"data/sub/file.bi", false},
+        {"data/sub/file.bin", true},    {"DATA\\SUB\\FILE.BIN", true}, {"data\\Sub/file.bin", true},
+        {"./data/sub/file.bin", false}, {"/data/sub/file.bin", false}, {"data/sub/file.bi", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Open(c.name) != nullptr, c.found) << c.name;
@@ -253,8 +248,8 @@ std::vector<std::string> ReadNames(const std::string& plain, bool* accepted = nu
         return n;
     };
     Lumo::PakDirectory directory;
-    bool ok = Lumo::ReadPakDirectory(readAt, int64_t(scrambled.size()), Lumo::PakArchiveKey(),
-                                     directory);
+    bool ok =
+        Lumo::ReadPakDirectory(readAt, int64_t(scrambled.size()), Lumo::PakArchiveKey(), directory);
     if (accepted)
         *accepted = ok;
     std::vector<std::string> names;
@@ -268,9 +263,12 @@ TEST(PakDirectoryTest, DamagedDirectoriesNeverOverrunAndKeepOnlySoundEntries) {
     std::string good = Header(2) + Entry("a", 0, 4) + Entry("b", 4, 4) + data;
     std::vector<DirectoryCase> cases = {
         {"well formed", good, {"a", "b"}},
-        {"data past the end is skipped", Header(2) + Entry("a", 0, 4) + Entry("b", 30, 1000), {"a"}},
+        {"data past the end is skipped",
+         Header(2) + Entry("a", 0, 4) + Entry("b", 30, 1000),
+         {"a"}},
         {"negative offset or size skipped",
-         Header(3) + Entry("a", -1, 2) + Entry("b", 0, -5) + Entry("c", 0, 1) + data, {"c"}},
+         Header(3) + Entry("a", -1, 2) + Entry("b", 0, -5) + Entry("c", 0, 1) + data,
+         {"c"}},
         {"first of two equal names stays", Header(2) + Entry("A", 0, 1) + Entry("a", 0, 2), {"a"}},
         {"count far beyond the file", Header(0x7FFFFFFF) + Entry("a", 0, 4) + data, {"a"}},
         {"negative count", Header(-3) + Entry("a", 0, 4), {}},
@@ -286,7 +284,8 @@ TEST(PakDirectoryTest, DamagedDirectoriesNeverOverrunAndKeepOnlySoundEntries) {
         cases.push_back({"cut short", good.substr(0, cut), expected});
     }
     for (const DirectoryCase& c : cases)
-        EXPECT_EQ(ReadNames(c.plain), c.expectedNames) << c.what << " (" << c.plain.size() << " bytes)";
+        EXPECT_EQ(ReadNames(c.plain), c.expectedNames)
+            << c.what << " (" << c.plain.size() << " bytes)";
 }
 
 TEST(PakDirectoryTest, WrongMagicIsRejected) {

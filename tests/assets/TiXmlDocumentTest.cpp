@@ -1,8 +1,7 @@
-#include "assets/TiXmlDocument.h"
-
 #include <gtest/gtest.h>
 
 #include "PakTestSupport.h"
+#include "assets/TiXmlDocument.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ std::string Rows(const TiXmlNode& node) {
 }
 
 TEST_F(TiXmlDocumentTest, FlaggedDocumentLoadsFromTheArchiveUnflaggedDoesNot) {
-    WriteArchive(dir / "main.pak", {{"properties/levels.xml", "<levels><level id=\"1\"/></levels>"}});
+    WriteArchive(dir / "main.pak",
+                 {{"properties/levels.xml", "<levels><level id=\"1\"/></levels>"}});
     pak.Pak().AddPakFile("main.pak");
 
     Lumo::TiXmlDocument flagged(true);

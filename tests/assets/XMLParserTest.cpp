@@ -1,8 +1,7 @@
-#include "assets/XMLParser.h"
-
 #include <gtest/gtest.h>
 
 #include "PakTestSupport.h"
+#include "assets/XMLParser.h"
 
 namespace {
 
@@ -25,10 +24,18 @@ std::wstring Trace(Lumo::XMLParser& parser) {
                 trace += L"}\n";
                 break;
             }
-            case Lumo::XMLElement::End: trace += L"E " + element.value + L"\n"; break;
-            case Lumo::XMLElement::Text: trace += L"T " + element.value + L"\n"; break;
-            case Lumo::XMLElement::Instruction: trace += L"I " + element.value + L"\n"; break;
-            default: trace += L"? " + element.value + L"\n"; break;
+            case Lumo::XMLElement::End:
+                trace += L"E " + element.value + L"\n";
+                break;
+            case Lumo::XMLElement::Text:
+                trace += L"T " + element.value + L"\n";
+                break;
+            case Lumo::XMLElement::Instruction:
+                trace += L"I " + element.value + L"\n";
+                break;
+            default:
+                trace += L"? " + element.value + L"\n";
+                break;
         }
     }
     trace += parser.HasFailed() ? L"! " + parser.GetErrorText() : L".";
@@ -61,12 +68,12 @@ TEST_F(XMLParserTest, ItemsOfWellFormedAndQuirkyTexts) {
         {"self-closing with attribute", "<a b=\"1\"/>", L"S a {b=1}\nE a\n."},
         {"blank before />", "<a b=\"1\" />", L"S a {b=1}\nE a\n."},
         {"bare self-closing", "<a/>", L"S a {}\nE a\n."},
-        {"valueless attribute before /> keeps the slash",
-         "<r><a b/>x</a></r>", L"S r {}\nS a {b/=}\nT x\nE a\nE r\n."},
-        {"value ending in a slash closes the tag",
-         "<r><a path=\"dir/\"></r>", L"S r {}\nS a {path=dir}\nE a\nE r\n."},
-        {"comment with a blank is skipped",
-         "<r><!-- a \"note\" <x> --><b/></r>", L"S r {}\nS b {}\nE b\nE r\n."},
+        {"valueless attribute before /> keeps the slash", "<r><a b/>x</a></r>",
+         L"S r {}\nS a {b/=}\nT x\nE a\nE r\n."},
+        {"value ending in a slash closes the tag", "<r><a path=\"dir/\"></r>",
+         L"S r {}\nS a {path=dir}\nE a\nE r\n."},
+        {"comment with a blank is skipped", "<r><!-- a \"note\" <x> --><b/></r>",
+         L"S r {}\nS b {}\nE b\nE r\n."},
         {"comment without a blank is a tag", "<!--x-->", L"S !--x-- {}\n."},
         {"text blanks fold", "<a>  hello \t big\n\n world  </a>",
          L"S a {}\nT hello big world\nE a\n."},

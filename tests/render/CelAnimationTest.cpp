@@ -1,7 +1,6 @@
-#include "render/CelAnimation.h"
-
 #include <gtest/gtest.h>
 
+#include "render/CelAnimation.h"
 #include "render/Image.h"
 
 namespace Lumo {
@@ -154,8 +153,8 @@ public:
 TEST(ImageTest, DrawRectOutlinesOnePixelBeyondSize) {
     RecordingImage image;
     image.DrawRect(Rect(0, 0, 10, 5), Color::White, 0);
-    EXPECT_EQ(image.mFills, (std::vector<Rect>{{0, 0, 11, 1}, {0, 5, 11, 1}, {0, 1, 1, 4},
-                                                {10, 1, 1, 4}}));
+    EXPECT_EQ(image.mFills,
+              (std::vector<Rect>{{0, 0, 11, 1}, {0, 5, 11, 1}, {0, 1, 1, 4}, {10, 1, 1, 4}}));
 }
 
 TEST(ImageTest, FillSpansIsOneFillPerSpan) {

@@ -1,6 +1,6 @@
-#include "render/Color.h"
-
 #include <gtest/gtest.h>
+
+#include "render/Color.h"
 
 namespace Lumo {
 namespace {

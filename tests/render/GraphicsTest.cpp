@@ -1,5 +1,3 @@
-#include "render/Graphics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "render/Font.h"
+#include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/Transform2D.h"
 
@@ -83,8 +82,8 @@ public:
         c.mRect = dest, c.mOther = src;
         mCalls.push_back(c);
     }
-    void BlitStretchedMirrored(Image*, const Rect& dest, const Rect& src, const Rect&,
-                               const Color&, int, bool) override {
+    void BlitStretchedMirrored(Image*, const Rect& dest, const Rect& src, const Rect&, const Color&,
+                               int, bool) override {
         Call c;
         c.mOp = "BlitStretchedMirrored";
         c.mRect = dest, c.mOther = src;
@@ -291,12 +290,9 @@ TEST(GraphicsTest, ClipLineCases) {
         double ex0, ey0, ex1, ey1;
     };
     const Case cases[] = {
-        {-10, 5, 10, 5, false, 0, 0, 0, 0},
-        {-10, 2, 10, 2, true, 0, 2, 4, 2},
-        {10, 2, -10, 2, true, 0, 2, 4, 2},
-        {2, -10, 2, 10, true, 2, 0, 2, 4},
-        {6, 0, 9, 4, false, 0, 0, 0, 0},
-        {1, 1, 3, 3, true, 1, 1, 3, 3},
+        {-10, 5, 10, 5, false, 0, 0, 0, 0}, {-10, 2, 10, 2, true, 0, 2, 4, 2},
+        {10, 2, -10, 2, true, 0, 2, 4, 2},  {2, -10, 2, 10, true, 2, 0, 2, 4},
+        {6, 0, 9, 4, false, 0, 0, 0, 0},    {1, 1, 3, 3, true, 1, 1, 3, 3},
     };
     for (const Case& c : cases) {
         double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;

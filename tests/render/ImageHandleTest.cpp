@@ -1,14 +1,13 @@
-#include "render/ImageHandle.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
+#include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "app/SharedImageEntry.h"
 #include "render/DDImage.h"
-#include "TempDir.h"
+#include "render/ImageHandle.h"
 
 namespace Lumo {
 namespace {

@@ -12,17 +12,27 @@ namespace {
 uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
-uint32_t A(uint32_t p) { return p >> 24; }
-uint32_t R(uint32_t p) { return (p >> 16) & 0xFF; }
-uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t B(uint32_t p) { return p & 0xFF; }
+uint32_t A(uint32_t p) {
+    return p >> 24;
+}
+uint32_t R(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+uint32_t G(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+uint32_t B(uint32_t p) {
+    return p & 0xFF;
+}
 
 void Fill(MemoryImage& image, int width, int height, uint32_t pixel) {
     std::vector<uint32_t> pixels(width * height, pixel);
     image.SetBits(pixels.data(), width, height, true);
 }
 
-uint32_t At(MemoryImage& image, int x, int y) { return image.AccessPixels()[y * image.mWidth + x]; }
+uint32_t At(MemoryImage& image, int x, int y) {
+    return image.AccessPixels()[y * image.mWidth + x];
+}
 
 // ---- The reference formulas, written out with plain divisions ----
 
@@ -33,8 +43,8 @@ uint32_t RefOver(uint32_t d, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t s, 
     const uint32_t g = s * 255 / outA;
     const uint32_t r = (R(d) * (256 - g) + cr * g) / 256;
     const uint32_t gr = (G(d) * (256 - g) + cg * g) / 256;
-    const uint32_t b = blitBlue ? B(d) * (256 - g) / 256 + cb * g / 256
-                                : (B(d) * (256 - g) + cb * g) / 256;
+    const uint32_t b =
+        blitBlue ? B(d) * (256 - g) / 256 + cb * g / 256 : (B(d) * (256 - g) + cb * g) / 256;
     return Argb(outA, r, gr, b);
 }
 
@@ -125,8 +135,8 @@ TEST(MemoryImageDrawTest, OpaqueWhiteLineIs254) {
     const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
-            const bool on = std::find(expected.begin(), expected.end(), std::make_pair(x, y)) !=
-                            expected.end();
+            const bool on =
+                std::find(expected.begin(), expected.end(), std::make_pair(x, y)) != expected.end();
             EXPECT_EQ(At(image, x, y), on ? 0xFFFEFEFEu : 0u) << x << "," << y;
         }
     }

@@ -1,9 +1,8 @@
-#include "render/MemoryImage.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "render/MemoryImage.h"
 #include "render/NativeDisplay.h"
 
 namespace Lumo {

@@ -55,12 +55,12 @@ TEST(RasteriserTest, StripOfTwoTrianglesCoversEachPixelExactlyOnce) {
     Canvas canvas(32, 32, 0xFF000000);
     const std::vector<uint32_t> texel = {0xFF010101};
     const auto texture = TextureOf(texel, 1, 1);
-    const TexVertex strip[4] = {{3.3f, 2.7f, 0, 0}, {27.6f, 4.1f, 1, 0}, {5.2f, 29.4f, 0, 1},
-                                {25.9f, 26.8f, 1, 1}};
+    const TexVertex strip[4] = {
+        {3.3f, 2.7f, 0, 0}, {27.6f, 4.1f, 1, 0}, {5.2f, 29.4f, 0, 1}, {25.9f, 26.8f, 1, 1}};
     Lumo::RasterOptions options;
     options.mAdditive = true;
-    Lumo::RasterizePolygonSW(Rect(0, 0, 32, 32), Color::White, strip, 4, &texture,
-                             canvas.Target(), options);
+    Lumo::RasterizePolygonSW(Rect(0, 0, 32, 32), Color::White, strip, 4, &texture, canvas.Target(),
+                             options);
     int covered = 0;
     for (uint32_t p : canvas.mPixels) {
         const uint32_t red = (p >> 16) & 0xFF;
@@ -87,8 +87,8 @@ TEST(RasteriserTest, ClipAdmitsItsFirstAndLastColumnsAndNothingOutside) {
 }
 
 TEST(RasteriserTest, PolygonClipKeepsTheInsideAndInterpolates) {
-    const TexVertex triangle[3] = {{-10, 0, 0, 0, 0xFF000000}, {10, 0, 1, 0, 0xFFFF0000},
-                                   {10, 10, 1, 1, 0xFFFF0000}};
+    const TexVertex triangle[3] = {
+        {-10, 0, 0, 0, 0xFF000000}, {10, 0, 1, 0, 0xFFFF0000}, {10, 10, 1, 1, 0xFFFF0000}};
     TexVertex out[8];
     const int count = Lumo::ClipPolygonToRect(triangle, 3, 0, 0, 100, 100, out);
     ASSERT_EQ(count, 4);
@@ -112,8 +112,8 @@ TEST(RasteriserTest, BilinearSamplingOfAUniformPictureKeepsItsColour) {
     const TexVertex quad[4] = {{0, 0, 0, 0}, {16, 0, 1, 0}, {0, 16, 0, 1}, {16, 16, 1, 1}};
     Lumo::RasterOptions options;
     options.mLinearFiltering = true;
-    Lumo::RasterizePolygonSW(Rect(0, 0, 16, 16), Color::White, quad, 4, &texture,
-                             canvas.Target(), options);
+    Lumo::RasterizePolygonSW(Rect(0, 0, 16, 16), Color::White, quad, 4, &texture, canvas.Target(),
+                             options);
     for (uint32_t p : canvas.mPixels) {
         ASSERT_EQ(p, 0xFF336699u);
     }
@@ -127,8 +127,8 @@ TEST(RasteriserTest, BilinearSamplingDoesNotBleedTransparentColour) {
     const TexVertex quad[4] = {{0, 0, 0, 0}, {16, 0, 1, 0}, {0, 4, 0, 1}, {16, 4, 1, 1}};
     Lumo::RasterOptions options;
     options.mLinearFiltering = true;
-    Lumo::RasterizePolygonSW(Rect(0, 0, 16, 4), Color::White, quad, 4, &texture,
-                             canvas.Target(), options);
+    Lumo::RasterizePolygonSW(Rect(0, 0, 16, 4), Color::White, quad, 4, &texture, canvas.Target(),
+                             options);
     for (uint32_t p : canvas.mPixels) {
         ASSERT_EQ((p >> 8) & 0xFF, 0u);
     }
@@ -156,8 +156,10 @@ TEST(RasteriserTest, BlendedRoutineMatchesTheReferenceBlendOnRandomPictures) {
         const auto texture = TextureOf(texels, width, height);
         const float w = static_cast<float>(width);
         const float h = static_cast<float>(height);
-        const TexVertex quad[4] = {{-0.5f, -0.5f, 0, 0}, {w - 0.5f, -0.5f, 1, 0},
-                                   {-0.5f, h - 0.5f, 0, 1}, {w - 0.5f, h - 0.5f, 1, 1}};
+        const TexVertex quad[4] = {{-0.5f, -0.5f, 0, 0},
+                                   {w - 0.5f, -0.5f, 1, 0},
+                                   {-0.5f, h - 0.5f, 0, 1},
+                                   {w - 0.5f, h - 0.5f, 1, 1}};
         Lumo::RasterOptions options;
         options.mSourceTranslucent = true;
         Lumo::RasterizePolygonSW(Rect(0, 0, width, height), Color::White, quad, 4, &texture,

@@ -1,6 +1,6 @@
-#include "render/Rect.h"
-
 #include <gtest/gtest.h>
+
+#include "render/Rect.h"
 
 namespace Lumo {
 namespace {

@@ -1,8 +1,8 @@
-#include "render/Transform2D.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "render/Transform2D.h"
 
 namespace Lumo {
 namespace {

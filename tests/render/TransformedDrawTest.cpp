@@ -20,11 +20,19 @@ void Fill(MemoryImage& image, int width, int height, uint32_t pixel) {
     image.SetBits(pixels.data(), width, height, true);
 }
 
-uint32_t At(MemoryImage& image, int x, int y) { return image.AccessPixels()[y * image.mWidth + x]; }
+uint32_t At(MemoryImage& image, int x, int y) {
+    return image.AccessPixels()[y * image.mWidth + x];
+}
 
-uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Alpha(uint32_t p) { return p >> 24; }
+uint32_t Red(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+uint32_t Green(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+uint32_t Alpha(uint32_t p) {
+    return p >> 24;
+}
 
 TEST(TransformedDrawTest, FloatBlitAtIntegerPositionGives253Inside) {
     MemoryImage dest, source;
@@ -176,8 +184,8 @@ TEST(TransformedDrawTest, SmoothStretchAveragesWhenReducing) {
     // Black and white columns reduce to mid grey.
     const uint32_t pixels[4] = {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF};
     source.SetBits(pixels, 4, 1, true);
-    dest.BlitStretched(&source, Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1),
-                       Color::White, 0, false);
+    dest.BlitStretched(&source, Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Color::White,
+                       0, false);
     EXPECT_NEAR(static_cast<int>(Red(At(dest, 0, 0))), 127, 1);
     EXPECT_EQ(Alpha(At(dest, 0, 0)), 255u);
 }

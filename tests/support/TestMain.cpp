@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 // Every test program runs headless unless its caller says otherwise, and finds the
 // checked-in fixtures through FENWOLD_TEST_DATA.

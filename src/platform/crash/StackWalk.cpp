@@ -148,8 +148,7 @@ struct NamedRegister {
     uint64_t value;
 };
 
-void AppendRegisterLine(SafeText& text, const NamedRegister* registers, size_t count,
-                        int digits) {
+void AppendRegisterLine(SafeText& text, const NamedRegister* registers, size_t count, int digits) {
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) {
             text.AppendChar(' ');
@@ -167,12 +166,10 @@ void AppendRegisterLines(SafeText& text, const FaultContext& context) {
 #if defined(__x86_64__)
     const greg_t* g = AsSignalContext(context)->uc_mcontext.gregs;
     auto r = [g](int index) { return static_cast<uint64_t>(g[index]); };
-    const NamedRegister general[] = {{"RAX", r(REG_RAX)}, {"RBX", r(REG_RBX)},
-                                     {"RCX", r(REG_RCX)}, {"RDX", r(REG_RDX)},
-                                     {"RSI", r(REG_RSI)}, {"RDI", r(REG_RDI)}};
-    const NamedRegister extended[] = {{"R8", r(REG_R8)},   {"R9", r(REG_R9)},
-                                      {"R10", r(REG_R10)}, {"R11", r(REG_R11)},
-                                      {"R12", r(REG_R12)}, {"R13", r(REG_R13)},
+    const NamedRegister general[] = {{"RAX", r(REG_RAX)}, {"RBX", r(REG_RBX)}, {"RCX", r(REG_RCX)},
+                                     {"RDX", r(REG_RDX)}, {"RSI", r(REG_RSI)}, {"RDI", r(REG_RDI)}};
+    const NamedRegister extended[] = {{"R8", r(REG_R8)},   {"R9", r(REG_R9)},   {"R10", r(REG_R10)},
+                                      {"R11", r(REG_R11)}, {"R12", r(REG_R12)}, {"R13", r(REG_R13)},
                                       {"R14", r(REG_R14)}, {"R15", r(REG_R15)}};
     AppendRegisterLine(text, general, 6, 16);
     AppendRegisterLine(text, extended, 4, 16);

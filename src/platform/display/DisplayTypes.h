@@ -25,7 +25,9 @@ constexpr DisplayResult kSurfaceLost = static_cast<DisplayResult>(0x887601C2u);
 constexpr DisplayResult kNotLocked = static_cast<DisplayResult>(0x887602A0u);
 }  // namespace DisplayError
 
-inline bool Failed(DisplayResult result) { return result < 0; }
+inline bool Failed(DisplayResult result) {
+    return result < 0;
+}
 
 struct DisplayRect {
     int x = 0;
@@ -55,8 +57,8 @@ struct PixelFormat {
 
     int BytesPerPixel() const { return bitsPerPixel / 8; }
     bool operator==(const PixelFormat& o) const {
-        return bitsPerPixel == o.bitsPerPixel && redMask == o.redMask &&
-               greenMask == o.greenMask && blueMask == o.blueMask && alphaMask == o.alphaMask;
+        return bitsPerPixel == o.bitsPerPixel && redMask == o.redMask && greenMask == o.greenMask &&
+               blueMask == o.blueMask && alphaMask == o.alphaMask;
     }
 
     static PixelFormat Rgb32() { return {32, 0xFF0000, 0xFF00, 0xFF, 0}; }

@@ -120,8 +120,8 @@ public:
     virtual DisplayResult Draw(Primitive primitive, RenderTexture* texture,
                                const RenderVertex* vertices, int count) = 0;
     // The target's pixels as 0xAARRGGBB (alpha forced to 255).
-    virtual DisplayResult ReadPixels(RenderTarget* target, const DisplayRect& rect,
-                                     uint32_t* argb, int pitchPixels) = 0;
+    virtual DisplayResult ReadPixels(RenderTarget* target, const DisplayRect& rect, uint32_t* argb,
+                                     int pitchPixels) = 0;
 
     // Shows the target scaled into the destination on black, with the sprite
     // on top when given.

@@ -58,8 +58,7 @@ DisplayRect DisplayRect::Intersect(const DisplayRect& other) const {
 uint32_t PackPixel(const PixelFormat& format, uint32_t argb) {
     return PackChannel((argb >> 16) & 0xFF, format.redMask) |
            PackChannel((argb >> 8) & 0xFF, format.greenMask) |
-           PackChannel(argb & 0xFF, format.blueMask) |
-           PackChannel(argb >> 24, format.alphaMask);
+           PackChannel(argb & 0xFF, format.blueMask) | PackChannel(argb >> 24, format.alphaMask);
 }
 
 uint32_t UnpackPixel(const PixelFormat& format, uint32_t pixel) {
@@ -129,8 +128,8 @@ void Surface::SetPixel(int x, int y, uint32_t pixel) {
     }
 }
 
-DisplayResult Surface::Blt(const DisplayRect* destRect, Surface& source,
-                           const DisplayRect* srcRect, bool useSourceKey) {
+DisplayResult Surface::Blt(const DisplayRect* destRect, Surface& source, const DisplayRect* srcRect,
+                           bool useSourceKey) {
     const DisplayRect whole{0, 0, mWidth, mHeight};
     const DisplayRect sourceWhole{0, 0, source.mWidth, source.mHeight};
     DisplayRect dest = destRect ? *destRect : whole;
@@ -187,8 +186,7 @@ DisplayResult Surface::CopyRect(const DisplayRect& dest, Surface& source, const 
     const bool sameSize = dest.width == src.width && dest.height == src.height;
     if (sameSize && !keyed && &source != this) {
         for (int row = 0; row < dest.height; ++row) {
-            std::memcpy(Row(dest.y + row) + dest.x * bytes,
-                        source.Row(src.y + row) + src.x * bytes,
+            std::memcpy(Row(dest.y + row) + dest.x * bytes, source.Row(src.y + row) + src.x * bytes,
                         static_cast<size_t>(dest.width) * bytes);
         }
         return DisplayError::kOk;

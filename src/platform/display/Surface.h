@@ -111,8 +111,8 @@ public:
     // A surface of the display's format (or the given one); kOutOfVideoMemory
     // when a video-memory surface does not fit the budget.
     DisplayResult CreateSurface(int width, int height, bool videoMemory, SurfacePtr& surface);
-    DisplayResult CreateSurface(int width, int height, const PixelFormat& format,
-                                bool videoMemory, SurfacePtr& surface);
+    DisplayResult CreateSurface(int width, int height, const PixelFormat& format, bool videoMemory,
+                                SurfacePtr& surface);
 
     // The display changed: every live surface is lost. While lose-new is set,
     // surfaces are handed out already lost, as during a mode change.

@@ -42,7 +42,8 @@ size_t PositionedFile::ReadAt(int64_t offset, void* destination, size_t count) c
     // pread may deliver less than asked (signals, large counts); keep going
     // until the end of the file or a real error.
     while (done < count) {
-        ssize_t got = ::pread(mDescriptor, out + done, count - done, static_cast<off_t>(offset + done));
+        ssize_t got =
+            ::pread(mDescriptor, out + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

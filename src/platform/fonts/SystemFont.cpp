@@ -23,7 +23,8 @@ std::mutex& FontLock() {
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0) return static_cast<FT_Library>(nullptr);
+        if (FT_Init_FreeType(&made) != 0)
+            return static_cast<FT_Library>(nullptr);
         return made;
     }();
     return library;
@@ -42,7 +43,8 @@ class FontConfiguration {
 public:
     FontConfiguration() : mConfig(FcInitLoadConfigAndFonts()) {}
     ~FontConfiguration() {
-        if (mConfig != nullptr) FcConfigDestroy(mConfig);
+        if (mConfig != nullptr)
+            FcConfigDestroy(mConfig);
         FcFini();
     }
     FontConfiguration(const FontConfiguration&) = delete;
@@ -57,10 +59,12 @@ private:
 bool MatchFace(const std::string& faceName, bool bold, bool italic, FontFile& out) {
     static FontConfiguration configuration;
     FcConfig* config = configuration.Get();
-    if (config == nullptr) return false;
+    if (config == nullptr)
+        return false;
 
     FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return false;
+    if (pattern == nullptr)
+        return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -71,14 +75,16 @@ bool MatchFace(const std::string& faceName, bool bold, bool italic, FontFile& ou
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (match == nullptr) return false;
+    if (match == nullptr)
+        return false;
 
     FcChar8* file = nullptr;
     bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
     if (found) {
         out.path = reinterpret_cast<const char*>(file);
         int index = 0;
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            out.index = index;
         int weight = FC_WEIGHT_REGULAR;
         if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) {
             out.isBold = weight >= FC_WEIGHT_DEMIBOLD;
@@ -93,7 +99,9 @@ bool MatchFace(const std::string& faceName, bool bold, bool italic, FontFile& ou
 }
 
 // 26.6 fixed point to whole pixels, rounding up as GDI's cell metrics do.
-int CeilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+int CeilPixels(FT_Pos value) {
+    return static_cast<int>((value + 63) >> 6);
+}
 
 }  // namespace
 
@@ -113,25 +121,30 @@ struct SystemFont::Face {
     int underlineThickness = 0;
 
     ~Face() {
-        if (face != nullptr) FT_Done_Face(face);
+        if (face != nullptr)
+            FT_Done_Face(face);
     }
 
     // Loads the glyph of a character into the face's slot with the synthesised
     // styles applied; false when the face cannot load it.
     bool LoadGlyph(wchar_t character) const {
         FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(character));
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
-        if (synthesiseItalic) FT_GlyphSlot_Oblique(face->glyph);
-        if (synthesiseBold) FT_GlyphSlot_Embolden(face->glyph);
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+            return false;
+        if (synthesiseItalic)
+            FT_GlyphSlot_Oblique(face->glyph);
+        if (synthesiseBold)
+            FT_GlyphSlot_Embolden(face->glyph);
         return true;
     }
 
     // Opens the file and sizes it; the caller holds the font lock.
-    static std::unique_ptr<Face> Open(const FontFile& file, int pixelHeight, bool bold,
-                                      bool italic, bool underline);
+    static std::unique_ptr<Face> Open(const FontFile& file, int pixelHeight, bool bold, bool italic,
+                                      bool underline);
 
     int Advance(wchar_t character) const {
-        if (!LoadGlyph(character)) return 0;
+        if (!LoadGlyph(character))
+            return 0;
         return static_cast<int>((face->glyph->advance.x + 32) >> 6);
     }
 };
@@ -140,22 +153,26 @@ std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pi
                                              bool bold, bool italic, bool underline) {
     std::lock_guard<std::mutex> guard(FontLock());
     FontFile file;
-    if (pixelHeight <= 0 || !MatchFace(faceName, bold, italic, file)) return nullptr;
+    if (pixelHeight <= 0 || !MatchFace(faceName, bold, italic, file))
+        return nullptr;
     std::unique_ptr<Face> face = Face::Open(file, pixelHeight, bold, italic, underline);
-    if (!face) return nullptr;
+    if (!face)
+        return nullptr;
     return std::unique_ptr<SystemFont>(new SystemFont(std::move(face)));
 }
 
 std::unique_ptr<SystemFont::Face> SystemFont::Face::Open(const FontFile& file, int pixelHeight,
-                                                        bool bold, bool italic, bool underline) {
+                                                         bool bold, bool italic, bool underline) {
     FT_Library library = Library();
-    if (library == nullptr) return nullptr;
+    if (library == nullptr)
+        return nullptr;
     auto made = std::make_unique<Face>();
     if (FT_New_Face(library, file.path.c_str(), file.index, &made->face) != 0) {
         made->face = nullptr;
         return nullptr;
     }
-    if (FT_Set_Pixel_Sizes(made->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(made->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0)
+        return nullptr;
 
     made->file = file;
     made->pixelHeight = pixelHeight;
@@ -189,7 +206,8 @@ namespace {
 
 // Source-over of colour at coverage onto a straight-alpha pixel.
 uint32_t Composite(uint32_t destination, uint32_t rgb, unsigned coverage) {
-    if (coverage == 0) return destination;
+    if (coverage == 0)
+        return destination;
     unsigned destinationAlpha = destination >> 24;
     unsigned keptAlpha = destinationAlpha * (255 - coverage) / 255;
     unsigned alpha = coverage + keptAlpha;
@@ -214,30 +232,41 @@ std::unique_ptr<SystemFont> SystemFont::Clone() const {
     std::lock_guard<std::mutex> guard(FontLock());
     std::unique_ptr<Face> face =
         Face::Open(mFace->file, mFace->pixelHeight, mFace->bold, mFace->italic, mFace->underline);
-    if (!face) return nullptr;
+    if (!face)
+        return nullptr;
     return std::unique_ptr<SystemFont>(new SystemFont(std::move(face)));
 }
 
-int SystemFont::GetAscent() const { return mFace->ascent; }
+int SystemFont::GetAscent() const {
+    return mFace->ascent;
+}
 
-int SystemFont::GetHeight() const { return mFace->height; }
+int SystemFont::GetHeight() const {
+    return mFace->height;
+}
 
-int SystemFont::GetPixelHeight() const { return mFace->pixelHeight; }
+int SystemFont::GetPixelHeight() const {
+    return mFace->pixelHeight;
+}
 
-const std::string& SystemFont::GetFilePath() const { return mFace->file.path; }
+const std::string& SystemFont::GetFilePath() const {
+    return mFace->file.path;
+}
 
 int SystemFont::MeasureText(const std::wstring& text) const {
     std::lock_guard<std::mutex> guard(FontLock());
     int width = 0;
-    for (wchar_t character : text) width += mFace->Advance(character);
+    for (wchar_t character : text)
+        width += mFace->Advance(character);
     return width;
 }
 
-void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb,
-                          uint32_t* pixels, int width, int height) const {
+void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb, uint32_t* pixels,
+                          int width, int height) const {
     std::lock_guard<std::mutex> guard(FontLock());
     auto plot = [&](int px, int py, unsigned coverage) {
-        if (px < 0 || py < 0 || px >= width || py >= height) return;
+        if (px < 0 || py < 0 || px >= width || py >= height)
+            return;
         uint32_t& pixel = pixels[static_cast<size_t>(py) * width + px];
         pixel = Composite(pixel, rgb, coverage);
     };
@@ -245,7 +274,8 @@ void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb
     int baseline = top + mFace->ascent;
     int pen = x;
     for (wchar_t character : text) {
-        if (!mFace->LoadGlyph(character)) continue;
+        if (!mFace->LoadGlyph(character))
+            continue;
         FT_GlyphSlot slot = mFace->face->glyph;
         int advance = static_cast<int>((slot->advance.x + 32) >> 6);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {

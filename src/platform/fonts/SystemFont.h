@@ -16,8 +16,8 @@ class SystemFont {
 public:
     // pixelHeight is the em height in pixels (GDI's negative character height).
     // Null when fontconfig finds no face at all or FreeType cannot open it.
-    static std::unique_ptr<SystemFont> Open(const std::string& faceName, int pixelHeight,
-                                            bool bold, bool italic, bool underline);
+    static std::unique_ptr<SystemFont> Open(const std::string& faceName, int pixelHeight, bool bold,
+                                            bool italic, bool underline);
     ~SystemFont();
     SystemFont(const SystemFont&) = delete;
     SystemFont& operator=(const SystemFont&) = delete;

@@ -80,8 +80,7 @@ TcpSocket::ConnectStart TcpSocket::StartConnect(uint32_t address, int port) {
     if (connect(mFd, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0) {
         return ConnectStart::Connected;
     }
-    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::InProgress
-                                                  : ConnectStart::Failed;
+    return errno == EINPROGRESS || errno == EINTR ? ConnectStart::InProgress : ConnectStart::Failed;
 }
 
 TcpSocket::WaitResult TcpSocket::Wait(bool forRead, bool forWrite, int timeoutMs) {

@@ -20,8 +20,8 @@ struct PngWriteJob {
 };
 
 void AppendEncoded(png_structp png, png_bytep data, size_t length) {
-    static_cast<PngWriteJob*>(png_get_io_ptr(png))->encoded.append(
-        reinterpret_cast<const char*>(data), length);
+    static_cast<PngWriteJob*>(png_get_io_ptr(png))
+        ->encoded.append(reinterpret_cast<const char*>(data), length);
 }
 
 void FlushNothing(png_structp) {}

@@ -65,9 +65,9 @@ SpanVertex ToSpanVertex(const TexVertex& vertex, const SpanTexture* texture, boo
     return s;
 }
 
-void DispatchTriangleSpans(int index, const SpanVertex& a, const SpanVertex& b,
-                           const SpanVertex& c, const RasterTarget& target,
-                           const SpanTexture& texture, const SpanColor& color) {
+void DispatchTriangleSpans(int index, const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
+                           const RasterTarget& target, const SpanTexture& texture,
+                           const SpanColor& color) {
     const TriangleSpanRoutine routine = TriangleSpanTable[index];
     if (routine) {
         routine(a, b, c, target.mPixels, target.mRowBytes, texture, color);
@@ -144,9 +144,9 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
     // A translucent tint or vertex colour makes even an opaque picture translucent.
     const bool blended = options.mSourceTranslucent || options.mLinearFiltering ||
                          options.mVertexColors || (tinted && color.mAlpha < 255);
-    const int index = TriangleSpanIndex(true, blended, options.mVertexColors, tinted,
-                                        options.mLinearFiltering, options.mAdditive,
-                                        target.mFormat);
+    const int index =
+        TriangleSpanIndex(true, blended, options.mVertexColors, tinted, options.mLinearFiltering,
+                          options.mAdditive, target.mFormat);
     const SpanColor spanColor{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
     const uint32_t drawingColor = color.ToPackedArgb();
 

@@ -1,18 +1,20 @@
 #include "render/software/TriangleSpans.h"
 
-#include "render/PixelBlend.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+
+#include "render/PixelBlend.h"
 
 namespace Lumo {
 namespace {
 
 constexpr double kFixedOne = 65536.0;
 
-inline uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+inline uint32_t Channel(uint32_t pixel, int shift) {
+    return (pixel >> shift) & 0xFF;
+}
 
 inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
@@ -20,7 +22,9 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 
 // Multiplier arithmetic shared with the rotated blit: c x (t + 1) / 256, so that a
 // multiplier of 255 keeps c and 0 gives 0.
-inline uint32_t Modulate(uint32_t c, uint32_t t) { return (c * (t + 1)) >> 8; }
+inline uint32_t Modulate(uint32_t c, uint32_t t) {
+    return (c * (t + 1)) >> 8;
+}
 
 inline int ClampByte(int32_t fixed8_16) {
     int value = fixed8_16 >> 16;
@@ -111,7 +115,9 @@ struct Plane {
     double mDy = 0;
     double mBase = 0;
 
-    double At(double offsetX, double offsetY) const { return mBase + mDx * offsetX + mDy * offsetY; }
+    double At(double offsetX, double offsetY) const {
+        return mBase + mDx * offsetX + mDy * offsetY;
+    }
 };
 
 struct TriangleShape {
@@ -128,7 +134,9 @@ Plane MakePlane(const TriangleShape& s, double a0, double a1, double a2) {
     return p;
 }
 
-inline int32_t ToFixedStep(double value) { return static_cast<int32_t>(std::lround(value)); }
+inline int32_t ToFixedStep(double value) {
+    return static_cast<int32_t>(std::lround(value));
+}
 
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
@@ -172,10 +180,11 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
         const double y = row;
         const double longX =
             shape.x[0] + (y - shape.y[0]) * (shape.x[2] - shape.x[0]) / (shape.y[2] - shape.y[0]);
-        const double shortX =
-            y < shape.y[1]
-                ? shape.x[0] + (y - shape.y[0]) * (shape.x[1] - shape.x[0]) / (shape.y[1] - shape.y[0])
-                : shape.x[1] + (y - shape.y[1]) * (shape.x[2] - shape.x[1]) / (shape.y[2] - shape.y[1]);
+        const double shortX = y < shape.y[1]
+                                  ? shape.x[0] + (y - shape.y[0]) * (shape.x[1] - shape.x[0]) /
+                                                     (shape.y[1] - shape.y[0])
+                                  : shape.x[1] + (y - shape.y[1]) * (shape.x[2] - shape.x[1]) /
+                                                     (shape.y[2] - shape.y[1]);
         const int firstColumn = static_cast<int>(std::ceil(std::min(longX, shortX)));
         const int endColumn = static_cast<int>(std::ceil(std::max(longX, shortX)));
         if (firstColumn >= endColumn) {
@@ -198,7 +207,8 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
                                                     static_cast<intptr_t>(row) * rowBytes) +
                         firstColumn;
         for (int column = firstColumn; column < endColumn; ++column, ++out) {
-            uint32_t texel = Linear ? SampleBilinear(texture, u, tv) : SampleNearest(texture, u, tv);
+            uint32_t texel =
+                Linear ? SampleBilinear(texture, u, tv) : SampleNearest(texture, u, tv);
             if constexpr (VertexColors) {
                 texel = Pack(Modulate(texel >> 24, ClampByte(ca)),
                              Modulate(Channel(texel, 16), ClampByte(cr)),
@@ -228,12 +238,10 @@ constexpr TriangleSpanRoutine RoutineFor() {
     if constexpr (!textured || (format != 0 && format != TriangleSpanFlag::Dest888)) {
         return nullptr;
     } else {
-        return &DrawTexturedTriangle<(Index & TriangleSpanFlag::Linear) != 0,
-                                     (Index & TriangleSpanFlag::Tinted) != 0,
-                                     (Index & TriangleSpanFlag::VertexColors) != 0,
-                                     (Index & TriangleSpanFlag::Blended) != 0,
-                                     (Index & TriangleSpanFlag::Additive) != 0,
-                                     format == TriangleSpanFlag::Dest888>;
+        return &DrawTexturedTriangle<
+            (Index & TriangleSpanFlag::Linear) != 0, (Index & TriangleSpanFlag::Tinted) != 0,
+            (Index & TriangleSpanFlag::VertexColors) != 0, (Index & TriangleSpanFlag::Blended) != 0,
+            (Index & TriangleSpanFlag::Additive) != 0, format == TriangleSpanFlag::Dest888>;
     }
 }
 

@@ -54,10 +54,10 @@ enum : int {
     VertexColors = 0x04,  // texels multiplied by the interpolated vertex colours
     Blended = 0x08,       // mixed into the destination by the texel's alpha
     Textured = 0x10,
-    Dest888 = 0x20,       // 32-bit destination whose alpha byte is ignored
+    Dest888 = 0x20,  // 32-bit destination whose alpha byte is ignored
     Dest565 = 0x40,
     Dest555 = 0x60,
-    Additive = 0x80,      // added to the destination, clamped at 255
+    Additive = 0x80,  // added to the destination, clamped at 255
 };
 }
 

@@ -1,5 +1,3 @@
-#include "platform/crash/FatalFaults.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "platform/crash/FatalFaults.h"
 #include "platform/crash/ModuleMap.h"
 #include "platform/crash/SafeText.h"
 #include "platform/crash/StackWalk.h"
@@ -125,7 +124,8 @@ TEST(FatalFaultsTest, SignalsMapToTheReportsExceptionCodes) {
 
 TEST(ModuleMapTest, CodeLiesInItsModuleAndTheHeapInNone) {
     ModuleLocation location;
-    ASSERT_TRUE(LocateModule(reinterpret_cast<uintptr_t>(&FenwoldTestWriteToForbiddenPage), location));
+    ASSERT_TRUE(
+        LocateModule(reinterpret_cast<uintptr_t>(&FenwoldTestWriteToForbiddenPage), location));
     EXPECT_TRUE(location.inModule);
     EXPECT_STREQ(FileNamePart(location.path), "test_platform");
     EXPECT_GE(location.section, 1u);

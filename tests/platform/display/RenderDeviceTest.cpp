@@ -61,8 +61,8 @@ TEST(RenderDevice, PresentedSurfaceLandsInTheDestinationOnBlack) {
     auto device = Offscreen(40, 20);
     Surface surface(10, 10, PixelFormat::Rgb565(), false);
     surface.Fill(nullptr, 0xF800);
-    ASSERT_GE(device->PresentSurface(surface, DisplayRect{0, 0, 10, 10}, DisplayRect{10, 0, 20, 20}),
-              0);
+    ASSERT_GE(
+        device->PresentSurface(surface, DisplayRect{0, 0, 10, 10}, DisplayRect{10, 0, 20, 20}), 0);
     std::vector<uint32_t> output;
     ASSERT_TRUE(device->ReadOutput(output));
     EXPECT_EQ(output[5] & 0xFFFFFF, 0u);

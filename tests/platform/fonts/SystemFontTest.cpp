@@ -1,10 +1,10 @@
-#include "platform/fonts/SystemFont.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <thread>
 #include <vector>
+
+#include "platform/fonts/SystemFont.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ Coverage Draw(const SystemFont& font, const std::wstring& text, uint32_t rgb,
         } else {
             ++result.partial;
         }
-        if (alpha != 0 && (pixel & 0xFFFFFF) != rgb) result.coloursKept = false;
+        if (alpha != 0 && (pixel & 0xFFFFFF) != rgb)
+            result.coloursKept = false;
     }
     return result;
 }
@@ -103,9 +104,11 @@ TEST(SystemFontTest, UnderlineCoversARowAcrossTheText) {
     for (int row = 0; row < font->GetHeight(); ++row) {
         bool full = true;
         for (int column = 0; column < width; ++column) {
-            if ((pixels[static_cast<size_t>(row) * width + column] >> 24) != 255) full = false;
+            if ((pixels[static_cast<size_t>(row) * width + column] >> 24) != 255)
+                full = false;
         }
-        if (full) fullRow = true;
+        if (full)
+            fullRow = true;
     }
     EXPECT_TRUE(fullRow);
 }
@@ -142,10 +145,12 @@ TEST(SystemFontTest, FontsMadeOnOneThreadMeasureOnTwo) {
     int expected = font->MeasureText(L"concurrent text");
     int otherResult = 0;
     std::thread other([&] {
-        for (int i = 0; i < 200; ++i) otherResult = font->MeasureText(L"concurrent text");
+        for (int i = 0; i < 200; ++i)
+            otherResult = font->MeasureText(L"concurrent text");
     });
     int mine = 0;
-    for (int i = 0; i < 200; ++i) mine = font->MeasureText(L"concurrent text");
+    for (int i = 0; i < 200; ++i)
+        mine = font->MeasureText(L"concurrent text");
     other.join();
     EXPECT_EQ(mine, expected);
     EXPECT_EQ(otherResult, expected);

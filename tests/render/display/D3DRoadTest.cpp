@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "DisplayTestSupport.h"
-#include "app/LumoAppBase.h"
 #include "TempDir.h"
+#include "app/LumoAppBase.h"
 #include "platform/display/RenderDevice.h"
 #include "render/D3DInterface.h"
 #include "render/Graphics.h"
@@ -83,8 +83,8 @@ TEST_F(D3DRoadTest, HalfGreyTintHalvesTheChannels) {
 TEST_F(D3DRoadTest, ClipRectangleHoldsForRotatedAndStretchedDrawing) {
     auto picture = MakePicture(display.get(), 64, 64, [](int, int) { return 0xFFFFFFFFu; });
     const Rect clip(100, 100, 50, 50);
-    screen->BlitRotated(picture.get(), 100, 100, Rect(0, 0, 64, 64), clip, Color::White, 0, 0.5,
-                        32, 32);
+    screen->BlitRotated(picture.get(), 100, 100, Rect(0, 0, 64, 64), clip, Color::White, 0, 0.5, 32,
+                        32);
     screen->BlitStretched(picture.get(), Rect(300, 300, 200, 100), Rect(0, 0, 64, 64),
                           Rect(300, 300, 100, 100), Color::White, 0, true);
     const auto pixels = Read();
@@ -108,8 +108,8 @@ TEST_F(D3DRoadTest, ClipRectangleHoldsForRotatedAndStretchedDrawing) {
 TEST_F(D3DRoadTest, TexturedTrianglesAreVisible) {
     auto picture = MakePicture(display.get(), 32, 32, [](int, int) { return 0xFF00FF00u; });
     const TexVertex triangle[1][3] = {{{200, 200, 0, 0}, {300, 200, 1, 0}, {200, 300, 0, 1}}};
-    screen->DrawTexturedTriangles(picture.get(), triangle, 1, Rect(0, 0, 800, 600), Color::White,
-                                  0, 0, 0, false);
+    screen->DrawTexturedTriangles(picture.get(), triangle, 1, Rect(0, 0, 800, 600), Color::White, 0,
+                                  0, 0, false);
     const auto pixels = Read();
     EXPECT_EQ(At(pixels, 210, 210), 0xFF00FF00u);
     EXPECT_EQ(At(pixels, 290, 290), 0xFF000000u);
@@ -119,8 +119,8 @@ TEST_F(D3DRoadTest, FillRectLineAndPolygonAsTheRendererDrawsThem) {
     screen->FillRect(Rect(10, 10, 5, 3), Color(255, 0, 0), 0);
     screen->DrawLine(10, 40, 20, 40, Color(0, 255, 0), 0);
     const Point triangle[3] = {Point(100, 100), Point(140, 100), Point(100, 140)};
-    EXPECT_TRUE(screen->FillPolygon(triangle, 3, Rect(0, 0, 120, 120), Color(0, 0, 255), 0, 0,
-                                    0, false));
+    EXPECT_TRUE(
+        screen->FillPolygon(triangle, 3, Rect(0, 0, 120, 120), Color(0, 0, 255), 0, 0, 0, false));
     const Point two[2] = {Point(300, 300), Point(340, 340)};
     screen->FillPolygon(two, 2, Rect(0, 0, 800, 600), Color(0, 0, 255), 0, 0, 0, false);
     const auto pixels = Read();
@@ -182,9 +182,8 @@ TEST(D3DRoadFailure, PresentFailureTurns3DOffWritesTheErrorAndFallsBackToSurface
 TEST(D3DTextures, A4R4G4B4ReadBackKeepsItsAlpha) {
     auto display = MakeDisplay(true);
     ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
-    auto picture = MakePicture(display.get(), 4, 4, [](int x, int) {
-        return x == 0 ? 0x00000000u : 0x80F0A050u;
-    });
+    auto picture = MakePicture(display.get(), 4, 4,
+                               [](int x, int) { return x == 0 ? 0x00000000u : 0x80F0A050u; });
     picture->mD3DFlags = MemoryImage::D3DFLAG_A4R4G4B4;
     ASSERT_TRUE(display->GetD3D()->CreateImageTextures(picture.get()));
     EXPECT_EQ(static_cast<TextureData*>(picture->mD3DData)->format, D3DFMT_CODE_A4R4G4B4);

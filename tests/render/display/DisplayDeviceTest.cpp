@@ -47,8 +47,7 @@ TEST(DisplayDevice, WindowedIsExactAndSixteenBitFormatsAreDescribed) {
         EXPECT_EQ(display->mPresentationRect, Rect(0, 0, 800, 600));
         // A picture drawn on the surface road comes out exactly in the output.
         auto picture = MakePicture(display.get(), 4, 4, [](int, int) { return 0xFFF80000u; });
-        display->GetScreenDDImage()->Blit(picture.get(), 10, 10, Rect(0, 0, 4, 4), Color::White,
-                                          0);
+        display->GetScreenDDImage()->Blit(picture.get(), 10, 10, Rect(0, 0, 4, 4), Color::White, 0);
         ASSERT_TRUE(display->Redraw(nullptr));
         std::vector<uint32_t> output;
         int width = 0;

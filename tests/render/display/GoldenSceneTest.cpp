@@ -15,9 +15,9 @@
 
 #include "DisplayTestSupport.h"
 #include "GoldenScene.h"
+#include "platform/window/Window.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureLoader.h"
-#include "platform/window/Window.h"
 #include "render/imagelib/PictureWriter.h"
 
 using namespace Lumo;

@@ -30,7 +30,8 @@ TEST(SurfaceImage, OpaquePictureGetsASurfaceWithoutKeyAndPartialAlphaNone) {
     ASSERT_TRUE(opaque->GenerateSurface());
     uint32_t key = 0;
     EXPECT_FALSE(opaque->PeekSurface()->GetSourceColorKey(key));
-    auto soft = MakePicture(display.get(), 4, 4, [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0xFF000000u; });
+    auto soft = MakePicture(display.get(), 4, 4,
+                            [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0xFF000000u; });
     EXPECT_FALSE(soft->GenerateSurface());
 }
 

@@ -1,5 +1,3 @@
-#include "render/DescParser.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "TempDir.h"
 #include "app/TextUtils.h"
+#include "render/DescParser.h"
 
 namespace {
 
@@ -35,7 +34,8 @@ public:
             const auto& key = static_cast<SingleDataElement&>(*statement.mElementVector[1]);
             mDefines[Lumo::UpperCaseCopy(key.mString)] = statement.mElementVector[2]->Clone();
         }
-        if (name == "Fail") return ReportError("boom");
+        if (name == "Fail")
+            return ReportError("boom");
         return true;
     }
 
@@ -97,8 +97,8 @@ TEST_F(DescParserTest, StatementsRunOverLinesAndKeepTheLineOfTheirStart) {
 TEST_F(DescParserTest, ListsAndCommasSplitAsTheyShould) {
     ListDataElement list;
     size_t position = 0;
-    ASSERT_TRUE(mParser.SplitTokens("LayerSetCharWidths Main (\"a\" \"b\") (3, 4)", list, false,
-                                    position));
+    ASSERT_TRUE(
+        mParser.SplitTokens("LayerSetCharWidths Main (\"a\" \"b\") (3, 4)", list, false, position));
     ASSERT_EQ(list.mElementVector.size(), 4u);
     EXPECT_FALSE(list.mElementVector[0]->mIsList);
     EXPECT_EQ(static_cast<SingleDataElement&>(*list.mElementVector[1]).mString, "Main");
@@ -202,8 +202,9 @@ TEST(DescParserTokens, StripQuotesKeepsDoubledQuotes) {
 class DefinesTest : public DescParserTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Load("Define Rects ((0 0 1 1) (1 0 1 1));Define Word 'abc';"
-                         "Define Nums (1 2 0x10)"));
+        ASSERT_TRUE(
+            Load("Define Rects ((0 0 1 1) (1 0 1 1));Define Word 'abc';"
+                 "Define Nums (1 2 0x10)"));
     }
 
     static std::unique_ptr<DataElement> Token(const std::string& text) {

@@ -9,8 +9,8 @@
 
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
-#include "platform/dialogs/MessageBox.h"
 #include "app/WindowSystem.h"
+#include "platform/dialogs/MessageBox.h"
 #include "render/FontData.h"
 #include "render/ImageFont.h"
 
@@ -75,7 +75,8 @@ TEST_F(DescriptorFatalBoxTest, ErrorsShowWithPathLineAndStatement) {
         const Box& box = mWindows.mBoxes[0];
         EXPECT_EQ(box.text, L"Font Descriptor Error in " + WidePath() + test.message);
         EXPECT_EQ(box.caption, L"FATAL ERROR");
-        EXPECT_EQ(box.type, Lumo::Platform::MessageBoxType::IconError | Lumo::Platform::MessageBoxType::Ok);
+        EXPECT_EQ(box.type,
+                  Lumo::Platform::MessageBoxType::IconError | Lumo::Platform::MessageBoxType::Ok);
     }
 }
 

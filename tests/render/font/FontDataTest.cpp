@@ -1,9 +1,8 @@
-#include "render/FontData.h"
-
 #include <gtest/gtest.h>
 
 #include "FontTestSupport.h"
 #include "render/DDImage.h"
+#include "render/FontData.h"
 
 namespace {
 
@@ -13,14 +12,16 @@ protected:
     bool Load(const std::string& text) {
         std::string path = (mDir / "fonts" / "font.txt").string();
         LumoTest::WriteFile(path, text);
-        if (mData != nullptr) mData->Release();
+        if (mData != nullptr)
+            mData->Release();
         mData = new Lumo::FontData();
         mData->AddRef();
         mData->Load(&mApp, path);
         return mData->mInitialized;
     }
     void TearDown() override {
-        if (mData != nullptr) mData->Release();
+        if (mData != nullptr)
+            mData->Release();
     }
     Lumo::FontLayer& Layer(const std::string& name) { return *mData->mFontLayerMap.at(name); }
 
@@ -72,7 +73,8 @@ TEST_F(FontDataTest, DrawModeIsZeroOrOne) {
 }
 
 TEST_F(FontDataTest, Colours) {
-    ASSERT_TRUE(Load("CreateLayer M; LayerSetColorMult M (1 0.5 0 1); LayerSetColorAdd M 16711680"));
+    ASSERT_TRUE(
+        Load("CreateLayer M; LayerSetColorMult M (1 0.5 0 1); LayerSetColorAdd M 16711680"));
     EXPECT_EQ(Layer("M").mColorMult, Lumo::Color(255, 127, 0, 255));
     EXPECT_EQ(Layer("M").mColorAdd, Lumo::Color(255, 0, 0, 255));
     EXPECT_FALSE(Load("CreateLayer M; LayerSetColorMult M (1 0.5 0)"));
@@ -95,12 +97,14 @@ TEST_F(FontDataTest, ImageMapNeedsTheLayerImage) {
 TEST_F(FontDataTest, ImageMapRectanglesStayInsideTheImage) {
     std::filesystem::create_directories(mDir / "fonts");
     LumoTest::WriteWhiteStrip(mDir / "fonts" / "strip.png", 20, 10);
-    ASSERT_TRUE(Load("CreateLayer M; LayerSetImage M 'strip.png';\n"
-                     "LayerSetImageMap M ('a' 'b') ((0 0 10 10) (10 0 10 8))"));
+    ASSERT_TRUE(
+        Load("CreateLayer M; LayerSetImage M 'strip.png';\n"
+             "LayerSetImageMap M ('a' 'b') ((0 0 10 10) (10 0 10 8))"));
     EXPECT_EQ(Layer("M").mGlyphs['b'].mImageRect, Lumo::Rect(10, 0, 10, 8));
     EXPECT_EQ(Layer("M").mDefaultHeight, 10);
-    EXPECT_FALSE(Load("CreateLayer M; LayerSetImage M 'strip.png';\n"
-                      "LayerSetImageMap M ('a' 'b') ((0 0 10 10) (11 0 10 8))"));
+    EXPECT_FALSE(
+        Load("CreateLayer M; LayerSetImage M 'strip.png';\n"
+             "LayerSetImageMap M ('a' 'b') ((0 0 10 10) (11 0 10 8))"));
     EXPECT_EQ(Layer("M").mGlyphs['a'].mImageRect, Lumo::Rect(0, 0, 10, 10));
     EXPECT_NE(mApp.mFatalErrors.back().find("Image rectangle out of bounds on Line 2:"),
               std::string::npos);

@@ -21,7 +21,8 @@ public:
 inline void WriteWhiteStrip(const std::filesystem::path& path, int width, int height) {
     ImageLib::Image picture;
     picture.Allocate(width, height);
-    for (int i = 0; i < width * height; ++i) picture.GetPixels()[i] = 0xFFFFFFFF;
+    for (int i = 0; i < width * height; ++i)
+        picture.GetPixels()[i] = 0xFFFFFFFF;
     ImageLib::SavePng(path.string(), picture);
 }
 

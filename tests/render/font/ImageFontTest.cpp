@@ -1,10 +1,9 @@
-#include "render/ImageFont.h"
-
 #include <gtest/gtest.h>
 
 #include "FontTestSupport.h"
 #include "render/FontData.h"
 #include "render/Graphics.h"
+#include "render/ImageFont.h"
 #include "render/MemoryImage.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "render/SysFont.h"
-
 #include <gtest/gtest.h>
 
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
+#include "render/SysFont.h"
 
 namespace {
 
@@ -48,13 +47,15 @@ TEST(SysFontTest, BlackTextIsOpaqueInsideSoftAtItsEdgesAndClearAround) {
         for (int x = 0; x < drawing.canvas.GetWidth(); ++x) {
             uint32_t pixel = pixels[y * drawing.canvas.GetWidth() + x];
             uint32_t alpha = pixel >> 24;
-            bool outside = x < 10 || y < 10 || x >= 10 + drawing.width ||
-                           y >= 10 + font.GetHeight();
+            bool outside =
+                x < 10 || y < 10 || x >= 10 + drawing.width || y >= 10 + font.GetHeight();
             if (outside) {
                 EXPECT_EQ(alpha, 0u) << x << "," << y;
             }
-            if (alpha == 255) ++opaque;
-            if (alpha > 0 && alpha < 255) ++partial;
+            if (alpha == 255)
+                ++opaque;
+            if (alpha > 0 && alpha < 255)
+                ++partial;
             if (alpha > 0) {
                 EXPECT_EQ(pixel & 0xFFFFFF, 0u);
             }
@@ -71,8 +72,8 @@ TEST(SysFontTest, ShadowLiesOnePixelRightAndDown) {
     Drawing withoutShadow;
     Drawing withShadow;
     // White text, so the black shadow stands out.
-    for (auto [font, drawing] : {std::pair{&plain, &withoutShadow},
-                                 std::pair{&shadowed, &withShadow}}) {
+    for (auto [font, drawing] :
+         {std::pair{&plain, &withoutShadow}, std::pair{&shadowed, &withShadow}}) {
         drawing->width = font->MeasureText(L"I");
         drawing->canvas.SetSize(drawing->width + 20, font->GetHeight() + 20);
         Lumo::Graphics g(&drawing->canvas);
@@ -87,7 +88,8 @@ TEST(SysFontTest, ShadowLiesOnePixelRightAndDown) {
         for (int x = 1; x < stride; ++x) {
             uint32_t glyphAboveLeft = a[(y - 1) * stride + (x - 1)] >> 24;
             uint32_t here = b[y * stride + x];
-            if (glyphAboveLeft == 255 && (a[y * stride + x] >> 24) == 0 && x < 10 + withShadow.width) {
+            if (glyphAboveLeft == 255 && (a[y * stride + x] >> 24) == 0 &&
+                x < 10 + withShadow.width) {
                 EXPECT_EQ(here, 0xFF000000u) << x << "," << y;
                 ++shadowPixels;
             }

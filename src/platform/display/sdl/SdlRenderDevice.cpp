@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/display/RenderDevice.h"
@@ -51,7 +51,9 @@ Uint32 SdlFormatOf(TextureFormat format) {
     }
 }
 
-SDL_Rect ToSdl(const DisplayRect& rect) { return SDL_Rect{rect.x, rect.y, rect.width, rect.height}; }
+SDL_Rect ToSdl(const DisplayRect& rect) {
+    return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
+}
 
 class SdlRenderDevice;
 
@@ -127,8 +129,8 @@ public:
 
     bool Build(SDL_Renderer* renderer) {
         Destroy();
-        mTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
+        mTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     mWidth, mHeight);
         if (!mTexture) {
             return false;
         }
@@ -159,11 +161,10 @@ public:
         mIdentity.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         // SDL reports 0 for a renderer without a size limit (the software one).
         mIdentity.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : 16384;
-        mIdentity.maxTextureHeight =
-            info.max_texture_height > 0 ? info.max_texture_height : 16384;
+        mIdentity.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : 16384;
         mIdentity.description = ReadCardName();
-        const std::string key = mIdentity.rendererName + "|" + mIdentity.videoDriver + "|" +
-                                mIdentity.description;
+        const std::string key =
+            mIdentity.rendererName + "|" + mIdentity.videoDriver + "|" + mIdentity.description;
         // Two FNV-1a passes with different seeds fill the 16 bytes.
         uint64_t hashes[2] = {1469598103934665603ull, 1099511628211ull * 31};
         for (uint64_t& hash : hashes) {
@@ -298,9 +299,9 @@ public:
             SDL_Vertex& out = mVertices[static_cast<size_t>(i)];
             // Pixel centres lie on integers above, on halves in SDL.
             out.position = SDL_FPoint{in.x + 0.5f, in.y + 0.5f};
-            out.color = SDL_Color{static_cast<Uint8>(in.color >> 16),
-                                  static_cast<Uint8>(in.color >> 8),
-                                  static_cast<Uint8>(in.color), static_cast<Uint8>(in.color >> 24)};
+            out.color =
+                SDL_Color{static_cast<Uint8>(in.color >> 16), static_cast<Uint8>(in.color >> 8),
+                          static_cast<Uint8>(in.color), static_cast<Uint8>(in.color >> 24)};
             out.tex_coord = SDL_FPoint{in.u, in.v};
         }
         mIndices.clear();
@@ -357,8 +358,8 @@ public:
         SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
         SDL_SetRenderTarget(mRenderer, sdlTarget->Native());
         const SDL_Rect area = ToSdl(rect);
-        const int result = SDL_RenderReadPixels(mRenderer, &area, SDL_PIXELFORMAT_ARGB8888, argb,
-                                                pitchPixels * 4);
+        const int result =
+            SDL_RenderReadPixels(mRenderer, &area, SDL_PIXELFORMAT_ARGB8888, argb, pitchPixels * 4);
         SDL_SetRenderTarget(mRenderer, previous);
         if (result != 0) {
             return DisplayError::kGeneric;
@@ -478,8 +479,7 @@ public:
     bool IsLost() const override { return mLost; }
 
     void Forget(SdlTexture* texture) {
-        mTextures.erase(std::remove(mTextures.begin(), mTextures.end(), texture),
-                        mTextures.end());
+        mTextures.erase(std::remove(mTextures.begin(), mTextures.end(), texture), mTextures.end());
     }
     void Forget(SdlTarget* target) {
         mTargets.erase(std::remove(mTargets.begin(), mTargets.end(), target), mTargets.end());
@@ -568,7 +568,8 @@ private:
         const float srcW = std::abs(v[2].u - v[0].u) * texture->Width();
         const float srcH = std::abs(v[1].v - v[0].v) * texture->Height();
         const SDL_Rect src{static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
-                           static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
+                           static_cast<int>(std::lround(srcW)),
+                           static_cast<int>(std::lround(srcH))};
         if (src.w <= 0 || src.h <= 0 || std::abs(src.w - srcW) > 1e-3f ||
             std::abs(src.x - srcX) > 1e-3f || std::abs(src.y - srcY) > 1e-3f ||
             std::abs(src.h - srcH) > 1e-3f) {
@@ -614,8 +615,8 @@ private:
         }
         const uint32_t color = vertices[0].color;
         SDL_SetRenderDrawBlendMode(mRenderer, blend);
-        SDL_SetRenderDrawColor(mRenderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF,
-                               color & 0xFF, color >> 24);
+        SDL_SetRenderDrawColor(mRenderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF,
+                               color >> 24);
         return SDL_RenderDrawPoints(mRenderer, mPoints.data(), static_cast<int>(mPoints.size())) ==
                        0
                    ? kOk
@@ -737,8 +738,8 @@ DisplayResult SdlTexture::Unlock(bool changed) {
 
 bool SdlTexture::Build(SDL_Renderer* renderer) {
     Destroy();
-    mTexture =
-        SDL_CreateTexture(renderer, SdlFormatOf(mFormat), SDL_TEXTUREACCESS_STATIC, mWidth, mHeight);
+    mTexture = SDL_CreateTexture(renderer, SdlFormatOf(mFormat), SDL_TEXTUREACCESS_STATIC, mWidth,
+                                 mHeight);
     return mTexture != nullptr && Upload();
 }
 
@@ -799,9 +800,8 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(Window& window, std:
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int outputWidth, int outputHeight,
                                                             std::string* error) {
-    SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(0, std::max(outputWidth, 1),
-                                                         std::max(outputHeight, 1), 32,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(outputWidth, 1), std::max(outputHeight, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!output) {
         if (error) {
             *error = SDL_GetError();
