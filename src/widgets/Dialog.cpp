@@ -1,6 +1,7 @@
 #include "widgets/Dialog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/LumoAppBase.h"
 #include "render/Font.h"
@@ -312,17 +313,19 @@ int Dialog::RunUntilAnswered(bool closeWhenAnswered) {
     }
     // The nested steps may delete this dialog (its deferred deletion runs at
     // their depth): from then on only the wait state may be read.
-    WaitState wait;
+    // The state lives outside this frame's locals so that the dialog never
+    // holds the address of a local it may outlive.
+    auto wait = std::make_unique<WaitState>();
     WaitState* outerWait = mWaitState;
-    mWaitState = &wait;
+    mWaitState = wait.get();
     while (mWidgetManager != nullptr && mResult == kUnanswered && app->ProcessStep(nullptr) &&
-           !wait.mDestroyed) {
+           !wait->mDestroyed) {
     }
-    if (wait.mDestroyed) {
+    if (wait->mDestroyed) {
         if (outerWait != nullptr) {
-            *outerWait = wait;
+            *outerWait = *wait;
         }
-        return wait.mResult;
+        return wait->mResult;
     }
     mWaitState = outerWait;
     const int result = mResult;
