@@ -359,11 +359,10 @@ void D3DInterface::ApplyTransform(D3DVertex& vertex) const {
 
 bool D3DInterface::DrawPrimitive(int primitive, Platform::RenderTexture* texture,
                                  const D3DVertex* vertices, int count, const char* label) {
-    std::vector<Platform::RenderVertex> converted(static_cast<size_t>(count));
+    mDeviceVertices.clear();
     for (int i = 0; i < count; ++i) {
         const D3DVertex& in = vertices[i];
-        converted[static_cast<size_t>(i)] =
-            Platform::RenderVertex{in.x, in.y, in.diffuse, in.tu, in.tv};
+        mDeviceVertices.push_back(Platform::RenderVertex{in.x, in.y, in.diffuse, in.tu, in.tv});
     }
     Platform::Primitive kind = Platform::Primitive::TriangleList;
     if (primitive == kTriangleStrip) {
@@ -373,7 +372,7 @@ bool D3DInterface::DrawPrimitive(int primitive, Platform::RenderTexture* texture
     } else if (primitive == kLineStrip) {
         kind = Platform::Primitive::LineStrip;
     }
-    return !CheckD3DError(mDevice->Draw(kind, texture, converted.data(), count), label);
+    return !CheckD3DError(mDevice->Draw(kind, texture, mDeviceVertices.data(), count), label);
 }
 
 void D3DInterface::DrawClippedPolygon(const VertexList& polygon, const Rect& clip,

@@ -21,6 +21,7 @@ namespace Platform {
 class RenderDevice;
 class RenderTarget;
 class RenderTexture;
+struct RenderVertex;
 }  // namespace Platform
 
 // A transformed-and-lit vertex: position in screen pixels (pixel centres on
@@ -191,6 +192,8 @@ private:
     int mHeight = 480;
     bool mSceneOpen = false;
     std::set<MemoryImage*> mImages;
+    // Reused by every draw call, so drawing does not allocate once it has grown.
+    std::vector<Platform::RenderVertex> mDeviceVertices;
 };
 
 }  // namespace Lumo
