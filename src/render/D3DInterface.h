@@ -144,8 +144,6 @@ public:
     // The 3D screen's pixels (0xAARRGGBB rows of width), read back.
     bool ReadScreen(std::vector<uint32_t>& pixels);
     Platform::RenderTarget* ScreenTarget() const { return mScreenTarget.get(); }
-    Platform::RenderDevice* Device() const { return mDevice; }
-    int ImagesWithTextures() const { return static_cast<int>(mImages.size()); }
 
     // Process-wide values.
     static int sMinTextureWidth;

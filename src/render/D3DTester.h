@@ -58,7 +58,6 @@ public:
     const std::string& GetFailureReason() const { return mFailureReason; }
     const std::string& GetWarning() const { return mWarning; }
     bool IsFreshResult() const { return mFreshResult; }
-    const std::string& GetDescription() const { return mDescription; }
 
     // Where the cached result lives: by default the current user's settings
     // under the application's key; a test may hand in its own store.
