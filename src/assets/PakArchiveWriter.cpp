@@ -1,12 +1,9 @@
 #include "assets/PakArchiveWriter.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <system_error>
 
 #include "assets/PakScrambler.h"
+#include "platform/files/AtomicFile.h"
 
 namespace Lumo {
 
@@ -56,28 +53,8 @@ bool WritePakArchive(const std::string& path, const std::vector<PakSourceEntry>&
         error = "archive would exceed 2 GiB";
         return false;
     }
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::error_code renameError;
-    fs::rename(temporary, target, renameError);
-    if (renameError) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        error =
-            "cannot rename " + temporary.string() + " to " + path + ": " + renameError.message();
+    if (!Platform::WriteFileAtomically(path, archive)) {
+        error = "cannot write " + path;
         return false;
     }
     return true;
