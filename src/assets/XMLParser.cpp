@@ -78,28 +78,19 @@ bool XMLParser::OpenFile(const std::string& fileName) {
         Fail(L"Unable to open file " + WidenText(fileName));
         return false;
     }
-    PakFSeek(mFile, 0, SEEK_END);
-    int size = PakFTell(mFile);
-    PakFSeek(mFile, 0, SEEK_SET);
-
     // The marks are peeked and the file rewound, so the chosen reader sees the
-    // whole text from its first byte.
-    mEncoding = Encoding::Bytes;
-    if (size >= 2) {
-        int first = PakFGetC(mFile);
-        int second = PakFGetC(mFile);
-        if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
-            mEncoding = Encoding::Utf16;
-        PakFSeek(mFile, 0, SEEK_SET);
-    }
-    if (mEncoding == Encoding::Bytes && size >= 3) {
-        int first = PakFGetC(mFile);
-        int second = PakFGetC(mFile);
-        int third = PakFGetC(mFile);
-        if (first == 0xEF && second == 0xBB && third == 0xBF)
-            mEncoding = Encoding::Utf8;
-        PakFSeek(mFile, 0, SEEK_SET);
-    }
+    // whole text from its first byte. A short file answers -1 for the missing
+    // bytes, which matches no mark.
+    const int first = PakFGetC(mFile);
+    const int second = PakFGetC(mFile);
+    const int third = PakFGetC(mFile);
+    PakFSeek(mFile, 0, SEEK_SET);
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
+        mEncoding = Encoding::Utf16;
+    else if (first == 0xEF && second == 0xBB && third == 0xBF)
+        mEncoding = Encoding::Utf8;
+    else
+        mEncoding = Encoding::Bytes;
 
     mFileName = fileName;
     mSection.clear();
