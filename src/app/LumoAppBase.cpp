@@ -33,24 +33,6 @@ namespace Lumo {
 
 LumoAppBase* gLumoApp = nullptr;
 
-namespace {
-
-// The root of the per-user application data: $XDG_DATA_HOME, else
-// ~/.local/share; empty when neither tells.
-std::string ApplicationDataRoot() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return StripTrailingSeparator(dataHome);
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return StripTrailingSeparator(home) + "/.local/share";
-    }
-    return std::string();
-}
-
-}  // namespace
-
 LumoAppBase::LumoAppBase()
     : mSettingsStore(std::make_unique<Platform::SettingsStore>(Platform::ConfigFolder())),
       mClock(&GetSystemAppClock()),
@@ -215,11 +197,12 @@ void LumoAppBase::SetMessageText(const std::string& id, const std::wstring& text
 }
 
 void LumoAppBase::SetUpUserDataFolder() {
-    const std::string root = ApplicationDataRoot();
+    // The data home ends with "/" when it is known at all.
+    const std::string root = Platform::DataHomeFolder();
     if (root.empty()) {
         return;
     }
-    const std::string folder = root + "/" + mCompanyName + "/" + mProductName;
+    const std::string folder = root + mCompanyName + "/" + mProductName;
     SetUserDataFolder(folder + "/");
     MakeDirectoryPath(folder);
     if (!IsAbsoluteDemoPath(mDemoFilePath)) {

@@ -43,11 +43,13 @@ TEST(UserFolders, FollowTheXdgVariables) {
     std::string data = PerUserDataFolder();
     EXPECT_EQ(data, (temp / "data").string() + "/Omberlu/Fenwold/");
     EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_EQ(DataHomeFolder(), (temp / "data").string() + "/");
     EXPECT_EQ(ConfigFolder(), (temp / "config").string() + "/");
 
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(PerUserDataFolder(), temp.Path().string() + "/.local/share/Omberlu/Fenwold/");
+    EXPECT_EQ(DataHomeFolder(), temp.Path().string() + "/.local/share/");
     EXPECT_EQ(ConfigFolder(), temp.Path().string() + "/.config/");
     setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
     EXPECT_EQ(ConfigFolder(), temp.Path().string() + "/.config/");

@@ -42,8 +42,12 @@ std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
 
 }  // namespace
 
+std::string DataHomeFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
 std::string PerUserDataFolder() {
-    std::string base = XdgFolder("XDG_DATA_HOME", ".local/share");
+    std::string base = DataHomeFolder();
     if (base.empty())
         return {};
     std::string folder = base + "Omberlu/Fenwold/";

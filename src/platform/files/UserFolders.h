@@ -6,6 +6,10 @@ namespace Lumo::Platform {
 
 // Where this user's files live. Each answer ends with "/".
 
+// $XDG_DATA_HOME (default ~/.local/share): the root of every program's
+// per-user data. Not created here. Empty when no home folder can be found.
+std::string DataHomeFolder();
+
 // $XDG_DATA_HOME/Omberlu/Fenwold/ (XDG_DATA_HOME defaults to ~/.local/share);
 // created, with its parents, on every call, so it exists when the answer is
 // used. Empty when no home folder can be found.
