@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "platform/system/DebugOutput.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/text/HexDigits.h"
 
 namespace Lumo {
 
-namespace {
-
-int AsciiLower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
-}  // namespace
+using Platform::AsciiLower;
 
 std::string UpperCaseCopy(const std::string& text) {
     std::string out = text;

@@ -5,18 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/text/AsciiCase.h"
+
 namespace Lumo::Platform {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 bool Exists(const fs::path& path) {
     std::error_code error;

@@ -7,6 +7,7 @@
 #include "platform/files/UserFolders.h"
 #include "platform/settings/SettingsFile.h"
 #include "platform/system/DebugOutput.h"
+#include "platform/text/AsciiCase.h"
 
 namespace Lumo::Platform {
 
@@ -16,21 +17,10 @@ namespace fs = std::filesystem;
 using SettingsFile::LoadResult;
 using SettingsFile::NamedValue;
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 std::vector<NamedValue>::iterator FindValue(std::vector<NamedValue>& values,
                                             const std::string& name) {
     for (auto it = values.begin(); it != values.end(); ++it)
-        if (SameNameIgnoringCase(it->name, name))
+        if (EqualsIgnoringAsciiCase(it->name, name))
             return it;
     return values.end();
 }
