@@ -61,7 +61,6 @@ public:
     void ConsumeRecord() { mNeedHeader = true; }
     bool HeaderIsShort() const { return mHeaderShort; }
     int HeaderCode() const { return mHeaderCode; }
-    bool NeedsHeader() const { return mNeedHeader; }
     // No record left to read (all bits read and no header held).
     bool Exhausted() const { return mNeedHeader && mStream.AtEnd(); }
 
@@ -80,8 +79,6 @@ public:
     void Reset();
     // Playback start: the stream holds these bytes, read from position 0.
     void Load(const std::vector<uint8_t>& recordBytes);
-
-    int LastRecordUpdate() const { return mLastRecordUpdate; }
 
     // Last recorded pointer position, shared by recorder and replay.
     int mLastX = 0;

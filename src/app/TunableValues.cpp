@@ -281,11 +281,6 @@ void TunableValues::SetFile(const std::string& path) {
     mFileTime = 0;
 }
 
-std::string TunableValues::GetFile() const {
-    ScopedLock lock(mLock);
-    return mFile;
-}
-
 void TunableValues::DefineConstant(const std::string& name, int value) {
     ScopedLock lock(mLock);
     mConstants[name] = value;

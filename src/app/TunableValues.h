@@ -41,7 +41,6 @@ public:
     static TunableValues& Instance();
 
     void SetFile(const std::string& path);
-    std::string GetFile() const;
 
     // A name the integer parser accepts in place of digits.
     void DefineConstant(const std::string& name, int value);

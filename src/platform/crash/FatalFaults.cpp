@@ -200,10 +200,6 @@ void RemoveFatalFaultHandlers() {
     gHandler.store(nullptr);
 }
 
-bool FatalFaultHandlersInstalled() {
-    return gInstalled.load();
-}
-
 uint32_t FaultCodeForSignal(int signalNumber, int signalCode, uintptr_t dataAddress,
                             uintptr_t stackPointer) {
     switch (signalNumber) {

@@ -60,7 +60,6 @@ bool InstallFatalFaultHandlers(FatalFaultHandler handler);
 // Puts back the signal actions and the terminate handler found at
 // installation.
 void RemoveFatalFaultHandlers();
-bool FatalFaultHandlersInstalled();
 // Gives the calling thread its own alternate signal stack, so that its stack
 // overflowing can be reported too. Threads that skip this are still covered
 // for every other fault.

@@ -44,7 +44,6 @@ public:
     bool IsLocked() const { return mLocked; }
 
     void SetSourceColorKey(uint32_t key) { mColorKey = key; }
-    void ClearSourceColorKey() { mColorKey.reset(); }
     bool GetSourceColorKey(uint32_t& key) const;
 
     // Copies the source rectangle (null: the whole source) into the destination
@@ -63,7 +62,6 @@ public:
 
     // The clipper: blits into this surface are clipped to the rectangle.
     void SetClipRect(const std::optional<DisplayRect>& clip) { mClip = clip; }
-    const std::optional<DisplayRect>& ClipRect() const { return mClip; }
 
     bool IsLost() const { return mLost; }
     void MarkLost() { mLost = true; }

@@ -57,8 +57,6 @@ public:
     // default ~/.config).
     static SettingsStore ForCurrentUser();
 
-    const std::string& RootFolder() const { return mRoot; }
-
     // A DWord value must be 4 bytes.
     bool Write(const std::string& key, const std::string& valueName, SettingType type,
                const void* data, size_t size);
