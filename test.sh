@@ -8,6 +8,9 @@ source scripts/common.sh
 
 fenwold_install_packages
 
+# Dependencies point one way: a wrong include fails before anything is built.
+scripts/check_layers.sh
+
 # The options are given every time: run.sh configures the same build/ without tests.
 build_dir=build
 cmake_args=(-DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=ON)
@@ -27,8 +30,8 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch
 
 # The data-file layer is read by the main and the loading thread at once: its tests
 # also run under ThreadSanitizer.
-fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_assets
-build-tsan/bin/test_assets --gtest_brief=1
+fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_data
+build-tsan/bin/test_data --gtest_brief=1
 
 # A few tests open real X11 windows under a virtual X server: the window itself, and
 # the golden scene on both rendering roads through the X server's renderer.

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "assets/PakDirectory.h"
-#include "assets/PakScrambler.h"
+#include "data/PakDirectory.h"
+#include "data/PakScrambler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t key = Lumo::PakArchiveKey();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "assets/XMLParser.h"
+#include "data/XMLParser.h"
 
 namespace {
 

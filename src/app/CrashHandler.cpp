@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/Buffer.h"
+#include "core/Buffer.h"
 #include "app/HTTPTransfer.h"
 #include "app/LumoAppBase.h"
 #include "app/ReportHost.h"
-#include "app/TextUtils.h"
-#include "assets/PakInterface.h"
+#include "core/TextUtils.h"
+#include "data/PakInterface.h"
 #include "platform/crash/ModuleMap.h"
 #include "platform/crash/StackWalk.h"
 #include "platform/crash/SystemInfo.h"

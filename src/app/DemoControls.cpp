@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 
 namespace Lumo {
 

@@ -5,7 +5,7 @@
 
 #include "app/LumoAppBase.h"
 #include "app/ReportHost.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "platform/crash/FatalFaults.h"
 #include "platform/system/Clock.h"
 #include "platform/text/HexDigits.h"

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <map>
 
-#include "app/CritSect.h"
-#include "app/TextUtils.h"
+#include "core/CritSect.h"
+#include "core/TextUtils.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PathResolver.h"
 #include "platform/system/DebugOutput.h"

@@ -8,13 +8,13 @@
 
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
-#include "app/MersenneTwister.h"
-#include "app/PathUtils.h"
-#include "app/TextUtils.h"
+#include "core/MersenneTwister.h"
+#include "core/PathUtils.h"
+#include "core/TextUtils.h"
 #include "app/WindowSystem.h"
 #include "assets/DSoundManager.h"
 #include "assets/MusicInterface.h"
-#include "assets/PakInterface.h"
+#include "data/PakInterface.h"
 #include "assets/ResourceManager.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
@@ -38,6 +38,8 @@ LumoAppBase::LumoAppBase()
       mClock(&GetSystemAppClock()),
       mHeadlessWindowSystem(std::make_unique<HeadlessWindowSystem>()) {
     gLumoApp = this;
+    gRenderHost = this;
+    gWidgetHost = this;
     CrashHandler::RegisterApplication(this);
     ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
@@ -117,6 +119,12 @@ LumoAppBase::~LumoAppBase() {
 
     if (gLumoApp == this) {
         gLumoApp = nullptr;
+    }
+    if (gRenderHost == this) {
+        gRenderHost = nullptr;
+    }
+    if (gWidgetHost == this) {
+        gWidgetHost = nullptr;
     }
     if (CrashHandler::RegisteredApplication() == this) {
         CrashHandler::RegisterApplication(nullptr);

@@ -10,13 +10,15 @@
 #include <thread>
 #include <utility>
 
-#include "app/CritSect.h"
+#include "core/CritSect.h"
 #include "app/DemoStream.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
-#include "app/SharedImageEntry.h"
+#include "render/SharedImageEntry.h"
+#include "render/RenderHost.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
+#include "widgets/WidgetHost.h"
 
 namespace Lumo {
 
@@ -53,7 +55,12 @@ using MemoryImageSet = std::set<MemoryImage*>;
 // settings, frame loop and threads. The game derives its own application from
 // it and reaches the framework through the virtual operations below, declared
 // in the order of the framework's operation table.
-class LumoAppBase : public ButtonListener, public DialogListener {
+// The application is the host of the layers below it: rendering and widgets
+// reach it through RenderHost and WidgetHost only.
+class LumoAppBase : public ButtonListener,
+                    public DialogListener,
+                    public RenderHost,
+                    public WidgetHost {
 public:
     LumoAppBase();
     LumoAppBase(const LumoAppBase&) = delete;
@@ -96,11 +103,11 @@ public:
                                    unsigned type);
     virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
     virtual void ShowFatalErrorWide(const std::wstring& text);
-    virtual void ShowFatalError(const std::string& text);
+    void ShowFatalError(const std::string& text) override;
     // Appends one line to "ScrError.txt" (screen-saver mode reports there).
     virtual void AppendErrorLog(const std::string& text);
     // Deletes the widget once the loop is back at the current nesting depth.
-    virtual void DeleteWidgetLater(Widget* widget);
+    void DeleteWidgetLater(Widget* widget) override;
     // Web addresses for the desktop's browser; the outcome is guessed from
     // the activation that follows (see ProcessQueuedInput).
     virtual void OnUrlOpenFailed(const std::string& address);
@@ -130,7 +137,7 @@ public:
     }
     virtual void PlaySoundIdVolume(int soundId, double volume);
     virtual void PlaySoundIdPan(int soundId, int pan);
-    virtual void PlaySoundId(int soundId);
+    void PlaySoundId(int soundId) override;
     virtual double GetMixerVolume();
     virtual double GetMusicVolume() { return mMusicVolume; }
     virtual double GetSfxVolume() { return mSfxVolume; }
@@ -167,7 +174,7 @@ public:
     // of it (asked the player, or ignored it while loading); false: the close
     // is queued and the application quits when it is dispatched.
     virtual bool OnCloseRequested() { return false; }
-    virtual void On3DTestFinished() {}
+    void On3DTestFinished() override {}
     // A file the crash report attaches besides a recorded demo: none.
     virtual std::string GetCrashAttachmentFile() { return std::string(); }
     // Nothing calls it.
@@ -178,7 +185,7 @@ public:
     virtual void PresentScreen(const Rect* rect);
     virtual void OnBeforeSettingsLoad() {}
     virtual void RunLoop();
-    virtual bool ProcessStep(bool* updated);
+    bool ProcessStep(bool* updated) override;
     virtual bool RunUntilUpdate();
     virtual bool IsRestoreAllowed() { return !mIsDisabled; }
     // Framework dialogs kept by id (LumoAppBaseDialogs.cpp). Registering adds
@@ -195,7 +202,7 @@ public:
     virtual void RegisterDialog(Dialog* dialog);
     virtual void RegisterDialogWithId(int id, Dialog* dialog);
     virtual bool CloseDialogObject(Dialog* dialog);
-    virtual bool CloseDialogById(int id);
+    bool CloseDialogById(int id) override;
     // False for an unknown id.
     virtual bool CloseDialog(int id, bool removeWidget, bool deleteWidget);
     virtual int CountDialogs();
@@ -204,6 +211,17 @@ public:
     // ids n + 2000 and n + 3000.
     void DialogButtonPressed(int dialogId, int buttonId) override;
     void DialogButtonReleased(int dialogId, int buttonId) override;
+
+    // ---- What the layers below ask of the application ----
+    DisplaySettings GetDisplaySettings() const override;
+    DDInterface* GetDisplayDevice() const override { return mDDInterface; }
+    void SetScreenRect(int x, int y, int width, int height) override;
+    bool IsSystemDialogShowing() const override { return mSystemDialogShowing; }
+    bool IsMinimized() const override { return mMinimized; }
+    const uint8_t* GetAddClampTable() const override { return AddClampTable; }
+    bool IsPlayingDemo() const override { return mPlayingDemo; }
+    std::string GetSettingsKey() const override { return mRegKey; }
+    DialogListener* GetDialogListener() override { return this; }
 
     // ---- Non-virtual operations ----
     // Restores what start-up changed on the desktop and ends the process.
@@ -222,7 +240,7 @@ public:
     // The display's refresh rate after a display initialisation. A rate that
     // cannot be read (0) or lies outside 60..100 Hz switches the
     // refresh-synchronised stepping off for the rest of the run.
-    void SetDisplayRefreshRate(int hertz);
+    void SetDisplayRefreshRate(int hertz) override;
 
     // Loading and cursor threads.
     void LaunchLoadingThread();
@@ -230,7 +248,7 @@ public:
     void LaunchCursorThread();
 
     // Settings values under the registry key ("Sub\Name" addresses a sub-key).
-    bool StoreSettingString(const std::string& text, const std::string& valueName);
+    bool StoreSettingString(const std::string& text, const std::string& valueName) override;
     bool StoreSettingInt(int value, const std::string& valueName);
     bool StoreSettingFlag(const std::string& valueName, bool flag);
     bool FetchSettingString(const std::string& valueName, std::string& text);
@@ -240,7 +258,7 @@ public:
     void SetCustomCursorsEnabled(bool enabled);
     // Makes the id the application's cursor and shows it: 0 arrow, 1 hand,
     // 2 dragging, 3 text.
-    void SelectCursor(int cursorId);
+    void SelectCursor(int cursorId) override;
 
     // The numbered demo files "<n>.dmo" of the data folder: the highest number
     // (0 when none); deletes the lowest when at least keepCount exist and
@@ -257,8 +275,8 @@ public:
     // Synchronisation points: recording writes the value as a byte block,
     // playback replaces it with the recorded one.
     void DemoSyncBuffer(Buffer& buffer);
-    void DemoSyncString(std::string& text);
-    void DemoSyncBool(bool& value);
+    void DemoSyncString(std::string& text) override;
+    void DemoSyncBool(bool& value) override;
     // Acts on every record due at the current update count.
     void ReplayDemoRecords();
     // The recorded input of one queued message (the input dispatcher).
@@ -299,16 +317,16 @@ public:
     // Images.
     // Every live memory image registers itself here from its constructor and
     // leaves from its destructor; both take the display lock.
-    void RegisterMemoryImage(MemoryImage* image);
-    void UnregisterMemoryImage(MemoryImage* image);
+    void RegisterMemoryImage(MemoryImage* image) override;
+    void UnregisterMemoryImage(MemoryImage* image) override;
     // The display lock: guards the display device's surfaces, the software
     // cursor, the memory-image set and the shared-image map. Re-entrant. The
     // display device takes this same lock rather than owning another one, so
     // that images made before the device exists are guarded as well.
-    CriticalSection& GetDisplayLock() { return mDisplayLock; }
+    CriticalSection& GetDisplayLock() override { return mDisplayLock; }
     // Set by an image handle when the last use of a shared image goes; the next
     // update deletes every unused shared image.
-    void RequestSharedImagePurge() { mPurgeSharedImages = true; }
+    void RequestSharedImagePurge() override { mPurgeSharedImages = true; }
     // Image services (LumoAppBaseImages.cpp): pictures loaded and copied as
     // surface images, the hue shift, the shared-image table and the 3D state.
     DDImage* LoadImageFile(const std::string& file, bool updateFlags);
@@ -317,10 +335,10 @@ public:
     bool GetImageFileSize(const std::string& file, int& width, int& height);
     void ShiftImageHue(MemoryImage* image, int shift);
     void FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
-                               const std::string& variant, bool& created);
+                               const std::string& variant, bool& created) override;
     void PurgeUnusedSharedImages();
     void Drop3DTextures(MemoryImage* image);
-    bool Is3DEnabled() const;
+    bool Is3DEnabled() const override;
     bool Is3DTestPassed() const;
     bool Is3DTestClean() const;
 
@@ -364,8 +382,8 @@ public:
     bool ClaimSingleInstance();
     void PollInstanceWakeUp();
     // Narrow Windows-1252 text on the desktop clipboard.
-    void PutTextOnClipboard(const std::string& text);
-    std::string TakeTextFromClipboard();
+    void PutTextOnClipboard(const std::string& text) override;
+    std::string TakeTextFromClipboard() override;
     // Where the input dispatcher sends input; not owned. Null: nowhere. The
     // constructor points it at the widget manager.
     void SetInputTarget(InputTarget* target) { mInputTarget = target; }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/LumoAppBase.h"
-#include "app/PathUtils.h"
-#include "app/TextUtils.h"
+#include "core/PathUtils.h"
+#include "core/TextUtils.h"
 
 namespace Lumo {
 namespace {

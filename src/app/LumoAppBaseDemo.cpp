@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "app/AppClock.h"
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
-#include "app/MersenneTwister.h"
+#include "core/MersenneTwister.h"
 #include "app/PointerButtons.h"
 #include "assets/SoundManager.h"
 #include "platform/files/AtomicFile.h"

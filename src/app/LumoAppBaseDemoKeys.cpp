@@ -1,7 +1,7 @@
 // The keys that steer a demo replay, its two dialogs and its sound toggle.
 #include "app/DemoControls.h"
 #include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/Window.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/AppClock.h"
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
-#include "app/PathUtils.h"
-#include "app/Profiler.h"
+#include "core/PathUtils.h"
+#include "core/Profiler.h"
 #include "app/ScreenshotNumbering.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "app/TunableValues.h"
 #include "assets/SoundManager.h"
 #include "platform/files/AtomicFile.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "render/D3DTester.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"

@@ -8,6 +8,26 @@
 
 namespace Lumo {
 
+RenderHost::DisplaySettings LumoAppBase::GetDisplaySettings() const {
+    DisplaySettings settings;
+    settings.width = mWidth;
+    settings.height = mHeight;
+    settings.colorDepth = mColorDepth;
+    settings.widescreenAware = mWidescreenAware;
+    settings.autoEnable3D = mAutoEnable3D;
+    settings.test3DWanted = mTest3DWanted;
+    settings.waitForVSync = mWaitForVSync;
+    settings.windowedSyncOff = mWindowedSyncOff;
+    return settings;
+}
+
+void LumoAppBase::SetScreenRect(int x, int y, int width, int height) {
+    mScreenRectX = x;
+    mScreenRectY = y;
+    mScreenRectWidth = width;
+    mScreenRectHeight = height;
+}
+
 void LumoAppBase::RegisterMemoryImage(MemoryImage* image) {
     ScopedLock lock(mDisplayLock);
     mMemoryImageSet.insert(image);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace Lumo {

@@ -4,7 +4,7 @@
 
 #include "app/AppClock.h"
 #include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
 #include "platform/window/Window.h"

@@ -1,8 +1,8 @@
 // The main window on the desktop, the display device set up on it and the
 // switches between windowed and full screen, 3D and 2D.
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "app/WindowPlacement.h"
 #include "platform/window/Window.h"
 #include "render/D3DTester.h"

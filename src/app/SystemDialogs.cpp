@@ -2,7 +2,7 @@
 // the single-instance signal: the application's meeting points with the
 // desktop.
 #include "app/AppClock.h"
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/dialogs/WebAddress.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "platform/files/PathResolver.h"
 
 namespace Lumo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CritSect.h"
+#include "core/CritSect.h"
 
 namespace Lumo {
 

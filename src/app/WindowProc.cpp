@@ -2,7 +2,7 @@
 // fills. Input never reaches the widgets from here directly: it is queued and
 // handed out one message per pump pass, between updates.
 #include "app/AppClock.h"
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "app/PointerButtons.h"
 #include "platform/window/EventQueue.h"

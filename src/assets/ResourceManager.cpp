@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "assets/PakInterface.h"
+#include "data/PakInterface.h"
 
 namespace Lumo {
 namespace {
@@ -29,7 +29,7 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
 
 }  // namespace
 
-ResourceManager::ResourceManager(LumoAppBase* app) : mApp(app) {}
+ResourceManager::ResourceManager(RenderHost* app) : mApp(app) {}
 
 bool ResourceManager::Fail(const std::string& error) {
     mError = error;

@@ -5,13 +5,13 @@
 
 namespace Lumo {
 
-class LumoAppBase;
+class RenderHost;
 
 // Reads the resource manifest ("properties\resources.xml") and knows its
 // resource groups; every failure leaves an error text for GetErrorText.
 class ResourceManager {
 public:
-    explicit ResourceManager(LumoAppBase* app);
+    explicit ResourceManager(RenderHost* app);
     ~ResourceManager() = default;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -26,7 +26,7 @@ public:
 private:
     bool Fail(const std::string& error);
 
-    LumoAppBase* mApp;
+    RenderHost* mApp;
     std::string mError;
     std::vector<std::string> mGroupIds;
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/CritSect.h"
-#include "app/LumoAppBase.h"
+#include "core/CritSect.h"
+#include "render/RenderHost.h"
 #include "platform/display/RenderDevice.h"
 #include "render/DDInterface.h"
 #include "render/DXErrorName.h"
@@ -286,7 +286,7 @@ bool D3DInterface::PreDraw() {
     if (mDevice == nullptr || mScreenTarget == nullptr) {
         return false;
     }
-    if (mDisplay->GetApp() != nullptr && mDisplay->GetApp()->mMinimized) {
+    if (mDisplay->GetApp() != nullptr && mDisplay->GetApp()->IsMinimized()) {
         return false;
     }
     if (mSceneOpen) {

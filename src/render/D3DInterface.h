@@ -15,7 +15,7 @@
 namespace Lumo {
 
 class DDInterface;
-class LumoAppBase;
+class RenderHost;
 class MemoryImage;
 namespace Platform {
 class RenderDevice;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "render/RenderHost.h"
+#include "core/TextUtils.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/files/PathResolver.h"
 #include "platform/files/UserFolders.h"
@@ -111,10 +111,10 @@ void D3DTester::Check(int32_t result, const char* label) {
 }
 
 void D3DTester::Run(DDInterface* display) {
-    LumoAppBase* app = display != nullptr ? display->GetApp() : nullptr;
+    RenderHost* app = display != nullptr ? display->GetApp() : nullptr;
     // During demo playback the outcome comes from the recording and no scene
     // is drawn; while recording it goes into the demo.
-    if (app == nullptr || !app->mPlayingDemo) {
+    if (app == nullptr || !app->IsPlayingDemo()) {
         RunOnDevice(display);
     }
     if (app != nullptr) {
@@ -145,8 +145,8 @@ bool D3DTester::Init(DDInterface* display) {
         mDisplay = display;
         if (mUseRegistry) {
             if (mStore == nullptr) {
-                LumoAppBase* app = display != nullptr ? display->GetApp() : nullptr;
-                std::string regKey = app != nullptr ? app->mRegKey : std::string();
+                RenderHost* app = display != nullptr ? display->GetApp() : nullptr;
+                std::string regKey = app != nullptr ? app->GetSettingsKey() : std::string();
                 while (!regKey.empty() && (regKey.back() == '\\' || regKey.back() == '/')) {
                     regKey.pop_back();
                 }

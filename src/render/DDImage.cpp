@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/CritSect.h"
-#include "app/LumoAppBase.h"
+#include "core/CritSect.h"
+#include "render/RenderHost.h"
 #include "render/D3DInterface.h"
 #include "render/DDInterface.h"
 
@@ -63,10 +63,10 @@ bool DrawnOn3DScreen(const DDImage& screen, Image* image, Draw draw) {
 
 }  // namespace
 
-DDImage::DDImage() : DDImage(gLumoApp) {}
+DDImage::DDImage() : DDImage(gRenderHost) {}
 
-DDImage::DDImage(LumoAppBase* app)
-    : MemoryImage(app), mDDInterface(app != nullptr ? app->mDDInterface : nullptr) {
+DDImage::DDImage(RenderHost* app)
+    : MemoryImage(app), mDDInterface(app != nullptr ? app->GetDisplayDevice() : nullptr) {
     StartUp();
 }
 

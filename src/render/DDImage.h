@@ -8,7 +8,7 @@
 namespace Lumo {
 
 class DDInterface;
-class LumoAppBase;
+class RenderHost;
 
 // The surface image: a MemoryImage that can also hold its picture in a surface
 // of the display device. Every picture the application loads is one, and so
@@ -32,11 +32,11 @@ public:
     // On the process's application and its display device.
     DDImage();
     // On the application's display device (none without an application).
-    explicit DDImage(LumoAppBase* app);
+    explicit DDImage(RenderHost* app);
     // On the given device and its application.
     explicit DDImage(DDInterface* display);
     // Neither application nor device: a memory picture that never gets a surface.
-    explicit DDImage(std::nullptr_t) : DDImage(static_cast<LumoAppBase*>(nullptr)) {}
+    explicit DDImage(std::nullptr_t) : DDImage(static_cast<RenderHost*>(nullptr)) {}
     // A memory copy of the picture; the copy has no surface.
     DDImage(const DDImage& other);
     ~DDImage() override;

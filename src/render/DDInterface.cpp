@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/CritSect.h"
-#include "app/LumoAppBase.h"
-#include "app/TextUtils.h"
+#include "core/CritSect.h"
+#include "render/RenderHost.h"
+#include "core/TextUtils.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/window/Window.h"
@@ -43,7 +43,7 @@ bool IsNarrowerAspect(const Ratio& a, const Ratio& b) {
            b.mNumerator < (a.mNumerator * b.mDenominator) / a.mDenominator;
 }
 
-DDInterface::DDInterface(LumoAppBase* app) : mApp(app), mD3DInterface(new D3DInterface()) {
+DDInterface::DDInterface(RenderHost* app) : mApp(app), mD3DInterface(new D3DInterface()) {
     if (app != nullptr) {
         mLock = &app->GetDisplayLock();
     } else {
@@ -66,14 +66,15 @@ void DDInterface::ReadOptionsFromApp() {
     if (mApp == nullptr) {
         return;
     }
-    mOptions.width = mApp->mWidth;
-    mOptions.height = mApp->mHeight;
-    mOptions.colorDepth = mApp->mColorDepth;
-    mOptions.widescreenAware = mApp->mWidescreenAware;
-    mOptions.autoEnable3D = mApp->mAutoEnable3D;
-    mOptions.test3DWanted = mApp->mTest3DWanted;
-    mOptions.waitForVSync = mApp->mWaitForVSync;
-    mOptions.windowedSyncOff = mApp->mWindowedSyncOff;
+    const RenderHost::DisplaySettings settings = mApp->GetDisplaySettings();
+    mOptions.width = settings.width;
+    mOptions.height = settings.height;
+    mOptions.colorDepth = settings.colorDepth;
+    mOptions.widescreenAware = settings.widescreenAware;
+    mOptions.autoEnable3D = settings.autoEnable3D;
+    mOptions.test3DWanted = settings.test3DWanted;
+    mOptions.waitForVSync = settings.waitForVSync;
+    mOptions.windowedSyncOff = settings.windowedSyncOff;
 }
 
 std::string DDInterface::DescribeResult(int result) {
@@ -192,10 +193,7 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     mIsAspectCorrected = false;
     mPresentationRect = Rect(0, 0, mWidth, mHeight);
     if (mApp != nullptr) {
-        mApp->mScreenRectX = 0;
-        mApp->mScreenRectY = 0;
-        mApp->mScreenRectWidth = mWidth;
-        mApp->mScreenRectHeight = mHeight;
+        mApp->SetScreenRect(0, 0, mWidth, mHeight);
     }
     mFullscreenBits = mOptions.colorDepth;
     mIsWindowed = windowed;
@@ -549,7 +547,7 @@ bool DDInterface::Redraw(const Rect* rect) {
     }
     int32_t result = Platform::DisplayError::kOk;
     const char* label = "Redraw Windowed";
-    const bool systemDialog = mApp != nullptr && mApp->mSystemDialogShowing;
+    const bool systemDialog = mApp != nullptr && mApp->IsSystemDialogShowing();
     if (mIsWindowed && !mVideoOnlyDraw) {
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Ratio.h"
+#include "core/Ratio.h"
 #include "platform/display/Surface.h"
 #include "render/NativeDisplay.h"
 #include "render/Rect.h"
@@ -20,7 +20,7 @@ class D3DInterface;
 class D3DTester;
 class DDImage;
 class Image;
-class LumoAppBase;
+class RenderHost;
 class MemoryImage;
 namespace Platform {
 class RenderDevice;
@@ -83,7 +83,7 @@ public:
         int64_t videoMemoryBytes = -1;  // budget for video-memory surfaces
     };
 
-    explicit DDInterface(LumoAppBase* app);
+    explicit DDInterface(RenderHost* app);
     DDInterface(const DDInterface&) = delete;
     DDInterface& operator=(const DDInterface&) = delete;
     ~DDInterface() override;
@@ -111,7 +111,7 @@ public:
 
     // The display lock (the application's, or the device's own without one).
     CriticalSection& GetLock() { return *mLock; }
-    LumoAppBase* GetApp() const { return mApp; }
+    RenderHost* GetApp() const { return mApp; }
     Options& GetOptions() { return mOptions; }
     SystemProbe& GetSystemProbe() { return mProbe; }
     D3DInterface* GetD3D() const { return mD3DInterface; }
@@ -138,7 +138,7 @@ public:
     Platform::DisplayRect ModeArea() const;
 
     // ---- Fields (read and written under the display lock) ----
-    LumoAppBase* mApp;
+    RenderHost* mApp;
     D3DInterface* mD3DInterface;
     D3DTester* mD3DTester = nullptr;
     bool mIs3D = false;

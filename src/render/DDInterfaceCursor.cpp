@@ -4,7 +4,7 @@
 // 3D screen as a sprite when the display runs in 3D.
 #include <algorithm>
 
-#include "app/CritSect.h"
+#include "core/CritSect.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
 #include "render/Graphics.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/TextUtils.h"
-#include "assets/PakInterface.h"
+#include "core/TextUtils.h"
+#include "data/PakInterface.h"
 
 namespace Lumo {
 

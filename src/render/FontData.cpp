@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/LumoAppBase.h"
-#include "app/PathUtils.h"
-#include "app/TextUtils.h"
+#include "render/RenderHost.h"
+#include "core/PathUtils.h"
+#include "core/TextUtils.h"
 #include "platform/files/PathResolver.h"
 #include "render/MemoryImage.h"
 
@@ -29,7 +29,7 @@ void FontData::Release() {
         delete this;
 }
 
-bool FontData::Load(LumoAppBase* app, const std::string& path) {
+bool FontData::Load(RenderHost* app, const std::string& path) {
     if (mInitialized)
         return false;
     mApp = app;

@@ -15,7 +15,7 @@
 namespace Lumo {
 
 class FontData;
-class LumoAppBase;
+class RenderHost;
 
 // One character of a layer.
 struct GlyphInfo {
@@ -84,7 +84,7 @@ public:
 
     // False at once when already loaded; otherwise true, and mInitialized tells
     // whether the descriptor was read without error.
-    bool Load(LumoAppBase* app, const std::string& path);
+    bool Load(RenderHost* app, const std::string& path);
     // The older one-layer form: a glyph strip and a text file of widths.
     bool LoadFromImage(const ImageHandle& image, const std::string& widthsPath);
 
@@ -101,7 +101,7 @@ public:
 
     bool mInitialized = false;
     int mRefCount = 0;
-    LumoAppBase* mApp = nullptr;
+    RenderHost* mApp = nullptr;
     int mDefaultPointSize = 0;
     // Maps a character code to the glyph code used for it.
     std::array<uint8_t, 256> mCharMap{};

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/CritSect.h"
-#include "app/TextUtils.h"
+#include "core/CritSect.h"
+#include "core/TextUtils.h"
 #include "render/FontData.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -63,7 +63,7 @@ ActiveFontLayer::~ActiveFontLayer() {
         delete mScaledImage;
 }
 
-ImageFont::ImageFont(LumoAppBase* app, const std::string& descriptorPath)
+ImageFont::ImageFont(RenderHost* app, const std::string& descriptorPath)
     : mFontData(new FontData()) {
     mFontData->AddRef();
     mFontData->Load(app, descriptorPath);

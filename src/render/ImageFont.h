@@ -14,7 +14,7 @@ class FontData;
 class FontLayer;
 class Image;
 class ImageHandle;
-class LumoAppBase;
+class RenderHost;
 
 // A layer of the font data in use by one font: the layer's own glyph strip, or a
 // copy scaled for the font's point size and scale.
@@ -45,7 +45,7 @@ public:
     static constexpr int kMaxDrawCommands = 4096;
 
     // From a font descriptor. The caller tests the font data's loaded flag.
-    ImageFont(LumoAppBase* app, const std::string& descriptorPath);
+    ImageFont(RenderHost* app, const std::string& descriptorPath);
     // The older form: a glyph strip and a text file of widths.
     ImageFont(const ImageHandle& image, const std::string& widthsPath);
     ImageFont(const ImageFont& other);

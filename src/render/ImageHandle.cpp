@@ -1,7 +1,7 @@
 #include "render/ImageHandle.h"
 
-#include "app/LumoAppBase.h"
-#include "app/SharedImageEntry.h"
+#include "render/RenderHost.h"
+#include "render/SharedImageEntry.h"
 #include "render/DDImage.h"
 
 namespace Lumo {
@@ -62,8 +62,8 @@ void ImageHandle::Release() {
     if (mSharedImage != nullptr) {
         // fetch_sub answers the count before the change: 1 means this was the last use.
         if (mSharedImage->mUseCount.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
-            gLumoApp != nullptr) {
-            gLumoApp->RequestSharedImagePurge();
+            gRenderHost != nullptr) {
+            gRenderHost->RequestSharedImagePurge();
         }
         mSharedImage = nullptr;
     }

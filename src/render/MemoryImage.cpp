@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/LumoAppBase.h"
+#include "render/RenderHost.h"
 #include "render/NativeDisplay.h"
 
 namespace Lumo {
@@ -49,9 +49,9 @@ int AlphaClass(uint32_t pixel) {
 
 }  // namespace
 
-MemoryImage::MemoryImage() : MemoryImage(gLumoApp) {}
+MemoryImage::MemoryImage() : MemoryImage(gRenderHost) {}
 
-MemoryImage::MemoryImage(LumoAppBase* app) : mApp(app) {
+MemoryImage::MemoryImage(RenderHost* app) : mApp(app) {
     RegisterWithApp();
 }
 
@@ -132,7 +132,7 @@ void MemoryImage::RegisterWithApp() {
 
 const uint8_t* MemoryImage::GetAddClampTable() const {
     if (mApp != nullptr) {
-        return mApp->AddClampTable;
+        return mApp->GetAddClampTable();
     }
     static const BuiltInClampTable builtIn;
     return builtIn.mTable;

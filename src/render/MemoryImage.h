@@ -29,7 +29,7 @@
 
 namespace Lumo {
 
-class LumoAppBase;
+class RenderHost;
 class NativeDisplay;
 struct TRectD;
 
@@ -61,7 +61,7 @@ public:
     uint8_t* mRLAlphaData = nullptr;       // width x height run lengths by alpha class
     uint8_t* mRLAdditiveData = nullptr;    // width x height run lengths by black / non-black
     bool mBitsChanged = false;             // the transparency flags must be recomputed
-    LumoAppBase* mApp = nullptr;           // not owned; null when there is no application
+    RenderHost* mApp = nullptr;           // not owned; null when there is no application
 
     // The display format mNativeAlphaData was built with, used to read it back.
     const NativeDisplay* mNativeFormat = nullptr;
@@ -69,7 +69,7 @@ public:
     // Registers with the application's memory-image set (under the display lock).
     // Without an application (unit tests, tools) registration is skipped.
     MemoryImage();
-    explicit MemoryImage(LumoAppBase* app);
+    explicit MemoryImage(RenderHost* app);
     // Deep copy of every form; the 3D data is not copied. The source ends as it was.
     MemoryImage(const MemoryImage& other);
     MemoryImage& operator=(const MemoryImage&) = delete;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/LumoAppBase.h"
+#include "render/RenderHost.h"
 #include "platform/fonts/SystemFont.h"
 #include "render/Color.h"
 #include "render/Graphics.h"
@@ -17,11 +17,11 @@ int SysFont::PixelHeightForPoints(int pointSize, int dotsPerInch) {
 }
 
 SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline)
-    : mApp(gLumoApp), mPixelHeight(PixelHeightForPoints(pointSize, kDotsPerInch)) {
+    : mApp(gRenderHost), mPixelHeight(PixelHeightForPoints(pointSize, kDotsPerInch)) {
     Open(faceName, bold, italic, underline);
 }
 
-SysFont::SysFont(LumoAppBase* app, const std::string& faceName, int pointSize, int)
+SysFont::SysFont(RenderHost* app, const std::string& faceName, int pointSize, int)
     : mApp(app), mPixelHeight(PixelHeightForPoints(pointSize, kDotsPerInch)) {
     Open(faceName, false, false, false);
 }

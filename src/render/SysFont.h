@@ -7,7 +7,7 @@
 
 namespace Lumo {
 
-class LumoAppBase;
+class RenderHost;
 
 namespace Platform {
 class SystemFont;
@@ -24,7 +24,7 @@ public:
     SysFont(const std::string& faceName, int pointSize, bool bold = false, bool italic = false,
             bool underline = false);
     // Not bold, italic or underlined; the character set is chosen by the face.
-    SysFont(LumoAppBase* app, const std::string& faceName, int pointSize, int charSet);
+    SysFont(RenderHost* app, const std::string& faceName, int pointSize, int charSet);
     // The copy draws without shadow and simulated bold.
     SysFont(const SysFont& other);
     SysFont& operator=(const SysFont&) = delete;
@@ -40,7 +40,7 @@ public:
     static int PixelHeightForPoints(int pointSize, int dotsPerInch);
     int GetPixelHeight() const { return mPixelHeight; }
 
-    LumoAppBase* mApp = nullptr;
+    RenderHost* mApp = nullptr;
     // Draw a black copy one pixel right and down first.
     bool mDrawShadow = false;
     // Draw every copy twice, the second one pixel to the right.

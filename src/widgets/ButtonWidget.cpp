@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/LumoAppBase.h"
+#include "render/RenderHost.h"
+#include "widgets/WidgetHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -150,7 +151,7 @@ void ButtonWidget::Draw(Graphics& g) {
         return;
     }
     if (mFont == nullptr && !mLabel.empty()) {
-        mFont = new SysFont(gLumoApp, "Arial Unicode MS", 10, kAnsiCharSet);
+        mFont = new SysFont(gRenderHost, "Arial Unicode MS", 10, kAnsiCharSet);
     }
     bool pressed = LooksPressed();
     if (mInverted) {

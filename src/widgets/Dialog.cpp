@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/LumoAppBase.h"
+#include "render/RenderHost.h"
+#include "widgets/WidgetHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -28,7 +29,7 @@ constexpr int kCursorDrag = 2;
 Dialog::Dialog(Image* componentImage, Image* buttonImage, int id, bool modal,
                const std::wstring& header, const std::wstring& lines, const std::wstring& footer,
                int buttonMode)
-    : mDialogListener(gLumoApp),
+    : mDialogListener(gWidgetHost != nullptr ? gWidgetHost->GetDialogListener() : nullptr),
       mComponentImage(componentImage),
       mDialogHeader(header),
       mDialogFooter(footer),
@@ -89,10 +90,10 @@ void Dialog::SetLinesFont(Font* font) {
 
 void Dialog::CreateDefaultFonts() {
     if (mHeaderFont == nullptr) {
-        mHeaderFont = new SysFont(gLumoApp, "Arial Unicode MS", 14, kAnsiCharSet);
+        mHeaderFont = new SysFont(gRenderHost, "Arial Unicode MS", 14, kAnsiCharSet);
     }
     if (mLinesFont == nullptr) {
-        mLinesFont = new SysFont(gLumoApp, "Arial Unicode MS", 12, kAnsiCharSet);
+        mLinesFont = new SysFont(gRenderHost, "Arial Unicode MS", 12, kAnsiCharSet);
     }
 }
 
@@ -307,7 +308,7 @@ void Dialog::ButtonReleased(int id) {
 }
 
 int Dialog::RunUntilAnswered(bool closeWhenAnswered) {
-    LumoAppBase* app = mWidgetManager != nullptr ? mWidgetManager->mApp : gLumoApp;
+    WidgetHost* app = mWidgetManager != nullptr ? mWidgetManager->mApp : gWidgetHost;
     if (app == nullptr) {
         return mResult;
     }

@@ -1,6 +1,7 @@
 #include "widgets/DialogButton.h"
 
-#include "app/LumoAppBase.h"
+#include "render/RenderHost.h"
+#include "widgets/WidgetHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -32,7 +33,7 @@ void DialogButton::Draw(Graphics& g) {
         return;
     }
     if (mFont == nullptr) {
-        mFont = new SysFont(gLumoApp, "Arial Unicode MS", 12, kDefaultCharSet);
+        mFont = new SysFont(gRenderHost, "Arial Unicode MS", 12, kDefaultCharSet);
     }
     const bool pressed = LooksPressed();
     const Rect whole(0, 0, mWidth, mHeight);

@@ -1,6 +1,6 @@
 #include "widgets/Widget.h"
 
-#include "app/LumoAppBase.h"
+#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

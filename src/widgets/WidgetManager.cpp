@@ -1,13 +1,13 @@
 #include "widgets/WidgetManager.h"
 
-#include "app/LumoAppBase.h"
+#include "widgets/WidgetHost.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
 
-WidgetManager::WidgetManager(LumoAppBase* app) : mApp(app) {
+WidgetManager::WidgetManager(WidgetHost* app) : mApp(app) {
     mWidgetManager = this;
 }
 

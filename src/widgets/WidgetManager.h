@@ -5,7 +5,7 @@
 #include <list>
 #include <vector>
 
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "render/Rect.h"
 #include "widgets/WidgetContainer.h"
 
@@ -13,7 +13,7 @@ namespace Lumo {
 
 class Graphics;
 class Image;
-class LumoAppBase;
+class WidgetHost;
 class Widget;
 
 // One entry of the modal stack: the widget made modal and what it replaced.
@@ -39,7 +39,7 @@ struct OverlayRequest {
 // MapInputPoint first).
 class WidgetManager : public WidgetContainer, public InputTarget {
 public:
-    explicit WidgetManager(LumoAppBase* app);
+    explicit WidgetManager(WidgetHost* app);
     ~WidgetManager() override;
 
     // ---- Entry points of the application ----
@@ -101,7 +101,7 @@ public:
     static constexpr int kKeyCount = 255;
 
     Graphics* mCurrentGraphics = nullptr;
-    LumoAppBase* mApp;
+    WidgetHost* mApp;
     // The image the redraw paints into (the screen image); not owned.
     Image* mImage = nullptr;
     std::vector<OverlayRequest> mOverlayRequests;

@@ -8,7 +8,7 @@
 
 #include "AppTestSupport.h"
 #include "TempDir.h"
-#include "app/PathUtils.h"
+#include "core/PathUtils.h"
 #include "platform/files/UserFolders.h"
 
 namespace {

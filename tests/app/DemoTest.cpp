@@ -7,7 +7,7 @@
 #include "TempDir.h"
 #include "app/DemoControls.h"
 #include "app/DemoStream.h"
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
 

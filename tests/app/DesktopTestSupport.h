@@ -7,7 +7,7 @@
 
 #include "AppTestSupport.h"
 #include "app/DesktopWindowSystem.h"
-#include "app/InputTarget.h"
+#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "platform/window/Window.h"
 

@@ -11,7 +11,7 @@
 #include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "TempDir.h"
-#include "app/PathUtils.h"
+#include "core/PathUtils.h"
 #include "app/TunableValues.h"
 #include "platform/window/VirtualKeys.h"
 #include "render/DDImage.h"

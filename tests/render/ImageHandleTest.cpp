@@ -5,7 +5,7 @@
 
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
-#include "app/SharedImageEntry.h"
+#include "render/SharedImageEntry.h"
 #include "render/DDImage.h"
 #include "render/ImageHandle.h"
 

@@ -16,8 +16,8 @@
 #include <system_error>
 #include <vector>
 
-#include "assets/PakArchiveWriter.h"
-#include "assets/PakScrambler.h"
+#include "data/PakArchiveWriter.h"
+#include "data/PakScrambler.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,9 @@
 // the process at once.
 namespace Lumo::Platform {
 
-// Exception codes the report names faults by (the numbering of the original
-// design's exception records; see the crash report's table).
+// Exception codes the report names faults by: one 32-bit code per kind of fault,
+// stable across versions because reports and their readers key on them (see
+// the crash report's table).
 namespace FaultCode {
 constexpr uint32_t AccessViolation = 0xC0000005;
 constexpr uint32_t InPageError = 0xC0000006;

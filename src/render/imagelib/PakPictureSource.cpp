@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "assets/PakInterface.h"
+#include "data/PakInterface.h"
 #include "render/imagelib/Image.h"
 
 namespace ImageLib {

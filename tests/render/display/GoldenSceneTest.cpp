@@ -39,7 +39,7 @@ struct GoldenCase {
 
 std::string GoldenPath(const char* name) {
     const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/display/" + name;
+    return std::string(root ? root : "tests/fixtures") + "/display/" + name;
 }
 
 // The largest channel difference and the number of pixels off by more than 2,

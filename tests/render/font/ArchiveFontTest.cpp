@@ -2,7 +2,7 @@
 // "main.pak" loads, measures and draws as one on disk does.
 #include <gtest/gtest.h>
 
-#include "../../assets/PakTestSupport.h"
+#include "../../data/PakTestSupport.h"
 #include "FontTestSupport.h"
 #include "render/FontData.h"
 #include "render/Graphics.h"

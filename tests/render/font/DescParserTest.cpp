@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/TextUtils.h"
+#include "core/TextUtils.h"
 #include "render/DescParser.h"
 
 namespace {

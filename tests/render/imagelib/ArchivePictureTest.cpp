@@ -2,7 +2,7 @@
 // the same extension search and the same alpha-picture rule as pictures on disk.
 #include <gtest/gtest.h>
 
-#include "../../assets/PakTestSupport.h"
+#include "../../data/PakTestSupport.h"
 #include "PictureFixtures.h"
 #include "TempDir.h"
 #include "render/imagelib/J2kCodec.h"
@@ -39,7 +39,7 @@ TEST_F(ArchivePicture, EveryFormatDecodesFromTheArchiveAsFromDisk) {
     struct Case {
         const char* archived;  // the entry's name in the archive
         const char* asked;     // the name a caller loads
-        const char* fixture;   // the bytes, from tests/data/imagelib
+        const char* fixture;   // the bytes, from tests/fixtures/imagelib
     } const cases[] = {
         {"Images\\Leaf16.PNG", "images/leaf16", "rgba16.png"},
         {"images/laced.png", "IMAGES\\LACED.png", "rgba8_interlaced.png"},

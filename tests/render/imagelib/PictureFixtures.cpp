@@ -12,7 +12,7 @@ std::filesystem::path FixturePath(const std::string& name) {
         return std::filesystem::path(root) / "imagelib" / name;
     }
     // Without the variable: the data folder of the source tree this file is in
-    // (tests/render/imagelib/ -> tests/data/).
+    // (tests/render/imagelib/ -> tests/fixtures/).
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
            "imagelib" / name;
 }

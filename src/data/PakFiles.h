@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "data/PakInterface.h"
+#include "platform/files/PositionedFile.h"
+
+namespace Lumo {
+
+// A file on disk, read through the C runtime's buffered stream.
+class PhysicalFile : public PFILE {
+public:
+    explicit PhysicalFile(std::FILE* stream) : mStream(stream) {}
+    ~PhysicalFile() override;
+
+    int Close() override;
+    int Seek(long offset, int origin) override;
+    long Tell() override;
+    int Read(void* destination, int elementSize, int elementCount) override;
+    int Write(const void* source, int elementSize, int elementCount) override;
+    int GetC() override;
+    int UnGetC(int character) override;
+    wchar_t* GetWideLine(wchar_t* buffer, int length) override;
+    char* GetLine(char* buffer, int length) override;
+    int Eof() override;
+
+private:
+    std::FILE* mStream;
+};
+
+// An entry of an archive. It reads its bytes with positioned reads on the
+// archive it borrows, so handles on one archive never disturb each other,
+// whichever thread they live on.
+class ArchivedFile : public PFILE {
+public:
+    ArchivedFile(const Platform::PositionedFile& archive, int32_t dataOffset, int32_t dataSize,
+                 uint32_t key)
+        : mArchive(archive), mDataOffset(dataOffset), mDataSize(dataSize), mKey(key) {}
+
+    int Close() override;
+    int Seek(long offset, int origin) override;
+    long Tell() override;
+    int Read(void* destination, int elementSize, int elementCount) override;
+    int Write(const void* source, int elementSize, int elementCount) override;
+    int GetC() override;
+    // Moves back one byte; the character itself is not stored, the next read
+    // delivers the archive's byte there again.
+    int UnGetC(int character) override;
+    wchar_t* GetWideLine(wchar_t* buffer, int length) override;
+    char* GetLine(char* buffer, int length) override;
+    int Eof() override;
+
+private:
+    const Platform::PositionedFile& mArchive;
+    int32_t mDataOffset;
+    int32_t mDataSize;
+    // May lie past the end after a seek; reads there deliver nothing.
+    int64_t mPosition = 0;
+    uint32_t mKey;
+};
+
+}  // namespace Lumo

@@ -1,0 +1,7 @@
+#include "render/RenderHost.h"
+
+namespace Lumo {
+
+RenderHost* gRenderHost = nullptr;
+
+}  // namespace Lumo

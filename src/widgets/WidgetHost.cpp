@@ -1,0 +1,7 @@
+#include "widgets/WidgetHost.h"
+
+namespace Lumo {
+
+WidgetHost* gWidgetHost = nullptr;
+
+}  // namespace Lumo

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "PakTestSupport.h"
+#include "data/TiXmlDocument.h"
+
+namespace {
+
+using namespace LumoTest;
+
+class TiXmlDocumentTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedCurrentDir cwd{dir.Path()};
+    ScopedPakInterface pak;
+};
+
+std::string Printed(const TiXmlNode& node) {
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.CStr();
+}
+
+// Every element with its row, in document order.
+std::string Rows(const TiXmlNode& node) {
+    std::string rows;
+    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        if (child->ToElement())
+            rows += std::string(child->Value()) + "@" + std::to_string(child->Row()) + " ";
+        rows += Rows(*child);
+    }
+    return rows;
+}
+
+TEST_F(TiXmlDocumentTest, FlaggedDocumentLoadsFromTheArchiveUnflaggedDoesNot) {
+    WriteArchive(dir / "main.pak",
+                 {{"properties/levels.xml", "<levels><level id=\"1\"/></levels>"}});
+    pak.Pak().AddPakFile("main.pak");
+
+    Lumo::TiXmlDocument flagged(true);
+    ASSERT_TRUE(flagged.LoadFile("properties\\levels.xml")) << flagged.ErrorDesc();
+    EXPECT_STREQ(flagged.Value(), "properties\\levels.xml");
+    ASSERT_NE(flagged.RootElement(), nullptr);
+    EXPECT_STREQ(flagged.RootElement()->FirstChildElement("level")->Attribute("id"), "1");
+
+    Lumo::TiXmlDocument unflagged(false);
+    EXPECT_FALSE(unflagged.LoadFile("properties\\levels.xml"));
+    EXPECT_STREQ(unflagged.ErrorDesc(), "Failed to open file");
+}
+
+TEST_F(TiXmlDocumentTest, MissingEverywhereFailsToOpen) {
+    Lumo::TiXmlDocument doc(true);
+    EXPECT_FALSE(doc.LoadFile("properties/none.xml"));
+    EXPECT_STREQ(doc.ErrorDesc(), "Failed to open file");
+}
+
+TEST_F(TiXmlDocumentTest, FolderIsNoDocument) {
+    std::filesystem::create_directories(dir / "properties/folder.xml");
+    for (bool flag : {true, false}) {
+        Lumo::TiXmlDocument doc(flag);
+        EXPECT_FALSE(doc.LoadFile("properties/folder.xml"));
+        EXPECT_STREQ(doc.ErrorDesc(), "Failed to open file");
+    }
+}
+
+TEST_F(TiXmlDocumentTest, DiskWinsOverTheArchive) {
+    WriteFile(dir / "properties/a.xml", "<disk/>");
+    WriteArchive(dir / "main.pak", {{"properties/a.xml", "<archive/>"}});
+    pak.Pak().AddPakFile("main.pak");
+    Lumo::TiXmlDocument doc(true);
+    ASSERT_TRUE(doc.LoadFile("properties/a.xml"));
+    EXPECT_STREQ(doc.RootElement()->Value(), "disk");
+}
+
+TEST_F(TiXmlDocumentTest, EmptyArchiveEntryIsAnEmptyDocument) {
+    WriteArchive(dir / "main.pak", {{"empty.xml", ""}});
+    pak.Pak().AddPakFile("main.pak");
+    Lumo::TiXmlDocument doc(true);
+    EXPECT_FALSE(doc.LoadFile("empty.xml"));
+    EXPECT_STREQ(doc.ErrorDesc(), "Error document empty.");
+}
+
+TEST_F(TiXmlDocumentTest, BrokenArchiveEntryReportsTheParseError) {
+    WriteArchive(dir / "main.pak", {{"broken.xml", "<a>\n<b></a>"}});
+    pak.Pak().AddPakFile("main.pak");
+    Lumo::TiXmlDocument doc(true);
+    EXPECT_FALSE(doc.LoadFile("broken.xml"));
+    EXPECT_TRUE(doc.Error());
+    EXPECT_STRNE(doc.ErrorDesc(), "Failed to open file");
+}
+
+TEST_F(TiXmlDocumentTest, LineEndVariantsGiveTheSameTreeAndRows) {
+    const std::string lf = "<a>\n  <b x=\"1\">two\nlines</b>\n</a>\n<c/>\n<d>\n</d>\n";
+    auto with = [&](const std::string& end) {
+        std::string text;
+        for (char ch : lf)
+            text += ch == '\n' ? end : std::string(1, ch);
+        return text;
+    };
+    std::vector<Lumo::PakSourceEntry> entries = {
+        {"lf.xml", lf}, {"crlf.xml", with("\r\n")}, {"cr.xml", with("\r")}};
+    WriteArchive(dir / "main.pak", entries);
+    pak.Pak().AddPakFile("main.pak");
+    for (const auto& entry : entries)
+        WriteFile(dir / "disk" / entry.name, entry.bytes);
+
+    Lumo::TiXmlDocument reference(true);
+    ASSERT_TRUE(reference.LoadFile("lf.xml"));
+    EXPECT_EQ(Rows(reference), "a@1 b@2 c@5 d@6 ");
+    for (const auto& entry : entries) {
+        for (const std::string& name : {entry.name, "disk/" + entry.name}) {
+            Lumo::TiXmlDocument doc(name.rfind("disk/", 0) == 0 ? false : true);
+            ASSERT_TRUE(doc.LoadFile(name)) << name << ": " << doc.ErrorDesc();
+            EXPECT_EQ(Printed(doc), Printed(reference)) << name;
+            EXPECT_EQ(Rows(doc), Rows(reference)) << name;
+        }
+    }
+}
+
+TEST_F(TiXmlDocumentTest, SeveralTopLevelElementsAreKept) {
+    Lumo::TiXmlDocument doc(false);
+    const std::string text = "<bush id=\"1\"/>\n<bush id=\"2\"/>\n<layer/>";
+    ASSERT_TRUE(doc.LoadFromMemory(text.data(), text.size()));
+    std::string names;
+    for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement())
+        names += std::string(e->Value()) + " ";
+    EXPECT_EQ(names, "bush bush layer ");
+}
+
+TEST_F(TiXmlDocumentTest, LoadingAgainReplacesTheOldTree) {
+    Lumo::TiXmlDocument doc(false);
+    ASSERT_TRUE(doc.LoadFromMemory("<one/>", 6));
+    ASSERT_TRUE(doc.LoadFromMemory("<two/>", 6));
+    EXPECT_EQ(Printed(doc), "<two />\n");
+}
+
+TEST_F(TiXmlDocumentTest, CloneKeepsTheArchiveFlag) {
+    for (bool flag : {true, false}) {
+        Lumo::TiXmlDocument doc("name.xml", flag);
+        ASSERT_TRUE(doc.LoadFromMemory("<x/>", 4));
+        std::unique_ptr<TiXmlNode> clone(doc.Clone());
+        auto* copy = dynamic_cast<Lumo::TiXmlDocument*>(clone.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->LoadsFromPak(), flag);
+        EXPECT_EQ(Printed(*copy), "<x />\n");
+    }
+}
+
+}  // namespace
