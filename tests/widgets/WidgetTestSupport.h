@@ -37,8 +37,22 @@ public:
         mBlits.push_back({x, y, source});
     }
 
+    // A line as its two end points, x1, y1, x2, y2.
+    struct Line {
+        std::vector<int> mEnds;
+        Lumo::Color mColor;
+    };
+
+    void DrawLine(double startX, double startY, double endX, double endY, const Lumo::Color& color,
+                  int) override {
+        mLines.push_back({{static_cast<int>(startX), static_cast<int>(startY),
+                           static_cast<int>(endX), static_cast<int>(endY)},
+                          color});
+    }
+
     std::vector<Fill> mFills;
     std::vector<BlitCall> mBlits;
+    std::vector<Line> mLines;
 };
 
 // A widget that writes every callback it gets into a shared log as
