@@ -233,13 +233,14 @@ void EditWidget::HandleEditKey(int key, wchar_t character) {
         }
         case kCharUndo:
             // Exchanging the states makes a second undo take the first back.
+            // Before any edit there is nothing to exchange with.
             if (mHasUndo) {
                 mLastEditPos = -1;
                 std::swap(mText, mUndoText);
                 std::swap(mCursor, mUndoCursor);
                 std::swap(mAnchor, mUndoAnchor);
-                clearSelection = false;
             }
+            clearSelection = false;
             break;
         default:
             switch (key) {
