@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "render/RenderHost.h"
+#include "widgets/WidgetHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
-#include "render/RenderHost.h"
 #include "render/SysFont.h"
 #include "widgets/ButtonListener.h"
-#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "render/RenderHost.h"
+#include "widgets/WidgetHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
-#include "render/RenderHost.h"
 #include "render/SysFont.h"
 #include "widgets/DialogButton.h"
 #include "widgets/DialogListener.h"
-#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {

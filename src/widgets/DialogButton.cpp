@@ -1,11 +1,11 @@
 #include "widgets/DialogButton.h"
 
+#include "render/RenderHost.h"
+#include "widgets/WidgetHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
-#include "render/RenderHost.h"
 #include "render/SysFont.h"
-#include "widgets/WidgetHost.h"
 
 namespace Lumo {
 

@@ -1,9 +1,9 @@
 #include "widgets/WidgetManager.h"
 
+#include "widgets/WidgetHost.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
 #include "widgets/Widget.h"
-#include "widgets/WidgetHost.h"
 
 namespace Lumo {
 

@@ -5,8 +5,8 @@
 #include <list>
 #include <vector>
 
-#include "render/Rect.h"
 #include "widgets/InputTarget.h"
+#include "render/Rect.h"
 #include "widgets/WidgetContainer.h"
 
 namespace Lumo {
