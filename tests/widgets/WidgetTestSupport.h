@@ -27,14 +27,16 @@ public:
         int mX = 0;
         int mY = 0;
         Lumo::Rect mSource;
+        Lumo::Color mColor;
+        Lumo::Image* mImage = nullptr;
     };
 
     void FillRect(const Lumo::Rect& rect, const Lumo::Color& color, int) override {
         mFills.push_back({rect, color});
     }
-    void Blit(Lumo::Image*, int x, int y, const Lumo::Rect& source, const Lumo::Color&,
+    void Blit(Lumo::Image* image, int x, int y, const Lumo::Rect& source, const Lumo::Color& color,
               int) override {
-        mBlits.push_back({x, y, source});
+        mBlits.push_back({x, y, source, color, image});
     }
 
     // A line as its two end points, x1, y1, x2, y2.
