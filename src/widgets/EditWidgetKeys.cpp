@@ -30,6 +30,9 @@ constexpr wchar_t kCharPaste = 22;
 constexpr wchar_t kCharCut = 24;
 constexpr wchar_t kCharUndo = 26;
 
+// Characters below this one are control characters.
+constexpr wchar_t kFirstTextChar = 32;
+
 // What the code page's conversion puts for a character it cannot hold.
 constexpr char kDefaultCodePageChar = '?';
 
@@ -55,7 +58,9 @@ bool EditWidget::IsKeyHeld(int key) const {
 }
 
 bool EditWidget::MayInsert(wchar_t character) {
-    return EnsureFont()->MeasureChar(character) > 0 &&
+    // Control characters are commands (Backspace, Tab, Enter and Escape also
+    // arrive as characters), never text, whatever width a font gives them.
+    return character >= kFirstTextChar && EnsureFont()->MeasureChar(character) > 0 &&
            (mListener == nullptr || mListener->AcceptChar(mId, character));
 }
 

@@ -538,3 +538,31 @@ TEST(EditWidgetTest, SeeThroughBackgroundRepaintsWhatLiesBelow) {
     manager.RemoveChild(&edit);
     manager.RemoveChild(&below);
 }
+
+TEST(EditWidgetTest, ControlCharactersAreNeverInsertedEvenWhenTheFontDrawsThem) {
+    // The plain test font gives every character, control characters too, a
+    // width, as a font's placeholder glyph does.
+    std::vector<WidgetTest::TestFont::Rendered> rendered;
+    WidgetTest::TestFont font(&rendered);
+    Lumo::WidgetManager manager(nullptr);
+    WidgetTest::SizeManager(manager);
+    EditWidget edit(nullptr);
+    edit.SetFont(&font, nullptr);
+    edit.Resize(0, 0, 200, 24);
+    manager.AddChild(&edit);
+    manager.SetFocus(&edit);
+    for (wchar_t c : std::wstring(L"abc")) {
+        manager.CharInput(static_cast<uint16_t>(c));
+    }
+    // Backspace, Tab, Enter and Escape come as a key and as a character.
+    for (int key : {8, 9, 13, 27}) {
+        manager.KeyDown(key);
+        manager.CharInput(static_cast<uint16_t>(key));
+        manager.KeyUp(key);
+    }
+    EXPECT_EQ(edit.mText, L"ab");
+    manager.CharInput(1);
+    manager.CharInput(31);
+    EXPECT_EQ(edit.mText, L"ab");
+    manager.RemoveChild(&edit);
+}
