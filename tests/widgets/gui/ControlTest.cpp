@@ -14,7 +14,7 @@ using GuiTest::EventLog;
 
 namespace {
 
-class ControlTest : public GuiTest::GuiTest {};
+class ControlTest : public GuiTest::GuiFixture {};
 
 // The id counter is process-wide, so the first control is checked in a fresh
 // copy of the program that runs only this test.
@@ -160,7 +160,7 @@ TEST_F(ControlTest, HitTestIsShiftedForAControlLeftOfItsParent) {
     EXPECT_FALSE(control.IsOpaqueAt(110, 5));
 }
 
-class DragTest : public GuiTest::GuiTest {
+class DragTest : public GuiTest::GuiFixture {
 protected:
     class Draggable : public Control {
     public:
@@ -171,7 +171,7 @@ protected:
         }
     };
     void SetUp() override {
-        GuiTest::SetUp();
+        GuiFixture::SetUp();
         WidgetTest::SizeManager(mManager);
         mControl.Resize(50, 50, 100, 40);
         mManager.AddChild(&mControl);

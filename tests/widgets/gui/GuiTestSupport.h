@@ -51,7 +51,7 @@ public:
 // Installs a fresh TaggedSet in the process-wide manager for each test, so
 // controls take fonts of known metrics (ascent 12, height 16, 8 pixels a
 // character) whatever ran before.
-class GuiTest : public ::testing::Test {
+class GuiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         mSet = new TaggedSet(&mRendered);
