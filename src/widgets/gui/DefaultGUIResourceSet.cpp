@@ -21,7 +21,9 @@ DefaultGUIResourceSet::~DefaultGUIResourceSet() {
 }
 
 void DefaultGUIResourceSet::Load() {
-    if (IsLoaded()) {
+    // An unloaded set stays empty: loading it again would make fonts and
+    // control images that no Unload frees any more.
+    if (IsLoaded() || !mValid) {
         return;
     }
     ClearMembers();

@@ -15,6 +15,7 @@ public:
     // is unloaded before it goes.
     ~DefaultGUIResourceSet() override;
 
+    // Does nothing once the set was unloaded.
     void Load() override;
     void Unload() override;
 };

@@ -132,15 +132,18 @@ TEST(GUIResourceManagerTest, UnloadFreesFontsAndControlImagesButNotPlainImages) 
     EXPECT_FALSE(plainDeleted);
 }
 
-TEST(GUIResourceManagerTest, UnloadedSetStaysInvalid) {
-    int deletions = 0;
-    CountingSet set(&deletions, nullptr);
+TEST(GUIResourceManagerTest, UnloadedDefaultSetIsNotLoadedAgain) {
+    DefaultGUIResourceSet set;
+    EXPECT_FALSE(set.IsLoaded());
     set.Load();
+    EXPECT_TRUE(set.IsLoaded());
     set.Unload();
     EXPECT_FALSE(set.IsLoaded());
     EXPECT_EQ(set.GetDefaultFont(), nullptr);
     set.Load();
     EXPECT_FALSE(set.IsLoaded());
+    EXPECT_EQ(set.GetDefaultFont(), nullptr);
+    EXPECT_EQ(set.GetButtonUpImage(), nullptr);
 }
 
 TEST(ControlImageTest, TilingTenByTenIntoTwentyFiveByFifteenDrawsSixSqueezedCells) {
