@@ -1,5 +1,6 @@
 #include "ext/IOSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -123,25 +124,26 @@ void PhysicalIOSystem::EnumerateFiles(FileVisitor& visitor, const std::string& f
     }
 }
 
-bool PhysicalIOSystem::Exists(const std::string& name) {
+bool PhysicalIOSystem::Exists(const std::string& written) {
     std::error_code error;
-    const std::string path = ResolvePath(name);
-    const std::string leaf = fs::path(path).filename().string();
+    std::string name = written;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::string leaf = fs::path(name).filename().string();
     if (!HasWildcard(leaf)) {
-        return fs::exists(path, error);
+        return fs::exists(ResolvePath(name), error);
     }
-    bool found = false;
-    fs::directory_iterator entries(fs::path(path).parent_path(), error);
+    // A wildcard name: the folder is resolved alone, then searched.
+    const std::string folder = name.substr(0, name.size() - leaf.size());
+    fs::directory_iterator entries(ResolvePath(folder.empty() ? "." : folder), error);
     if (error) {
         return false;
     }
     for (const fs::directory_entry& entry : entries) {
         if (MatchesWildcard(entry.path().filename().string(), leaf)) {
-            found = true;
-            break;
+            return true;
         }
     }
-    return found;
+    return false;
 }
 
 std::shared_ptr<Stream> PhysicalIOSystem::OpenStream(const std::string& name, int flags) {

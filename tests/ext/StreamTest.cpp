@@ -138,7 +138,7 @@ TEST_F(StreamTest, FoldersAndMissingNamesDoNotOpen) {
 TEST_F(StreamTest, NamesResolveWithBackslashesAndOtherLetterCase) {
     LumoTest::WriteFile(mFolder / "Data/Anim.xml", "<a/>");
     EXPECT_NE(mIO.OpenRead("data\\anim.xml"), nullptr);
-    EXPECT_TRUE(mIO.GetIOSystem().Exists("data/*.xml"));
+    EXPECT_TRUE(mIO.GetIOSystem().Exists("data\\*.xml"));
     EXPECT_FALSE(mIO.GetIOSystem().Exists("data/*.png"));
 }
 
