@@ -12,7 +12,7 @@ namespace SampleData {
 // end wrap into its start, so it repeats without a seam; a jingle ends on the
 // tonic and fades out.
 // Options: key (MIDI note of the tonic), tempo (beats per minute), chords
-// (scale degrees, e.g. "1,5,6,4"), bars per chord, minor, loop, seed.
+// (scale degrees, e.g. "1,5,6,4"), bars per chord, minor, loop (1 or 0), seed.
 AudioBuffer ComposeTrack(const std::map<std::string, std::string>& options);
 
 // Ogg Vorbis bytes of a stereo buffer (quality 0.4, fixed stream serial so the

@@ -40,6 +40,8 @@ void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);
+// A puffy white cloud of the given width centred at (cx, cy), soft at its rim.
+void DrawPuffyCloud(Canvas& c, float cx, float cy, float width, uint32_t seed, float alpha = 0.95f);
 void DrawBannerText(Canvas& c, const std::string& text, const Rgba& top, const Rgba& bottom,
                     float sizeFraction = 0.62f);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Recipes.h"
 
@@ -153,8 +154,10 @@ void Bird(Canvas& c, const RecipeArgs& a) {
     const Shape head = Circle(w * 0.74f, h * 0.45f, h * 0.12f);
     const Shape tail =
         Polygon({{w * 0.25f, h * 0.52f}, {w * 0.05f, h * 0.45f}, {w * 0.08f, h * 0.65f}});
-    const Shape wing = Polygon(
-        {{w * 0.35f, h * 0.5f}, {w * 0.62f, h * 0.5f}, {w * 0.45f, h * (0.5f - 0.4f * flap)}});
+    // The wing swings from raised to lowered; its tip never folds away.
+    const float lift = flap >= 0 ? std::max(flap, 0.35f) : std::min(flap, -0.35f);
+    const float tipY = h * (0.5f - 0.42f * lift);
+    const Shape wing = Polygon({{w * 0.33f, h * 0.52f}, {w * 0.62f, h * 0.5f}, {w * 0.42f, tipY}});
     c.Fill(Union(Union(body, head), tail), Shaded(body, feathers, h * 0.1f, 0.4f));
     c.Fill(wing, Shaded(wing, Lighten(feathers, 0.12f), 3, 0.3f));
     c.Fill(Polygon({{w * 0.84f, h * 0.42f}, {w * 0.97f, h * 0.47f}, {w * 0.84f, h * 0.5f}}),
@@ -210,6 +213,88 @@ void Rainbow(Canvas& c, const RecipeArgs&) {
         const float r = w * 0.48f - i * w * 0.035f;
         c.Fill(Subtract(Circle(w / 2, h, r), Circle(w / 2, h, r - w * 0.035f)),
                Hex(colours[i], 0.75f));
+    }
+}
+
+// The little things moving about the map screen, by kind.
+void MapToy(Canvas& c, const RecipeArgs& a) {
+    const float w = c.Width(), h = c.Height();
+    const std::string kind = a.Text("kind", "rabbit");
+    const Rgba colour = a.Colour("colour", Hex(0xE8334A));
+    const auto gloss = [&](const Shape& sh, Rgba col) {
+        c.Fill(Grow(sh, 0.8f), Lighten(col, -0.55f));
+        c.Fill(sh, Shaded(sh, col, std::min(w, h) * 0.12f, 0.4f));
+    };
+    const auto ring = [&](float cx, float cy, float r) {
+        c.Fill(Subtract(Circle(cx, cy, r), Circle(cx, cy, r * 0.72f)), Hex(0x2A2A2A));
+        c.Fill(Circle(cx, cy, r * 0.15f), Hex(0x8A8A8A));
+    };
+    if (kind == "rabbit") {
+        const Rgba fur = Hex(0xEDE6DA);
+        for (float dx : {-0.06f, 0.06f}) {
+            gloss(Ellipse(w * (0.66f + dx), h * 0.22f, w * 0.06f, h * 0.2f), fur);
+            c.Fill(Ellipse(w * (0.66f + dx), h * 0.22f, w * 0.025f, h * 0.13f), Hex(0xF2B8C6));
+        }
+        gloss(Ellipse(w * 0.45f, h * 0.68f, w * 0.3f, h * 0.22f), fur);
+        gloss(Circle(w * 0.68f, h * 0.48f, h * 0.17f), fur);
+        gloss(Circle(w * 0.17f, h * 0.62f, h * 0.09f), Hex(0xFFFFFF));
+        Eye(c, w * 0.73f, h * 0.45f, h * 0.05f, false);
+        c.Fill(Circle(w * 0.83f, h * 0.52f, h * 0.03f), Hex(0xE88A9A));
+    } else if (kind == "bicycle") {
+        ring(w * 0.22f, h * 0.68f, h * 0.28f);
+        ring(w * 0.78f, h * 0.68f, h * 0.28f);
+        const Point back{w * 0.22f, h * 0.68f}, front{w * 0.78f, h * 0.68f};
+        const Point pedal{w * 0.48f, h * 0.7f}, seat{w * 0.4f, h * 0.3f}, bar{w * 0.7f, h * 0.25f};
+        for (auto [p, q] : {std::pair<Point, Point>{back, pedal},
+                            {pedal, seat},
+                            {seat, back},
+                            {seat, {w * 0.68f, h * 0.38f}},
+                            {pedal, {w * 0.68f, h * 0.38f}},
+                            {bar, front}}) {
+            c.Fill(Capsule(p, q, 1.3f, 1.3f), colour);
+        }
+        c.Fill(RoundBox(w * 0.33f, h * 0.24f, w * 0.14f, h * 0.07f, 2), Hex(0x2A2A2A));
+        c.Fill(Capsule({w * 0.64f, h * 0.22f}, {w * 0.78f, h * 0.2f}, 1.2f, 1.2f), Hex(0x2A2A2A));
+    } else if (kind == "helicopter") {
+        c.Fill(Capsule({w * 0.1f, h * 0.18f}, {w * 0.9f, h * 0.18f}, 1.2f, 1.2f), Hex(0x3A3A3A));
+        c.Fill(RoundBox(w * 0.48f, h * 0.18f, w * 0.04f, h * 0.15f, 1), Hex(0x3A3A3A));
+        gloss(Capsule({w * 0.15f, h * 0.45f}, {w * 0.45f, h * 0.5f}, h * 0.04f, h * 0.07f), colour);
+        gloss(Ellipse(w * 0.58f, h * 0.52f, w * 0.24f, h * 0.2f), colour);
+        c.Fill(Ellipse(w * 0.68f, h * 0.47f, w * 0.1f, h * 0.1f), Hex(0xBDE3F5));
+        c.Fill(Capsule({w * 0.38f, h * 0.85f}, {w * 0.8f, h * 0.85f}, 1.3f, 1.3f), Hex(0x3A3A3A));
+    } else if (kind == "ship") {
+        gloss(Polygon({{w * 0.05f, h * 0.62f},
+                       {w * 0.95f, h * 0.62f},
+                       {w * 0.8f, h * 0.88f},
+                       {w * 0.18f, h * 0.88f}}),
+              colour);
+        c.Fill(RoundBox(w * 0.48f, h * 0.08f, w * 0.03f, h * 0.56f, 1), Hex(0x6B4423));
+        gloss(Polygon({{w * 0.52f, h * 0.1f}, {w * 0.52f, h * 0.58f}, {w * 0.85f, h * 0.58f}}),
+              Hex(0xFFF6DC));
+        gloss(Polygon({{w * 0.46f, h * 0.16f}, {w * 0.46f, h * 0.58f}, {w * 0.2f, h * 0.58f}}),
+              Hex(0xF4EEDC));
+    } else if (kind == "train") {
+        gloss(RoundBox(w * 0.02f, h * 0.35f, w * 0.35f, h * 0.4f, 3), colour);
+        gloss(RoundBox(w * 0.2f, h * 0.15f, w * 0.15f, h * 0.3f, 2), colour);
+        gloss(RoundBox(w * 0.06f, h * 0.12f, w * 0.06f, h * 0.25f, 1), Hex(0x3A3A3A));
+        for (int i = 0; i < 2; ++i) {
+            gloss(RoundBox(w * (0.4f + 0.3f * i), h * 0.3f, w * 0.27f, h * 0.45f, 3),
+                  ShiftHue(Hex(0xF2C21B), 0.1f * i));
+            c.Fill(RoundBox(w * (0.43f + 0.3f * i), h * 0.37f, w * 0.2f, h * 0.14f, 1),
+                   Hex(0xBDE3F5));
+        }
+        for (int i = 0; i < 6; ++i)
+            ring(w * (0.08f + 0.16f * i), h * 0.82f, h * 0.12f);
+    } else {  // hang glider: a bright wing with the pilot below
+        gloss(Polygon({{w * 0.05f, h * 0.45f},
+                       {w * 0.5f, h * 0.15f},
+                       {w * 0.95f, h * 0.45f},
+                       {w * 0.5f, h * 0.35f}}),
+              colour);
+        c.Fill(Capsule({w * 0.5f, h * 0.35f}, {w * 0.5f, h * 0.7f}, 0.8f, 0.8f), Hex(0x3A3A3A));
+        gloss(Capsule({w * 0.4f, h * 0.75f}, {w * 0.62f, h * 0.75f}, h * 0.06f, h * 0.06f),
+              Hex(0x3E9BD6));
+        gloss(Circle(w * 0.66f, h * 0.72f, h * 0.06f), Hex(0xF5C9A0));
     }
 }
 
@@ -347,6 +432,7 @@ void AddCreatureRecipes(RecipeBook& book) {
     book["fish"] = Fish;
     book["rainbow"] = Rainbow;
     book["icon"] = Icon;
+    book["maptoy"] = MapToy;
 }
 
 }  // namespace SampleData

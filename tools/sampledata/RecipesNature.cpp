@@ -44,7 +44,9 @@ void Fruit(Canvas& c, const RecipeArgs& a) {
     const float ripeValue =
         a.Text("ripe", "") == "name" ? static_cast<float>(a.NameNumber(2)) : a.Number("ripe", 2);
     const float ripe = std::clamp(ripeValue / 2.0f, 0.0f, 1.0f);
-    const Rgba colour = Mix(Hex(0x8CC63F), FruitColour(kind), ripe);
+    // Unripe fruit is green and passes through yellow on its way to its colour.
+    const Rgba colour = ripe < 0.5f ? Mix(Hex(0x8CC63F), Hex(0xE3C94A), ripe * 2)
+                                    : Mix(Hex(0xE3C94A), FruitColour(kind), ripe * 2 - 1);
     const float r = std::min(w, h) * 0.36f;
     const float cx = w / 2, cy = h * 0.56f;
     Shape body;
@@ -259,18 +261,8 @@ void Grass(Canvas& c, const RecipeArgs& a) {
 }
 
 void Cloud(Canvas& c, const RecipeArgs& a) {
-    const float w = c.Width(), h = c.Height();
-    Dice dice(a.seed);
-    Shape cloud = RoundBox(w * 0.1f, h * 0.55f, w * 0.8f, h * 0.3f, h * 0.15f);
-    for (int i = 0; i < 5; ++i) {
-        const float cx = w * (0.22f + 0.14f * i), r = h * dice.Range(0.2f, 0.34f);
-        cloud = Union(cloud, Circle(cx, h * 0.62f - r * 0.6f, r));
-    }
-    c.Fill(Grow(cloud, 1), [&](float, float y, float d) {
-        const float shade = std::clamp((y - h * 0.3f) / (h * 0.6f), 0.0f, 1.0f);
-        const Rgba base = Mix(Hex(0xFFFFFF), Hex(0xC9DBEE), shade);
-        return WithAlpha(base, a.Number("alpha", 0.95f) * std::clamp(-d / 6, 0.35f, 1.0f));
-    });
+    DrawPuffyCloud(c, c.Width() / 2.0f, c.Height() * 0.55f, c.Width() * 0.9f, a.seed,
+                   a.Number("alpha", 0.95f));
 }
 
 void HeartPicture(Canvas& c, const RecipeArgs& a) {
@@ -365,6 +357,22 @@ void LeafBundle(Canvas& c, const RecipeArgs& a) {
 }
 
 }  // namespace
+
+void DrawPuffyCloud(Canvas& c, float cx, float cy, float width, uint32_t seed, float alpha) {
+    Dice dice(seed);
+    const float h = width * 0.42f, x0 = cx - width / 2;
+    Shape cloud = RoundBox(x0 + width * 0.05f, cy, width * 0.9f, h * 0.32f, h * 0.16f);
+    for (int i = 0; i < 5; ++i) {
+        const float px = x0 + width * (0.2f + 0.15f * i), r = h * dice.Range(0.22f, 0.38f);
+        cloud = Union(cloud, Circle(px, cy + h * 0.1f - r * 0.55f, r));
+    }
+    const float top = cy - h * 0.5f;
+    c.Fill(Grow(cloud, 1), [=](float, float y, float d) {
+        const float shade = std::clamp((y - top) / (h * 0.9f), 0.0f, 1.0f);
+        const Rgba base = Mix(Hex(0xFFFFFF), Hex(0xC9DBEE), shade * shade);
+        return WithAlpha(base, alpha * std::clamp(-d / (h * 0.12f), 0.3f, 1.0f));
+    });
+}
 
 void AddNatureRecipes(RecipeBook& book) {
     book["fruit"] = Fruit;

@@ -16,12 +16,8 @@ void Sky(Canvas& c, const RecipeArgs& a) {
         VerticalGradient(0, h, a.Colour("top", Hex(0x4FA3E0)), a.Colour("bottom", Hex(0xCDEBFA))));
     Dice dice(a.seed);
     for (int i = 0; i < static_cast<int>(a.Number("clouds", 3)); ++i) {
-        const float cx = dice.Range(0, c.Width()), cy = dice.Range(h * 0.1f, h * 0.45f);
-        const float r = h * dice.Range(0.05f, 0.09f);
-        for (int k = 0; k < 4; ++k) {
-            DrawSoftGlow(c, cx + k * r * 0.9f, cy + (k % 2) * r * 0.2f, r * 1.3f,
-                         Hex(0xFFFFFF, 0.8f));
-        }
+        const float cx = dice.Range(0, c.Width()), cy = dice.Range(h * 0.1f, h * 0.4f);
+        DrawPuffyCloud(c, cx, cy, c.Width() * dice.Range(0.12f, 0.22f), a.seed + i, 0.9f);
     }
 }
 
@@ -30,7 +26,9 @@ void Sky(Canvas& c, const RecipeArgs& a) {
 void Landscape(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const int n = a.NameNumber(1);
-    const float season = a.Number("hue", ((n - 1) % 4) * 0.025f - 0.03f);
+    // Levels cycle through spring, summer, late summer and autumn greens.
+    const float seasons[4] = {0.01f, 0.03f, -0.035f, -0.075f};
+    const float season = a.Number("hue", seasons[(n - 1) % 4]);
     if (a.Text("sky", "1") == "1") {
         Sky(c, a);
         DrawSoftGlow(c, w * 0.82f, h * 0.16f, h * 0.12f, Hex(0xFFF3B0, 0.9f));
@@ -56,9 +54,23 @@ void Landscape(Canvas& c, const RecipeArgs& a) {
                 const float tr = h * dice.Range(0.035f, 0.06f);
                 c.Fill(RoundBox(tx - tr * 0.12f, ty - tr, tr * 0.24f, tr * 1.2f, 1), Hex(0x6B4423));
                 const Shape crown = Circle(tx, ty - tr * 1.3f, tr);
-                c.Fill(crown, Shaded(crown, ShiftHue(Hex(0x3F8F2E), season), tr * 0.8f, 0.1f));
+                c.Fill(crown,
+                       Shaded(crown, ShiftHue(Hex(0x3F8F2E), season * 1.5f), tr * 0.8f, 0.1f));
+                if (t % 2 == 0) {
+                    for (int f = 0; f < 4; ++f) {
+                        c.Fill(Circle(tx + dice.Range(-tr, tr) * 0.7f,
+                                      ty - tr * 1.3f + dice.Range(-tr, tr) * 0.6f, tr * 0.12f),
+                               Hex(0xE8334A));
+                    }
+                }
             }
         }
+    }
+    // Meadow flowers in the front layer.
+    for (int f = 0; f < static_cast<int>(w * h / 4000); ++f) {
+        const float fx = dice.Range(0, w), fy = dice.Range(h * 0.8f, h);
+        const uint32_t colours[3] = {0xFFF6DC, 0xF6D63A, 0xF28DB2};
+        c.Fill(Circle(fx, fy, std::max(1.0f, h * 0.006f)), Hex(colours[f % 3]));
     }
     if (a.Text("river", "") == "1") {
         const Shape river = Curve(

@@ -228,15 +228,18 @@ bool SampleSet::MakeMusic() {
     if (!ReadTable(mInput + "/audio/music.txt", lines, error)) {
         return Fail(error);
     }
+    for (const TableLine& line : lines) {
+        if (line.word != "loop" && line.word != "jingle") {
+            return Fail("audio/music.txt: " + line.name + " must be a loop or a jingle");
+        }
+    }
     // Tracks are encoded on parallel threads; each is independent.
     std::vector<std::string> encoded(lines.size());
     std::vector<std::thread> workers;
     for (size_t i = 0; i < lines.size(); ++i) {
         workers.emplace_back([&, i] {
             std::map<std::string, std::string> options = lines[i].options;
-            if (!lines[i].word.empty()) {
-                options["mood"] = lines[i].word;
-            }
+            options["loop"] = lines[i].word == "jingle" ? "0" : "1";
             encoded[i] = EncodeOggVorbis(ComposeTrack(options));
         });
     }
