@@ -108,10 +108,6 @@ float DirectionTurns(const std::string& dir) {
 
 void Button(Canvas& c, const RecipeArgs& a) {
     DrawButtonBody(c, a.Colour("colour", Hex(0x58B847)), StateOf(a), a.Number("round", 0.5f));
-    const std::string label = a.Text("text", "");
-    if (!label.empty()) {
-        DrawBannerText(c, label, Hex(0xFFFFFF), Hex(0xFFF1B8), 0.45f);
-    }
 }
 
 // One of three slices (left end, stretchable middle, right end) of a button.
