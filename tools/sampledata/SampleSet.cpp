@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Animations.h"
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "Music.h"
@@ -79,6 +80,10 @@ bool SampleSet::Generate() {
     }
     if (!MakePictures() || !MakeFonts() || !MakeSounds() || !MakeMusic()) {
         return false;
+    }
+    std::string error;
+    if (!MakeAnimations(mOutput, error)) {
+        return Fail("writing animations: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

@@ -14,6 +14,10 @@
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "data/XMLParser.h"
+#include "ext/AnimationManager.h"
+#include "ext/AnimationTemplate.h"
+#include "ext/IOSystem.h"
+#include "ext/ReportError.h"
 #include "render/FontData.h"
 #include "render/ImageFont.h"
 #include "render/imagelib/PictureLoader.h"
@@ -217,6 +221,26 @@ TEST(SampleSetTest, WritesTheManifestAndEveryFileItNamesInALoadableForm) {
             EXPECT_TRUE(IsPcmWave(root + "/" + SampleData::ResourcePath(e))) << e.name;
         }
     }
+    // The extension layer's sample animations load from the data folder (the
+    // working directory in the game) without a report: a report would answer
+    // Abort here, headless, and end the test program.
+    {
+        const fs::path previous = fs::current_path();
+        fs::current_path(root);
+        Lumo::Ext::SetReportingSilenced(false);
+        Lumo::Ext::IOManager io(root);
+        Lumo::Ext::AnimationManager animations(io);
+        auto* butterfly =
+            dynamic_cast<Lumo::Ext::ImageAnimationTemplate*>(animations.FindTemplate("butterfly"));
+        ASSERT_NE(butterfly, nullptr);
+        EXPECT_EQ(butterfly->GetFrameCount(), 6);
+        ASSERT_NE(animations.FindTemplate("flower"), nullptr);
+        Lumo::Ext::AnimationTemplate* meadow = animations.FindTemplate("butterfly_over_flower");
+        ASSERT_NE(meadow, nullptr);
+        EXPECT_FLOAT_EQ(meadow->GetDuration(), 100.0f);  // the flower's 8 frames at 8 fps
+        fs::current_path(previous);
+    }
+
     const char* const tracks[] = {"music_1",   "music_2",         "music_3",
                                   "music_4",   "main_menu_music", "map_screen_music",
                                   "level_won", "level_lost",      "game_won"};
@@ -235,12 +259,12 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1430 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1435 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1430 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1435 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
