@@ -63,8 +63,12 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         if (!mShutdown) {
             mWindowSystem->PumpMessages();
         }
+        // The due demo records first, then one queued input message. The step
+        // stays in the pump state while input waits, so a burst of input is
+        // handled whole before the next update instead of one message per
+        // update.
         ReplayDemoRecords();
-        mStepState = 1;
+        mStepState = ProcessQueuedInput() ? 0 : 1;
     }
 
     if (mStepState == 1 || mStepState == 2) {
