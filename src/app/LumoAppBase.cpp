@@ -8,14 +8,14 @@
 
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
-#include "core/MersenneTwister.h"
-#include "core/PathUtils.h"
-#include "core/TextUtils.h"
 #include "app/WindowSystem.h"
 #include "assets/DSoundManager.h"
 #include "assets/MusicInterface.h"
-#include "data/PakInterface.h"
 #include "assets/ResourceManager.h"
+#include "core/MersenneTwister.h"
+#include "core/PathUtils.h"
+#include "core/TextUtils.h"
+#include "data/PakInterface.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
@@ -283,10 +283,13 @@ void LumoAppBase::StartUp() {
         mIsWindowed = false;
         mWindowedRefused = true;
     }
+    const int displayInitsBefore = mDisplayInitCount;
     CreateMainWindow();
     if (mPlayingDemo) {
         ReadDisplayModeRecord();
-    } else {
+    } else if (mDisplayInitCount == displayInitsBefore) {
+        // No display was set up (a run without windows): the recording still
+        // holds the mode where a replay's start-up reads it.
         RecordDisplayMode();
     }
 

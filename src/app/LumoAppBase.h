@@ -10,12 +10,12 @@
 #include <thread>
 #include <utility>
 
-#include "core/CritSect.h"
 #include "app/DemoStream.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
-#include "render/SharedImageEntry.h"
+#include "core/CritSect.h"
 #include "render/RenderHost.h"
+#include "render/SharedImageEntry.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/WidgetHost.h"
@@ -285,8 +285,8 @@ public:
     void RecordPointerCrossing(bool inside);
     // The update gate handed the loading thread's result over.
     void RecordLoadingHandedOver();
-    // After a display initialisation while recording; at start-up of a
-    // playback the recorded one is read back.
+    // After every successful display initialisation while recording; at
+    // start-up of a playback the first recorded one is read back.
     void RecordDisplayMode();
     void ReadDisplayModeRecord();
     // Settings accesses through the demo: answers whether the demo handled
@@ -551,6 +551,8 @@ public:
     bool mFullScreenFailed = false;
     bool mAllowMaximize = false;
     bool mSwitched3D = false;
+    // Successful display initialisations of the run.
+    int mDisplayInitCount = 0;
     int mScreenRectX = 0, mScreenRectY = 0, mScreenRectWidth = 0, mScreenRectHeight = 0;
     std::shared_ptr<Platform::Window> mMainWindowHolder;
     std::shared_ptr<Platform::SingleInstance> mInstanceLock;
