@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
+#include "app/DesktopCursors.h"
 #include "app/WindowSystem.h"
 #include "assets/DSoundManager.h"
 #include "assets/MusicInterface.h"
@@ -16,6 +16,7 @@
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
 #include "data/PakInterface.h"
+#include "platform/crash/FatalFaults.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
@@ -41,6 +42,8 @@ LumoAppBase::LumoAppBase()
     gRenderHost = this;
     gWidgetHost = this;
     CrashHandler::RegisterApplication(this);
+    // The program makes its application object on the main thread.
+    mMainThreadSystemId = Platform::CurrentThreadId();
     ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
@@ -114,6 +117,9 @@ LumoAppBase::~LumoAppBase() {
     mMusicInterface = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
+    // The pointer shapes belong to the video system the window keeps up.
+    mShownPointer = nullptr;
+    mDesktopCursors.reset();
     mMainWindow = nullptr;
     mMainWindowHolder.reset();
 
@@ -301,7 +307,7 @@ void LumoAppBase::StartUp() {
     SetMusicVolume(mMusicVolume);
 
     if (mScreenSaverMode) {
-        mCursorId = 11;
+        SelectCursor(kHiddenCursorId);
     }
 
     OnInitDone();
@@ -310,15 +316,6 @@ void LumoAppBase::StartUp() {
 
 void LumoAppBase::CreateMainWindow() {
     OpenMainWindow();
-}
-
-// The cursor is drawn by the display device and set on the main window; with
-// neither there is no cursor to show.
-void LumoAppBase::ApplyCursor() {}
-
-void LumoAppBase::SetCustomCursorsEnabled(bool enabled) {
-    mCustomCursors = enabled;
-    ApplyCursor();
 }
 
 void LumoAppBase::Run() {
@@ -481,21 +478,24 @@ void LumoAppBase::DialogButtonReleased(int dialogId, int buttonId) {
 
 void LumoAppBase::HideForCrashReport() {
     SetMusicVolume(0.0);
+    if (mMainWindow != nullptr) {
+        mMainWindow->Hide();
+    }
     mCrashed = true;
     ApplyCursor();
 }
 
 std::string LumoAppBase::GetSessionInfoText() {
     const uint32_t loaded = (mClock->GetTickCount() - mStartTime) / 1000;
-    const size_t threadId =
-        mMainThreadKnown ? std::hash<std::thread::id>()(mMainThreadId) : size_t{0};
     std::string text;
     text += "Product: " + mProductName + "\r\n";
     text += "Version: " + mProductVersion + "\r\n";
     text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", static_cast<int>(loaded / 3600),
                          static_cast<int>(loaded / 60 % 60), static_cast<int>(loaded % 60));
     text += std::string("Fullscreen: ") + (mIsWindowed ? "No" : "Yes") + "\r\n";
-    text += FormatString("Primary ThreadId: %zX\r\n", threadId);
+    // The system's thread number, as the report's fault line gives it.
+    text += FormatString("Primary ThreadId: %llX\r\n",
+                         static_cast<unsigned long long>(mMainThreadSystemId));
     return text;
 }
 

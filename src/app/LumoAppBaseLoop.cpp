@@ -196,7 +196,11 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
     }
 
     if (drawOrSleep) {
-        if (mUpdatedSinceDraw) {
+        // A pointer move no present has shown yet is drawn as soon as the
+        // presents' spacing allows, even when nothing else changed.
+        const bool cursorPresentDue =
+            mCursorPresentWanted && TimeDiff(mClock->GetTimer(), mNextPresentTime) >= 0;
+        if (mUpdatedSinceDraw || cursorPresentDue) {
             mStepState = 3;
             mUpdatesInARow = 0;
             DrawFrame();
@@ -216,10 +220,16 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
         }
     }
 
-    // While a batch loads, give the loading thread twice the time this step worked.
+    // While a batch loads, give the loading thread twice the time this step
+    // worked; a pointer move waiting for a present shortens that to the next
+    // present the spacing allows.
     if (mLoadingPacing) {
-        const int worked = TimeDiff(mClock->GetTimer() - slept, now);
-        const int yieldMs = std::min(2 * worked - static_cast<int>(slept), kMaxLoadingYieldMs);
+        const uint32_t timer = mClock->GetTimer();
+        const int worked = TimeDiff(timer - slept, now);
+        int yieldMs = std::min(2 * worked - static_cast<int>(slept), kMaxLoadingYieldMs);
+        if (mCursorPresentWanted) {
+            yieldMs = std::min(yieldMs, std::max(TimeDiff(mNextPresentTime, timer), 0));
+        }
         if (yieldMs >= 0) {
             if (!allowSleep) {
                 return false;
@@ -287,7 +297,8 @@ bool LumoAppBase::DrawFrame() {
     const bool changed = mWidgetManager->RedrawDirty();
     mDrawing = false;
 
-    const bool wantPresent = changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged;
+    const bool wantPresent = changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged ||
+                             mCursorPresentWanted;
     if (!wantPresent || TimeDiff(now, mNextPresentTime) < 0) {
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
@@ -301,6 +312,9 @@ bool LumoAppBase::DrawFrame() {
         DrawOverlays();
     }
     mLastPresentTime = mClock->GetTimer();
+    // Cleared before the present reads the cursor position: a move reported
+    // meanwhile asks for the next present.
+    mCursorPresentWanted = false;
     PresentScreen(nullptr);
     AccumulateUpdateTime();
     mLastPresentDuration = TimeDiff(mClock->GetTimer(), mLastPresentTime);
