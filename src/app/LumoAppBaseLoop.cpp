@@ -220,16 +220,10 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
         }
     }
 
-    // While a batch loads, give the loading thread twice the time this step
-    // worked; a pointer move waiting for a present shortens that to the next
-    // present the spacing allows.
+    // While a batch loads, give the loading thread twice the time this step worked.
     if (mLoadingPacing) {
-        const uint32_t timer = mClock->GetTimer();
-        const int worked = TimeDiff(timer - slept, now);
-        int yieldMs = std::min(2 * worked - static_cast<int>(slept), kMaxLoadingYieldMs);
-        if (mCursorPresentWanted) {
-            yieldMs = std::min(yieldMs, std::max(TimeDiff(mNextPresentTime, timer), 0));
-        }
+        const int worked = TimeDiff(mClock->GetTimer() - slept, now);
+        const int yieldMs = std::min(2 * worked - static_cast<int>(slept), kMaxLoadingYieldMs);
         if (yieldMs >= 0) {
             if (!allowSleep) {
                 return false;
@@ -281,8 +275,11 @@ void LumoAppBase::PerformFractionalUpdate(float amount) {
 
 bool LumoAppBase::DrawFrame() {
     if (mDisplayLost) {
-        // Each draw retries the recovery; nothing is drawn meanwhile.
+        // Each draw retries the recovery; nothing is drawn meanwhile, and a
+        // pointer move waits for the cursor thread's next request rather
+        // than have every step retry.
         PresentScreen(nullptr);
+        mCursorPresentWanted = false;
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
         return false;

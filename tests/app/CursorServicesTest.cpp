@@ -11,6 +11,7 @@
 #include "DesktopTestSupport.h"
 #include "TempDir.h"
 #include "app/CursorTracker.h"
+#include "platform/display/RenderDevice.h"
 #include "platform/window/WindowMessages.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
@@ -222,6 +223,34 @@ TEST_F(CursorServicesTest, WhileLoadingAMoveShowsWithinThePresentSpacing) {
     }
     app.mLoadingStarted = false;
     app.mLoadingPacing = false;
+}
+
+// While the display is lost (here: minimised, so no recovery is tried) a
+// move waiting for its present must not keep the loop from sleeping.
+TEST_F(CursorServicesTest, AMoveWaitingOnALostDisplayLetsTheLoopSleep) {
+    CursorApp app;
+    app.mLoaded = true;
+    app.ResetUpdateTimer();
+    app.AssignCursorImage(app.mCursor.get(), 0);
+    app.SetCustomCursorsEnabled(true);
+    app.PointerTo(300, 200);
+    app.StepFor(50);
+    app.mMinimized = true;
+    app.mDDInterface->GetRenderDevice()->MarkLost();
+    app.mCursorChanged = true;
+    app.StepFor(20);
+    ASSERT_TRUE(app.mDisplayLost);
+
+    const uint32_t start = app.mClock.GetTimer();
+    int steps = 0;
+    for (; steps < 5000 && app.mClock.GetTimer() - start < 200; ++steps) {
+        if (steps % 3 == 0) {
+            app.RequestCursorPresent();
+        }
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    EXPECT_GE(app.mClock.GetTimer() - start, 200u) << steps << " steps";
+    app.mMinimized = false;
 }
 
 // On a desktop the desktop's own pointer shows the shapes of the table, hides
