@@ -65,8 +65,7 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         }
         // The due demo records first, then one queued input message. The step
         // stays in the pump state while input waits, so a burst of input is
-        // handled whole before the next update instead of one message per
-        // update.
+        // handled whole before the next update.
         ReplayDemoRecords();
         mStepState = ProcessQueuedInput() ? 0 : 1;
     }

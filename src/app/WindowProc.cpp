@@ -1,6 +1,6 @@
 // The window procedure of the application's windows and the input queue it
 // fills. Input never reaches the widgets from here directly: it is queued and
-// handed out one message per pump pass, between updates.
+// handed out by the pump step, all of it before the next update.
 #include "app/AppClock.h"
 #include "app/LumoAppBase.h"
 #include "app/PointerButtons.h"
