@@ -14,7 +14,6 @@ void DesktopWindowSystem::PumpMessages() {
     while (!mApp.mShutdown && Platform::PeekWindowMessage(message)) {
         mApp.WindowProc(message);
     }
-    mApp.ProcessQueuedInput();
 }
 
 int DesktopWindowSystem::ShowMessageBox(const std::wstring& text, const std::wstring& caption,

@@ -13,8 +13,9 @@ class DesktopWindowSystem : public WindowSystem {
 public:
     explicit DesktopWindowSystem(LumoAppBase& app) : mApp(app) {}
 
-    // One pump pass: a pending wake-up from a second start, every waiting
-    // window message (until shut down), then one queued input message.
+    // One pump pass: a pending wake-up from a second start, then every
+    // waiting window message (until shut down). The input they queue is
+    // dispatched by the frame loop's pump step, after the due demo records.
     void PumpMessages() override;
     int ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                        unsigned type) override;

@@ -8,8 +8,9 @@
 namespace Lumo {
 
 // The application's queue of input and window-state messages: the window
-// procedure appends, the frame loop's pump takes one per pass, so every input
-// is handled between two updates. Appending coalesces, which bounds the queue:
+// procedure appends, the frame loop's pump step takes one per pass and stays
+// in the pump until the queue is empty, so all input that arrived is handled
+// before the next update. Appending coalesces, which bounds the queue:
 // nothing after a close, one timer tick at the tail, one display change.
 class InputQueue {
 public:

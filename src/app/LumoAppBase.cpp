@@ -4,18 +4,19 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
-#include "core/MersenneTwister.h"
-#include "core/PathUtils.h"
-#include "core/TextUtils.h"
+#include "app/DesktopCursors.h"
 #include "app/WindowSystem.h"
 #include "assets/DSoundManager.h"
 #include "assets/MusicInterface.h"
-#include "data/PakInterface.h"
 #include "assets/ResourceManager.h"
+#include "core/MersenneTwister.h"
+#include "core/PathUtils.h"
+#include "core/TextUtils.h"
+#include "data/PakInterface.h"
+#include "platform/crash/FatalFaults.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
@@ -42,6 +43,8 @@ LumoAppBase::LumoAppBase()
     gWidgetHost = this;
     Ext::gExtHost = this;
     CrashHandler::RegisterApplication(this);
+    // The program makes its application object on the main thread.
+    mMainThreadSystemId = Platform::CurrentThreadId();
     ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
@@ -115,6 +118,9 @@ LumoAppBase::~LumoAppBase() {
     mMusicInterface = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
+    // The pointer shapes belong to the video system the window keeps up.
+    mShownPointer = nullptr;
+    mDesktopCursors.reset();
     mMainWindow = nullptr;
     mMainWindowHolder.reset();
 
@@ -287,10 +293,13 @@ void LumoAppBase::StartUp() {
         mIsWindowed = false;
         mWindowedRefused = true;
     }
+    const int displayInitsBefore = mDisplayInitCount;
     CreateMainWindow();
     if (mPlayingDemo) {
         ReadDisplayModeRecord();
-    } else {
+    } else if (mDisplayInitCount == displayInitsBefore) {
+        // No display was set up (a run without windows): the recording still
+        // holds the mode where a replay's start-up reads it.
         RecordDisplayMode();
     }
 
@@ -302,7 +311,7 @@ void LumoAppBase::StartUp() {
     SetMusicVolume(mMusicVolume);
 
     if (mScreenSaverMode) {
-        mCursorId = 11;
+        SelectCursor(kHiddenCursorId);
     }
 
     OnInitDone();
@@ -311,15 +320,6 @@ void LumoAppBase::StartUp() {
 
 void LumoAppBase::CreateMainWindow() {
     OpenMainWindow();
-}
-
-// The cursor is drawn by the display device and set on the main window; with
-// neither there is no cursor to show.
-void LumoAppBase::ApplyCursor() {}
-
-void LumoAppBase::SetCustomCursorsEnabled(bool enabled) {
-    mCustomCursors = enabled;
-    ApplyCursor();
 }
 
 void LumoAppBase::Run() {
@@ -482,21 +482,24 @@ void LumoAppBase::DialogButtonReleased(int dialogId, int buttonId) {
 
 void LumoAppBase::HideForCrashReport() {
     SetMusicVolume(0.0);
+    if (mMainWindow != nullptr) {
+        mMainWindow->Hide();
+    }
     mCrashed = true;
     ApplyCursor();
 }
 
 std::string LumoAppBase::GetSessionInfoText() {
     const uint32_t loaded = (mClock->GetTickCount() - mStartTime) / 1000;
-    const size_t threadId =
-        mMainThreadKnown ? std::hash<std::thread::id>()(mMainThreadId) : size_t{0};
     std::string text;
     text += "Product: " + mProductName + "\r\n";
     text += "Version: " + mProductVersion + "\r\n";
     text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", static_cast<int>(loaded / 3600),
                          static_cast<int>(loaded / 60 % 60), static_cast<int>(loaded % 60));
     text += std::string("Fullscreen: ") + (mIsWindowed ? "No" : "Yes") + "\r\n";
-    text += FormatString("Primary ThreadId: %zX\r\n", threadId);
+    // The system's thread number, as the report's fault line gives it.
+    text += FormatString("Primary ThreadId: %llX\r\n",
+                         static_cast<unsigned long long>(mMainThreadSystemId));
     return text;
 }
 

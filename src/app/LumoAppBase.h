@@ -10,13 +10,14 @@
 #include <thread>
 #include <utility>
 
-#include "core/CritSect.h"
 #include "app/DemoStream.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
-#include "render/SharedImageEntry.h"
+#include "core/AtomicPoint.h"
+#include "core/CritSect.h"
 #include "ext/ExtHost.h"
 #include "render/RenderHost.h"
+#include "render/SharedImageEntry.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/WidgetHost.h"
@@ -26,6 +27,7 @@ namespace Lumo {
 class AppClock;
 class DDImage;
 class DDInterface;
+class DesktopCursors;
 class Font;
 class Image;
 class ImageHandle;
@@ -40,6 +42,7 @@ class Widget;
 class WidgetManager;
 class WindowSystem;
 namespace Platform {
+class Cursor;
 class Window;
 class SingleInstance;
 class SettingsStore;
@@ -259,10 +262,25 @@ public:
     bool FetchSettingInt(const std::string& valueName, int& value);
     bool FetchSettingFlag(const std::string& valueName, bool& flag);
     void DeleteSettingValue(const std::wstring& valueName);
+    // Cursors (LumoAppBaseCursor.cpp). Ids: 0 arrow, 1 hand, 2 dragging,
+    // 3 text, 4 no, 5 to 9 the sizing arrows, 10 wait, 11 none, 12 an image
+    // only. An image given for an id is drawn by the display as a software
+    // cursor while image cursors are on (always for id 12, and during demo
+    // playback); the desktop's pointer shapes stand in otherwise.
     void SetCustomCursorsEnabled(bool enabled);
-    // Makes the id the application's cursor and shows it: 0 arrow, 1 hand,
-    // 2 dragging, 3 text.
+    // Makes the id the application's cursor and shows it.
     void SelectCursor(int cursorId) override;
+    // The image drawn for the id (not owned; null: none); ids outside 0..12
+    // are ignored.
+    void AssignCursorImage(Image* image, int cursorId);
+    // Where the pointer is for the software cursor: the replayed position
+    // while a demo plays, else the real pointer over the main window (false
+    // when it is elsewhere). Called by the cursor thread.
+    bool ReadCursorPointer(int& x, int& y);
+    // Called by the cursor thread for a move that no present has shown yet:
+    // the next draw decision presents (as soon as loading's spacing allows)
+    // even when nothing else changed.
+    void RequestCursorPresent() { mCursorPresentWanted = true; }
 
     // The numbered demo files "<n>.dmo" of the data folder: the highest number
     // (0 when none); deletes the lowest when at least keepCount exist and
@@ -289,8 +307,8 @@ public:
     void RecordPointerCrossing(bool inside);
     // The update gate handed the loading thread's result over.
     void RecordLoadingHandedOver();
-    // After a display initialisation while recording; at start-up of a
-    // playback the recorded one is read back.
+    // After every successful display initialisation while recording; at
+    // start-up of a playback the first recorded one is read back.
     void RecordDisplayMode();
     void ReadDisplayModeRecord();
     // Settings accesses through the demo: answers whether the demo handled
@@ -419,6 +437,9 @@ public:
     uint32_t mStartTime = 0;
     std::thread::id mMainThreadId;
     bool mMainThreadKnown = false;
+    // The main thread's number as the system counts threads (the crash
+    // report's numbering).
+    uint64_t mMainThreadSystemId = 0;
 
     // Screen.
     int mWidth = 640;
@@ -524,9 +545,22 @@ public:
     std::atomic<int> mLoadingDone{0};
 
     // Cursor.
+    static constexpr int kCursorIdCount = 13;
+    static constexpr int kHiddenCursorId = 11;
+    static constexpr int kImageOnlyCursorId = 12;
     std::atomic<bool> mCursorThreadRunning{false};
     int mCursorId = 0;
     bool mCustomCursors = false;
+    Image* mCursorImages[kCursorIdCount] = {};
+    // Shown instead of the desktop shapes when set; not owned.
+    const Platform::Cursor* mOverrideCursor = nullptr;
+    // What the desktop's pointer shows since the last ApplyCursor (null:
+    // hidden, or no main window to show it over).
+    const Platform::Cursor* mShownPointer = nullptr;
+    // Set by the cursor thread, cleared by the present that shows the move.
+    std::atomic<bool> mCursorPresentWanted{false};
+    // The replayed pointer position as the cursor thread reads it.
+    AtomicPoint mReplayedPointer;
 
     // Sound.
     double mMusicVolume = 0.85;
@@ -539,7 +573,8 @@ public:
 
     // Demo files.
     bool mRecordingDemo = false;
-    bool mPlayingDemo = false;
+    // Read by the cursor thread.
+    std::atomic<bool> mPlayingDemo{false};
     std::string mDemoFilePath = "lumoapp.dmo";
     DemoStream mDemo;
     int mDemoJumpTarget = 0;
@@ -555,6 +590,8 @@ public:
     bool mFullScreenFailed = false;
     bool mAllowMaximize = false;
     bool mSwitched3D = false;
+    // Successful display initialisations of the run.
+    int mDisplayInitCount = 0;
     int mScreenRectX = 0, mScreenRectY = 0, mScreenRectWidth = 0, mScreenRectHeight = 0;
     std::shared_ptr<Platform::Window> mMainWindowHolder;
     std::shared_ptr<Platform::SingleInstance> mInstanceLock;
@@ -603,6 +640,12 @@ private:
     int AskHardwareAcceleration(const std::string& id, const std::wstring& question);
     bool IsAbsoluteDemoPath(const std::string& path) const;
     void JoinWorkerThreads();
+    // ApplyCursor's two outputs: the desktop pointer's shape (null hides
+    // it) and the display's software cursor image (null: none).
+    void ShowDesktopPointer(const Platform::Cursor* cursor);
+    void ShowSoftCursor(Image* image);
+    // The desktop shape of a cursor id; null before the main window exists.
+    const Platform::Cursor* DesktopPointerFor(int cursorId);
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
 
@@ -616,6 +659,8 @@ private:
     std::thread mLoadingThread;
     std::thread mCursorThread;
     uint32_t mRunStartTime = 0;
+    // The desktop's pointer shapes, made once the main window exists.
+    std::unique_ptr<DesktopCursors> mDesktopCursors;
 };
 
 // The application object of the process: set by its constructor, cleared by its
@@ -629,8 +674,5 @@ void SetProgramArguments(int argc, const char* const* argv);
 // Thread bodies.
 void LoadingThreadProc(LumoAppBase* app);
 void CursorThreadProc(LumoAppBase* app);
-// Whether the cursor thread must move the software cursor itself: no present
-// is due within one frame time + 5 ms of the timer (multimedia-timer ms).
-bool CursorMoveIsDue(uint32_t now, uint32_t nextPresent, int frameMilliseconds);
 
 }  // namespace Lumo

@@ -4,14 +4,14 @@
 #include <cstdlib>
 
 #include "app/AppClock.h"
-#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
-#include "core/MersenneTwister.h"
 #include "app/PointerButtons.h"
 #include "assets/SoundManager.h"
+#include "core/MersenneTwister.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
+#include "widgets/InputTarget.h"
 
 namespace Lumo {
 
@@ -119,6 +119,7 @@ void LumoAppBase::ReplayDemoRecords() {
             if (code == DemoCode::ShortPointerMove) {
                 mDemo.mLastX += static_cast<int32_t>(stream.ReadBits(6, true));
                 mDemo.mLastY += static_cast<int32_t>(stream.ReadBits(6, true));
+                mReplayedPointer.Store(mDemo.mLastX, mDemo.mLastY);
                 if (target) {
                     target->MouseMove(mDemo.mLastX, mDemo.mLastY);
                 }
@@ -137,6 +138,7 @@ void LumoAppBase::ReplayDemoRecords() {
             case DemoCode::PointerMoveAbsolute:
                 mDemo.mLastX = static_cast<int>(stream.ReadBits(12));
                 mDemo.mLastY = static_cast<int>(stream.ReadBits(12));
+                mReplayedPointer.Store(mDemo.mLastX, mDemo.mLastY);
                 if (target) {
                     target->MouseMove(mDemo.mLastX, mDemo.mLastY);
                 }

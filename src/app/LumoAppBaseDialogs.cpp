@@ -1,4 +1,4 @@
-// The framework dialogs kept by id, and the cursor the widgets select.
+// The framework dialogs kept by id.
 #include <algorithm>
 
 #include "app/LumoAppBase.h"
@@ -6,11 +6,6 @@
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
-
-void LumoAppBase::SelectCursor(int cursorId) {
-    mCursorId = cursorId;
-    ApplyCursor();
-}
 
 Dialog* LumoAppBase::CreateDialogObject(int id, bool modal, const std::wstring& header,
                                         const std::wstring& lines, const std::wstring& footer,

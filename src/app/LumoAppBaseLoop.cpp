@@ -63,8 +63,11 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         if (!mShutdown) {
             mWindowSystem->PumpMessages();
         }
+        // The due demo records first, then one queued input message. The step
+        // stays in the pump state while input waits, so a burst of input is
+        // handled whole before the next update.
         ReplayDemoRecords();
-        mStepState = 1;
+        mStepState = ProcessQueuedInput() ? 0 : 1;
     }
 
     if (mStepState == 1 || mStepState == 2) {
@@ -192,7 +195,11 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
     }
 
     if (drawOrSleep) {
-        if (mUpdatedSinceDraw) {
+        // A pointer move no present has shown yet is drawn as soon as the
+        // presents' spacing allows, even when nothing else changed.
+        const bool cursorPresentDue =
+            mCursorPresentWanted && TimeDiff(mClock->GetTimer(), mNextPresentTime) >= 0;
+        if (mUpdatedSinceDraw || cursorPresentDue) {
             mStepState = 3;
             mUpdatesInARow = 0;
             DrawFrame();
@@ -267,8 +274,11 @@ void LumoAppBase::PerformFractionalUpdate(float amount) {
 
 bool LumoAppBase::DrawFrame() {
     if (mDisplayLost) {
-        // Each draw retries the recovery; nothing is drawn meanwhile.
+        // Each draw retries the recovery; nothing is drawn meanwhile, and a
+        // pointer move waits for the cursor thread's next request rather
+        // than have every step retry.
         PresentScreen(nullptr);
+        mCursorPresentWanted = false;
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
         return false;
@@ -283,7 +293,8 @@ bool LumoAppBase::DrawFrame() {
     const bool changed = mWidgetManager->RedrawDirty();
     mDrawing = false;
 
-    const bool wantPresent = changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged;
+    const bool wantPresent = changed || TimeDiff(now, mLastPresentTime) >= 1000 || mCursorChanged ||
+                             mCursorPresentWanted;
     if (!wantPresent || TimeDiff(now, mNextPresentTime) < 0) {
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
@@ -297,6 +308,9 @@ bool LumoAppBase::DrawFrame() {
         DrawOverlays();
     }
     mLastPresentTime = mClock->GetTimer();
+    // Cleared before the present reads the cursor position: a move reported
+    // meanwhile asks for the next present.
+    mCursorPresentWanted = false;
     PresentScreen(nullptr);
     AccumulateUpdateTime();
     mLastPresentDuration = TimeDiff(mClock->GetTimer(), mLastPresentTime);

@@ -3,14 +3,23 @@
 #include <system_error>
 
 #include "app/AppClock.h"
+#include "app/CursorTracker.h"
 #include "app/LumoAppBase.h"
 #include "core/TextUtils.h"
+#include "platform/crash/FatalFaults.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
 #include "platform/window/Window.h"
 #include "render/DDInterface.h"
 
 namespace Lumo {
+
+namespace {
+
+// The cursor thread's polling period.
+constexpr uint32_t kCursorPeriodMs = 10;
+
+}  // namespace
 
 void LoadingThreadProc(LumoAppBase* app) {
     app->LoadResourcesInBackground();
@@ -19,64 +28,42 @@ void LoadingThreadProc(LumoAppBase* app) {
     app->mLoadingCompleted = true;
 }
 
-namespace {
-
-// Where the pointer is for the software cursor: the replayed position while a
-// demo plays, else the real pointer over the main window.
-bool CurrentPointer(LumoAppBase* app, int& x, int& y) {
-    if (app->mPlayingDemo) {
-        x = app->mDemo.mLastX;
-        y = app->mDemo.mLastY;
+bool LumoAppBase::ReadCursorPointer(int& x, int& y) {
+    if (mPlayingDemo) {
+        mReplayedPointer.Load(x, y);
         return true;
     }
-    ScopedLock lock(app->GetDisplayLock());
-    return app->mMainWindow != nullptr && app->mMainWindow->GetPointerPosition(x, y);
+    ScopedLock lock(GetDisplayLock());
+    return mMainWindow != nullptr && mMainWindow->GetPointerPosition(x, y);
 }
 
-}  // namespace
-
-bool CursorMoveIsDue(uint32_t now, uint32_t nextPresent, int frameMilliseconds) {
-    // A next present time in the future (presents spaced while loading) is a
-    // large unsigned difference: the cursor thread moves the cursor then too.
-    return now - nextPresent > static_cast<uint32_t>(frameMilliseconds + 5);
-}
-
-// Polls the pointer every 10 ms. When no present is due soon enough to carry a
-// move (one frame time + 5 ms), the thread moves the software cursor itself;
-// otherwise it leaves the new position to the next present.
+// Polls the pointer every cursor period. The display draws only on the main
+// thread, so a move this thread sees is handed to the display and shown by a
+// present it asks the main thread for.
 void CursorThreadProc(LumoAppBase* app) {
     Platform::SetCurrentThreadPriority(Platform::ThreadPriority::AboveNormal);
-    int lastX = 0;
-    int lastY = 0;
+    CursorTracker tracker;
     while (!app->mShutdown) {
         int x = 0;
         int y = 0;
         DDInterface* display = app->mDDInterface;
-        if (display != nullptr && CurrentPointer(app, x, y)) {
-            if (app->mDrawCount > 0) {
-                lastX = display->mCursorDrawnX;
-                lastY = display->mCursorDrawnY;
-            }
-            if (x != lastX || y != lastY) {
-                if (CursorMoveIsDue(app->GetClock().GetTimer(), app->mNextPresentTime,
-                                    display->GetMillisecondsPerFrame())) {
-                    display->MoveSoftCursor(x, y);
-                    lastX = x;
-                    lastY = y;
-                } else {
-                    display->mCursorX = x;
-                    display->mCursorY = y;
-                }
-            }
+        if (display != nullptr && app->ReadCursorPointer(x, y) &&
+            tracker.Poll(*display, app->mDrawCount > 0, x, y)) {
+            app->RequestCursorPresent();
         }
-        Platform::Sleep(10);
+        Platform::Sleep(kCursorPeriodMs);
     }
     app->mCursorThreadRunning = false;
 }
 
 bool LumoAppBase::StartWorkerThread(std::thread& slot, void (*body)(LumoAppBase*)) {
     try {
-        slot = std::thread(body, this);
+        slot = std::thread([this, body] {
+            // A stack overflow on a worker thread still gets its crash report.
+            Platform::PrepareThreadForFaults();
+            body(this);
+            Platform::ReleaseThreadFaultStack();
+        });
     } catch (const std::system_error&) {
         return false;
     }

@@ -1,13 +1,13 @@
 // The main window on the desktop, the display device set up on it and the
 // switches between windowed and full screen, 3D and 2D.
-#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
-#include "core/TextUtils.h"
 #include "app/WindowPlacement.h"
+#include "core/TextUtils.h"
 #include "platform/window/Window.h"
 #include "render/D3DTester.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
+#include "widgets/InputTarget.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -157,6 +157,10 @@ int LumoAppBase::InitDisplay() {
     if (result != DDInterface::RESULT_OK) {
         return result;
     }
+    // Every display the run gets (at start-up, after Alt+Enter, after a
+    // recovery) goes into a recording, so the replay knows each mode.
+    ++mDisplayInitCount;
+    RecordDisplayMode();
     // The picture lies in the middle of the client area.
     mScreenRectWidth = mDDInterface->mWidth;
     mScreenRectHeight = mDDInterface->mHeight;

@@ -1,13 +1,14 @@
 // The window procedure of the application's windows and the input queue it
 // fills. Input never reaches the widgets from here directly: it is queued and
-// handed out one message per pump pass, between updates.
+// handed out by the pump step, all of it before the next update.
 #include "app/AppClock.h"
-#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "app/PointerButtons.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
+#include "render/DDInterface.h"
+#include "widgets/InputTarget.h"
 
 namespace Lumo {
 
@@ -267,6 +268,13 @@ bool LumoAppBase::ProcessQueuedInput() {
             if (!mCrashed) {
                 int x = Platform::LowWordSigned(message.lparam);
                 int y = Platform::HighWordSigned(message.lparam);
+                if (mDDInterface != nullptr) {
+                    // The software cursor follows the pointer the widgets are
+                    // told about, so the next frame draws it there; the cursor
+                    // thread carries the moves between frames.
+                    mDDInterface->mCursorX = x;
+                    mDDInterface->mCursorY = y;
+                }
                 if (target) {
                     target->MapInputPoint(x, y);
                 }

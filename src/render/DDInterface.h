@@ -102,7 +102,11 @@ public:
 
     // Software cursor.
     bool SetSoftCursorImage(Image* image);
-    void MoveSoftCursor(int x, int y);
+    // Records the pointer position the cursor is drawn at. On the thread that
+    // set the display up the cursor moves on the screen at once (true); from
+    // any other thread, or while a present runs, the next present draws it
+    // there (false).
+    bool MoveSoftCursor(int x, int y);
 
     void RegisterDDImage(DDImage* image);
     void UnregisterDDImage(DDImage* image);

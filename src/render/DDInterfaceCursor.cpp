@@ -82,23 +82,23 @@ void DDInterface::MoveSoftCursorOnScreen(Platform::Surface& target, int x, int y
     DrawSoftCursor(target);
 }
 
-void DDInterface::MoveSoftCursor(int x, int y) {
+bool DDInterface::MoveSoftCursor(int x, int y) {
     mCursorX = x;
     mCursorY = y;
     // The screen is drawn only by the thread that set the display up; moves
     // reported by other threads are shown by the next present.
     if (mInRedraw || std::this_thread::get_id() != mDisplayThread) {
-        return;
+        return false;
     }
     ScopedLock lock(*mLock);
     if (!mInitialized) {
-        return;
+        return false;
     }
     if (mIs3D) {
         mCursorDrawnX = x;
         mCursorDrawnY = y;
         Show3DScreen();
-        return;
+        return true;
     }
     if (mHasOldCursorArea) {
         MoveSoftCursorOnScreen(*mPrimarySurface, x, y);
@@ -108,6 +108,7 @@ void DDInterface::MoveSoftCursor(int x, int y) {
         DrawSoftCursor(*mPrimarySurface);
     }
     ShowPrimary();
+    return true;
 }
 
 }  // namespace Lumo

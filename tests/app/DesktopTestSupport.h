@@ -7,9 +7,9 @@
 
 #include "AppTestSupport.h"
 #include "app/DesktopWindowSystem.h"
-#include "widgets/InputTarget.h"
 #include "app/LumoAppBase.h"
 #include "platform/window/Window.h"
+#include "widgets/InputTarget.h"
 
 namespace LumoTest {
 
@@ -93,11 +93,12 @@ public:
     }
     void ButtonPressed(int id) override { mButtons.push_back(id); }
 
-    // Pumps until the queue is empty and nothing is waiting.
+    // Pump passes as the frame loop's pump step makes them, until the queue
+    // is empty and nothing is waiting.
     void PumpAll() {
         for (int pass = 0; pass < 100; ++pass) {
             mWindows.PumpMessages();
-            if (mInputQueue.Empty()) {
+            if (!ProcessQueuedInput() && mInputQueue.Empty()) {
                 return;
             }
         }

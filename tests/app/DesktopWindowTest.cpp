@@ -210,17 +210,19 @@ TEST_F(DesktopWindowTest, PushedEventsReachTheWidgetsInOrder) {
     EXPECT_EQ(app.mTarget.mLog, expected);
 }
 
-TEST_F(DesktopWindowTest, OneQueuedMessagePerPumpPass) {
+TEST_F(DesktopWindowTest, PumpQueuesAndEachDispatchHandsOutOneMessage) {
     DesktopApp app;
     Open(app);
     PushKey(app, SDLK_a, KMOD_NONE);
     PushKey(app, SDLK_b, KMOD_NONE);
     PushKey(app, SDLK_c, KMOD_NONE);
     app.mWindows.PumpMessages();
+    EXPECT_TRUE(app.mTarget.mLog.empty());
+    EXPECT_TRUE(app.ProcessQueuedInput());
     EXPECT_EQ(app.mTarget.mLog, std::vector<std::string>{"keydown 65"});
-    app.mWindows.PumpMessages();
+    EXPECT_TRUE(app.ProcessQueuedInput());
     EXPECT_EQ(app.mTarget.mLog.size(), 2u);
-    app.mWindows.PumpMessages();
+    EXPECT_FALSE(app.ProcessQueuedInput());
     EXPECT_EQ(app.mTarget.mLog.back(), "keydown 67");
 }
 

@@ -165,6 +165,20 @@ void PrepareThreadForFaults() {
     tAlternateStack = memory;
 }
 
+void ReleaseThreadFaultStack() {
+    if (tAlternateStack == nullptr) {
+        return;
+    }
+    stack_t stack;
+    std::memset(&stack, 0, sizeof(stack));
+    stack.ss_flags = SS_DISABLE;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        return;
+    }
+    munmap(tAlternateStack, kAlternateStackSize);
+    tAlternateStack = nullptr;
+}
+
 bool InstallFatalFaultHandlers(FatalFaultHandler handler) {
     gHandler.store(handler);
     if (gInstalled.load()) {

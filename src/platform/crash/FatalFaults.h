@@ -65,6 +65,9 @@ void RemoveFatalFaultHandlers();
 // overflowing can be reported too. Threads that skip this are still covered
 // for every other fault.
 void PrepareThreadForFaults();
+// A thread about to end gives its alternate signal stack back (nothing when
+// it has none), so threads started again and again do not leave one each.
+void ReleaseThreadFaultStack();
 
 // The code a signal stands for. A memory fault close to the stack pointer is
 // a stack overflow.

@@ -1,0 +1,208 @@
+// The frame loop's pump step drains the input queue: everything the window
+// system delivered is handed to the widgets before the next update, in the
+// order it arrived, and a recording of such a burst replays identically.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "TempDir.h"
+#include "app/WindowSystem.h"
+#include "platform/window/WindowMessages.h"
+#include "widgets/InputTarget.h"
+
+namespace {
+
+namespace Msg = Lumo::Platform::Msg;
+using Lumo::Platform::WindowMessage;
+
+// Writes down each widget call with the update count it arrived at.
+class UpdateStampedTarget : public Lumo::InputTarget {
+public:
+    explicit UpdateStampedTarget(const int& update) : mUpdate(update) {}
+    void MapInputPoint(int&, int&) override {}
+    void MouseMove(int x, int y) override { Log("move " + Pair(x, y)); }
+    void MouseDown(int x, int y, int code) override {
+        Log("down " + Pair(x, y) + " " + std::to_string(code));
+    }
+    void MouseUp(int x, int y, int code) override {
+        Log("up " + Pair(x, y) + " " + std::to_string(code));
+    }
+    void MouseExit() override { Log("exit"); }
+    void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
+    void KeyDown(int key) override { Log("keydown " + std::to_string(key)); }
+    void KeyUp(int key) override { Log("keyup " + std::to_string(key)); }
+    void CharInput(uint16_t c) override { Log("char " + std::to_string(c)); }
+    void GotFocus() override {}
+    void LostFocus() override {}
+    void ReleaseCapture() override {}
+    void InvalidateTree() override {}
+    void NotifyDisplayChangedTree() override {}
+    bool IsKeyDown(int) const override { return false; }
+    void ClearKeyDownTable() override {}
+    int HeldButtons() const override { return 0; }
+
+    std::vector<std::string> mLog;
+    std::vector<int> mUpdates;
+
+private:
+    static std::string Pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    void Log(const std::string& text) {
+        mLog.push_back(text);
+        mUpdates.push_back(mUpdate);
+    }
+    const int& mUpdate;
+};
+
+// A window system that delivers a scripted burst of messages through the
+// application's window procedure when the pump runs after a given update.
+class BurstWindowSystem : public Lumo::WindowSystem {
+public:
+    explicit BurstWindowSystem(Lumo::LumoAppBase& app) : mApp(app) {}
+    void PumpMessages() override {
+        auto burst = mBursts.find(mApp.mUpdateCount);
+        if (burst == mBursts.end()) {
+            return;
+        }
+        const std::vector<WindowMessage> messages = burst->second;
+        mBursts.erase(burst);
+        for (const WindowMessage& message : messages) {
+            mApp.WindowProc(message);
+        }
+    }
+    int ShowMessageBox(const std::wstring&, const std::wstring&, unsigned) override { return 0; }
+
+    std::map<int, std::vector<WindowMessage>> mBursts;
+
+private:
+    Lumo::LumoAppBase& mApp;
+};
+
+WindowMessage PointerAt(uint32_t kind, int x, int y) {
+    return {0, kind, 0, Lumo::Platform::MakeLParam(x, y)};
+}
+
+// 100 key messages (down and up of 50 keys) and 1,000 pointer moves on a
+// path with steps short and long enough for both kinds of move record.
+std::vector<WindowMessage> KeysAndMoves() {
+    std::vector<WindowMessage> messages;
+    for (int i = 0; i < 50; ++i) {
+        const uint64_t key = 'A' + static_cast<uint64_t>(i % 26);
+        messages.push_back({0, Msg::KeyDown, key, 0});
+        messages.push_back({0, Msg::KeyUp, key, 0});
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const int x = (i * 7) % 790 + (i % 10 == 0 ? 5 : 0);
+        const int y = (i * 3) % 590;
+        messages.push_back(PointerAt(Msg::MouseMove, x, y));
+    }
+    return messages;
+}
+
+std::vector<std::string> ExpectedLog(const std::vector<WindowMessage>& messages) {
+    std::vector<std::string> log;
+    for (const WindowMessage& m : messages) {
+        if (m.message == Msg::KeyDown) {
+            log.push_back("keydown " + std::to_string(m.wparam));
+        } else if (m.message == Msg::KeyUp) {
+            log.push_back("keyup " + std::to_string(m.wparam));
+        } else {
+            log.push_back("move " + std::to_string(Lumo::Platform::LowWordSigned(m.lparam)) + "," +
+                          std::to_string(Lumo::Platform::HighWordSigned(m.lparam)));
+        }
+    }
+    return log;
+}
+
+// Steps the loop until the update count has reached the target.
+void StepToUpdate(LumoTest::TestApp& app, int update) {
+    for (int step = 0; step < 100000 && app.mUpdateCount < update; ++step) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    ASSERT_EQ(app.mUpdateCount, update);
+}
+
+TEST(PumpStepTest, AWholeBurstOfInputIsDeliveredBeforeTheNextUpdateInOrder) {
+    LumoTest::TestApp app;
+    BurstWindowSystem windows(app);
+    app.SetWindowSystem(&windows);
+    UpdateStampedTarget target(app.mUpdateCount);
+    app.SetInputTarget(&target);
+    app.mLoaded = true;
+    app.ResetUpdateTimer();
+
+    StepToUpdate(app, 3);
+    const std::vector<WindowMessage> burst = KeysAndMoves();
+    windows.mBursts[3] = burst;
+    StepToUpdate(app, 4);
+
+    EXPECT_EQ(target.mLog, ExpectedLog(burst));
+    EXPECT_EQ(target.mUpdates, std::vector<int>(burst.size(), 3));
+    EXPECT_TRUE(app.mInputQueue.Empty());
+    app.SetInputTarget(nullptr);
+    app.SetWindowSystem(nullptr);
+}
+
+class PumpStepDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override { mHome.UseAsHome(); }
+
+    // Runs 40 updates of a session whose input arrives in bursts; the
+    // loading batch is handed over at the first update, as in a real run.
+    void RunSession(LumoTest::TestApp& app, UpdateStampedTarget& target, bool playing) {
+        BurstWindowSystem windows(app);
+        app.SetWindowSystem(&windows);
+        app.SetInputTarget(&target);
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = (mHome / "burst.dmo").string();
+        if (playing) {
+            app.mPlayingDemo = true;
+            std::string error;
+            ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+        } else {
+            app.mRecordingDemo = true;
+        }
+        app.mLoadingStarted = true;
+        app.mLoadingCompleted = true;
+        app.ResetUpdateTimer();
+        // The same live input reaches the replay too, which must ignore it.
+        windows.mBursts[2] = KeysAndMoves();
+        windows.mBursts[9] = {PointerAt(Msg::LButtonDown, 400, 300),
+                              PointerAt(Msg::LButtonUp, 430, 310),
+                              {0, Msg::Char, 'q', 0},
+                              {0, Msg::MouseWheel, 0xFF880000, 0}};
+        StepToUpdate(app, 40);
+        if (!playing) {
+            app.WriteDemoFile();
+        }
+        app.mRecordingDemo = false;
+        app.mPlayingDemo = false;
+        app.SetInputTarget(nullptr);
+        app.SetWindowSystem(nullptr);
+    }
+
+    LumoTest::TempDir mHome;
+};
+
+TEST_F(PumpStepDemoTest, RecordedBurstReplaysIdentically) {
+    std::vector<std::string> recordedLog;
+    std::vector<int> recordedUpdates;
+    {
+        LumoTest::TestApp app;
+        UpdateStampedTarget target(app.mUpdateCount);
+        RunSession(app, target, false);
+        recordedLog = target.mLog;
+        recordedUpdates = target.mUpdates;
+    }
+    ASSERT_EQ(recordedLog.size(), 1100u + 6u);
+
+    LumoTest::TestApp app;
+    UpdateStampedTarget target(app.mUpdateCount);
+    RunSession(app, target, true);
+    EXPECT_EQ(target.mLog, recordedLog);
+    EXPECT_EQ(target.mUpdates, recordedUpdates);
+}
+
+}  // namespace
