@@ -224,8 +224,12 @@ public:
     DialogListener* GetDialogListener() override { return this; }
 
     // ---- Non-virtual operations ----
-    // Restores what start-up changed on the desktop and ends the process.
+    // Saves pending settings, restores what start-up changed on the desktop
+    // and ends the process.
     [[noreturn]] void ExitWithCode(int code);
+    // The exit code of every fatal error (a broken manifest or demo, a bad
+    // switch, a display that cannot be set up).
+    static constexpr int kFatalErrorExitCode = 1;
     std::wstring GetMessageText(const std::string& id, const std::wstring& defaultText) const;
     void SetMessageText(const std::string& id, const std::wstring& text);
     // The resource manifest "properties\resources.xml"; a failure is fatal.
@@ -255,6 +259,11 @@ public:
     bool FetchSettingInt(const std::string& valueName, int& value);
     bool FetchSettingFlag(const std::string& valueName, bool& flag);
     void DeleteSettingValue(const std::wstring& valueName);
+    // Writes the settings files changed since the last flush, each once. The
+    // frame loop flushes after every update, and start-up, the end of a run,
+    // every exit and the crash report flush too. Warns once per run on
+    // standard error when settings cannot be saved.
+    void FlushSettings();
     void SetCustomCursorsEnabled(bool enabled);
     // Makes the id the application's cursor and shows it: 0 arrow, 1 hand,
     // 2 dragging, 3 text.
@@ -594,6 +603,12 @@ private:
     friend void CursorThreadProc(LumoAppBase* app);
 
     void SetUpUserDataFolder();
+    // Finds "-screensaver" among the program's switches before anything else
+    // of the command line is acted on: the single-instance check needs it
+    // before any setting is read or written.
+    void ScanForScreenSaverSwitch();
+    // One warning per run, on standard error, that a file could not be saved.
+    void WarnSettingsNotSaved(const std::string& file);
     // The destructor's questions about keeping 3D, and the "Is3D" choice.
     void AskAboutHardwareAcceleration();
     int AskHardwareAcceleration(const std::string& id, const std::wstring& question);
@@ -604,6 +619,7 @@ private:
 
     CriticalSection mDisplayLock;
     std::unique_ptr<Platform::SettingsStore> mSettingsStore;
+    bool mSettingsWarningShown = false;
     AppClock* mClock;
     WindowSystem* mWindowSystem;
     std::unique_ptr<WindowSystem> mHeadlessWindowSystem;

@@ -257,6 +257,7 @@ void LumoAppBase::PerformUpdate() {
         mMusicInterface->Update();
     }
     PurgeUnusedSharedImages();
+    FlushSettings();
 }
 
 void LumoAppBase::PerformFractionalUpdate(float amount) {

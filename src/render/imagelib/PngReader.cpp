@@ -12,6 +12,15 @@ void PngReadCallback(png_structp png, png_bytep data, png_size_t length);
 
 namespace {
 
+// Ancillary chunks (text, colour profiles, private data) are read whole into
+// memory, and their declared length comes from the file: without a ceiling a
+// 300-byte file can ask for 2 GB. Our pictures carry nothing near this size,
+// so a chunk or a decompressed text larger than it refuses the file.
+constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
+// How many ancillary chunks (texts, suggested palettes, unknown chunks) are
+// kept per file; each costs memory even when small.
+constexpr png_uint_32 kMaxCachedChunks = 128;
+
 // Everything the decode owns. It lives in the caller's frame, so libpng's jump
 // back into RunPngDecode leaves it intact and its destructor frees it.
 struct PngDecodeJob {
@@ -45,6 +54,8 @@ bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
     }
     png_set_read_fn(job.png, &source, PngReadCallback);
     png_set_user_limits(job.png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
+    png_set_chunk_cache_max(job.png, kMaxCachedChunks);
     png_read_info(job.png, job.info);
     int bitDepth = 0;
     int colorType = 0;
