@@ -237,16 +237,7 @@ void LumoAppBase::StartUp() {
         return;
     }
 
-    // A second copy must leave before it reads or writes any setting, so the
-    // running copy's settings file is never rewritten under it; screen-saver
-    // mode, which lets copies run side by side, is the one switch needed here.
-    ScanForScreenSaverSwitch();
-    if (mScreenSaverMode) {
-        mSingleInstance = false;
-    }
-    if (!ClaimSingleInstance()) {
-        ExitWithCode(0);
-    }
+    LeaveIfAnotherCopyRuns();
 
     OnBeforeSettingsLoad();
     LoadSettings();
@@ -313,6 +304,23 @@ void LumoAppBase::StartUp() {
     OnInitDone();
     mStartedUp = true;
     FlushSettings();
+}
+
+void LumoAppBase::LeaveIfAnotherCopyRuns() {
+    if (mInstanceChecked) {
+        return;
+    }
+    mInstanceChecked = true;
+    // A second copy must leave before it reads or writes any setting, so the
+    // running copy's settings file is never rewritten under it; screen-saver
+    // mode, which lets copies run side by side, is the one switch needed here.
+    ScanForScreenSaverSwitch();
+    if (mScreenSaverMode) {
+        mSingleInstance = false;
+    }
+    if (!ClaimSingleInstance()) {
+        ExitWithCode(0);
+    }
 }
 
 void LumoAppBase::CreateMainWindow() {

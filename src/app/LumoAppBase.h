@@ -389,6 +389,11 @@ public:
     // Single instance: false when another copy runs and this one must leave
     // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
     bool ClaimSingleInstance();
+    // The start-up's first step, once per run: a second copy (outside
+    // screen-saver mode) wakes the running one and exits with 0 before it
+    // has read or written any setting. A game that reads settings before
+    // calling StartUp calls this first.
+    void LeaveIfAnotherCopyRuns();
     void PollInstanceWakeUp();
     // Narrow Windows-1252 text on the desktop clipboard.
     void PutTextOnClipboard(const std::string& text) override;
@@ -620,6 +625,7 @@ private:
     CriticalSection mDisplayLock;
     std::unique_ptr<Platform::SettingsStore> mSettingsStore;
     bool mSettingsWarningShown = false;
+    bool mInstanceChecked = false;
     AppClock* mClock;
     WindowSystem* mWindowSystem;
     std::unique_ptr<WindowSystem> mHeadlessWindowSystem;
