@@ -198,4 +198,15 @@ TEST_F(SettingsRobustnessTest, EachSettingsFileIsWrittenOncePerBurst) {
     EXPECT_EQ(counter, 9);
 }
 
+// A crash report comes after the settings changed since the last update
+// have reached the disk.
+TEST_F(SettingsRobustnessTest, TheCrashReportHookSavesPendingSettingsFirst) {
+    KeyedApp app;
+    app.StartUp();
+    app.StoreSettingString("Anna", "LastPlayer");
+    EXPECT_EQ(LumoTest::ReadFile(SettingsFile()).find("LastPlayer"), std::string::npos);
+    app.HideForCrashReport();
+    EXPECT_NE(LumoTest::ReadFile(SettingsFile()).find("string LastPlayer=Anna"), std::string::npos);
+}
+
 }  // namespace
