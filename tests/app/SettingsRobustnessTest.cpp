@@ -188,6 +188,9 @@ TEST_F(SettingsRobustnessTest, EachSettingsFileIsWrittenOncePerBurst) {
         EXPECT_EQ(gRenames[file], 2);
         app.Quit();  // every framework value saved
         EXPECT_EQ(gRenames[file], 3);
+        app.SaveSettings();  // the same values again: nothing to write
+        app.FlushSettings();
+        EXPECT_EQ(gRenames[file], 3);
     }
     Lumo::Platform::SetAtomicWriteObserver(nullptr);
     EXPECT_EQ(gRenames[file], 3);

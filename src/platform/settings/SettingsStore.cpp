@@ -79,7 +79,8 @@ bool WritePending(const std::string& file, const PendingFile& pending) {
             WriteDebugOutput("Settings file " + file + " could not be read; kept as " + keep +
                              "\n");
         } else {
-            WriteDebugOutput("Settings file " + file + ": dropped unreadable line " +
+            const char* lines = pending.droppedLines.size() == 1 ? "line " : "lines ";
+            WriteDebugOutput("Settings file " + file + ": dropped unreadable " + lines +
                              ListLines(pending.droppedLines) + ", kept every other value; the " +
                              "file as it was is kept as " + keep + "\n");
         }
@@ -106,8 +107,14 @@ bool ChangeFile(const std::string& file, bool deferred, Change change) {
     PendingFile& pending = found != gPending.end() ? found->second : fresh;
     if (deferred && !FolderAcceptsFiles(file))
         return false;
+    // A sound file that the change leaves as it is needs no write (saving
+    // settings that did not change, say).
+    const bool sound = found == gPending.end() && fresh.loadedAs == LoadResult::Loaded;
+    const std::string before = sound ? SettingsFile::Serialize(fresh.values) : std::string();
     if (!change(pending.values))
         return false;
+    if (sound && SettingsFile::Serialize(pending.values) == before)
+        return true;
     if (!deferred) {
         const bool written = WritePending(file, pending);
         gPending.erase(file);
