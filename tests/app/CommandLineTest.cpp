@@ -169,7 +169,10 @@ TEST(CommandLineTest, ProgramReportsAnInvalidSwitch) {
     }
     LumoTest::TempDir home;
     const std::string errors = (home / "stderr.txt").string();
-    const std::string command = "cd '" + home.Path().string() + "' && HOME='" +
+    // Its own runtime folder: a copy of the program run by another test does
+    // not count as this one's running copy.
+    const std::string command = "cd '" + home.Path().string() + "' && mkdir -m 700 runtime && " +
+                                "XDG_RUNTIME_DIR='" + home.Path().string() + "/runtime' HOME='" +
                                 home.Path().string() + "' XDG_CONFIG_HOME='" +
                                 home.Path().string() + "/config' XDG_DATA_HOME='" +
                                 home.Path().string() + "/data' SDL_VIDEODRIVER=dummy " +
