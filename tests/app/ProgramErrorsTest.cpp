@@ -129,11 +129,15 @@ TEST(ProgramErrorsTest, ASecondCopyLeavesTheRunningCopysSettingsUntouched) {
         GTEST_SKIP() << "fenwold is not built beside the tests";
     }
     LumoTest::TempDir home;
+    // Data of its own, so the first copy runs on whatever is built beside it.
+    LumoTest::WriteFile(home / "game" / "properties" / "resources.xml",
+                        "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>");
     ProgramRunner first(home);
-    first.Start({}, "first.txt");
+    first.Start({"-changedir=" + (home / "game").string()}, "first.txt");
     const std::string settings =
         Lumo::Platform::SettingsStore((home / "config").string()).FileFor(kGameKey, "InProgress");
     ASSERT_TRUE(WaitForStartedCopy(settings)) << first.Errors("first.txt");
+    ASSERT_TRUE(first.IsRunning()) << first.Errors("first.txt");
     const std::string bytesBefore = LumoTest::ReadFile(settings);
     struct stat before {};
     ASSERT_EQ(stat(settings.c_str(), &before), 0);
@@ -141,7 +145,8 @@ TEST(ProgramErrorsTest, ASecondCopyLeavesTheRunningCopysSettingsUntouched) {
     ProgramRunner second(home);
     const int status = second.Run({}, "second.txt");
     ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << second.Errors("second.txt");
+    EXPECT_TRUE(first.IsRunning());
 
     // Same bytes, and the same file: not even rewritten with equal contents.
     struct stat after {};

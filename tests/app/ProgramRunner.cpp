@@ -104,6 +104,18 @@ int ProgramRunner::Run(const std::vector<std::string>& switches, const std::stri
     return Wait();
 }
 
+bool ProgramRunner::IsRunning() {
+    if (mChild <= 0) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(mChild, &status, WNOHANG) == 0) {
+        return true;
+    }
+    mChild = -1;
+    return false;
+}
+
 int ProgramRunner::Stop() {
     if (mChild > 0) {
         kill(mChild, SIGTERM);

@@ -34,6 +34,8 @@ public:
     int Wait();
     // Runs to the end; answers the wait status.
     int Run(const std::vector<std::string>& switches, const std::string& stderrName = "stderr.txt");
+    // Whether the child started last has not ended yet.
+    bool IsRunning();
     // Sends SIGTERM (the program quits in an orderly way) and waits.
     int Stop();
 
