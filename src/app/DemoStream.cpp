@@ -1,8 +1,10 @@
 #include "app/DemoStream.h"
 
+#include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
 namespace Lumo {
 
@@ -17,6 +19,15 @@ constexpr uint32_t kMaxProductVersionLength = 255;
 // The stream addresses bits with an int, so its bytes are bounded.
 constexpr size_t kMaxRecordBytes = INT_MAX / 8;
 const char kInvalidDemo[] = "Invalid demo file.";
+// A busy hour of play records well under a megabyte; a file beyond this is
+// not a demo, and is refused before any of it is read.
+constexpr uintmax_t kMaxDemoFileBytes = 64 * 1024 * 1024;
+// Bytes read from the file at a time.
+constexpr size_t kReadChunk = 64 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // Bounds-checked little-endian reads over a file's bytes.
 class ByteReader {
@@ -233,13 +244,45 @@ bool ParseDemoFile(const std::vector<uint8_t>& bytes, const std::string& product
 
 bool ReadDemoFileContents(const std::string& path, const std::string& productVersion,
                           DemoFileContents& contents, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    namespace fs = std::filesystem;
+    std::error_code status;
+    const fs::file_status kind = fs::status(path, status);
+    if (kind.type() == fs::file_type::not_found) {
         error = "Demo file not found: " + path;
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    if (status) {
+        error = "Demo file could not be read: " + path;
+        return false;
+    }
+    // A folder or a device is no demo; a huge file is refused by its size.
+    const uintmax_t size = kind.type() == fs::file_type::regular ? fs::file_size(path, status) : 0;
+    if (kind.type() != fs::file_type::regular || status || size > kMaxDemoFileBytes) {
+        error = kInvalidDemo;
+        return false;
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "Demo file could not be read: " + path;
+        return false;
+    }
+    // Read up to the size measured above: a file that grows meanwhile is read
+    // only that far, one that shrinks is parsed as what is left.
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const size_t got = std::fread(bytes.data() + filled, 1,
+                                      std::min(kReadChunk, bytes.size() - filled), file.get());
+        filled += got;
+        if (got == 0) {
+            break;
+        }
+    }
+    bytes.resize(filled);
+    if (std::ferror(file.get())) {
+        error = "Demo file could not be read: " + path;
+        return false;
+    }
     return ParseDemoFile(bytes, productVersion, contents, error);
 }
 

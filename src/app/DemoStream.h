@@ -112,8 +112,10 @@ constexpr uint32_t kDemoVersion = 2;
 // ("Invalid demo file.", or the product version the file was made for).
 bool ParseDemoFile(const std::vector<uint8_t>& bytes, const std::string& productVersion,
                    DemoFileContents& contents, std::string& error);
-// Reads and parses the file; "Demo file not found: <path>" when it cannot be
-// opened.
+// Reads and parses the file: "Demo file not found: <path>" when there is no
+// such file, "Demo file could not be read: <path>" when it exists but cannot be
+// opened or read, "Invalid demo file." for a folder, a file too large to be a
+// demo (checked before anything is read) and bad contents.
 bool ReadDemoFileContents(const std::string& path, const std::string& productVersion,
                           DemoFileContents& contents, std::string& error);
 // The file's bytes: header, marker table, total update count and records.

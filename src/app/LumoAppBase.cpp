@@ -38,6 +38,8 @@ LumoAppBase::LumoAppBase()
     : mSettingsStore(std::make_unique<Platform::SettingsStore>(Platform::ConfigFolder())),
       mClock(&GetSystemAppClock()),
       mHeadlessWindowSystem(std::make_unique<HeadlessWindowSystem>()) {
+    // A burst of settings writes (start-up, a save) costs one file write.
+    mSettingsStore->SetDeferredWrites(true);
     gLumoApp = this;
     gRenderHost = this;
     gWidgetHost = this;
@@ -140,6 +142,7 @@ LumoAppBase::~LumoAppBase() {
         CrashHandler::RegisterApplication(nullptr);
     }
     WriteDemoFile();
+    FlushSettings();
 }
 
 int LumoAppBase::AskHardwareAcceleration(const std::string& id, const std::wstring& question) {
@@ -244,6 +247,8 @@ void LumoAppBase::StartUp() {
         return;
     }
 
+    LeaveIfAnotherCopyRuns();
+
     OnBeforeSettingsLoad();
     LoadSettings();
 
@@ -265,11 +270,6 @@ void LumoAppBase::StartUp() {
     PakInterface* pak = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
     pak->AddPakFile("main.pak");
 
-    // A second start wakes the running copy and leaves.
-    if (!ClaimSingleInstance()) {
-        ExitWithCode(0);
-    }
-
     mRandSeed = static_cast<int>(mClock->GetTickCount());
     SeedRandom(static_cast<uint32_t>(mRandSeed));
 
@@ -278,7 +278,7 @@ void LumoAppBase::StartUp() {
         if (!ReadDemoFile(error)) {
             mPlayingDemo = false;
             ShowFatalError(error);
-            ExitWithCode(0);
+            ExitWithCode(kFatalErrorExitCode);
         }
     }
 
@@ -316,6 +316,24 @@ void LumoAppBase::StartUp() {
 
     OnInitDone();
     mStartedUp = true;
+    FlushSettings();
+}
+
+void LumoAppBase::LeaveIfAnotherCopyRuns() {
+    if (mInstanceChecked) {
+        return;
+    }
+    mInstanceChecked = true;
+    // A second copy must leave before it reads or writes any setting, so the
+    // running copy's settings file is never rewritten under it; screen-saver
+    // mode, which lets copies run side by side, is the one switch needed here.
+    ScanForScreenSaverSwitch();
+    if (mScreenSaverMode) {
+        mSingleInstance = false;
+    }
+    if (!ClaimSingleInstance()) {
+        ExitWithCode(0);
+    }
 }
 
 void LumoAppBase::CreateMainWindow() {
@@ -352,6 +370,7 @@ void LumoAppBase::Run() {
 
     OnRunEnded();
     SaveSettings();
+    FlushSettings();
 }
 
 void LumoAppBase::Quit() {
@@ -391,10 +410,12 @@ void LumoAppBase::Quit() {
     if (mSettingsLoaded) {
         SaveSettings();
     }
+    FlushSettings();
     ImageLib::UnloadJ2kCodec();
 }
 
 [[noreturn]] void LumoAppBase::ExitWithCode(int code) {
+    FlushSettings();
     std::exit(code);
 }
 
@@ -413,7 +434,7 @@ void LumoAppBase::LoadResourcesFile() {
 void LumoAppBase::ReportResourceFailure(bool exit) {
     ShowFatalError(mResourceManager->GetErrorText());
     if (exit) {
-        ExitWithCode(0);
+        ExitWithCode(kFatalErrorExitCode);
     }
 }
 
@@ -481,6 +502,11 @@ void LumoAppBase::DialogButtonReleased(int dialogId, int buttonId) {
 }
 
 void LumoAppBase::HideForCrashReport() {
+    // The settings changed since the last update go to disk before the report
+    // is built; a crash inside a settings write holds the store's lock, and
+    // then its changes are given up rather than waited for.
+    std::string failedFile;
+    Platform::SettingsStore::FlushPendingWrites(failedFile, false);
     SetMusicVolume(0.0);
     if (mMainWindow != nullptr) {
         mMainWindow->Hide();

@@ -230,9 +230,13 @@ public:
     DialogListener* GetDialogListener() override { return this; }
 
     // ---- Non-virtual operations ----
-    // Restores what start-up changed on the desktop and ends the process.
+    // Saves pending settings, restores what start-up changed on the desktop
+    // and ends the process.
     [[noreturn]] void ExitWithCode(int code);
     [[noreturn]] void EndProgram(int exitCode) override { ExitWithCode(exitCode); }
+    // The exit code of every fatal error (a broken manifest or demo, a bad
+    // switch, a display that cannot be set up).
+    static constexpr int kFatalErrorExitCode = 1;
     std::wstring GetMessageText(const std::string& id, const std::wstring& defaultText) const;
     void SetMessageText(const std::string& id, const std::wstring& text);
     // The resource manifest "properties\resources.xml"; a failure is fatal.
@@ -262,6 +266,11 @@ public:
     bool FetchSettingInt(const std::string& valueName, int& value);
     bool FetchSettingFlag(const std::string& valueName, bool& flag);
     void DeleteSettingValue(const std::wstring& valueName);
+    // Writes the settings files changed since the last flush, each once. The
+    // frame loop flushes after every update, and start-up, the end of a run,
+    // every exit and the crash report flush too. Warns once per run on
+    // standard error when settings cannot be saved.
+    void FlushSettings();
     // Cursors (LumoAppBaseCursor.cpp). Ids: 0 arrow, 1 hand, 2 dragging,
     // 3 text, 4 no, 5 to 9 the sizing arrows, 10 wait, 11 none, 12 an image
     // only. An image given for an id is drawn by the display as a software
@@ -402,6 +411,11 @@ public:
     // Single instance: false when another copy runs and this one must leave
     // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
     bool ClaimSingleInstance();
+    // The start-up's first step, once per run: a second copy (outside
+    // screen-saver mode) wakes the running one and exits with 0 before it
+    // has read or written any setting. A game that reads settings before
+    // calling StartUp calls this first.
+    void LeaveIfAnotherCopyRuns();
     void PollInstanceWakeUp();
     // Narrow Windows-1252 text on the desktop clipboard.
     void PutTextOnClipboard(const std::string& text) override;
@@ -635,6 +649,12 @@ private:
     friend void CursorThreadProc(LumoAppBase* app);
 
     void SetUpUserDataFolder();
+    // Finds "-screensaver" among the program's switches before anything else
+    // of the command line is acted on: the single-instance check needs it
+    // before any setting is read or written.
+    void ScanForScreenSaverSwitch();
+    // One warning per run, on standard error, that a file could not be saved.
+    void WarnSettingsNotSaved(const std::string& file);
     // The destructor's questions about keeping 3D, and the "Is3D" choice.
     void AskAboutHardwareAcceleration();
     int AskHardwareAcceleration(const std::string& id, const std::wstring& question);
@@ -651,6 +671,8 @@ private:
 
     CriticalSection mDisplayLock;
     std::unique_ptr<Platform::SettingsStore> mSettingsStore;
+    bool mSettingsWarningShown = false;
+    bool mInstanceChecked = false;
     AppClock* mClock;
     WindowSystem* mWindowSystem;
     std::unique_ptr<WindowSystem> mHeadlessWindowSystem;

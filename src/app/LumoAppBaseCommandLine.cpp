@@ -38,29 +38,16 @@ int ParseCount(const std::string& value) {
     return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
 }
 
-}  // namespace
-
-void SetProgramArguments(int argc, const char* const* argv) {
+std::string JoinedProgramArguments() {
     std::lock_guard<std::mutex> lock(gArgumentsMutex);
-    gProgramArguments.clear();
-    for (int i = 1; i < argc; ++i) {
-        gProgramArguments.emplace_back(argv[i]);
-    }
+    return JoinArguments(gProgramArguments);
 }
 
-void LumoAppBase::ReadProgramArguments() {
-    std::string text;
-    {
-        std::lock_guard<std::mutex> lock(gArgumentsMutex);
-        text = JoinArguments(gProgramArguments);
-    }
-    mArgumentsRead = true;
-    if (!text.empty()) {
-        SplitArguments(text);
-    }
-}
-
-void LumoAppBase::SplitArguments(const std::string& text) {
+// Walks the switches of a command-line text: a double quote toggles quoting
+// and is dropped (a closing quote ends the switch), "=" starts the value, a
+// blank outside quotes ends the switch, and so does the last character.
+template <typename OnSwitch>
+void ForEachSwitch(const std::string& text, OnSwitch onSwitch) {
     std::string name;
     std::string value;
     bool inQuotes = false;
@@ -86,13 +73,48 @@ void LumoAppBase::SplitArguments(const std::string& text) {
 
         if (endsSwitch) {
             if (!name.empty()) {
-                ApplyArgument(name, value);
+                onSwitch(name, value);
             }
             name.clear();
             value.clear();
             afterEquals = false;
         }
     }
+}
+
+}  // namespace
+
+void SetProgramArguments(int argc, const char* const* argv) {
+    std::lock_guard<std::mutex> lock(gArgumentsMutex);
+    gProgramArguments.clear();
+    for (int i = 1; i < argc; ++i) {
+        gProgramArguments.emplace_back(argv[i]);
+    }
+}
+
+void LumoAppBase::ReadProgramArguments() {
+    const std::string text = JoinedProgramArguments();
+    mArgumentsRead = true;
+    if (!text.empty()) {
+        SplitArguments(text);
+    }
+}
+
+void LumoAppBase::ScanForScreenSaverSwitch() {
+    if (mArgumentsRead) {
+        return;
+    }
+    ForEachSwitch(JoinedProgramArguments(), [this](const std::string& name, const std::string&) {
+        if (name == "-screensaver") {
+            mScreenSaverMode = true;
+        }
+    });
+}
+
+void LumoAppBase::SplitArguments(const std::string& text) {
+    ForEachSwitch(text, [this](const std::string& name, const std::string& value) {
+        ApplyArgument(name, value);
+    });
 }
 
 void LumoAppBase::ApplyArgument(const std::string& name, const std::string& value) {
@@ -127,12 +149,21 @@ void LumoAppBase::ApplyArgument(const std::string& name, const std::string& valu
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {
+        // Running on other data than the user asked for would hide the
+        // mistake: a folder that is not there ends the program.
+        std::error_code error;
+        if (!std::filesystem::is_directory(value, error)) {
+            ShowFatalErrorWide(GetMessageText("CHANGEDIR_FOLDER_NOT_FOUND",
+                                              L"Folder given with -changedir not found: ") +
+                               WidenText(value));
+            ExitWithCode(kFatalErrorExitCode);
+        }
         mProgramFolder = value;
     } else {
         ShowFatalErrorWide(
             GetMessageText("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
             WidenText(name));
-        ExitWithCode(0);
+        ExitWithCode(kFatalErrorExitCode);
     }
 }
 

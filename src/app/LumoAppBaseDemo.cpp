@@ -1,6 +1,7 @@
 // Demo recording and playback: the application's side of the demo stream.
 // Everything that enters the program from outside passes through here while
 // recording, and comes from the recorded stream instead while playing.
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/AppClock.h"
@@ -47,7 +48,11 @@ void LumoAppBase::WriteDemoFile() {
     const std::vector<uint8_t> bytes =
         SerializeDemoFile(static_cast<uint32_t>(mRandSeed), mProductVersion, mDemo.mMarkers,
                           mUpdateCount, mDemo.Stream());
-    Platform::WriteFileAtomically(mDemoFilePath, bytes.data(), bytes.size());
+    if (!Platform::WriteFileAtomically(mDemoFilePath, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "Warning: the recorded demo cannot be written to %s.\n",
+                     mDemoFilePath.c_str());
+        std::fflush(stderr);
+    }
 }
 
 void LumoAppBase::WriteDemoTimingPrefix() {
@@ -419,7 +424,7 @@ std::string LumoAppBase::FinishDemoForCrash() {
 void LumoAppBase::FailInvalidDemo() {
     mPlayingDemo = false;
     ShowFatalError("Invalid demo file.");
-    ExitWithCode(0);
+    ExitWithCode(kFatalErrorExitCode);
 }
 
 bool LumoAppBase::RunDemoJumpStep() {

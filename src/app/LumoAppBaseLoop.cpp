@@ -264,6 +264,7 @@ void LumoAppBase::PerformUpdate() {
         mMusicInterface->Update();
     }
     PurgeUnusedSharedImages();
+    FlushSettings();
 }
 
 void LumoAppBase::PerformFractionalUpdate(float amount) {

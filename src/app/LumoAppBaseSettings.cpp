@@ -1,5 +1,6 @@
 // The framework's settings, kept in the settings store under the registry key.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/LumoAppBase.h"
@@ -26,7 +27,29 @@ bool LumoAppBase::WriteSettingValue(const std::string& valueName, Platform::Sett
     }
     const bool written = mSettingsStore->Write(mRegKey, valueName, type, data, size);
     RecordSettingWrite(written);
+    if (!written) {
+        WarnSettingsNotSaved(mSettingsStore->FileFor(mRegKey, valueName));
+    }
     return written;
+}
+
+void LumoAppBase::FlushSettings() {
+    std::string failedFile;
+    if (!Platform::SettingsStore::FlushPendingWrites(failedFile)) {
+        WarnSettingsNotSaved(failedFile);
+    }
+}
+
+void LumoAppBase::WarnSettingsNotSaved(const std::string& file) {
+    if (mSettingsWarningShown) {
+        return;
+    }
+    mSettingsWarningShown = true;
+    std::fprintf(stderr,
+                 "Warning: settings cannot be saved to %s; changes made in this run will be "
+                 "lost.\n",
+                 file.empty() ? "the settings folder" : file.c_str());
+    std::fflush(stderr);
 }
 
 bool LumoAppBase::ReadSettingValue(const std::string& valueName, Platform::SettingValue& value) {

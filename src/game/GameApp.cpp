@@ -37,6 +37,9 @@ void GameApp::PerformFractionalUpdate(float amount) {
 }
 
 void GameApp::StartUp() {
+    // The setting below is read before the framework's start-up: a second
+    // copy must have left by then.
+    LeaveIfAnotherCopyRuns();
     FetchSettingFlag("WidescreenAware", mWidescreenAware);
     LumoAppBase::StartUp();
     LoadResourcesFile();

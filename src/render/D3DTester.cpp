@@ -152,6 +152,9 @@ bool D3DTester::Init(DDInterface* display) {
                 }
                 if (!regKey.empty()) {
                     mOwnStore = std::make_unique<Platform::SettingsStore>(Platform::ConfigFolder());
+                    // The verdict's six values are saved with the
+                    // application's own settings, in one write of the file.
+                    mOwnStore->SetDeferredWrites(true);
                     mStore = mOwnStore.get();
                     mKey = regKey + "\\Test3D";
                 }

@@ -173,7 +173,7 @@ TEST(GameAppDeathTest, MissingResourceManifestIsFatal) {
             app.mProgramFolder = home.Path().string();
             app.StartUp();
         },
-        ::testing::ExitedWithCode(0), "Resource file not found: properties.resources.xml");
+        ::testing::ExitedWithCode(1), "Resource file not found: properties.resources.xml");
 }
 
 TEST(SilentMusicTest, TheBasePlayerPlaysNothing) {

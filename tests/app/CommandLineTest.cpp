@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -118,10 +119,11 @@ TEST_F(NumberedDemoTest, DemofileKeepsAbsolutePathsAndPlacesPlainNames) {
 }
 
 TEST(CommandLineTest, SwitchesSetTheirFields) {
+    LumoTest::TempDir data;
     LumoTest::TestApp app;
-    app.SplitArguments("-screensaver -changedir=/srv/fenwold -record");
+    app.SplitArguments("-screensaver -changedir=" + data.Path().string() + " -record");
     EXPECT_TRUE(app.mScreenSaverMode);
-    EXPECT_EQ(app.mProgramFolder, "/srv/fenwold");
+    EXPECT_EQ(app.mProgramFolder, data.Path().string());
     EXPECT_TRUE(app.mRecordingDemo);
     app.SplitArguments("-play");
     EXPECT_TRUE(app.mPlayingDemo);
@@ -154,7 +156,7 @@ TEST(CommandLineDeathTest, UnknownOrCapitalisedSwitchEndsTheProgram) {
                 LumoTest::TestApp app;
                 app.SplitArguments(name);
             },
-            ::testing::ExitedWithCode(0), std::string("Invalid command line parameter: ") + name);
+            ::testing::ExitedWithCode(1), std::string("Invalid command line parameter: ") + name);
     }
 }
 
@@ -167,13 +169,17 @@ TEST(CommandLineTest, ProgramReportsAnInvalidSwitch) {
     }
     LumoTest::TempDir home;
     const std::string errors = (home / "stderr.txt").string();
-    const std::string command = "cd '" + home.Path().string() + "' && HOME='" +
+    // Its own runtime folder: a copy of the program run by another test does
+    // not count as this one's running copy.
+    const std::string command = "cd '" + home.Path().string() + "' && mkdir -m 700 runtime && " +
+                                "XDG_RUNTIME_DIR='" + home.Path().string() + "/runtime' HOME='" +
                                 home.Path().string() + "' XDG_CONFIG_HOME='" +
                                 home.Path().string() + "/config' XDG_DATA_HOME='" +
                                 home.Path().string() + "/data' SDL_VIDEODRIVER=dummy " +
                                 "SDL_AUDIODRIVER=dummy '" + program + "' -bogus 2>'" + errors + "'";
     const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(
         LumoTest::ReadFile(home / "stderr.txt").find("Invalid command line parameter: -bogus"),
         std::string::npos);

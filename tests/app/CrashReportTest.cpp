@@ -91,7 +91,10 @@ TEST(CrashReportTest, ProgramCrashSwitchWritesTheReport) {
     }
     LumoTest::TempDir home;
     const std::string h = home.Path().string();
-    const std::string command = "cd '" + h + "' && HOME='" + h + "' XDG_CONFIG_HOME='" + h +
+    // Its own runtime folder: a copy of the program run by another test does
+    // not count as this one's running copy.
+    const std::string command = "cd '" + h + "' && mkdir -m 700 runtime && HOME='" + h +
+                                "' XDG_RUNTIME_DIR='" + h + "/runtime' XDG_CONFIG_HOME='" + h +
                                 "/config' XDG_DATA_HOME='" + h +
                                 "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program +
                                 "' -crash 2>'" + h + "/stderr.txt'";

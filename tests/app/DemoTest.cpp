@@ -7,9 +7,9 @@
 #include "TempDir.h"
 #include "app/DemoControls.h"
 #include "app/DemoStream.h"
-#include "widgets/InputTarget.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
+#include "widgets/InputTarget.h"
 
 namespace {
 
@@ -328,7 +328,7 @@ TEST(DemoDeathTest, OversizedRecordsMakeTheDemoInvalid) {
             std::string text = "x";
             app.DemoSyncString(text);
         },
-        ::testing::ExitedWithCode(0), "Invalid demo file.");
+        ::testing::ExitedWithCode(1), "Invalid demo file.");
     // A recorded settings answer longer than the reader's buffer.
     EXPECT_EXIT(
         {
@@ -350,7 +350,7 @@ TEST(DemoDeathTest, OversizedRecordsMakeTheDemoInvalid) {
             std::string text;
             app.FetchSettingString("Name", text);
         },
-        ::testing::ExitedWithCode(0), "Invalid demo file.");
+        ::testing::ExitedWithCode(1), "Invalid demo file.");
 }
 
 TEST(DemoControlsTest, PlaybackKeysSteerTheReplay) {

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
 #include "TempDir.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace {
@@ -164,11 +166,11 @@ TEST(SettingsStore, ATornWriteLeavesThePreviousFileIntact) {
     EXPECT_TRUE(store.ReadDWord(kKey, "MusicVolume", number));
 }
 
-TEST(SettingsStore, ACorruptFileReadsEmptyAndIsKeptWhenReplaced) {
+TEST(SettingsStore, AFileThatIsNotASettingsFileReadsEmptyAndIsKeptWhenReplaced) {
     LumoTest::TempDir temp;
     SettingsStore store(temp.Path().string());
     std::string file = store.FileFor(kKey, "V");
-    const std::string garbage = "FenwoldSettings 1\ndword MusicVolume=85\n\x01\x02 what\n";
+    const std::string garbage = "FenwoldSettings 9\ndword MusicVolume=85\n\x01\x02 what\n";
     LumoTest::WriteFile(file, garbage);
 
     uint32_t number = 0;
@@ -181,6 +183,81 @@ TEST(SettingsStore, ACorruptFileReadsEmptyAndIsKeptWhenReplaced) {
     EXPECT_EQ(LumoTest::ReadFile(file + ".corrupt"), garbage);
     EXPECT_TRUE(store.ReadDWord(kKey, "V", number));
     EXPECT_EQ(number, 5u);
+}
+
+// One damaged line costs that line only: the values around it still read,
+// the next write keeps the damaged file as ".corrupt" and names the line.
+TEST(SettingsStore, ADamagedLineIsDroppedAndEveryOtherValueKept) {
+    LumoTest::TempDir temp;
+    SettingsStore store(temp.Path().string());
+    std::string file = store.FileFor(kKey, "V");
+    const std::string damaged =
+        "FenwoldSettings 1\ndword MusicVolume=85\n\x01\x02 what\nstring LastPlayer=Anna\n";
+    LumoTest::WriteFile(file, damaged);
+
+    uint32_t number = 0;
+    std::string text;
+    EXPECT_TRUE(store.ReadDWord(kKey, "MusicVolume", number));
+    EXPECT_EQ(number, 85u);
+    EXPECT_TRUE(store.ReadString(kKey, "LastPlayer", text));
+    EXPECT_EQ(text, "Anna");
+    EXPECT_EQ(LumoTest::ReadFile(file), damaged);
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(store.WriteDWord(kKey, "SfxVolume", 20));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("dropped unreadable line 3"), std::string::npos) << said;
+    EXPECT_NE(said.find(file + ".corrupt"), std::string::npos) << said;
+    EXPECT_EQ(LumoTest::ReadFile(file + ".corrupt"), damaged);
+
+    SettingsStore reread(temp.Path().string());
+    EXPECT_TRUE(reread.ReadDWord(kKey, "MusicVolume", number));
+    EXPECT_EQ(number, 85u);
+    EXPECT_TRUE(reread.ReadString(kKey, "LastPlayer", text));
+    EXPECT_TRUE(reread.ReadDWord(kKey, "SfxVolume", number));
+    EXPECT_EQ(LumoTest::ReadFile(file).find("what"), std::string::npos);
+}
+
+// Deferred writes reach the disk only at the flush, once per file however
+// many values changed, and every store of the process reads them meanwhile.
+TEST(SettingsStore, DeferredWritesReachTheDiskOnceAtTheFlush) {
+    LumoTest::TempDir temp;
+    SettingsStore store(temp.Path().string());
+    store.SetDeferredWrites(true);
+    static std::vector<std::string> renamed;
+    renamed.clear();
+    Lumo::Platform::SetAtomicWriteObserver(
+        [](const std::string& path) { renamed.push_back(path); });
+    for (uint32_t i = 0; i < 20; ++i) {
+        ASSERT_TRUE(store.WriteDWord(kKey, "V" + std::to_string(i), i));
+    }
+    ASSERT_TRUE(store.WriteString(kKey, "Sub\\Text", "x"));
+    const std::string file = store.FileFor(kKey, "V");
+    EXPECT_FALSE(fs::exists(file));
+    uint32_t number = 0;
+    SettingsStore other(temp.Path().string());
+    EXPECT_TRUE(other.ReadDWord(kKey, "V7", number));
+    EXPECT_EQ(number, 7u);
+
+    std::string failed;
+    EXPECT_TRUE(SettingsStore::FlushPendingWrites(failed));
+    Lumo::Platform::SetAtomicWriteObserver(nullptr);
+    EXPECT_EQ(std::count(renamed.begin(), renamed.end(), file), 1);
+    EXPECT_EQ(renamed.size(), 2u);  // the key file and its sub-key file
+    EXPECT_NE(LumoTest::ReadFile(file).find("dword V19=19"), std::string::npos);
+    EXPECT_TRUE(SettingsStore::FlushPendingWrites(failed));  // nothing left to write
+}
+
+// A deferred write into a key file that is a folder fails at once, like an
+// immediate one, and leaves nothing pending.
+TEST(SettingsStore, DeferredWritesThatCannotBeSavedAnswerFalse) {
+    LumoTest::TempDir temp;
+    SettingsStore store(temp.Path().string());
+    store.SetDeferredWrites(true);
+    fs::create_directories(store.FileFor("Key", "V"));
+    EXPECT_FALSE(store.WriteDWord("Key", "V", 1));
+    std::string failed;
+    EXPECT_TRUE(SettingsStore::FlushPendingWrites(failed));
 }
 
 TEST(SettingsStore, MalformedFilesNeverCrashAndReadAsEmpty) {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <typeinfo>
@@ -263,7 +264,17 @@ void EndProcessAfterFault(const FaultRecord& fault) {
 }
 
 bool WriteFileSignalSafe(const char* path, const char* data, size_t size) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary name is built in place: no allocation in a signal handler.
+    static const char kSuffix[] = ".partial";
+    char temporary[4096];
+    const size_t pathLength = std::strlen(path);
+    if (pathLength + sizeof kSuffix > sizeof temporary) {
+        return false;
+    }
+    std::memcpy(temporary, path, pathLength);
+    std::memcpy(temporary + pathLength, kSuffix, sizeof kSuffix);
+
+    const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
@@ -280,8 +291,15 @@ bool WriteFileSignalSafe(const char* path, const char* data, size_t size) {
         }
         written += static_cast<size_t>(got);
     }
+    ok = ok && fsync(fd) == 0;
     if (close(fd) != 0) {
         ok = false;
+    }
+    if (ok && rename(temporary, path) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        unlink(temporary);
     }
     return ok;
 }

@@ -78,8 +78,11 @@ uint32_t FaultCodeForSignal(int signalNumber, int signalCode, uintptr_t dataAddr
 // action (so a parent sees how the process died), a terminate aborts.
 [[noreturn]] void EndProcessAfterFault(const FaultRecord& fault);
 
-// Creates or truncates the file and writes the bytes with open/write/close
-// only; false on any failure. Safe in a signal handler.
+// Writes the bytes to "<path>.partial" with open/write/fsync/close and renames
+// that over the path, so the file is either the previous one or the whole new
+// text, never a half-written report; false on any failure (and the partial
+// file removed). Uses only async-signal-safe calls and no heap: safe in a
+// signal handler. The path must be shorter than 4096 bytes.
 bool WriteFileSignalSafe(const char* path, const char* data, size_t size);
 
 // Captures the calling thread's context here (for reports without a signal).

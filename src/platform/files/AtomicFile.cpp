@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace Lumo::Platform {
 
 namespace {
+
+std::atomic<AtomicWriteObserver> gObserver{nullptr};
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -41,9 +44,10 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+// Creates a fresh temporary file beside path, lets fill write it, flushes it
+// to the disk and renames it over path.
+template <typename Fill>
+bool ReplaceAtomically(const std::string& path, Fill fill) {
     if (path.empty() || path.back() == '/')
         return false;
     std::string temporary = path + ".tmp-XXXXXX";
@@ -52,7 +56,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
         return false;
     // mkostemp creates the file as 0600; give it the usual mode for user files.
     fchmod(fd, 0644);
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+    bool ok = fill(fd) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok)
         ok = rename(temporary.c_str(), path.c_str()) == 0;
@@ -61,11 +65,44 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
         return false;
     }
     SyncFolder(FolderOf(path));
+    if (AtomicWriteObserver observer = gObserver.load())
+        observer(path);
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+    return ReplaceAtomically(
+        path, [&](int fd) { return WriteAll(fd, static_cast<const char*>(data), size); });
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     return WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+bool CopyFileAtomically(const std::string& from, const std::string& to) {
+    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    const bool copied = ReplaceAtomically(to, [&](int fd) {
+        char chunk[16384];
+        for (;;) {
+            const ssize_t got = read(source, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return got == 0;
+            if (!WriteAll(fd, chunk, static_cast<size_t>(got)))
+                return false;
+        }
+    });
+    close(source);
+    return copied;
+}
+
+void SetAtomicWriteObserver(AtomicWriteObserver observer) {
+    gObserver.store(observer);
 }
 
 }  // namespace Lumo::Platform

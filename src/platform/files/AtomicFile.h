@@ -14,4 +14,14 @@ namespace Lumo::Platform {
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// Copies the file at from to the path to in the same way: the copy appears
+// whole under its name or not at all.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
+
+// Counts, for tests, each file that WriteFileAtomically or CopyFileAtomically
+// renamed into place: called with the target path after every rename. None
+// by default; a test sets it and clears it with nullptr.
+using AtomicWriteObserver = void (*)(const std::string& path);
+void SetAtomicWriteObserver(AtomicWriteObserver observer);
+
 }  // namespace Lumo::Platform

@@ -118,12 +118,16 @@ bool ParseLine(const std::string& line, NamedValue& entry) {
 
 }  // namespace
 
-bool Parse(const std::string& text, std::vector<NamedValue>& values) {
+bool Parse(const std::string& text, std::vector<NamedValue>& values,
+           std::vector<int>& droppedLines) {
     values.clear();
+    droppedLines.clear();
     std::istringstream lines(text);
     std::string line;
     bool sawHeader = false;
+    int lineNumber = 0;
     while (std::getline(lines, line)) {
+        ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!sawHeader) {
@@ -135,14 +139,11 @@ bool Parse(const std::string& text, std::vector<NamedValue>& values) {
         if (line.empty() || line[0] == '#')
             continue;
         NamedValue entry;
-        if (!ParseLine(line, entry)) {
-            values.clear();
-            return false;
-        }
-        values.push_back(std::move(entry));
+        if (ParseLine(line, entry))
+            values.push_back(std::move(entry));
+        else
+            droppedLines.push_back(lineNumber);
     }
-    if (!sawHeader)
-        values.clear();
     return sawHeader;
 }
 
@@ -171,8 +172,8 @@ std::string Serialize(const std::vector<NamedValue>& values) {
     return out;
 }
 
-LoadResult Load(const std::string& path, std::vector<NamedValue>& values) {
-    values.clear();
+LoadResult Load(const std::string& path, Contents& contents) {
+    contents = Contents();
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
@@ -187,7 +188,11 @@ LoadResult Load(const std::string& path, std::vector<NamedValue>& values) {
     content << in.rdbuf();
     if (in.bad())
         return LoadResult::Unreadable;
-    return Parse(content.str(), values) ? LoadResult::Loaded : LoadResult::Corrupt;
+    if (!Parse(content.str(), contents.values, contents.droppedLines)) {
+        contents = Contents();
+        return LoadResult::Corrupt;
+    }
+    return contents.droppedLines.empty() ? LoadResult::Loaded : LoadResult::Damaged;
 }
 
 }  // namespace Lumo::Platform::SettingsFile

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,16 @@
 // that could leave the root ("", ".", "..", or containing "/") are refused.
 // Value names are matched without regard to ASCII case, as the registry does.
 //
-// Every call reads or writes the file at once (the demo stream depends on the
-// order of accesses). Writes replace the file atomically (temporary file and
+// Every read and write happens when it is called (the demo stream depends on
+// the order of accesses). By default a write replaces the file at once; a
+// store with deferred writes changes the key file's values in memory and
+// marks the file, and FlushPendingWrites writes each marked file once, so a
+// burst of writes (start-up, saving every setting) costs one file write.
+// Pending changes are shared by every store of the process: a read through
+// any store sees them. Files are replaced atomically (temporary file and
 // rename), so a crash mid-write leaves the previous file. A write answers
-// false when the file could not be written.
+// false when the file cannot be written (a deferred write: when its folder
+// cannot be made or written, or the file is not a plain file).
 //
 // File format (UTF-8 safe text, one value per line):
 //   FenwoldSettings 1
@@ -31,9 +36,11 @@
 // in decimal, string with every byte outside "!".."~" and the characters
 // "%", "=" written as %XX, binary as lower-case hex pairs; names are escaped
 // like strings. Empty lines and lines starting with "#" are skipped. A file
-// that does not parse counts as corrupt: reads find nothing in it, and the
-// next successful write keeps a copy of it as "<file>.corrupt" beside the new
-// file, so nothing is thrown away unseen.
+// with the wrong first line counts as corrupt: reads find nothing in it. A
+// line that does not parse is dropped and every other line kept. Either way
+// the next successful write first keeps a copy of the file as
+// "<file>.corrupt" beside the new one (and says on standard error which lines
+// were dropped), so nothing is thrown away unseen.
 namespace Lumo::Platform {
 
 // The registry's type numbers, kept because demo files record them.
@@ -56,6 +63,15 @@ public:
     // A store over the user's configuration folder ($XDG_CONFIG_HOME,
     // default ~/.config).
     static SettingsStore ForCurrentUser();
+
+    // Writes and deletes through this store wait for FlushPendingWrites.
+    void SetDeferredWrites(bool deferred) { mDeferred = deferred; }
+    // Writes every key file changed by deferred writes since the last flush,
+    // each once. A file that cannot be written loses its pending changes, as
+    // a failed write would; false then, with its path in failedFile. With
+    // waitForWriters false a flush that would wait for another write does
+    // nothing (for a crash report, whose thread may hold the lock itself).
+    static bool FlushPendingWrites(std::string& failedFile, bool waitForWriters = true);
 
     // A DWord value must be 4 bytes.
     bool Write(const std::string& key, const std::string& valueName, SettingType type,
@@ -82,7 +98,7 @@ private:
                 std::string& name) const;
 
     std::string mRoot;
-    mutable std::mutex mLock;
+    bool mDeferred = false;
 };
 
 }  // namespace Lumo::Platform

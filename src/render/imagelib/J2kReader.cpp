@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/imagelib/J2kCodec.h"
+#include "render/imagelib/J2kHeaderCheck.h"
 #include "render/imagelib/PakPictureSource.h"
 
 namespace ImageLib {
@@ -75,7 +76,8 @@ bool ReadHeaders(J2kDecodeJob& job, PictureSource& source) {
         return false;
     }
     const int64_t size = source.Size();
-    if (size <= 0) {
+    J2kDeclaredSize declared;
+    if (size <= 0 || !CheckJ2kDeclaredSize(source, declared)) {
         return false;
     }
     job.stream = opj_stream_create(kStreamChunk, OPJ_TRUE);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "render/imagelib/PakPictureSource.h"
@@ -11,6 +12,27 @@ namespace ImageLib {
 void PngReadCallback(png_structp png, png_bytep data, png_size_t length);
 
 namespace {
+
+// Ancillary chunks (text, colour profiles, private data) are read whole into
+// memory, and their declared length comes from the file: without a ceiling a
+// 300-byte file can ask for 2 GB. libpng only warns about a chunk above its
+// limit and then still asks for the memory, so the limit is enforced twice:
+// libpng's own (which also bounds decompressed text) and an allocator that
+// refuses any single request above a fixed budget. The pixels are ours, not
+// libpng's; its own largest need is a few rows.
+constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
+constexpr png_alloc_size_t kMaxLibpngAllocation = 4 * kMaxChunkBytes;
+// How many ancillary chunks (texts, suggested palettes, unknown chunks) are
+// kept per file; each costs memory even when small.
+constexpr png_uint_32 kMaxCachedChunks = 128;
+
+png_voidp BoundedMalloc(png_structp, png_alloc_size_t size) {
+    return size <= kMaxLibpngAllocation ? std::malloc(size) : nullptr;
+}
+
+void BoundedFree(png_structp, png_voidp block) {
+    std::free(block);
+}
 
 // Everything the decode owns. It lives in the caller's frame, so libpng's jump
 // back into RunPngDecode leaves it intact and its destructor frees it.
@@ -32,7 +54,8 @@ struct PngDecodeJob {
 // Only plain data and the job live in this frame, so libpng's error handling
 // may jump back to the setjmp here.
 bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    job.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr,
+                                       BoundedMalloc, BoundedFree);
     if (job.png == nullptr) {
         return false;
     }
@@ -45,6 +68,8 @@ bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
     }
     png_set_read_fn(job.png, &source, PngReadCallback);
     png_set_user_limits(job.png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
+    png_set_chunk_cache_max(job.png, kMaxCachedChunks);
     png_read_info(job.png, job.info);
     int bitDepth = 0;
     int colorType = 0;

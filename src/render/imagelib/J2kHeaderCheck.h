@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "render/imagelib/PictureSource.h"
+
+namespace ImageLib {
+
+// The picture's geometry as the codestream's SIZ segment declares it.
+struct J2kDeclaredSize {
+    int64_t width = 0;
+    int64_t height = 0;
+    uint64_t tiles = 0;
+    uint32_t components = 0;
+};
+
+// Reads the SIZ segment of a raw codestream, or of the codestream box of a
+// JP2 file, straight from the source and answers whether the declared
+// picture can be decoded within our limits. The codec sets up one record per
+// declared tile while it reads the header, so a 134-byte file that declares a
+// huge picture cut into tiny tiles would cost hundreds of megabytes before any
+// later check ran. Refused: a picture beyond the picture limits, more
+// components than we convert, more tiles than a cap or than the file has room
+// for (every tile needs at least its SOT and SOD markers in the file), and a
+// SIZ segment that does not fit in the file. The source is put back at 0.
+bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size);
+
+}  // namespace ImageLib

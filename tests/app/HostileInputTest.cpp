@@ -1,0 +1,240 @@
+// Tiny or sparse hostile files through the real loaders: each is refused, and
+// refusing it costs little memory. Each case runs in a child process whose
+// allocations are counted (CountingAllocator) and whose address space is
+// capped, so a loader that still asks for gigabytes fails the case without
+// taking the machine's memory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "CountingAllocator.h"
+#include "TempDir.h"
+#include "app/DemoStream.h"
+#include "core/Buffer.h"
+#include "render/imagelib/J2kCodec.h"
+#include "render/imagelib/PictureLoader.h"
+
+namespace {
+
+// What refusing any of these files may cost at most.
+constexpr size_t kMemoryCap = 32 * 1024 * 1024;
+// The child's address space may grow this much: enough for any refusal,
+// far below what the unbounded loaders asked for.
+constexpr rlim_t kAddressSpaceHeadroom = 768ull * 1024 * 1024;
+
+using Bytes = std::string;
+
+void AppendBigEndian32(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>(value >> shift & 0xFF);
+    }
+}
+
+void AppendBigEndian16(Bytes& out, uint16_t value) {
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value & 0xFF);
+}
+
+// A PNG chunk holding data whose length field says declaredLength.
+Bytes PngChunk(const char* type, const Bytes& data, uint32_t declaredLength) {
+    Bytes chunk;
+    AppendBigEndian32(chunk, declaredLength);
+    const Bytes typed = std::string(type, 4) + data;
+    chunk += typed;
+    AppendBigEndian32(chunk, static_cast<uint32_t>(crc32(
+                                 0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    return chunk;
+}
+
+// A 1 x 1 RGBA picture whose next chunk claims far more bytes than it has.
+Bytes PngWithLyingChunk(const char* type, const Bytes& data, uint32_t declaredLength) {
+    Bytes header;
+    AppendBigEndian32(header, 1);
+    AppendBigEndian32(header, 1);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header, 13) +
+           PngChunk(type, data, declaredLength);
+}
+
+// A codestream whose SIZ declares a 256 x 255 picture in 1 x 1 tiles: 65,280
+// tiles, just within the format's own limit, in a file of about a hundred
+// bytes. The codec sets up a record of several kilobytes per tile.
+Bytes J2kCodestreamWithTinyTiles() {
+    Bytes siz;
+    AppendBigEndian16(siz, 0);  // capabilities
+    for (uint32_t field : {256u, 255u, 0u, 0u, 1u, 1u, 0u, 0u}) {
+        AppendBigEndian32(siz, field);
+    }
+    AppendBigEndian16(siz, 3);
+    for (int component = 0; component < 3; ++component) {
+        siz += std::string("\x07\x01\x01", 3);
+    }
+    Bytes stream = std::string("\xFF\x4F\xFF\x51", 4);
+    AppendBigEndian16(stream, static_cast<uint16_t>(siz.size() + 2));
+    stream += siz;
+    // COD, QCD, one tile part and the end marker.
+    stream += std::string("\xFF\x52\x00\x0C\x00\x00\x00\x01\x00\x05\x04\x04\x00\x00", 14);
+    stream += std::string("\xFF\x5C\x00\x04\x40\x48", 6);
+    stream += std::string("\xFF\x90\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x01", 12);
+    stream += std::string("\xFF\x93", 2) + std::string(20, '\0') + std::string("\xFF\xD9", 2);
+    return stream;
+}
+
+Bytes Jp2Box(const char* type, const Bytes& contents) {
+    Bytes box;
+    AppendBigEndian32(box, static_cast<uint32_t>(contents.size() + 8));
+    return box + std::string(type, 4) + contents;
+}
+
+// The same codestream inside a JP2 file.
+Bytes Jp2WithTinyTiles() {
+    Bytes header;
+    AppendBigEndian32(header, 255);
+    AppendBigEndian32(header, 256);
+    AppendBigEndian16(header, 3);
+    header += std::string("\x07\x07\x00\x00", 4);
+    Bytes colour = std::string("\x01\x00\x00", 3);
+    AppendBigEndian32(colour, 16);
+    return std::string("\x00\x00\x00\x0C\x6A\x50\x20\x20\x0D\x0A\x87\x0A", 12) +
+           Jp2Box("ftyp", std::string("jp2 \x00\x00\x00\x00jp2 ", 12)) +
+           Jp2Box("jp2h", Jp2Box("ihdr", header) + Jp2Box("colr", colour)) +
+           Jp2Box("jp2c", J2kCodestreamWithTinyTiles());
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+    bool refused = false;
+    size_t peakBytes = 0;
+};
+
+// Runs load in a child: counts its allocations under an address-space cap and
+// answers whether it refused the file and the peak it asked for.
+Outcome RunCounted(const std::function<bool()>& load) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) {
+                pages = 0;
+            }
+            std::fclose(statm);
+        }
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize());
+        const rlimit cap{now + kAddressSpaceHeadroom, now + kAddressSpaceHeadroom};
+        setrlimit(RLIMIT_AS, &cap);
+        LumoTest::CountingAllocator::Start();
+        Outcome outcome;
+        outcome.refused = !load();
+        outcome.peakBytes = LumoTest::CountingAllocator::StopAndTakePeak();
+        const bool sent = write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
+        _exit(sent ? 0 : 2);
+    }
+    close(channel[1]);
+    Outcome outcome;
+    const bool received = read(channel[0], &outcome, sizeof outcome) == sizeof outcome;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the loader did not come back; wait status " << status;
+    return outcome;
+}
+
+struct HostileFile {
+    const char* what;
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+};
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mHome.UseAsHome();
+        if (!LumoTest::CountingAllocator::Available()) {
+            GTEST_SKIP() << "a sanitizer's allocator stands in for the counting one";
+        }
+    }
+    LumoTest::TempDir mHome;
+};
+
+TEST_F(HostileInputTest, PicturesAreRefusedWithinASmallMemoryBudget) {
+    ASSERT_NE(ImageLib::LoadJ2kCodec(), nullptr);
+    const HostileFile cases[] = {
+        {"PNG text chunk claiming 2 GB", "text.png",
+         [](const auto& path) {
+             WriteBytes(path, PngWithLyingChunk(
+                                  "tEXt", "Comment" + std::string(1, '\0') + std::string(240, 'x'),
+                                  0x7A000008));
+         }},
+        {"PNG compressed text chunk claiming 1.7 GB", "ztxt.png",
+         [](const auto& path) {
+             WriteBytes(path, PngWithLyingChunk(
+                                  "zTXt", "Comment" + std::string(2, '\0') + std::string(60, 'y'),
+                                  0x65000000));
+         }},
+        {"PNG colour profile claiming 1.5 GB", "iccp.png",
+         [](const auto& path) {
+             WriteBytes(path, PngWithLyingChunk(
+                                  "iCCP", "Profile" + std::string(2, '\0') + std::string(60, 'z'),
+                                  0x60000000));
+         }},
+        {"JPEG 2000 codestream declaring 65,280 tiles", "tiles.j2k",
+         [](const auto& path) { WriteBytes(path, J2kCodestreamWithTinyTiles()); }},
+        {"JP2 file declaring 65,280 tiles", "tiles.jp2",
+         [](const auto& path) { WriteBytes(path, Jp2WithTinyTiles()); }},
+    };
+    for (const HostileFile& file : cases) {
+        const std::filesystem::path path = mHome / file.name;
+        file.make(path);
+        const Outcome outcome =
+            RunCounted([&] { return ImageLib::LoadPicture(path.string(), false) != nullptr; });
+        EXPECT_TRUE(outcome.refused) << file.what;
+        EXPECT_LT(outcome.peakBytes, kMemoryCap) << file.what;
+    }
+}
+
+// A demo file of 1 GB (sparse: it costs the disk nothing) with a valid header
+// is refused by its size before any of it is read.
+TEST_F(HostileInputTest, AHugeDemoFileIsRefusedBeforeItIsRead) {
+    const std::filesystem::path path = mHome / "huge.dmo";
+    Lumo::Buffer stream;
+    stream.WriteLong(0);
+    WriteBytes(path, [&] {
+        const std::vector<uint8_t> bytes = Lumo::SerializeDemoFile(1, "1.00", {}, 10, stream);
+        return Bytes(bytes.begin(), bytes.end());
+    }());
+    std::filesystem::resize_file(path, 1ull << 30);
+
+    LumoTest::TestApp app;
+    app.mProductVersion = "1.00";
+    app.mDemoFilePath = path.string();
+    std::string error;
+    const Outcome outcome = RunCounted([&] { return app.ReadDemoFile(error); });
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_LT(outcome.peakBytes, kMemoryCap);
+    // The parent's copy of the reader gives the message the player sees.
+    EXPECT_FALSE(app.ReadDemoFile(error));
+    EXPECT_EQ(error, "Invalid demo file.");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace LumoTest {
+
+// The built program (build/bin/fenwold) run as a child process, headless,
+// with HOME and the XDG folders inside a test's own folder and its standard
+// error kept in a file there. A child that is still running after a minute
+// is ended by SIGALRM, so a program that fails to stop shows as a signal.
+class ProgramRunner {
+public:
+    explicit ProgramRunner(const TempDir& home) : mHome(home) {}
+    ~ProgramRunner();
+
+    // Whether the program is built beside the test programs.
+    static bool ProgramExists();
+
+    // The child runs without the capabilities that let root read and write
+    // any file, so modes such as 000 hold. False (and nothing changes) when
+    // the system refuses to drop them for a privileged user.
+    static bool CanRunWithoutFileAccessOverride();
+    void RunWithoutFileAccessOverride() { mWithoutOverride = true; }
+
+    // Starts the program with the switches; the standard error goes to
+    // stderrName inside the home folder.
+    pid_t Start(const std::vector<std::string>& switches, const std::string& stderrName);
+    // Waits for the child started last; answers its wait status.
+    int Wait();
+    // Runs to the end; answers the wait status.
+    int Run(const std::vector<std::string>& switches, const std::string& stderrName = "stderr.txt");
+    // Whether the child started last has not ended yet.
+    bool IsRunning();
+    // Sends SIGTERM (the program quits in an orderly way) and waits.
+    int Stop();
+
+    std::string Errors(const std::string& stderrName = "stderr.txt") const;
+
+private:
+    const TempDir& mHome;
+    bool mWithoutOverride = false;
+    pid_t mChild = -1;
+};
+
+}  // namespace LumoTest

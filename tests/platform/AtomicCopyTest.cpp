@@ -1,0 +1,63 @@
+// Copies kept beside a replaced file (a damaged settings file's ".corrupt")
+// appear whole under their name or not at all.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/files/AtomicFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lumo::Platform::CopyFileAtomically;
+
+size_t EntriesIn(const fs::path& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+TEST(AtomicCopy, CopiesEveryByteAndReplacesAnOlderCopy) {
+    LumoTest::TempDir temp;
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    LumoTest::WriteFile(temp / "a.settings", bytes);
+    LumoTest::WriteFile(temp / "a.settings.corrupt", "an older copy");
+    ASSERT_TRUE(
+        CopyFileAtomically((temp / "a.settings").string(), (temp / "a.settings.corrupt").string()));
+    EXPECT_EQ(LumoTest::ReadFile(temp / "a.settings.corrupt"), bytes);
+    EXPECT_EQ(EntriesIn(temp.Path()), 2u);
+    EXPECT_FALSE(CopyFileAtomically((temp / "missing").string(), (temp / "copy").string()));
+    EXPECT_FALSE(fs::exists(temp / "copy"));
+}
+
+// A copy cut short (the child's files may not grow past 4 KiB) leaves the
+// older copy as it was and no temporary file.
+TEST(AtomicCopy, ACopyCutShortLeavesTheOlderCopy) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "big", std::string(100000, 'x'));
+    LumoTest::WriteFile(temp / "big.corrupt", "an older copy");
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(CopyFileAtomically((temp / "big").string(), (temp / "big.corrupt").string()) ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(LumoTest::ReadFile(temp / "big.corrupt"), "an older copy");
+    EXPECT_EQ(EntriesIn(temp.Path()), 2u);
+}
+
+}  // namespace
