@@ -8,14 +8,14 @@
 
 #include "app/AppClock.h"
 #include "app/CrashHandler.h"
-#include "core/MersenneTwister.h"
-#include "core/PathUtils.h"
-#include "core/TextUtils.h"
 #include "app/WindowSystem.h"
 #include "assets/DSoundManager.h"
 #include "assets/MusicInterface.h"
-#include "data/PakInterface.h"
 #include "assets/ResourceManager.h"
+#include "core/MersenneTwister.h"
+#include "core/PathUtils.h"
+#include "core/TextUtils.h"
+#include "data/PakInterface.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
@@ -291,7 +291,11 @@ void LumoAppBase::StartUp() {
     }
 
     if (mSoundManager == nullptr) {
-        mSoundManager = new DSoundManager(mNoSound ? nullptr : mMainWindow, mUseFMod);
+        auto* manager = new DSoundManager(mNoSound ? nullptr : mMainWindow, mUseFMod);
+        // Slot reclaiming is timed by the application's clock, so a demo
+        // replays it exactly.
+        manager->SetTickSource([this] { return mClock->GetTickCount(); });
+        mSoundManager = manager;
     }
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicPlayer(mInvisibleWindow);
