@@ -21,6 +21,7 @@ std::vector<int16_t> SineTone(int channels, int rate, int frames, double hertz, 
 bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int rate,
                      const std::filesystem::path& output) {
     const std::filesystem::path raw = output.string() + ".raw";
+    std::filesystem::create_directories(output.parent_path());
     {
         std::ofstream out(raw, std::ios::binary);
         out.write(reinterpret_cast<const char*>(interleaved.data()),
