@@ -1,0 +1,87 @@
+// The software mixer's cost: 32 voices, each at its own pitch and pan, mixed
+// into one second of 44100 Hz stereo per iteration. The counter
+// "core_percent" is the share of one core that one second of audio takes
+// (goal: under 2 %).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerVoice.h"
+#include "platform/audio/MusicChannel.h"
+
+namespace {
+
+using namespace Lumo::Platform;
+
+std::shared_ptr<const PcmBuffer> Tone(int channels, int rate, int bits, int frames) {
+    auto sound = std::make_shared<PcmBuffer>();
+    sound->format = PcmFormat{channels, rate, bits};
+    sound->bytes.resize(static_cast<size_t>(frames) * sound->format.BlockAlign());
+    for (size_t i = 0; i < sound->bytes.size(); ++i) {
+        sound->bytes[i] = static_cast<uint8_t>(128 + 100 * std::sin(i * 0.05));
+    }
+    return sound;
+}
+
+constexpr int kBlockFrames = 1024;
+
+void RenderOneSecond(AudioMixer& mixer, std::vector<int16_t>& block) {
+    for (int done = 0; done < kMixRate; done += kBlockFrames) {
+        mixer.Render(block.data(), kBlockFrames);
+    }
+}
+
+void ReportCoreShare(benchmark::State& state) {
+    // Seconds of wall time per second of audio, as a percentage.
+    state.counters["core_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ThirtyTwoVoicesWithPitchAndPan(benchmark::State& state) {
+    auto mixer = std::make_shared<AudioMixer>();
+    const std::shared_ptr<const PcmBuffer> sounds[] = {
+        Tone(1, 22050, 16, 30000), Tone(2, 44100, 16, 30000), Tone(1, 11025, 8, 30000),
+        Tone(2, 22050, 8, 30000)};
+    std::vector<std::unique_ptr<MixerVoice>> voices;
+    for (int i = 0; i < 32; ++i) {
+        auto voice = std::make_unique<MixerVoice>(mixer, sounds[i % 4]);
+        voice->SetFrequency(static_cast<uint32_t>(sounds[i % 4]->format.samplesPerSecond *
+                                                  std::pow(1.0594630943592953, i % 9 - 4)));
+        voice->SetPan((i % 9 - 4) * 2000);
+        voice->SetVolume(-300 * (i % 4));
+        voice->Play(true);
+        voices.push_back(std::move(voice));
+    }
+    std::vector<int16_t> block(static_cast<size_t>(kBlockFrames) * 2);
+    for (auto _ : state) {
+        RenderOneSecond(*mixer, block);
+        benchmark::DoNotOptimize(block.data());
+    }
+    ReportCoreShare(state);
+}
+BENCHMARK(BM_ThirtyTwoVoicesWithPitchAndPan)->Unit(benchmark::kMillisecond);
+
+// A music stream converted from 22050 Hz to the mixer's rate.
+void BM_MusicStreamResampled(benchmark::State& state) {
+    auto mixer = std::make_shared<AudioMixer>();
+    MusicChannel channel(mixer, OpenPcmDecoder(Tone(2, 22050, 16, 22050 * 10)));
+    channel.SetVolume(0.8);
+    channel.SetLooping(true);
+    channel.Play(true);
+    std::vector<int16_t> block(static_cast<size_t>(kBlockFrames) * 2);
+    for (auto _ : state) {
+        RenderOneSecond(*mixer, block);
+        benchmark::DoNotOptimize(block.data());
+    }
+    ReportCoreShare(state);
+}
+BENCHMARK(BM_MusicStreamResampled)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
