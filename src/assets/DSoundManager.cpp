@@ -283,14 +283,16 @@ void DSoundManager::ReleaseChannels() {
     }
 }
 
-// The master volume is the mixer's own output level, never the system's.
+// The master volume is the mixer's own output level, never the system's; a
+// silent manager only remembers it.
 double DSoundManager::GetMasterVolume() {
-    return mMixer != nullptr ? mMixer->GetMasterVolume() : 0.0;
+    return mMasterVolume;
 }
 
 void DSoundManager::SetMasterVolume(double volume) {
+    mMasterVolume = std::clamp(volume, 0.0, 1.0);
     if (mMixer != nullptr) {
-        mMixer->SetMasterVolume(volume);
+        mMixer->SetMasterVolume(mMasterVolume);
     }
 }
 

@@ -87,6 +87,7 @@ private:
     std::array<int, kMaxSounds> mBasePans;
     std::array<std::unique_ptr<DSoundInstance>, kMaxInstances> mInstances;
     double mVolume = 1.0;
+    double mMasterVolume = 1.0;
     uint32_t mLastReclaimTime = 0;
     std::function<uint32_t()> mTicks;
 };

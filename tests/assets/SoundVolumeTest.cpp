@@ -92,7 +92,7 @@ TEST(SoundVolumeTest, TheMixerMasterVolumeScalesEverything) {
     ASSERT_TRUE(rig.manager.GetSoundInstance(2)->Play(true, false));
     const double full = LumoTest::Rms(rig.device.Render(4410));
     rig.manager.SetMasterVolume(0.5);
-    EXPECT_NEAR(rig.manager.GetMasterVolume(), 0.5, 1.0 / 65535);
+    EXPECT_EQ(rig.manager.GetMasterVolume(), 0.5);
     EXPECT_NEAR(LumoTest::Rms(rig.device.Render(4410)) / full, 0.5, 0.01);
 }
 

@@ -25,7 +25,7 @@ void AudioMixer::Render(int16_t* stereo, int frames) {
     for (MixerSource* source : mSources) {
         source->MixInto(mMix.data(), frames);
     }
-    const float master = mMasterLevel / 65535.0f;
+    const float master = mMasterGain;
     for (size_t i = 0; i < samples; ++i) {
         const float value = std::clamp(mMix[i] * master, -32768.0f, 32767.0f);
         stereo[i] = static_cast<int16_t>(std::lrint(value));
@@ -34,12 +34,7 @@ void AudioMixer::Render(int16_t* stereo, int frames) {
 
 void AudioMixer::SetMasterVolume(double volume) {
     std::lock_guard<std::mutex> hold(mLock);
-    mMasterLevel = static_cast<unsigned>(std::clamp(volume, 0.0, 1.0) * 65535.0);
-}
-
-double AudioMixer::GetMasterVolume() {
-    std::lock_guard<std::mutex> hold(mLock);
-    return mMasterLevel / 65535.0;
+    mMasterGain = static_cast<float>(std::clamp(volume, 0.0, 1.0));
 }
 
 void AudioMixer::Attach(MixerSource* source) {

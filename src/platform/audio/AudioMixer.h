@@ -34,10 +34,9 @@ public:
     void Attach(MixerSource* source);
     void Detach(MixerSource* source);
 
-    // The output level of everything mixed, 0..1 in steps of 1/65535, like
-    // a system mixer's volume control; 1 at the start.
+    // The output level of everything mixed, a linear gain 0..1 like a
+    // system mixer's volume control; 1 at the start.
     void SetMasterVolume(double volume);
-    double GetMasterVolume();
 
     // The lock the render holds; the sources' controls take it.
     std::mutex& Lock() { return mLock; }
@@ -46,7 +45,7 @@ private:
     std::mutex mLock;
     std::vector<MixerSource*> mSources;
     std::vector<float> mMix;
-    unsigned mMasterLevel = 65535;
+    float mMasterGain = 1.0f;
 };
 
 }  // namespace Lumo::Platform
