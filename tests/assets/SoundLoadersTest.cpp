@@ -210,3 +210,31 @@ TEST(SoundLoadersTest, MuLawCodesGiveTheirSamples) {
 
 }  // namespace
 }  // namespace Lumo
+
+namespace Lumo {
+namespace {
+
+// MPEG-1 layer III frames of silence (see the mixer's tests).
+std::string SilentMp3(int frames) {
+    std::string file;
+    for (int i = 0; i < frames; ++i) {
+        file += std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
+    }
+    return file;
+}
+
+TEST(SoundLoadersTest, Mp3SoundsLoadOnlyWithTheSamplePlayersLibrary) {
+    LumoTest::TempDir dir;
+    LumoTest::WriteFile(dir / "a.mp3", SilentMp3(10));
+    LumoTest::WriteFile(dir / "bad.mp3", std::string(3000, 'x'));
+    auto mixer = std::make_shared<Platform::AudioMixer>();
+    DSoundManager withFMod(mixer, true);
+    EXPECT_TRUE(withFMod.LoadSound(1, (dir / "a").string()));
+    EXPECT_FALSE(withFMod.LoadSound(2, (dir / "bad").string()));
+    EXPECT_EQ(withFMod.GetNumSounds(), 1);
+    DSoundManager without(mixer, false);
+    EXPECT_FALSE(without.LoadSound(1, (dir / "a").string()));
+}
+
+}  // namespace
+}  // namespace Lumo

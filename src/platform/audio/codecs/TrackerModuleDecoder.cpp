@@ -58,8 +58,9 @@ std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_
                                                         std::string* error) {
     int code = 0;
     const char* message = nullptr;
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        file.data(), file.size(), nullptr, nullptr, nullptr, nullptr, &code, &message, nullptr);
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(file.data(), file.size(), openmpt_log_func_silent,
+                                           nullptr, nullptr, nullptr, &code, &message, nullptr);
     if (module == nullptr) {
         if (error) {
             *error = message != nullptr ? message : "not a tracker module";
