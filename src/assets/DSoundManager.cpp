@@ -10,6 +10,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
 
 namespace Lumo {
 
@@ -24,6 +25,7 @@ DSoundManager::DSoundManager(Platform::Window* window, bool useFMod)
     }
     auto audio = Platform::AcquireSystemAudio();
     if (!audio->hasOutput) {
+        Platform::WriteDebugOutput("No sound device, sound is off: " + audio->error + "\n");
         return;
     }
     mSystemAudio = audio;

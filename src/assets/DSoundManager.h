@@ -56,7 +56,6 @@ public:
 
     // The effect volume every instance is multiplied by (SetVolume).
     double GetVolume() const { return mVolume; }
-    bool UsesFMod() const { return mUseFMod; }
     // Whether decoded compressed sounds are written to the cache.
     void SetWriteSoundCache(bool write) { mWriteSoundCache = write; }
     // The millisecond tick count the slot reclaim is timed by.

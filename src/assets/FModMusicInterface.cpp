@@ -95,7 +95,6 @@ void FModMusicInterface::AddSample(int songId, std::shared_ptr<const Platform::P
     song.voice = std::make_unique<Platform::MixerVoice>(mMixer, sample);
     song.voice->SetLoopStart(loopStart);
     song.sample = std::move(sample);
-    song.loopStart = loopStart;
     song.loop = loop;
     mSongs.emplace(songId, std::move(song));
 }

@@ -20,8 +20,6 @@ struct SystemAudio;
 // own) or a tracker module.
 struct FModSongEntry {
     std::shared_ptr<const Platform::PcmBuffer> sample;
-    // Where a looping sample goes on after its end (the intro's length).
-    int64_t loopStart = 0;
     std::unique_ptr<Platform::MixerVoice> voice;
     std::unique_ptr<Platform::MusicChannel> module;
     double volume = 0.0;

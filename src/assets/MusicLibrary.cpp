@@ -55,13 +55,6 @@ void Release() {
     }
 }
 
-template <typename Binding>
-Binding* Current() {
-    auto& shared = Shared<Binding>();
-    std::lock_guard<std::mutex> hold(shared.lock);
-    return shared.instance.get();
-}
-
 }  // namespace
 
 MusicLibraryBinding::MusicLibraryBinding(std::string* error)
@@ -78,12 +71,6 @@ void LoadFModDLL() {
 }
 void FreeFModDLL() {
     Release<FMOD_INSTANCE>();
-}
-BASS_INSTANCE* CurrentBassInstance() {
-    return Current<BASS_INSTANCE>();
-}
-FMOD_INSTANCE* CurrentFModInstance() {
-    return Current<FMOD_INSTANCE>();
 }
 
 }  // namespace Lumo

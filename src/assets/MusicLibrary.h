@@ -39,8 +39,4 @@ void FreeBassDLL();
 void LoadFModDLL();
 void FreeFModDLL();
 
-// The current bindings, null while nobody holds a reference.
-BASS_INSTANCE* CurrentBassInstance();
-FMOD_INSTANCE* CurrentFModInstance();
-
 }  // namespace Lumo

@@ -14,8 +14,6 @@ namespace Lumo::Platform {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    // The driver in use ("pulseaudio", "alsa", "dummy", ...).
-    virtual std::string DriverName() const = 0;
 };
 
 // Opens the system's default output at 44100 Hz, 16-bit stereo, feeding it

@@ -108,11 +108,6 @@ void MixerVoice::SetPosition(int64_t frame) {
     mPosition = frame >= 0 && frame < mFrames ? static_cast<uint64_t>(frame) << kFractionBits : 0;
 }
 
-int64_t MixerVoice::GetPosition() const {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    return static_cast<int64_t>(mPosition >> kFractionBits);
-}
-
 bool MixerVoice::IsPlaying() const {
     std::lock_guard<std::mutex> hold(mMixer->Lock());
     return mPlaying;

@@ -38,7 +38,6 @@ public:
     bool Play(bool looping);
     void Stop();
     void SetPosition(int64_t frame);
-    int64_t GetPosition() const;
     bool IsPlaying() const;
 
     void MixInto(float* mix, int frames) override;

@@ -89,11 +89,6 @@ void MusicChannel::SetAmplify(double amplify) {
     mDecoder->SetAmplify(amplify);
 }
 
-int64_t MusicChannel::FramesMixed() const {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    return mFramesMixed;
-}
-
 bool MusicChannel::Refill() {
     mBlockPosition = 0;
     mBlockFrames = mDecoder->Read(mBlock.data(), kBlockFrames);
@@ -137,7 +132,6 @@ void MusicChannel::MixInto(float* mix, int frames) {
         const float t = static_cast<float>(mFraction) * (1.0f / 4294967296.0f);
         mix[i * 2] += (mCurrent[0] + (mNext[0] - mCurrent[0]) * t) * mGain;
         mix[i * 2 + 1] += (mCurrent[1] + (mNext[1] - mCurrent[1]) * t) * mGain;
-        ++mFramesMixed;
         const uint64_t position = static_cast<uint64_t>(mFraction) + mStep;
         mFraction = static_cast<uint32_t>(position);
         for (uint64_t whole = position >> 32; whole > 0; --whole) {

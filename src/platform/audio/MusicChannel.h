@@ -37,9 +37,6 @@ public:
     void SetOrder(int order);
     void SetAmplify(double amplify);
 
-    // Frames the channel has put into the mix since it was made.
-    int64_t FramesMixed() const;
-
     void MixInto(float* mix, int frames) override;
 
 private:
@@ -65,7 +62,6 @@ private:
     bool mEnded = false;
     float mGain = 0.0f;
     double mVolume = 0.0;
-    int64_t mFramesMixed = 0;
 };
 
 }  // namespace Lumo::Platform

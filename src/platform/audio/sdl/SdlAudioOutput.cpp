@@ -2,8 +2,6 @@
 // mixer straight into the device buffer.
 #include <SDL.h>
 
-#include <mutex>
-
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioOutput.h"
 
@@ -41,13 +39,9 @@ public:
         if (mDevice == 0) {
             return Fail(error);
         }
-        const char* driver = SDL_GetCurrentAudioDriver();
-        mDriver = driver != nullptr ? driver : "";
         SDL_PauseAudioDevice(mDevice, 0);
         return true;
     }
-
-    std::string DriverName() const override { return mDriver; }
 
 private:
     static bool Fail(std::string* error) {
@@ -66,7 +60,6 @@ private:
     std::shared_ptr<AudioMixer> mMixer;
     SDL_AudioDeviceID mDevice = 0;
     bool mStarted = false;
-    std::string mDriver;
 };
 
 }  // namespace
