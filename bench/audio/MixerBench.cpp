@@ -5,7 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
@@ -81,6 +86,54 @@ void BM_MusicStreamResampled(benchmark::State& state) {
     ReportCoreShare(state);
 }
 BENCHMARK(BM_MusicStreamResampled)->Unit(benchmark::kMillisecond);
+
+// An Ogg Vorbis track (20 s of 44100 Hz stereo, made by the tests' encoder
+// program) decoded while it plays, as the music player streams it.
+void BM_OggVorbisStream(benchmark::State& state) {
+#ifdef FENWOLD_OGG_ENCODER
+    const std::string folder = std::filesystem::temp_directory_path() / "fenwold_bench_ogg";
+    std::filesystem::create_directories(folder);
+    const std::string raw = folder + "/track.raw";
+    const std::string ogg = folder + "/track.ogg";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        for (int i = 0; i < kMixRate * 20; ++i) {
+            const auto left =
+                static_cast<int16_t>(8000 * std::sin(i * 0.031) + 3000 * std::sin(i * 0.0071));
+            const auto right = static_cast<int16_t>(8000 * std::sin(i * 0.027));
+            out.write(reinterpret_cast<const char*>(&left), 2);
+            out.write(reinterpret_cast<const char*>(&right), 2);
+        }
+    }
+    const std::string command =
+        std::string("\"") + FENWOLD_OGG_ENCODER + "\" 2 44100 \"" + raw + "\" \"" + ogg + "\"";
+    std::vector<uint8_t> bytes;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream in(ogg, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove_all(folder);
+    auto mixer = std::make_shared<AudioMixer>();
+    auto decoder = OpenOggVorbisDecoder(std::move(bytes), nullptr);
+    if (decoder == nullptr) {
+        state.SkipWithError("the Ogg Vorbis track could not be made");
+        return;
+    }
+    MusicChannel channel(mixer, std::move(decoder));
+    channel.SetVolume(0.8);
+    channel.SetLooping(true);
+    channel.Play(true);
+    std::vector<int16_t> block(static_cast<size_t>(kBlockFrames) * 2);
+    for (auto _ : state) {
+        RenderOneSecond(*mixer, block);
+        benchmark::DoNotOptimize(block.data());
+    }
+    ReportCoreShare(state);
+#else
+    state.SkipWithError("built without the tests' Ogg Vorbis encoder");
+#endif
+}
+BENCHMARK(BM_OggVorbisStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
