@@ -40,6 +40,7 @@ LumoAppBase::LumoAppBase()
     gLumoApp = this;
     gRenderHost = this;
     gWidgetHost = this;
+    Ext::gExtHost = this;
     CrashHandler::RegisterApplication(this);
     ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
@@ -125,6 +126,9 @@ LumoAppBase::~LumoAppBase() {
     }
     if (gWidgetHost == this) {
         gWidgetHost = nullptr;
+    }
+    if (Ext::gExtHost == this) {
+        Ext::gExtHost = nullptr;
     }
     if (CrashHandler::RegisteredApplication() == this) {
         CrashHandler::RegisterApplication(nullptr);

@@ -15,6 +15,7 @@
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
 #include "render/SharedImageEntry.h"
+#include "ext/ExtHost.h"
 #include "render/RenderHost.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
@@ -60,6 +61,7 @@ using MemoryImageSet = std::set<MemoryImage*>;
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public RenderHost,
+                    public Ext::ExtHost,
                     public WidgetHost {
 public:
     LumoAppBase();
@@ -101,7 +103,8 @@ public:
     virtual void FinishSystemDialog();
     virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
                                    unsigned type);
-    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
+    int ShowMessageBox(const std::string& text, const std::string& caption,
+                       unsigned type) override;
     virtual void ShowFatalErrorWide(const std::wstring& text);
     void ShowFatalError(const std::string& text) override;
     // Appends one line to "ScrError.txt" (screen-saver mode reports there).
@@ -226,6 +229,7 @@ public:
     // ---- Non-virtual operations ----
     // Restores what start-up changed on the desktop and ends the process.
     [[noreturn]] void ExitWithCode(int code);
+    [[noreturn]] void EndProgram(int exitCode) override { ExitWithCode(exitCode); }
     std::wstring GetMessageText(const std::string& id, const std::wstring& defaultText) const;
     void SetMessageText(const std::string& id, const std::wstring& text);
     // The resource manifest "properties\resources.xml"; a failure is fatal.
@@ -329,11 +333,11 @@ public:
     void RequestSharedImagePurge() override { mPurgeSharedImages = true; }
     // Image services (LumoAppBaseImages.cpp): pictures loaded and copied as
     // surface images, the hue shift, the shared-image table and the 3D state.
-    DDImage* LoadImageFile(const std::string& file, bool updateFlags);
+    DDImage* LoadImageFile(const std::string& file, bool updateFlags) override;
     DDImage* CopyImageRect(const Rect& rect, Image* source);
     DDImage* DuplicateImage(Image* source);
-    bool GetImageFileSize(const std::string& file, int& width, int& height);
-    void ShiftImageHue(MemoryImage* image, int shift);
+    bool GetImageFileSize(const std::string& file, int& width, int& height) override;
+    void ShiftImageHue(MemoryImage* image, int shift) override;
     void FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
                                const std::string& variant, bool& created) override;
     void PurgeUnusedSharedImages();

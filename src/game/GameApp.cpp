@@ -1,5 +1,7 @@
 #include "game/GameApp.h"
 
+#include "ext/ResourceManager.h"
+
 namespace Lumo {
 
 GameApp::GameApp() {
@@ -38,6 +40,9 @@ void GameApp::StartUp() {
     FetchSettingFlag("WidescreenAware", mWidescreenAware);
     LumoAppBase::StartUp();
     LoadResourcesFile();
+    // The extension layer reads every animation template when it is first
+    // used: at start-up, so the files are read before the first frame.
+    Ext::ResourceManager::Instance();
 }
 
 bool GameApp::HandleDebugKey(int key) {

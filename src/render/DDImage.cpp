@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/CritSect.h"
-#include "render/RenderHost.h"
 #include "render/D3DInterface.h"
 #include "render/DDInterface.h"
+#include "render/RenderHost.h"
 
 namespace Lumo {
 
@@ -402,6 +402,8 @@ void DDImage::FlagBitsChanged() {
 void DDImage::SetSize(int width, int height) {
     delete[] mBits;
     mBits = nullptr;
+    // The indices of the old size would be read as the new picture's pixels.
+    FreePalette();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
     FlagBitsChanged();
@@ -446,6 +448,14 @@ void DDImage::DropNativeData() {
     }
     MemoryImage::DropNativeData();
     DeleteSurface();
+}
+
+void DDImage::DropD3DData() {
+    if (mDDInterface == nullptr) {
+        MemoryImage::DropD3DData();
+        return;
+    }
+    mDDInterface->DropImageTextures(this);
 }
 
 void DDImage::DropAllCaches() {

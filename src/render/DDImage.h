@@ -75,6 +75,8 @@ public:
 
     // ---- Storage ----
     void ReleaseSystemBits() override;
+    // Asks this image's own display device to free its textures.
+    void DropD3DData() override;
     void DropAllCaches() override;
     void RestoreAfterPurge() override;
     void FlagBitsChanged() override;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/CritSect.h"
-#include "render/RenderHost.h"
 #include "core/TextUtils.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/display/RenderDevice.h"
@@ -13,6 +12,7 @@
 #include "render/D3DTester.h"
 #include "render/DDImage.h"
 #include "render/DXErrorName.h"
+#include "render/RenderHost.h"
 
 namespace Lumo {
 
@@ -170,6 +170,7 @@ void DDInterface::BuildAddTables() {
 int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     ScopedLock lock(*mLock);
     mInitialized = false;
+    m3DScreenLost = false;
     Cleanup();
     ReadOptionsFromApp();
     mDisplayThread = std::this_thread::get_id();
@@ -240,7 +241,8 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     if (windowed) {
         OutputDebug(L"Hack aspect is                   [%2d:%2d]\n", mOptions.aspect.mNumerator,
                     mOptions.aspect.mDenominator);
-        if (mOptions.aspectHack && IsNarrowerAspect(mAspect, mOptions.aspect)) {
+        // Widen the window when the picture is narrower than the aspect asked for.
+        if (mOptions.aspectHack && IsNarrowerAspect(mOptions.aspect, mAspect)) {
             mIsAspectCorrected = true;
             mDisplayWidth = mOptions.aspect.mNumerator * mHeight / mOptions.aspect.mDenominator;
             mDisplayAspect = mOptions.aspect;
@@ -279,6 +281,7 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
                     mDesktopAspect.mNumerator, mDesktopAspect.mDenominator);
         int modeWidth = mWidth;
         int modeHeight = mHeight;
+        // Only a picture narrower than the desktop is fitted to it.
         if (mIs3D && IsNarrowerAspect(mDesktopAspect, mAspect)) {
             mIsAspectCorrected = true;
             mDisplayWidth = mDesktopWidth;
@@ -518,10 +521,24 @@ bool DDInterface::Redraw(const Rect* rect) {
         return false;
     }
     mInRedraw = true;
+    // SDL reset the render targets or the whole device: the device has made
+    // its textures again, and the 2D road presents from surfaces in memory,
+    // but the picture in the 3D screen is gone.
+    if (mRenderDevice->TakeResetNotice() && mIs3D) {
+        m3DScreenLost = true;
+    }
     if (mIs3D) {
         if (!D3DInterface::sErrorText.empty()) {
             mInRedraw = false;
             mIs3D = false;
+            return false;
+        }
+        if (m3DScreenLost) {
+            // As with a lost surface, nothing is presented until the
+            // application sets the display up again and redraws all of it.
+            // A reset is no failure of 3D: the display stays on the 3D road.
+            mD3DInterface->Flush();
+            mInRedraw = false;
             return false;
         }
         mD3DInterface->Flush();

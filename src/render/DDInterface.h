@@ -173,6 +173,8 @@ public:
     DDImage* mScreenImage = nullptr;
     std::set<DDImage*> mDDImageSet;
     bool mVideoOnlyDraw = false;
+    // SDL reset the device under the 3D screen; presents fail until the next set-up.
+    bool m3DScreenLost = false;
     std::string mErrorString;
 
     // Software cursor. The positions are written by the cursor thread

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/RenderHost.h"
+#include "render/DDInterface.h"
 #include "render/NativeDisplay.h"
+#include "render/RenderHost.h"
 
 namespace Lumo {
 
@@ -443,9 +444,15 @@ void MemoryImage::DropNativeData() {
 }
 
 void MemoryImage::DropD3DData() {
-    // The 3D data is made, owned and freed by the renderer; an image only
-    // forgets it. Without a renderer there is never any.
-    mD3DData = nullptr;
+    // The 3D data is made, owned and freed by the renderer, which also keeps
+    // the image in its set of textured images: the display device asks it to
+    // free both. Without a display there is never any.
+    if (mD3DData == nullptr || mApp == nullptr) {
+        return;
+    }
+    if (DDInterface* display = mApp->GetDisplayDevice()) {
+        display->DropImageTextures(this);
+    }
 }
 
 void MemoryImage::DropAllCaches() {

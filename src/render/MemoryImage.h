@@ -61,7 +61,7 @@ public:
     uint8_t* mRLAlphaData = nullptr;       // width x height run lengths by alpha class
     uint8_t* mRLAdditiveData = nullptr;    // width x height run lengths by black / non-black
     bool mBitsChanged = false;             // the transparency flags must be recomputed
-    RenderHost* mApp = nullptr;           // not owned; null when there is no application
+    RenderHost* mApp = nullptr;            // not owned; null when there is no application
 
     // The display format mNativeAlphaData was built with, used to read it back.
     const NativeDisplay* mNativeFormat = nullptr;
@@ -173,11 +173,11 @@ protected:
     // Frees every memory form of the picture (pixels, palette, native and
     // run-length tables); what a subclass keeps elsewhere is not touched.
     void FreeMemoryForms();
+    void FreePalette();
 
 private:
     void RegisterWithApp();
     void FreePixels();
-    void FreePalette();
     void FreeNativeData();
     void FreeRunLengthTables();
     uint32_t* NewPixelArray(int width, int height);

@@ -28,6 +28,20 @@ Rect InsideImage(const Rect& rect, int width, int height) {
     return rect.Intersection(Rect(0, 0, width, height));
 }
 
+// The 16.16 step of the anti-aliased line along its minor axis: the minor
+// extent per pixel of the major one. End points that truncate to one row may
+// still rise a little inside it; that negative extent must not wrap round
+// into a huge unsigned step, which would move the walk a row down at once.
+// Such a line stays on its row, as it does on the surface road. Steps too
+// large for the 32-bit sum are capped.
+uint32_t MinorAxisStep(double minorExtent, double majorExtent) {
+    const double step = minorExtent / majorExtent * 65536;
+    if (!(step > 0)) {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::min(step, 2147483647.0));
+}
+
 }  // namespace
 
 bool MemoryImage::FillPolygon(const Point*, int, const Rect&, const Color&, int, int, int, bool) {
@@ -297,7 +311,7 @@ void MemoryImage::DrawLineAAPlain(double startX, double startY, double endX, dou
     const double extentX = std::fabs(bottomX - topX);
     const double extentY = bottomY - topY;
     if (kx < ny) {
-        const uint32_t step = static_cast<uint32_t>(extentX / extentY * 65536);
+        const uint32_t step = MinorAxisStep(extentX, extentY);
         for (int i = 0; i < ny - 1; ++i) {
             accumulator += step;
             if (accumulator >= 65536) {
@@ -310,7 +324,7 @@ void MemoryImage::DrawLineAAPlain(double startX, double startY, double endX, dou
             plot(x + columnStep, y, f);
         }
     } else {
-        const uint32_t step = static_cast<uint32_t>(extentY / extentX * 65536);
+        const uint32_t step = MinorAxisStep(extentY, extentX);
         for (int i = 0; i < kx - 1; ++i) {
             accumulator += step;
             if (accumulator >= 65536) {

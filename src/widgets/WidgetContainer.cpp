@@ -326,27 +326,18 @@ void WidgetContainer::Update() {
     ++mUpdateCount;
 }
 
+bool WidgetContainer::IsBaseModal(const Widget* child) const {
+    return mWidgetManager != nullptr && child == mWidgetManager->mBaseModalWidget;
+}
+
 template <typename VisitChild>
 void WidgetContainer::VisitChildrenForPass(PassFlags& flags, VisitChild visit) {
-    PassCursor cursor;
-    cursor.mPosition = mChildren.begin();
-    mActivePasses.push_back(&cursor);
-    struct Unregister {
-        std::vector<PassCursor*>& passes;
-        PassCursor* cursor;
-        ~Unregister() { passes.erase(std::find(passes.begin(), passes.end(), cursor)); }
-    } unregister{mActivePasses, &cursor};
-    while (cursor.mPosition != mChildren.end()) {
-        cursor.mMoved = false;
-        Widget* child = *cursor.mPosition;
-        if (mWidgetManager != nullptr && child == mWidgetManager->mBaseModalWidget) {
+    WalkChildren([&](Widget* child) {
+        if (IsBaseModal(child)) {
             flags.mReached = true;
         }
         visit(child);
-        if (!cursor.mMoved) {
-            ++cursor.mPosition;
-        }
-    }
+    });
 }
 
 void WidgetContainer::UpdateTree(PassFlags& flags) {
@@ -392,19 +383,20 @@ void WidgetContainer::DrawTree(PassFlags& flags, Graphics& g) {
         Draw(g);
         g.PopState();
     }
-    const WidgetList children = mChildren;
-    for (Widget* child : children) {
+    // The live list, not a copy: a child that a widget drawn before it takes
+    // out of the tree is not drawn in this pass.
+    WalkChildren([&](Widget* child) {
         if (!child->mVisible) {
-            continue;
+            return;
         }
-        if (mWidgetManager != nullptr && child == mWidgetManager->mBaseModalWidget) {
+        if (IsBaseModal(child)) {
             flags.mReached = true;
         }
         Graphics childContext(g);
         childContext.Translate(child->mX, child->mY);
         child->DrawTree(flags, childContext);
         child->mDirty = false;
-    }
+    });
 }
 
 void WidgetContainer::NotifyDisplayChangedTree() {

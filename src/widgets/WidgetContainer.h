@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -90,10 +91,17 @@ public:
     int32_t mPriority = 0;
     int32_t mZOrder = 0;
 
+protected:
+    // Visits the children in list order through a registered pass cursor:
+    // a child taken out during the walk is not visited, and none is skipped.
+    template <typename VisitChild>
+    void WalkChildren(VisitChild visit);
+
 private:
-    // Where a running update or smooth-update pass stands in the children
-    // list. Every running pass over this container is registered, so a child
-    // taken out during any of them (nested ones included) moves its cursor on.
+    // Where a running pass (update, smooth update or draw) stands in the
+    // children list. Every running pass over this container is registered, so
+    // a child taken out during any of them (nested ones included) moves its
+    // cursor on.
     struct PassCursor {
         WidgetList::iterator mPosition;
         bool mMoved = false;
@@ -101,13 +109,34 @@ private:
 
     // Takes the child out of the list, moving any pass cursor standing on it.
     void UnlinkChild(WidgetList::iterator position);
-    // Visits the children through a registered pass cursor.
+    // The walk for the update passes, which meet the base modal widget
+    // whether it is visible or not.
     template <typename VisitChild>
     void VisitChildrenForPass(PassFlags& flags, VisitChild visit);
+    bool IsBaseModal(const Widget* child) const;
     // Takes a child out for a move; false when it is not a child.
     bool TakeOutForMove(Widget* child);
 
     std::vector<PassCursor*> mActivePasses;
 };
+
+template <typename VisitChild>
+void WidgetContainer::WalkChildren(VisitChild visit) {
+    PassCursor cursor;
+    cursor.mPosition = mChildren.begin();
+    mActivePasses.push_back(&cursor);
+    struct Unregister {
+        std::vector<PassCursor*>& passes;
+        PassCursor* cursor;
+        ~Unregister() { passes.erase(std::find(passes.begin(), passes.end(), cursor)); }
+    } unregister{mActivePasses, &cursor};
+    while (cursor.mPosition != mChildren.end()) {
+        cursor.mMoved = false;
+        visit(*cursor.mPosition);
+        if (!cursor.mMoved) {
+            ++cursor.mPosition;
+        }
+    }
+}
 
 }  // namespace Lumo

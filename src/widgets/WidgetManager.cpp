@@ -1,9 +1,9 @@
 #include "widgets/WidgetManager.h"
 
-#include "widgets/WidgetHost.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetHost.h"
 
 namespace Lumo {
 
@@ -106,13 +106,12 @@ bool WidgetManager::RedrawDirty() {
         Graphics origin(screen);
         origin.Translate(-mDestRect.mX, -mDestRect.mY);
         const bool is3D = mApp != nullptr && mApp->Is3DEnabled();
-        // A top-level widget may be removed while another draws: walk a copy.
-        const WidgetList children = mChildren;
-        for (Widget* child : children) {
+        // A top-level widget taken out while another draws is not drawn.
+        WalkChildren([&](Widget* child) {
             if (child == mBaseModalWidget) {
                 flags.mReached = true;
             }
-            if (child->mDirty && child->mVisible && child->mParent == this) {
+            if (child->mDirty && child->mVisible) {
                 Graphics context(origin);
                 context.SetQuickStretch(!is3D);
                 context.SetLinearFiltering(is3D);
@@ -121,7 +120,7 @@ bool WidgetManager::RedrawDirty() {
                 drewAnything = true;
                 child->mDirty = false;
             }
-        }
+        });
     }
     DrawPendingOnTop(INT_MAX);
 

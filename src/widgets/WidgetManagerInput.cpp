@@ -180,12 +180,11 @@ void WidgetManager::SendMouseUps(Widget* widget, int buttonMask) {
 }
 
 void WidgetManager::ReleaseCapture() {
-    if (mCapturedWidget == nullptr || mCaptureButtons == 0) {
-        return;
+    // A press on empty space holds buttons without a widget; they end too, or
+    // the pointer would stay in a drag that nobody receives until the next click.
+    if (mCapturedWidget != nullptr && mCaptureButtons != 0) {
+        SendMouseUps(mCapturedWidget, mCaptureButtons);
     }
-    Widget* widget = mCapturedWidget;
-    const int buttons = mCaptureButtons;
-    SendMouseUps(widget, buttons);
     mCaptureButtons = 0;
     mCapturedWidget = nullptr;
 }
@@ -251,6 +250,12 @@ void WidgetManager::LostFocus() {
         return;
     }
     mButtonsDown = 0;
+    // Buttons held on empty space are dropped with the focus (their release
+    // may never reach the window); a captured widget keeps its buttons until
+    // ReleaseCapture sends it their mouse-ups.
+    if (mCapturedWidget == nullptr) {
+        mCaptureButtons = 0;
+    }
     for (int key = 0; key < kKeyCount; ++key) {
         if (mKeyDown[key]) {
             KeyUp(key);

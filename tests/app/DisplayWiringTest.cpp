@@ -2,6 +2,7 @@
 // recovery after a failed present, the road the screen's drawing takes, the
 // purge of shared pictures on every update, the spacing of presents while
 // loading, and where the pointer lands against what is shown.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -244,6 +245,35 @@ TEST_F(DisplayWiringTest, FailedPresentReinitialisesOnTheSurfaceRoad) {
     EXPECT_EQ(ScreenPixel(app.mDDInterface, 10 + 5, 20 + 7), Pattern(5, 7));
     app.mCursorChanged = true;
     EXPECT_TRUE(app.DrawFrame());
+}
+
+// SDL reset the render targets: the frame in the 3D screen is lost, so the
+// present fails and the display is set up again at once, still in 3D; the
+// next draw shows the picture. No 3D error is recorded.
+TEST_F(DisplayWiringTest, ASystemTargetResetRecoversOnTheThreeDRoad) {
+    DisplayApp app(&mBoxes);
+    app.OpenDisplay(true);
+    auto picture = MakePicture(&app, 16);
+    SDL_Event event{};
+    event.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&event);
+    SDL_FlushEvent(SDL_RENDER_TARGETS_RESET);
+    const int inits = app.mDisplayInits;
+    app.PresentScreen(nullptr);
+
+    EXPECT_TRUE(app.Is3DEnabled());
+    EXPECT_EQ(app.mDisplayInits, inits + 1);
+    std::string runtimeError;
+    EXPECT_FALSE(app.FetchSettingString("Test3D\\RuntimeError", runtimeError));
+    Lumo::DDImage* screen = app.mDDInterface->GetScreenDDImage();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(app.mWidgetManager->mImage, screen);
+    EXPECT_TRUE(screen->Is3DScreen());
+    Lumo::Graphics(screen).DrawImage(picture.get(), 10, 20);
+    app.mCursorChanged = true;
+    EXPECT_FALSE(app.DrawFrame());
+    EXPECT_FALSE(app.mDisplayLost);
+    EXPECT_EQ(ScreenPixel(app.mDDInterface, 10 + 5, 20 + 7), Pattern(5, 7));
 }
 
 TEST_F(DisplayWiringTest, RecoveryWaitsWhileInactiveAndNeverRunsMinimised) {

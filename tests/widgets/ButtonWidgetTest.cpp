@@ -165,3 +165,110 @@ TEST_F(ButtonFixture, LabelAlignment) {
     }
     EXPECT_TRUE(screen.mFills.empty());
 }
+
+namespace {
+
+// A button drawn from parts of one 400 x 24 sheet: normal, over, down and
+// disabled side by side.
+struct SheetButtonFixture : ButtonFixture {
+    SheetButtonFixture() {
+        button.mButtonImage = &sheet;
+        button.mNormalRect = Lumo::Rect(0, 0, 100, 24);
+        button.mOverRect = Lumo::Rect(100, 0, 100, 24);
+        button.mDownRect = Lumo::Rect(200, 0, 100, 24);
+        button.mDisabledRect = Lumo::Rect(300, 0, 100, 24);
+        manager.mImage = &screen;
+    }
+    std::vector<WidgetTest::FillRecordingImage::BlitCall> Redraw() {
+        screen.mBlits.clear();
+        button.Invalidate();
+        manager.RedrawDirty();
+        return screen.mBlits;
+    }
+    WidgetTest::FillRecordingImage sheet{400, 24};
+    WidgetTest::FillRecordingImage screen{800, 600};
+};
+
+}  // namespace
+
+TEST_F(SheetButtonFixture, EachStateDrawsItsPartOfTheSheet) {
+    const struct {
+        const char* name;
+        bool over;
+        bool down;
+        bool disabled;
+        int sourceX;
+        int shift;
+    } cases[] = {{"idle", false, false, false, 0, 0},
+                 {"over", true, false, false, 100, 0},
+                 {"held outside", false, true, false, 100, 0},
+                 {"pressed", true, true, false, 200, 0},
+                 {"disabled", false, false, true, 300, 0},
+                 {"disabled under the pointer", true, true, true, 300, 0}};
+    for (const auto& c : cases) {
+        button.mIsOver = c.over;
+        button.mIsDown = c.down;
+        button.mDisabled = c.disabled;
+        const auto blits = Redraw();
+        ASSERT_EQ(blits.size(), 1u) << c.name;
+        EXPECT_EQ(blits[0].mSource, Lumo::Rect(c.sourceX, 0, 100, 24)) << c.name;
+        EXPECT_EQ(blits[0].mX, 100 + c.shift) << c.name;
+        EXPECT_EQ(blits[0].mColor, Lumo::Color(255, 255, 255)) << c.name;
+    }
+    // Pressed without a down part: the over part, one pixel down and right;
+    // without that either, the normal part.
+    button.mIsOver = true;
+    button.mIsDown = true;
+    button.mDisabled = false;
+    button.mDownRect = Lumo::Rect();
+    // (The button's clip cuts the shifted part's last column and row.)
+    auto blits = Redraw();
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].mSource, Lumo::Rect(100, 0, 99, 23));
+    EXPECT_EQ(blits[0].mX, 101);
+    EXPECT_EQ(blits[0].mY, 101);
+    button.mOverRect = Lumo::Rect();
+    blits = Redraw();
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].mSource, Lumo::Rect(0, 0, 99, 23));
+    EXPECT_EQ(blits[0].mX, 101);
+}
+
+TEST_F(SheetButtonFixture, AFadingOverPartIsTintedByItsStrengthOverTheNormalPart) {
+    button.mOverAlpha = 0.5;
+    auto blits = Redraw();
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_EQ(blits[0].mSource, Lumo::Rect(0, 0, 100, 24));
+    EXPECT_EQ(blits[0].mColor, Lumo::Color(255, 255, 255));
+    EXPECT_EQ(blits[1].mSource, Lumo::Rect(100, 0, 100, 24));
+    EXPECT_EQ(blits[1].mColor, Lumo::Color(255, 255, 255, 127));
+    // At full strength the normal part is not drawn below it.
+    button.mOverAlpha = 1.0;
+    blits = Redraw();
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].mColor, Lumo::Color(255, 255, 255, 255));
+}
+
+TEST_F(SheetButtonFixture, InvertedSwapsThePressedAndReleasedLooks) {
+    std::vector<WidgetTest::TestFont::Rendered> rendered;
+    WidgetTest::TestFont font(&rendered);
+    button.SetFont(&font);
+    button.mLabel = L"OK";
+    button.SetColor(1, Lumo::Color(9, 9, 9));
+    button.mInverted = true;
+    auto blits = Redraw();
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].mSource, Lumo::Rect(200, 0, 100, 24));
+    ASSERT_EQ(rendered.size(), 1u);
+    EXPECT_EQ(rendered[0].mX, 100 + 42 + 1);
+    EXPECT_EQ(rendered[0].mColor, Lumo::Color(9, 9, 9));
+    // Held under the pointer it looks released: the over part, label unshifted.
+    rendered.clear();
+    button.mIsOver = true;
+    button.mIsDown = true;
+    blits = Redraw();
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].mSource, Lumo::Rect(100, 0, 100, 24));
+    ASSERT_EQ(rendered.size(), 1u);
+    EXPECT_EQ(rendered[0].mX, 100 + 42);
+}

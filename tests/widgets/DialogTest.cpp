@@ -204,3 +204,65 @@ TEST_F(DialogFixture, DrawnFrameHeaderAndFooter) {
         }
     }
 }
+
+TEST_F(DialogFixture, LinesAreWrappedBelowTheHeaderInTheLinesColour) {
+    Dialog dialog(nullptr, nullptr, 5, false, L"Head", L"one two three", L"", 0);
+    WidgetTest::TestFont font(&rendered);
+    dialog.SetHeaderFont(&font);
+    dialog.SetLinesFont(&font);
+    // 48 of insets, 16 header, 10 after it, then the lines: "one two three"
+    // (104 pixels) fits the 248 left at width 300 on one line and takes
+    // three lines in the 48 left at width 100.
+    EXPECT_EQ(dialog.HeightForWidth(300), 48 + 16 + 10 + 16);
+    EXPECT_EQ(dialog.HeightForWidth(100), 48 + 16 + 10 + 48);
+    dialog.Resize(0, 0, 300, 200);
+    manager.AddChild(&dialog);
+    WidgetTest::FillRecordingImage screen(800, 600);
+    manager.mImage = &screen;
+    rendered.clear();
+    manager.RedrawDirty();
+    ASSERT_EQ(rendered.size(), 2u);
+    EXPECT_EQ(rendered[0].mText, L"Head");
+    EXPECT_EQ(rendered[1].mText, L"one two three");
+    EXPECT_EQ(rendered[1].mColor, Lumo::Color(255, 255, 0));
+    // Justification 0 centres the line in the 300 - 48 - 4 = 248 left.
+    EXPECT_EQ(rendered[1].mX, 24 + 2 + (248 - 104) / 2);
+    // The header's line, the space after it, then the lines' first baseline.
+    EXPECT_EQ(rendered[1].mY, 24 + 16 + 10 + 12);
+    manager.RemoveChild(&dialog);
+}
+
+TEST_F(DialogFixture, AFramePictureReplacesTheDrawnFrame) {
+    WidgetTest::FillRecordingImage frame(60, 60);
+    Dialog dialog(&frame, nullptr, 5, false, L"Head", L"", L"", 0);
+    WidgetTest::TestFont font(&rendered);
+    dialog.SetHeaderFont(&font);
+    dialog.SetLinesFont(&font);
+    dialog.mContentInsets = Lumo::Margins(5, 6, 7, 8);
+    dialog.Resize(100, 50, 300, 200);
+    manager.AddChild(&dialog);
+    WidgetTest::FillRecordingImage screen(800, 600);
+    manager.mImage = &screen;
+    manager.RedrawDirty();
+    EXPECT_TRUE(screen.mFills.empty());
+    ASSERT_FALSE(screen.mBlits.empty());
+    // A 3x3 box over the content box: its corner a third of the picture.
+    EXPECT_EQ(screen.mBlits[0].mImage, &frame);
+    EXPECT_EQ(screen.mBlits[0].mX, 100 + 5);
+    EXPECT_EQ(screen.mBlits[0].mY, 50 + 6);
+    EXPECT_EQ(screen.mBlits[0].mSource, Lumo::Rect(0, 0, 20, 20));
+    // The last corner ends at the content box's far corner.
+    bool sawFarCorner = false;
+    for (const auto& blit : screen.mBlits) {
+        if (blit.mSource == Lumo::Rect(40, 40, 20, 20)) {
+            sawFarCorner = true;
+            EXPECT_EQ(blit.mX, 100 + 300 - 7 - 20);
+            EXPECT_EQ(blit.mY, 50 + 200 - 8 - 20);
+        }
+    }
+    EXPECT_TRUE(sawFarCorner);
+    // The header starts below both insets.
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_EQ(rendered[0].mY, 50 + 24 + 6 + 12);
+    manager.RemoveChild(&dialog);
+}

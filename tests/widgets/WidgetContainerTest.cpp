@@ -32,8 +32,15 @@ public:
             mOnUpdateSmooth();
         }
     }
+    void Draw(Lumo::Graphics& g) override {
+        LogWidget::Draw(g);
+        if (mOnDraw) {
+            mOnDraw();
+        }
+    }
     std::function<void()> mOnUpdate;
     std::function<void()> mOnUpdateSmooth;
+    std::function<void()> mOnDraw;
 };
 
 struct TreeFixture : testing::Test {
@@ -100,6 +107,45 @@ TEST_F(TreeFixture, ChildRemovedDuringTheUpdatePassIsNotVisitedAndNoneIsSkipped)
     a.mOnUpdate = [&] { manager.RemoveChild(&b); };
     manager.UpdateTick();
     EXPECT_EQ(Only(log, ""), (std::vector<std::string>{"a.Update", "b.OnDetached", "c.Update"}));
+}
+
+// A child that the widget drawn before it takes out of the tree is not drawn
+// in that pass, at the top level and inside a container; the rest still are.
+TEST_F(TreeFixture, ChildRemovedDuringTheDrawPassIsNotDrawnAndNoneIsSkipped) {
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "inside a container" : "at the top level");
+        WidgetManager tree(nullptr);
+        WidgetTest::SizeManager(tree);
+        WidgetTest::FillRecordingImage screen(800, 600);
+        tree.mImage = &screen;
+        LogWidget box(&log, "box");
+        box.Resize(0, 0, 400, 400);
+        Lumo::WidgetContainer& parent = nested ? static_cast<Lumo::WidgetContainer&>(box) : tree;
+        if (nested) {
+            tree.AddChild(&box);
+        }
+        ActingWidget a(&log, "a");
+        LogWidget b(&log, "b"), c(&log, "c");
+        for (LogWidget* w : {static_cast<LogWidget*>(&a), &b, &c}) {
+            w->Resize(0, 0, 100, 100);
+            parent.AddChild(w);
+        }
+        a.mOnDraw = [&] { parent.RemoveChild(&b); };
+        log.clear();
+        EXPECT_TRUE(tree.RedrawDirty());
+        std::vector<std::string> drawn;
+        for (const std::string& line : log) {
+            if (line.size() > 5 && line.compare(line.size() - 5, 5, ".Draw") == 0) {
+                drawn.push_back(line);
+            }
+        }
+        EXPECT_EQ(drawn, nested ? (std::vector<std::string>{"box.Draw", "a.Draw", "c.Draw"})
+                                : (std::vector<std::string>{"a.Draw", "c.Draw"}));
+        EXPECT_FALSE(parent.HasChild(&b));
+        parent.RemoveChild(&a);
+        parent.RemoveChild(&c);
+        tree.RemoveChild(&box);
+    }
 }
 
 TEST_F(TreeFixture, WidgetMovingItselfToTopIsVisitedTwiceButUpdatesOnce) {

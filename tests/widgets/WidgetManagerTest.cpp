@@ -127,6 +127,40 @@ TEST_F(ManagerFixture, APressOnEmptySpaceHoldsThePointerUntilReleased) {
     EXPECT_EQ(log, (Log{"a.MouseEnter", "a.MouseMove 50,50"}));
 }
 
+// The release of a press on empty space may never reach the window when it
+// loses the focus; the focus loss, or the capture release the application
+// sends after it, ends the held buttons, so hovering works again at once.
+TEST_F(ManagerFixture, FocusLossAfterAPressOnEmptySpaceGivesTheHoverBack) {
+    const struct {
+        const char* name;
+        bool loseFocus;
+        bool releaseCapture;
+    } cases[] = {
+        {"focus loss", true, false},
+        {"capture release", false, true},
+        {"both, as the application sends them", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.MouseMove(150, 150);
+        manager.GotFocus();
+        log.clear();
+        manager.MouseDown(500, 500, 1);
+        ASSERT_EQ(manager.mCapturedWidget, nullptr);
+        if (c.loseFocus) {
+            manager.LostFocus();
+        }
+        if (c.releaseCapture) {
+            manager.ReleaseCapture();
+        }
+        EXPECT_EQ(manager.HeldButtons(), 0);
+        manager.MouseMove(50, 50);
+        EXPECT_EQ(manager.mOverWidget, &a);
+        EXPECT_TRUE(a.mIsOver);
+        EXPECT_EQ(log, (Log{"a.MouseEnter", "a.MouseMove 50,50"}));
+    }
+}
+
 TEST_F(ManagerFixture, ADisabledWidgetTakesNoPressAndShieldsTheOneBehind) {
     LogWidget cover(&log, "cover");
     cover.Resize(0, 0, 50, 50);

@@ -27,18 +27,34 @@ public:
         int mX = 0;
         int mY = 0;
         Lumo::Rect mSource;
+        Lumo::Color mColor;
+        Lumo::Image* mImage = nullptr;
     };
 
     void FillRect(const Lumo::Rect& rect, const Lumo::Color& color, int) override {
         mFills.push_back({rect, color});
     }
-    void Blit(Lumo::Image*, int x, int y, const Lumo::Rect& source, const Lumo::Color&,
+    void Blit(Lumo::Image* image, int x, int y, const Lumo::Rect& source, const Lumo::Color& color,
               int) override {
-        mBlits.push_back({x, y, source});
+        mBlits.push_back({x, y, source, color, image});
+    }
+
+    // A line as its two end points, x1, y1, x2, y2.
+    struct Line {
+        std::vector<int> mEnds;
+        Lumo::Color mColor;
+    };
+
+    void DrawLine(double startX, double startY, double endX, double endY, const Lumo::Color& color,
+                  int) override {
+        mLines.push_back({{static_cast<int>(startX), static_cast<int>(startY),
+                           static_cast<int>(endX), static_cast<int>(endY)},
+                          color});
     }
 
     std::vector<Fill> mFills;
     std::vector<BlitCall> mBlits;
+    std::vector<Line> mLines;
 };
 
 // A widget that writes every callback it gets into a shared log as

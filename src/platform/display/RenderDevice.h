@@ -143,6 +143,11 @@ public:
     // Reset; the failure path of a driver that drops the device.
     virtual void MarkLost() = 0;
     virtual bool IsLost() const = 0;
+    // The system may reset the render targets or the whole device on its own
+    // (a lost graphics device, a changed display); the device then rebuilds
+    // itself as Reset does before it is used again. True once after such a
+    // rebuild: whatever the targets held is gone and must be drawn again.
+    virtual bool TakeResetNotice() = 0;
 };
 
 }  // namespace Lumo::Platform

@@ -1,4 +1,7 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/display/RenderDevice.h"
 #include "platform/display/Surface.h"
@@ -93,4 +96,43 @@ TEST(RenderDevice, LostDeviceFailsUntilResetAndKeepsTexturesAcrossIt) {
                                   {0.5f, 0.5f, 0xFFFFFFFF, 1, 1}};
     ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), quad, 4), 0);
     EXPECT_EQ(Read(*device, target.get(), 0, 0), 0xFF0000FFu);
+}
+
+// SDL announces by an event that it reset the render targets or the whole
+// device; the device rebuilds itself before its next use and says so once.
+TEST(RenderDevice, ASystemResetRebuildsTheDeviceBeforeItsNextUseAndIsReportedOnce) {
+    auto device = Offscreen(8, 8);
+    std::shared_ptr<RenderTarget> target;
+    std::shared_ptr<RenderTexture> texture;
+    ASSERT_GE(device->CreateTarget(8, 8, target), 0);
+    ASSERT_GE(device->CreateTexture(1, 1, TextureFormat::A8R8G8B8, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_GE(texture->Lock(texels, pitch), 0);
+    const uint32_t red = 0xFFFF0000u;
+    std::memcpy(texels, &red, 4);
+    ASSERT_GE(texture->Unlock(true), 0);
+    const RenderVertex quad[4] = {{-0.5f, -0.5f, 0xFFFFFFFF, 0, 0},
+                                  {-0.5f, 0.5f, 0xFFFFFFFF, 0, 1},
+                                  {0.5f, -0.5f, 0xFFFFFFFF, 1, 0},
+                                  {0.5f, 0.5f, 0xFFFFFFFF, 1, 1}};
+    EXPECT_FALSE(device->TakeResetNotice());
+    for (Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SCOPED_TRACE(type);
+        ASSERT_GE(device->SetTarget(target.get()), 0);
+        ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), quad, 4), 0);
+        ASSERT_EQ(Read(*device, target.get(), 0, 0), red);
+
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+        SDL_FlushEvent(type);
+        EXPECT_EQ(Read(*device, target.get(), 0, 0), 0xFF000000u);
+        EXPECT_TRUE(device->TakeResetNotice());
+        EXPECT_FALSE(device->TakeResetNotice());
+        EXPECT_FALSE(device->IsLost());
+        ASSERT_GE(device->SetTarget(target.get()), 0);
+        ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), quad, 4), 0);
+        EXPECT_EQ(Read(*device, target.get(), 0, 0), red);
+    }
 }

@@ -8,26 +8,28 @@
 // pixels off by more than 2.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DisplayTestSupport.h"
+#include "GoldenCompare.h"
 #include "GoldenScene.h"
 #include "platform/window/Window.h"
-#include "render/imagelib/Image.h"
-#include "render/imagelib/PictureLoader.h"
-#include "render/imagelib/PictureWriter.h"
 
 using namespace Lumo;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kTolerance = 24;
-constexpr int kMostPixelsOff = kWidth * kHeight / 100;
+using LumoTest::Compare;
+using LumoTest::Difference;
+using LumoTest::ExpectWithinTolerance;
+using LumoTest::GoldenPath;
+using LumoTest::LoadGolden;
+
+constexpr int kWidth = LumoTest::kGoldenWidth;
+constexpr int kHeight = LumoTest::kGoldenHeight;
+constexpr int kMostPixelsOff = LumoTest::kGoldenMostPixelsOff;
 
 struct GoldenCase {
     const char* name;
@@ -36,54 +38,6 @@ struct GoldenCase {
     const char* picture;
     bool exact;
 };
-
-std::string GoldenPath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/display/" + name;
-}
-
-// The largest channel difference and the number of pixels off by more than 2,
-// colour channels only.
-struct Difference {
-    int worst = 0;
-    int offPixels = 0;
-};
-
-Difference Compare(const std::vector<uint32_t>& pixels, const std::vector<uint32_t>& expected) {
-    Difference d;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        int diff = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            diff = std::max(diff, std::abs(static_cast<int>((pixels[i] >> shift) & 0xFF) -
-                                           static_cast<int>((expected[i] >> shift) & 0xFF)));
-        }
-        d.worst = std::max(d.worst, diff);
-        d.offPixels += diff > 2 ? 1 : 0;
-    }
-    return d;
-}
-
-void ExpectWithinTolerance(const Difference& d) {
-    EXPECT_LE(d.worst, kTolerance);
-    EXPECT_LE(d.offPixels, kMostPixelsOff);
-}
-
-std::vector<uint32_t> LoadGolden(const std::string& path, const std::vector<uint32_t>& pixels) {
-    if (std::getenv("FENWOLD_UPDATE_GOLDEN") != nullptr) {
-        ImageLib::Image out;
-        EXPECT_TRUE(out.Allocate(kWidth, kHeight));
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            out.GetPixels()[i] = pixels[i] | 0xFF000000u;
-        }
-        EXPECT_TRUE(ImageLib::SavePng(path, out));
-    }
-    std::unique_ptr<ImageLib::Image> golden = ImageLib::LoadPicture(path, false);
-    if (golden == nullptr || golden->GetWidth() != kWidth || golden->GetHeight() != kHeight) {
-        ADD_FAILURE() << "no 800 x 600 picture in " << path;
-        return {};
-    }
-    return std::vector<uint32_t>(golden->GetPixels(), golden->GetPixels() + kWidth * kHeight);
-}
 
 // The same scene on the memory image's road: a picture without a display.
 std::vector<uint32_t> DrawOnMemoryRoad(LumoTest::GoldenPictures& pictures) {

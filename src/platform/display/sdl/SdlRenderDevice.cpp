@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -173,9 +174,11 @@ public:
             }
         }
         std::memcpy(mIdentity.identifier.data(), hashes, 16);
+        SDL_AddEventWatch(&SdlRenderDevice::WatchForResets, this);
     }
 
     ~SdlRenderDevice() override {
+        SDL_DelEventWatch(&SdlRenderDevice::WatchForResets, this);
         for (SdlTexture* texture : mTextures) {
             texture->Detach();
         }
@@ -209,7 +212,7 @@ public:
     DisplayResult CreateTexture(int width, int height, TextureFormat format,
                                 std::shared_ptr<RenderTexture>& texture) override {
         texture.reset();
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         if (width <= 0 || height <= 0 || TexelBytes(format) == 0) {
@@ -227,7 +230,7 @@ public:
     DisplayResult CreateTarget(int width, int height,
                                std::shared_ptr<RenderTarget>& target) override {
         target.reset();
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         if (width <= 0 || height <= 0) {
@@ -243,7 +246,7 @@ public:
     }
 
     DisplayResult SetTarget(RenderTarget* target) override {
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         mTarget = static_cast<SdlTarget*>(target);
@@ -253,7 +256,7 @@ public:
     }
 
     DisplayResult Clear(uint32_t argb) override {
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         if (!BindTarget()) {
@@ -279,7 +282,7 @@ public:
 
     DisplayResult Draw(Primitive primitive, RenderTexture* texture, const RenderVertex* vertices,
                        int count) override {
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         if (!BindTarget() || count < 0 || (count > 0 && vertices == nullptr)) {
@@ -347,7 +350,7 @@ public:
 
     DisplayResult ReadPixels(RenderTarget* target, const DisplayRect& rect, uint32_t* argb,
                              int pitchPixels) override {
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         auto* sdlTarget = static_cast<SdlTarget*>(target);
@@ -376,7 +379,7 @@ public:
     DisplayResult PresentTarget(RenderTarget* target, const DisplayRect& source,
                                 const DisplayRect& destination,
                                 const OverlaySprite* sprite) override {
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         auto* sdlTarget = static_cast<SdlTarget*>(target);
@@ -400,7 +403,7 @@ public:
 
     DisplayResult PresentSurface(Surface& surface, const DisplayRect& source,
                                  const DisplayRect& destination) override {
-        if (mLost) {
+        if (!Usable()) {
             return kSurfaceLost;
         }
         if (surface.IsLost()) {
@@ -488,7 +491,20 @@ public:
             SDL_SetRenderTarget(mRenderer, nullptr);
         }
     }
-    bool IsLostNow() const { return mLost; }
+    // Rebuilds the device first when SDL has reset it since the last use;
+    // false while it is lost.
+    bool Usable() {
+        if (mResetPending.exchange(false)) {
+            Reset();
+            mRebuiltAfterReset = true;
+        }
+        return !mLost;
+    }
+
+    bool TakeResetNotice() override {
+        Usable();
+        return std::exchange(mRebuiltAfterReset, false);
+    }
 
 private:
     struct Streaming {
@@ -497,6 +513,17 @@ private:
         int height;
         SDL_Texture* texture;
     };
+
+    // SDL announces by an event that it reset the render targets (their
+    // pictures are gone) or the whole device (every texture must be made
+    // again); the event may be pushed from inside any renderer call, so it
+    // is only noted here and handled at the device's next use.
+    static int SDLCALL WatchForResets(void* device, SDL_Event* event) {
+        if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
+            static_cast<SdlRenderDevice*>(device)->mResetPending = true;
+        }
+        return 0;
+    }
 
     // The card's own name where the renderer is OpenGL (the string the
     // driver reports, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"); otherwise
@@ -700,6 +727,8 @@ private:
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;
+    std::atomic<bool> mResetPending{false};
+    bool mRebuiltAfterReset = false;
     std::vector<SDL_Vertex> mVertices;
     std::vector<SDL_Point> mPoints;
     std::vector<int> mIndices;
@@ -713,7 +742,7 @@ SdlTexture::~SdlTexture() {
 }
 
 DisplayResult SdlTexture::Lock(uint8_t*& texels, int& pitch) {
-    if (mDevice == nullptr || mDevice->IsLostNow()) {
+    if (mDevice == nullptr || !mDevice->Usable()) {
         return kSurfaceLost;
     }
     if (mLocked) {

@@ -1,0 +1,253 @@
+#include "ext/AnimationManager.h"
+
+#include <algorithm>
+
+#include "core/TextUtils.h"
+#include "data/TiXmlDocument.h"
+#include "ext/AnimationTemplate.h"
+#include "ext/IOSystem.h"
+#include "ext/ImageSet.h"
+#include "ext/ReportError.h"
+#include "ext/ResourceManager.h"
+#include "ext/Stream.h"
+#include "ext/XmlAttributes.h"
+
+namespace Lumo::Ext {
+
+namespace {
+
+const char kNodeFailure[] = "LoadAnimationTemplateFromNode failed: your advertisement here";
+
+}  // namespace
+
+AnimationManager::AnimationManager(IOManager& io) : mIO(io) {
+    ScanFolder("data/animations", true);
+}
+
+AnimationManager::~AnimationManager() = default;
+
+AnimationTemplate* AnimationManager::FindTemplate(const std::string& name) const {
+    auto found = mTemplatesByName.find(name);
+    return found != mTemplatesByName.end() ? found->second.get() : nullptr;
+}
+
+size_t AnimationManager::CountWaitingFor(const std::string& name) const {
+    auto found = mPendingByAwaitedName.find(name);
+    return found != mPendingByAwaitedName.end() ? found->second.size() : 0;
+}
+
+void AnimationManager::ScanFolder(const std::string& folder, bool recursive) {
+    if (recursive) {
+        mIO.EnumerateFiles([this](const std::string& sub) { ScanFolder(sub, true); }, folder,
+                           EnumFolders, true, "*");
+    }
+    // Script files share the folder; they are found and deliberately left alone.
+    mIO.EnumerateFiles([](const std::string&) {}, folder, EnumFiles, true, "*.lua-xml");
+    mIO.EnumerateFiles([this](const std::string& path) { VisitFile(path); }, folder, EnumFiles,
+                       true, "*.xml");
+}
+
+void AnimationManager::VisitFile(const std::string& path) {
+    std::shared_ptr<StreamReader> reader = mIO.OpenRead(path);
+    if (reader != nullptr) {
+        LoadAnimationTemplateFromStream(std::move(reader), path);
+    }
+}
+
+void AnimationManager::LoadAnimationTemplateFromStream(std::shared_ptr<StreamReader> reader,
+                                                       const std::string& label) {
+    auto block = std::make_unique<DataBlock>(*reader);
+    Lumo::TiXmlDocument document(false);
+    const bool parsed =
+        block->GetData() != nullptr && block->GetSize() > 0 &&
+        document.LoadFromMemory(block->GetData(), static_cast<size_t>(block->GetSize()));
+    if (!parsed || document.Error()) {
+        const char* description = document.Error() ? document.ErrorDesc() : "Document empty.";
+        ReportError(
+            FormatString("LoadAnimationTemplateFromStream failed: your advertisement "
+                         "here && %s",
+                         description));
+        return;
+    }
+    LoadAnimations(document.RootElement(), label);
+}
+
+void AnimationManager::LoadAnimations(const TiXmlElement* element, const std::string& label) {
+    if (element == nullptr) {
+        return;
+    }
+    if (std::string(element->Value()) != "animations") {
+        LoadAnimationTemplateFromNode(*element, label);
+        return;
+    }
+    for (const TiXmlElement* child = element->FirstChildElement("animation"); child != nullptr;
+         child = child->NextSiblingElement("animation")) {
+        LoadAnimationTemplateFromNode(*child, label);
+    }
+}
+
+void AnimationManager::LoadAnimationTemplateFromNode(const TiXmlElement& element,
+                                                     const std::string& label) {
+    if (std::string(element.Value()) != "animation" || !HasAttribute(element, "name")) {
+        ReportError(kNodeFailure);
+        return;
+    }
+    const std::string type = ReadTextAttribute(element, "type");
+    AnimationTemplate* read = nullptr;
+    if (!HasAttribute(element, "type") || type == "normal") {
+        read = ReadImageTemplate(element, label);
+    } else if (type == "composite") {
+        read = ReadCompositeTemplate(element, label);
+    } else {
+        return;
+    }
+    if (read != nullptr) {
+        RegisterTemplate(ReadTextAttribute(element, "name"), read);
+    }
+}
+
+ImageAnimationTemplate* AnimationManager::ReadImageTemplate(const TiXmlElement& element,
+                                                            const std::string& label) {
+    const TiXmlElement* imageSetElement = element.FirstChildElement("imageset");
+    if (imageSetElement == nullptr) {
+        ReportError(FormatString("failed to load animation '%s':\t\nno internal imageset found",
+                                 label.c_str()));
+        return nullptr;
+    }
+    ImageSet* imageSet =
+        ResourceManager::Instance().GetImageSetManager()->ReadImageSet(*imageSetElement);
+    if (imageSet == nullptr) {
+        ReportError(FormatString(
+            "failed to load animation '%s':\t\ncould not load internal imageset", label.c_str()));
+        return nullptr;
+    }
+    auto made = std::make_unique<ImageAnimationTemplate>(
+        ReadIntAttribute(element, "snap_x", 0), ReadIntAttribute(element, "snap_y", 0), imageSet);
+    // A frame rate of 0 or below has no frame time: the default 12 fps stays.
+    const double fps = ReadDoubleAttribute(element, "fps", 0.0);
+    if (fps > 0.0) {
+        made->SetDefaultFrameTime(static_cast<float>(100.0 / fps));
+        made->RebuildTimes();
+    }
+    for (const TiXmlElement* frame = element.FirstChildElement("frame"); frame != nullptr;
+         frame = frame->NextSiblingElement("frame")) {
+        if (!HasAttribute(*frame, "image")) {
+            continue;
+        }
+        ImageSetImage* image = imageSet->FindImage(ReadTextAttribute(*frame, "image"));
+        if (image != nullptr) {
+            made->AddFrame(image, ReadIntAttribute(*frame, "x", 0),
+                           ReadIntAttribute(*frame, "y", 0), -1.0f);
+        }
+    }
+    made->RebuildTimes();
+    return made.release();
+}
+
+CompositeAnimationTemplate* AnimationManager::ReadCompositeTemplate(const TiXmlElement& element,
+                                                                    const std::string& label) {
+    const int snapX = ReadIntAttribute(element, "snap_x", 0);
+    const int snapY = ReadIntAttribute(element, "snap_y", 0);
+    const TiXmlElement* animations = element.FirstChildElement("animations");
+    if (animations == nullptr) {
+        ReportError(FormatString(
+            "failed to load animation from file '%s':\n\tanimations node is not defined",
+            label.c_str()));
+        return nullptr;
+    }
+    std::vector<CompositePartDesc> parts;
+    bool complete = true;
+    for (const TiXmlElement* sub = animations->FirstChildElement("animation"); sub != nullptr;
+         sub = sub->NextSiblingElement("animation")) {
+        if (!HasAttribute(*sub, "name")) {
+            // Such a sub-animation cannot become a part; the others still play.
+            ReportError(
+                FormatString("failed to load animation from file '%s':\n\tsub-animation "
+                             "node doesn't have required 'name' field",
+                             label.c_str()));
+            continue;
+        }
+        CompositePartDesc part;
+        part.mName = ReadTextAttribute(*sub, "name");
+        part.mTemplate = FindTemplate(part.mName);
+        part.mOffsetX = ReadIntAttribute(*sub, "snapX", 0);
+        part.mOffsetY = ReadIntAttribute(*sub, "snapY", 0);
+        part.mStartTime = static_cast<float>(ReadDoubleAttribute(*sub, "startframe", 0.0));
+        complete = complete && part.mTemplate != nullptr;
+        parts.push_back(std::move(part));
+    }
+    auto composite = std::make_unique<CompositeAnimationTemplate>(snapX, snapY);
+    if (!complete) {
+        AddPending(std::move(composite), ReadTextAttribute(element, "name"), std::move(parts));
+        return nullptr;
+    }
+    for (const CompositePartDesc& part : parts) {
+        composite->AddPart(part.mTemplate, part.mOffsetX, part.mOffsetY, part.mStartTime);
+    }
+    return composite.release();
+}
+
+void AnimationManager::RegisterTemplate(const std::string& name,
+                                        AnimationTemplate* animationTemplate) {
+    if (mTemplatesByName.count(name) == 0) {
+        mTemplatesByName[name].reset(animationTemplate);
+    } else {
+        mShadowedTemplates.emplace_back(animationTemplate);
+    }
+    ResolvePending(name, animationTemplate);
+}
+
+void AnimationManager::AddPending(std::unique_ptr<CompositeAnimationTemplate> composite,
+                                  const std::string& name, std::vector<CompositePartDesc> parts) {
+    auto pending = std::make_unique<PendingComposite>();
+    pending->mComposite = std::move(composite);
+    pending->mName = name;
+    pending->mParts = std::move(parts);
+    for (const CompositePartDesc& part : pending->mParts) {
+        if (part.mTemplate != nullptr) {
+            continue;
+        }
+        std::vector<PendingComposite*>& waiting = mPendingByAwaitedName[part.mName];
+        if (std::find(waiting.begin(), waiting.end(), pending.get()) == waiting.end()) {
+            waiting.push_back(pending.get());
+        }
+    }
+    mPending.push_back(std::move(pending));
+}
+
+void AnimationManager::ResolvePending(const std::string& name,
+                                      AnimationTemplate* animationTemplate) {
+    auto found = mPendingByAwaitedName.find(name);
+    if (found == mPendingByAwaitedName.end()) {
+        return;
+    }
+    // Taken out first: registering a completed composite may resolve others
+    // and change the map.
+    std::vector<PendingComposite*> waiting = std::move(found->second);
+    mPendingByAwaitedName.erase(found);
+    for (PendingComposite* pending : waiting) {
+        bool complete = true;
+        for (CompositePartDesc& part : pending->mParts) {
+            if (part.mTemplate == nullptr && part.mName == name) {
+                part.mTemplate = animationTemplate;
+            }
+            complete = complete && part.mTemplate != nullptr;
+        }
+        if (!complete) {
+            continue;
+        }
+        for (const CompositePartDesc& part : pending->mParts) {
+            pending->mComposite->AddPart(part.mTemplate, part.mOffsetX, part.mOffsetY,
+                                         part.mStartTime);
+        }
+        const std::string compositeName = pending->mName;
+        CompositeAnimationTemplate* composite = pending->mComposite.release();
+        mPending.erase(std::find_if(mPending.begin(), mPending.end(),
+                                    [pending](const std::unique_ptr<PendingComposite>& entry) {
+                                        return entry.get() == pending;
+                                    }));
+        RegisterTemplate(compositeName, composite);
+    }
+}
+
+}  // namespace Lumo::Ext

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <boost/signals2/signal.hpp>
+#include <functional>
+#include <list>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Lumo::Ext {
+
+class BaseEventSource;
+class EventListener;
+
+// The parameter record of plain notifications: nothing to tell but the event.
+struct EventParams {};
+
+// The handle of one connection: the slot index in the source and the source.
+// Disconnecting with it twice, or through another source, does nothing.
+struct EventConnection {
+    int mId = -1;
+    BaseEventSource* mSource = nullptr;
+};
+
+// One entry of a source's slot table; the listener is null while the slot is free.
+struct ConnectionSlot {
+    EventListener* mListener = nullptr;
+    boost::signals2::connection mConnection;
+};
+
+// The untyped bookkeeping of every event source: numbered connection slots, the
+// ids freed by disconnection (reused oldest first) and the enabled switch.
+// Neither side of a connection owns the other; the source and the listener each
+// clean the other's records when they go, in whichever order they die.
+class BaseEventSource {
+public:
+    BaseEventSource() = default;
+    BaseEventSource(const BaseEventSource&) = delete;
+    BaseEventSource& operator=(const BaseEventSource&) = delete;
+
+    // Drops every connection of the listener.
+    virtual void RemoveListener(EventListener* listener) = 0;
+    // Drops one connection; a connection of another source, or one already
+    // dropped, is ignored.
+    virtual void Disconnect(const EventConnection& connection) = 0;
+    // Drops every connection; the next connection gets id 0.
+    virtual void DisconnectAll() = 0;
+
+    // The id for the next connection: the oldest freed id, else a new slot.
+    int AllocConnectionId();
+    // The number of slots held by the listener.
+    int CountConnections(const EventListener* listener) const;
+    // The size of the slot table, free slots included.
+    int GetSlotCount() const { return static_cast<int>(mSlots.size()); }
+
+    // While false, raising the event calls no handler.
+    bool mEnabled = true;
+
+protected:
+    // Frees the containers only; the typed source disconnects first.
+    ~BaseEventSource() = default;
+
+    // Stores the new connection under the id and records this source with the listener.
+    EventConnection AddSlot(EventListener* listener, boost::signals2::connection connection);
+    // The shared implementations of the three virtual operations.
+    void DisconnectSlot(const EventConnection& connection);
+    void DisconnectListener(EventListener* listener);
+    void DisconnectEverything();
+
+private:
+    std::list<int> mFreeConnectionIds;
+    std::vector<ConnectionSlot> mSlots;
+};
+
+// Every object that connects handlers derives from this, so that its
+// destruction disconnects it from every source it is connected to.
+class EventListener {
+public:
+    EventListener() = default;
+    // A copy holds no connections of its own: connections name one listener.
+    EventListener(const EventListener&) {}
+    EventListener& operator=(const EventListener&) { return *this; }
+    virtual ~EventListener();
+
+    // Drops every connection of this listener from every source.
+    void DisconnectAll();
+    // The sources in which this listener holds at least one slot.
+    const std::set<BaseEventSource*>& GetSources() const { return mSources; }
+
+private:
+    friend class BaseEventSource;
+    std::set<BaseEventSource*> mSources;
+};
+
+// A typed event: handlers take the sender and a reference to one parameter
+// record, and are called in connection order, synchronously, by Raise.
+template <typename Sender, typename Params>
+class EventSource final : public BaseEventSource {
+public:
+    using Signal = boost::signals2::signal<void(Sender*, Params&)>;
+    using Handler = std::function<void(Sender*, Params&)>;
+
+    EventSource() : mSignal(std::make_shared<Signal>()) {}
+    virtual ~EventSource() { DisconnectAll(); }
+
+    // Connects the handler behind every handler connected before it.
+    EventConnection Connect(Handler handler, EventListener* listener) {
+        boost::signals2::connection connection = mSignal->connect(std::move(handler));
+        return AddSlot(listener, connection);
+    }
+
+    // Connects a member function of the listener object.
+    template <typename Listener>
+    EventConnection Connect(Listener* listener, void (Listener::*method)(Sender*, Params&)) {
+        return Connect([listener, method](Sender* sender,
+                                          Params& params) { (listener->*method)(sender, params); },
+                       listener);
+    }
+
+    // Calls the connected handlers when enabled. A handler may disconnect
+    // connections here, or destroy the source's owner: the signal stays alive
+    // until the raise ends, and the handlers disconnected meanwhile (all of
+    // them, when the source is gone) are not called.
+    void Raise(Sender* sender, Params& params) {
+        if (!mEnabled) {
+            return;
+        }
+        std::shared_ptr<Signal> keepAlive = mSignal;
+        (*keepAlive)(sender, params);
+    }
+    void Raise(Sender* sender, Params&& params) { Raise(sender, params); }
+
+    void RemoveListener(EventListener* listener) override { DisconnectListener(listener); }
+    void Disconnect(const EventConnection& connection) override { DisconnectSlot(connection); }
+    void DisconnectAll() override { DisconnectEverything(); }
+
+private:
+    std::shared_ptr<Signal> mSignal;
+};
+
+}  // namespace Lumo::Ext

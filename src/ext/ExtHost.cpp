@@ -1,0 +1,7 @@
+#include "ext/ExtHost.h"
+
+namespace Lumo::Ext {
+
+ExtHost* gExtHost = nullptr;
+
+}  // namespace Lumo::Ext

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ExtTestSupport.h"
+#include "TempDir.h"
+#include "data/TiXmlDocument.h"
+#include "ext/ImageSet.h"
+
+namespace {
+
+using namespace Lumo::Ext;
+
+class ImageSetTest : public ::testing::Test {
+protected:
+    // Reads the set element from XML text; the picture names "$" stand for the
+    // test's folder.
+    std::unique_ptr<ImageSet> Read(std::string xml) {
+        for (size_t at = xml.find('$'); at != std::string::npos; at = xml.find('$')) {
+            xml.replace(at, 1, mFolder.Path().string());
+        }
+        Lumo::TiXmlDocument document(false);
+        document.Parse(xml.c_str());
+        EXPECT_FALSE(document.Error()) << document.ErrorDesc();
+        return std::unique_ptr<ImageSet>(mManager.ReadImageSet(*document.RootElement()));
+    }
+
+    LumoTest::RecordingExtHost mHost;
+    LumoTest::TempDir mFolder;
+    ImageSetManager mManager;
+};
+
+TEST_F(ImageSetTest, AGridIsNumberedDownEachColumn) {
+    LumoTest::WritePicture(mFolder / "grid.png", 64, 96, [](int, int) { return 0xFF000000u; });
+    auto set = Read(R"(<imageset name="g"><texture location="$/grid.png" format="plain"
+        prefix="cell" cols="2" rows="3"/></imageset>)");
+    ASSERT_NE(set, nullptr);
+    const Lumo::Rect expected[] = {{0, 0, 32, 32},  {0, 32, 32, 32},  {0, 64, 32, 32},
+                                   {32, 0, 32, 32}, {32, 32, 32, 32}, {32, 64, 32, 32}};
+    for (int i = 0; i < 6; ++i) {
+        ImageSetImage* image = set->FindImage("cell" + std::to_string(i + 1));
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(image->mRect, expected[i]) << i;
+    }
+    EXPECT_EQ(set->FindImage("cell7"), nullptr);
+}
+
+TEST_F(ImageSetTest, ImagesWithoutAFullRectangleCoverThePicture) {
+    LumoTest::WritePicture(mFolder / "p.png", 40, 30, [](int, int) { return 0xFF000000u; });
+    auto set = Read(R"(<imageset name="s">
+        <texture location="$/p.png" format="plain" prefix="whole"/>
+        <texture location="$/p.png">
+          <image name="partial" x="1" y="2" w="3"/>
+          <image name="too_big" x="30" y="20" w="50" h="50" snap_x="4" flipped="true"/>
+          <image name="partial" x="0" y="0" w="1" h="1"/>
+          <image x="0" y="0" w="1" h="1"/>
+        </texture></imageset>)");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->FindImage("whole1")->mRect, Lumo::Rect(0, 0, 40, 30));
+    EXPECT_EQ(set->FindImage("partial")->mRect, Lumo::Rect(0, 0, 40, 30));  // first one read
+    ImageSetImage* big = set->FindImage("too_big");
+    EXPECT_EQ(big->mRect, Lumo::Rect(30, 20, 10, 10));  // clipped to the picture
+    EXPECT_EQ(big->mSnapX, 4);
+    EXPECT_TRUE(big->mFlipped);
+    EXPECT_EQ(set->GetTextures()[1]->GetImages().size(), 3u);  // the nameless one is skipped
+}
+
+TEST_F(ImageSetTest, SetsWithoutNameAndGridsWithoutPrefix) {
+    Lumo::TiXmlDocument document(false);
+    document.Parse(R"(<imageset><texture location="x.png"/></imageset>)");
+    EXPECT_EQ(mManager.ReadImageSet(*document.RootElement()), nullptr);
+    EXPECT_TRUE(mHost.mReports.empty());
+
+    auto set = Read(R"(<imageset name="s"><texture location="$/none.png" format="plain"/>
+        <texture location="$/none.png" format="plain" prefix="p"/></imageset>)");
+    ASSERT_EQ(mHost.mReports.size(), 2u);
+    EXPECT_EQ(mHost.mReports[0], "Error: \nContinue?");
+    EXPECT_NE(mHost.mReports[1].find("failed to get image dimensions: check if file '"),
+              std::string::npos);
+    EXPECT_TRUE(set->GetTextures().empty());
+}
+
+TEST(NamedColorizeTest, OnlyTheExactNamesRecolour) {
+    EXPECT_EQ(NamedColorize("#pink").mHueShift, -28);
+    EXPECT_EQ(NamedColorize("#purple").mContrast, 26);
+    EXPECT_EQ(NamedColorize("#yellow").mBrightness, -10);
+    EXPECT_TRUE(NamedColorize("#Pink").IsNone());
+    EXPECT_TRUE(NamedColorize("").IsNone());
+}
+
+TEST_F(ImageSetTest, HitTestsSampleFromTheSnapPointAndStayOnThePicture) {
+    // Opaque where x + y is even: every sample tells which pixel was read.
+    LumoTest::WritePicture(mFolder / "hit.png", 24, 20, [](int x, int y) {
+        return (x + y) % 2 == 0 ? 0xFF000000u : 0x00000000u;
+    });
+    ImageSet set("s");
+    ImageSetTexture* texture = set.AddTexture((mFolder / "hit.png").string(), ColorizeParams{});
+    ImageSetImage* image = texture->AddImage("a", 10, 10, Lumo::Rect(4, 0, 20, 20), false);
+    EXPECT_TRUE(image->HitTest(-10, -10, 128));  // pixel (4, 0)
+    EXPECT_FALSE(image->HitTest(-9, -10, 128));  // pixel (5, 0)
+    EXPECT_TRUE(image->HitTest(9, 9, 128));      // pixel (23, 19)
+    EXPECT_FALSE(image->HitTest(-11, 0, 128));
+    EXPECT_FALSE(image->HitTest(10, 0, 128));
+    EXPECT_FALSE(image->HitTest(0, 10, 0));
+
+    // A rectangle reaching past the picture never samples outside it.
+    ImageSetImage* wide = texture->AddImage("wide", 0, 0, Lumo::Rect(20, 0, 40, 20), false);
+    EXPECT_FALSE(wide->HitTest(30, 0, 0));
+
+    ImageSetImage* flipped = texture->AddImage("f", 0, 0, Lumo::Rect(0, 0, 20, 20), true);
+    EXPECT_FALSE(flipped->HitTest(0, 0, 0));   // x becomes the width: outside
+    EXPECT_TRUE(flipped->HitTest(1, 1, 128));  // pixel (19, 1)
+}
+
+}  // namespace
