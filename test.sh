@@ -28,10 +28,12 @@ chmod 700 "$scratch/runtime"
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
        XDG_RUNTIME_DIR="$scratch/runtime" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# The data-file layer is read by the main and the loading thread at once: its tests
-# also run under ThreadSanitizer.
-fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_data
+# The data-file layer and the sound manager are used by the main and the loading
+# thread at once (and the mixer by the audio device's thread): their tests also run
+# under ThreadSanitizer.
+fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_data --target test_assets
 build-tsan/bin/test_data --gtest_brief=1
+build-tsan/bin/test_assets --gtest_brief=1
 
 # A few tests open real X11 windows under a virtual X server: the window itself, and
 # the golden scene on both rendering roads through the X server's renderer.

@@ -304,7 +304,11 @@ void LumoAppBase::StartUp() {
     }
 
     if (mSoundManager == nullptr) {
-        mSoundManager = new DSoundManager(mNoSound ? nullptr : mMainWindow, mUseFMod);
+        auto* manager = new DSoundManager(mNoSound ? nullptr : mMainWindow, mUseFMod);
+        // Slot reclaiming is timed by the application's clock, so a demo
+        // replays it exactly.
+        manager->SetTickSource([this] { return mClock->GetTickCount(); });
+        mSoundManager = manager;
     }
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicPlayer(mInvisibleWindow);

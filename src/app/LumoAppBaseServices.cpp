@@ -1,6 +1,8 @@
 // The application's services to the rest of the program: the registry of live
 // memory images, sounds, music and the volumes with their mute count.
 #include "app/LumoAppBase.h"
+#include "assets/BassMusicInterface.h"
+#include "assets/FModMusicInterface.h"
 #include "assets/MusicInterface.h"
 #include "assets/SoundInstance.h"
 #include "assets/SoundManager.h"
@@ -144,12 +146,17 @@ void LumoAppBase::SetMixerVolume(double volume) {
     }
 }
 
-// With sound off the silent player. The streaming players are made by the
-// music back end; until one is available the game runs silent, as it does
-// when a music library fails to start.
+// With sound off the silent player; with the use-FMOD setting the sample
+// player; otherwise the stream player. Both play through the mixer the sound
+// manager uses.
 MusicInterface* LumoAppBase::CreateMusicPlayer(Platform::Window* window) {
-    (void)window;
-    return new MusicInterface();
+    if (mNoSound) {
+        return new MusicInterface();
+    }
+    if (mUseFMod) {
+        return new FModMusicInterface();
+    }
+    return new BassMusicInterface(window);
 }
 
 }  // namespace Lumo

@@ -1,35 +1,333 @@
 #include "assets/DSoundManager.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "assets/DSoundInstance.h"
+#include "assets/MusicLibrary.h"
+#include "assets/SoundCache.h"
+#include "assets/SoundFileReaders.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/codecs/StreamDecoder.h"
+#include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
 
 namespace Lumo {
 
+namespace {
+constexpr uint32_t kReclaimIntervalMs = 1000;
+}
+
 DSoundManager::DSoundManager(Platform::Window* window, bool useFMod)
-    : mWindow(window), mUseFMod(useFMod) {}
+    : DSoundManager(std::shared_ptr<Platform::AudioMixer>(), useFMod) {
+    if (window == nullptr) {
+        return;
+    }
+    auto audio = Platform::AcquireSystemAudio();
+    if (!audio->hasOutput) {
+        Platform::WriteDebugOutput("No sound device, sound is off: " + audio->error + "\n");
+        return;
+    }
+    mSystemAudio = audio;
+    mMixer = audio->mixer;
+    if (mUseFMod) {
+        LoadFModDLL();
+        mHoldsFMod = true;
+    }
+}
+
+DSoundManager::DSoundManager(std::shared_ptr<Platform::AudioMixer> mixer, bool useFMod)
+    : mMixer(std::move(mixer)), mUseFMod(useFMod), mTicks(&Platform::GetTickCount) {
+    mBaseVolumes.fill(1.0);
+    mBasePans.fill(0);
+    if (mMixer != nullptr && mUseFMod) {
+        LoadFModDLL();
+        mHoldsFMod = true;
+    }
+}
+
+DSoundManager::~DSoundManager() {
+    ReleaseChannels();
+    ReleaseSounds();
+    if (mHoldsFMod) {
+        FreeFModDLL();
+    }
+}
+
+bool DSoundManager::Initialized() {
+    return mMixer != nullptr;
+}
+
+int DSoundManager::LoadSoundByName(const std::string& name) {
+    int freeId = -1;
+    {
+        std::lock_guard<std::mutex> hold(mSoundsLock);
+        for (int id = 0; id < kMaxSounds; ++id) {
+            if (mFileNames[id] == name) {
+                return id;
+            }
+        }
+        for (int id = kMaxSounds - 1; id >= 0; --id) {
+            if (mSounds[id] == nullptr) {
+                freeId = id;
+                break;
+            }
+        }
+    }
+    if (freeId < 0) {
+        return -1;
+    }
+    return LoadSound(static_cast<unsigned>(freeId), name) ? freeId : -1;
+}
+
+bool DSoundManager::LoadSound(unsigned int id, const std::string& name) {
+    if (id >= kMaxSounds) {
+        return false;
+    }
+    ReleaseSound(static_cast<int>(id));
+    if (mMixer == nullptr) {
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(mSoundsLock);
+        mFileNames[id] = name;
+    }
+    const std::string cachePath = SoundCachePath(name);
+    if (!cachePath.empty() && LoadWAV(id, cachePath)) {
+        return true;
+    }
+    if (LoadWAV(id, name + ".wav")) {
+        return true;
+    }
+    std::string source;
+    if (mUseFMod && LoadFMODSample(id, name + ".mp3")) {
+        source = name + ".mp3";
+    } else if (LoadOGG(id, name + ".ogg")) {
+        source = name + ".ogg";
+    } else if (LoadAU(id, name + ".au")) {
+        source = name + ".au";
+    } else {
+        return false;
+    }
+    if (mWriteSoundCache && !cachePath.empty()) {
+        WriteCachedSound(cachePath, id, source);
+    }
+    return true;
+}
+
+void DSoundManager::StoreSound(unsigned int id, Platform::PcmBuffer sound) {
+    auto shared = std::make_shared<const Platform::PcmBuffer>(std::move(sound));
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    mSounds[id] = std::move(shared);
+}
+
+std::shared_ptr<const Platform::PcmBuffer> DSoundManager::SoundOf(unsigned int id) {
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    return mSounds[id];
+}
+
+// A cached file made from a source whose disk time has changed since is
+// stale and refused, so the source is decoded again.
+bool DSoundManager::LoadWAV(unsigned int id, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    WavFile file;
+    if (!ReadPakFileBytes(path, bytes) || !ReadWavFile(bytes.data(), bytes.size(), file)) {
+        return false;
+    }
+    if (file.hasSource && SourceFileTime(file.sourcePath) != file.sourceTime) {
+        return false;
+    }
+    StoreSound(id, std::move(file.sound));
+    return true;
+}
+
+// MP3 sound effects come with the sample player's library, from a disk file.
+bool DSoundManager::LoadFMODSample(unsigned int id, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!mUseFMod || !ReadDiskFileBytes(path, bytes)) {
+        return false;
+    }
+    Platform::PcmBuffer sound;
+    if (!Platform::DecodeWholeFile(Platform::OpenMp3Decoder(std::move(bytes), nullptr), sound)) {
+        return false;
+    }
+    StoreSound(id, std::move(sound));
+    return true;
+}
+
+bool DSoundManager::LoadOGG(unsigned int id, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadPakFileBytes(path, bytes)) {
+        return false;
+    }
+    Platform::PcmBuffer sound;
+    if (!Platform::DecodeWholeFile(Platform::OpenOggVorbisDecoder(std::move(bytes), nullptr),
+                                   sound)) {
+        return false;
+    }
+    StoreSound(id, std::move(sound));
+    return true;
+}
+
+bool DSoundManager::LoadAU(unsigned int id, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    Platform::PcmBuffer sound;
+    if (!ReadPakFileBytes(path, bytes) || !ReadSunAudioFile(bytes.data(), bytes.size(), sound)) {
+        return false;
+    }
+    StoreSound(id, std::move(sound));
+    return true;
+}
+
+bool DSoundManager::WriteCachedSound(const std::string& cachePath, unsigned int id,
+                                     const std::string& sourcePath) {
+    if (cachePath.empty() || id >= kMaxSounds) {
+        return false;
+    }
+    const auto sound = SoundOf(id);
+    if (sound == nullptr) {
+        return false;
+    }
+    return WriteCacheFile(cachePath,
+                          BuildCachedSoundFile(*sound, sourcePath, SourceFileTime(sourcePath)));
+}
+
+void DSoundManager::ReleaseSound(int id) {
+    if (id < 0 || id >= kMaxSounds) {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    if (mSounds[id] != nullptr) {
+        mSounds[id].reset();
+        mFileNames[id].clear();
+    }
+}
 
 void DSoundManager::SetVolume(double volume) {
-    mVolume = std::clamp(volume, 0.0, 1.0);
+    mVolume = volume;
+    for (auto& instance : mInstances) {
+        if (instance != nullptr) {
+            instance->ApplyVolume();
+        }
+    }
 }
 
-// Sounds are loaded by the resource manager; until a sound is loaded under an
-// id there is nothing to play.
-SoundInstance* DSoundManager::GetSoundInstance(int) {
-    return nullptr;
+bool DSoundManager::SetBaseVolume(unsigned int id, double volume) {
+    if (id >= kMaxSounds) {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    mBaseVolumes[id] = volume;
+    return true;
 }
 
+bool DSoundManager::SetBasePan(unsigned int id, int pan) {
+    if (id >= kMaxSounds) {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    mBasePans[id] = pan;
+    return true;
+}
+
+void DSoundManager::ReclaimReleased() {
+    for (auto& instance : mInstances) {
+        if (instance != nullptr && instance->IsReleased()) {
+            instance.reset();
+        }
+    }
+}
+
+SoundInstance* DSoundManager::GetSoundInstance(unsigned int id) {
+    if (id >= kMaxSounds) {
+        return nullptr;
+    }
+    const uint32_t now = mTicks();
+    if (now - mLastReclaimTime > kReclaimIntervalMs) {
+        ReclaimReleased();
+        mLastReclaimTime = now;
+    }
+    auto slot = std::find_if(mInstances.begin(), mInstances.end(), [](auto& instance) {
+        return instance == nullptr || instance->IsReleased();
+    });
+    if (slot == mInstances.end()) {
+        return nullptr;
+    }
+    std::shared_ptr<const Platform::PcmBuffer> sound;
+    int basePan;
+    double baseVolume;
+    {
+        std::lock_guard<std::mutex> hold(mSoundsLock);
+        sound = mSounds[id];
+        basePan = mBasePans[id];
+        baseVolume = mBaseVolumes[id];
+    }
+    if (mMixer != nullptr && sound == nullptr) {
+        return nullptr;
+    }
+    slot->reset();
+    *slot = std::make_unique<DSoundInstance>(this, mMixer, std::move(sound));
+    (*slot)->SetBasePan(basePan);
+    (*slot)->SetBaseVolume(baseVolume);
+    return slot->get();
+}
+
+void DSoundManager::ReleaseSounds() {
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    for (auto& sound : mSounds) {
+        sound.reset();
+    }
+}
+
+void DSoundManager::ReleaseChannels() {
+    for (auto& instance : mInstances) {
+        instance.reset();
+    }
+}
+
+// The master volume is the mixer's own output level, never the system's; a
+// silent manager only remembers it.
 double DSoundManager::GetMasterVolume() {
     return mMasterVolume;
 }
 
 void DSoundManager::SetMasterVolume(double volume) {
     mMasterVolume = std::clamp(volume, 0.0, 1.0);
+    if (mMixer != nullptr) {
+        mMixer->SetMasterVolume(mMasterVolume);
+    }
 }
 
-// No instance ever plays, so there is nothing to stop.
-void DSoundManager::StopAllSounds() {}
+void DSoundManager::SpareHook() {}
+
+// The mixer plays for the whole program, whichever window has the focus, so
+// a new main window changes nothing here.
+void DSoundManager::SetCooperativeWindow(Platform::Window*, bool) {}
+
+void DSoundManager::StopAllSounds() {
+    for (auto& instance : mInstances) {
+        if (instance != nullptr) {
+            const bool autoRelease = instance->GetAutoRelease();
+            instance->Stop();
+            instance->SetAutoRelease(autoRelease);
+        }
+    }
+}
+
+int DSoundManager::GetFreeSoundId() {
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    for (int id = 0; id < kMaxSounds; ++id) {
+        if (mSounds[id] == nullptr) {
+            return id;
+        }
+    }
+    return -1;
+}
 
 int DSoundManager::GetNumSounds() {
-    return 0;
+    std::lock_guard<std::mutex> hold(mSoundsLock);
+    return static_cast<int>(std::count_if(mSounds.begin(), mSounds.end(),
+                                          [](const auto& sound) { return sound != nullptr; }));
 }
 
 }  // namespace Lumo

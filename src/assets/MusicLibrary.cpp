@@ -1,0 +1,76 @@
+#include "assets/MusicLibrary.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/audio/codecs/StreamDecoder.h"
+#include "platform/dialogs/MessageBox.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr int kMissingBackendExitCode = 1;
+
+template <typename Binding>
+struct SharedBinding {
+    std::mutex lock;
+    int references = 0;
+    std::unique_ptr<Binding> instance;
+};
+
+template <typename Binding>
+SharedBinding<Binding>& Shared() {
+    static SharedBinding<Binding> shared;
+    return shared;
+}
+
+template <typename Binding>
+void Acquire(const char* missingText) {
+    auto& shared = Shared<Binding>();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    ++shared.references;
+    if (shared.instance != nullptr) {
+        return;
+    }
+    std::string reason;
+    auto binding = std::make_unique<Binding>(&reason);
+    if (!binding->IsLoaded()) {
+        Platform::ShowMessageBox(
+            0, missingText, "Error",
+            Platform::MessageBoxType::Ok | Platform::MessageBoxType::IconError);
+        std::exit(kMissingBackendExitCode);
+    }
+    shared.instance = std::move(binding);
+}
+
+template <typename Binding>
+void Release() {
+    auto& shared = Shared<Binding>();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    if (shared.instance != nullptr && --shared.references <= 0) {
+        shared.instance.reset();
+        shared.references = 0;
+    }
+}
+
+}  // namespace
+
+MusicLibraryBinding::MusicLibraryBinding(std::string* error)
+    : mLoaded(Platform::MusicCodecsAvailable(error)) {}
+
+void LoadBassDLL() {
+    Acquire<BASS_INSTANCE>("Can't find bass.dll.");
+}
+void FreeBassDLL() {
+    Release<BASS_INSTANCE>();
+}
+void LoadFModDLL() {
+    Acquire<FMOD_INSTANCE>("Can't find fmod.dll.");
+}
+void FreeFModDLL() {
+    Release<FMOD_INSTANCE>();
+}
+
+}  // namespace Lumo

@@ -1,0 +1,123 @@
+// Ogg Vorbis through Tremor, the integer decoder, reading from memory.
+#include <tremor/ivorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio/codecs/StreamDecoder.h"
+
+namespace Lumo::Platform {
+
+namespace {
+
+struct MemoryFile {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+
+size_t ReadMemory(void* destination, size_t size, size_t count, void* source) {
+    auto* file = static_cast<MemoryFile*>(source);
+    if (size == 0) {
+        return 0;
+    }
+    const size_t left = file->bytes.size() - file->position;
+    const size_t elements = std::min(count, left / size);
+    std::memcpy(destination, file->bytes.data() + file->position, elements * size);
+    file->position += elements * size;
+    return elements;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(source);
+    ogg_int64_t base = 0;
+    if (origin == SEEK_CUR) {
+        base = static_cast<ogg_int64_t>(file->position);
+    } else if (origin == SEEK_END) {
+        base = static_cast<ogg_int64_t>(file->bytes.size());
+    }
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(file->bytes.size())) {
+        return -1;
+    }
+    file->position = static_cast<size_t>(target);
+    return 0;
+}
+
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryFile*>(source)->position);
+}
+
+class OggVorbisDecoder : public StreamDecoder {
+public:
+    explicit OggVorbisDecoder(std::vector<uint8_t> file) { mFile.bytes = std::move(file); }
+    ~OggVorbisDecoder() override {
+        if (mOpen) {
+            ov_clear(&mVorbis);
+        }
+    }
+
+    bool Open(std::string* error) {
+        const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+        if (ov_open_callbacks(&mFile, &mVorbis, nullptr, 0, callbacks) < 0) {
+            if (error) {
+                *error = "not an Ogg Vorbis stream";
+            }
+            return false;
+        }
+        mOpen = true;
+        const vorbis_info* info = ov_info(&mVorbis, -1);
+        if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+            if (error) {
+                *error = "unsupported Ogg Vorbis channel count or rate";
+            }
+            return false;
+        }
+        mChannels = info->channels;
+        mRate = static_cast<int>(info->rate);
+        return true;
+    }
+
+    int Channels() const override { return mChannels; }
+    int SampleRate() const override { return mRate; }
+
+    int Read(int16_t* interleaved, int frames) override {
+        const int blockBytes = mChannels * 2;
+        int bytes = 0;
+        const int wanted = frames * blockBytes;
+        auto* out = reinterpret_cast<char*>(interleaved);
+        while (bytes < wanted) {
+            int section = 0;
+            const long got = ov_read(&mVorbis, out + bytes, wanted - bytes, &section);
+            if (got <= 0) {
+                break;
+            }
+            bytes += static_cast<int>(got);
+        }
+        return bytes / blockBytes;
+    }
+
+    bool Rewind() override { return ov_pcm_seek(&mVorbis, 0) == 0; }
+    bool SeekFrame(int64_t frame) override { return ov_pcm_seek(&mVorbis, frame) == 0; }
+    int64_t TotalFrames() const override {
+        return ov_pcm_total(const_cast<OggVorbis_File*>(&mVorbis), -1);
+    }
+
+private:
+    MemoryFile mFile;
+    OggVorbis_File mVorbis{};
+    bool mOpen = false;
+    int mChannels = 0;
+    int mRate = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<StreamDecoder> OpenOggVorbisDecoder(std::vector<uint8_t> file, std::string* error) {
+    auto decoder = std::make_unique<OggVorbisDecoder>(std::move(file));
+    if (!decoder->Open(error)) {
+        return nullptr;
+    }
+    return decoder;
+}
+
+}  // namespace Lumo::Platform

@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio/codecs/StreamDecoder.h"
+
+namespace Lumo::Platform {
+
+namespace {
+
+// Plays already decoded PCM as a stream; 8-bit samples are widened to 16.
+class PcmDecoder : public StreamDecoder {
+public:
+    explicit PcmDecoder(std::shared_ptr<const PcmBuffer> sound) : mSound(std::move(sound)) {}
+
+    int Channels() const override { return mSound->format.channels; }
+    int SampleRate() const override { return mSound->format.samplesPerSecond; }
+
+    int Read(int16_t* interleaved, int frames) override {
+        const int64_t count = std::min<int64_t>(frames, mSound->Frames() - mFrame);
+        if (count <= 0) {
+            return 0;
+        }
+        const size_t samples = static_cast<size_t>(count) * mSound->format.channels;
+        const size_t first = static_cast<size_t>(mFrame) * mSound->format.channels;
+        if (mSound->format.bitsPerSample == 8) {
+            for (size_t i = 0; i < samples; ++i) {
+                interleaved[i] = static_cast<int16_t>((mSound->bytes[first + i] - 128) * 256);
+            }
+        } else {
+            std::memcpy(interleaved, mSound->bytes.data() + first * 2, samples * 2);
+        }
+        mFrame += count;
+        return static_cast<int>(count);
+    }
+
+    bool Rewind() override { return SeekFrame(0); }
+    bool SeekFrame(int64_t frame) override {
+        if (frame < 0 || frame > mSound->Frames()) {
+            return false;
+        }
+        mFrame = frame;
+        return true;
+    }
+    int64_t TotalFrames() const override { return mSound->Frames(); }
+
+private:
+    std::shared_ptr<const PcmBuffer> mSound;
+    int64_t mFrame = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> sound) {
+    return std::make_unique<PcmDecoder>(std::move(sound));
+}
+
+bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
+    out = PcmBuffer{};
+    if (decoder == nullptr) {
+        return false;
+    }
+    PcmBuffer decoded;
+    decoded.format = PcmFormat{decoder->Channels(), decoder->SampleRate(), 16};
+    const int64_t announced = decoder->TotalFrames();
+    const size_t block = static_cast<size_t>(decoded.format.BlockAlign());
+    if (announced > 0) {
+        decoded.bytes.reserve(static_cast<size_t>(announced) * block);
+    }
+    constexpr int kChunkFrames = 4096;
+    std::vector<int16_t> chunk(static_cast<size_t>(kChunkFrames) * decoder->Channels());
+    for (;;) {
+        const int got = decoder->Read(chunk.data(), kChunkFrames);
+        if (got <= 0) {
+            break;
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+        decoded.bytes.insert(decoded.bytes.end(), bytes, bytes + static_cast<size_t>(got) * block);
+    }
+    if (decoded.bytes.empty() || (announced >= 0 && decoded.Frames() < announced)) {
+        return false;
+    }
+    out = std::move(decoded);
+    return true;
+}
+
+}  // namespace Lumo::Platform

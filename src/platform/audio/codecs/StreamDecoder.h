@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioFormat.h"
+
+// Decoders of compressed sound and music held in memory. Each turns its file
+// into 16-bit PCM frames, a block at a time, so music is decoded while it
+// plays and never as a whole.
+namespace Lumo::Platform {
+
+class StreamDecoder {
+public:
+    virtual ~StreamDecoder() = default;
+
+    virtual int Channels() const = 0;
+    virtual int SampleRate() const = 0;
+    // Decodes up to frames frames of interleaved 16-bit samples; answers the
+    // number decoded, 0 at the end (or on damage that ends the stream).
+    virtual int Read(int16_t* interleaved, int frames) = 0;
+    // Back to the first frame; false when the stream cannot seek.
+    virtual bool Rewind() = 0;
+    // Jumps to a frame (streams) or an order (tracker modules).
+    virtual bool SeekFrame(int64_t frame) = 0;
+    virtual bool SeekOrder(int /*order*/) { return false; }
+    // Tracker modules only: the output level, 0.5 being the default.
+    virtual void SetAmplify(double /*amplify*/) {}
+    // Total length in frames when the file says, else -1.
+    virtual int64_t TotalFrames() const { return -1; }
+};
+
+enum class MusicFileKind { OggVorbis, Mp3, Wave, TrackerModule };
+
+// Opens a decoder over a whole file's bytes; null with the reason in error
+// when the bytes are not a file of that kind.
+std::unique_ptr<StreamDecoder> OpenOggVorbisDecoder(std::vector<uint8_t> file, std::string* error);
+std::unique_ptr<StreamDecoder> OpenMp3Decoder(std::vector<uint8_t> file, std::string* error);
+std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_t>& file,
+                                                        std::string* error);
+// PCM already decoded (a WAV file read by its loader).
+std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> sound);
+
+// Decodes a whole file into one buffer of 16-bit samples. False, with out
+// left empty, when the file cannot be opened, decodes to nothing, or ends
+// before the length its headers announce.
+bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out);
+
+// Whether the MP3 and tracker-module libraries started; answered once.
+bool MusicCodecsAvailable(std::string* error);
+
+}  // namespace Lumo::Platform

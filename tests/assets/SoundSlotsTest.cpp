@@ -1,0 +1,114 @@
+// The 256 sound ids and the 32 instance slots of the sound manager.
+#include <gtest/gtest.h>
+
+#include "SoundTestSupport.h"
+#include "assets/SoundInstance.h"
+
+namespace Lumo {
+namespace {
+
+TEST(SoundSlotsTest, ThirtyTwoLoopingInstancesFillEverySlot) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    ASSERT_TRUE(rig.LoadTone(dir, 255, "tone", 1, 22050, 2205, 0.1));
+    for (int i = 0; i < DSoundManager::kMaxInstances; ++i) {
+        SoundInstance* instance = rig.manager.GetSoundInstance(255);
+        ASSERT_NE(instance, nullptr) << i;
+        ASSERT_TRUE(instance->Play(true, false));
+    }
+    EXPECT_EQ(rig.manager.GetSoundInstance(255), nullptr);
+    EXPECT_EQ(rig.manager.GetSoundInstance(256), nullptr);
+    // All 32 really mix: 32 equal in-phase voices sum to 32 times one.
+    const auto mixed = rig.device.Render(100);
+    EXPECT_NEAR(mixed[2 * 50],
+                32 * static_cast<int>(LumoTest::SineTone(1, 22050, 2205, 441, 0.1)[25]), 32 * 2);
+}
+
+TEST(SoundSlotsTest, AnEndedAutoReleaseInstanceFreesItsSlot) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    ASSERT_TRUE(rig.LoadTone(dir, 4, "short", 1, 44100, 441, 0.1));
+    SoundInstance* once = nullptr;
+    for (int i = 0; i < DSoundManager::kMaxInstances; ++i) {
+        SoundInstance* instance = rig.manager.GetSoundInstance(4);
+        ASSERT_NE(instance, nullptr);
+        if (i == 7) {
+            once = instance;
+            ASSERT_TRUE(instance->Play(false, true));
+        } else {
+            ASSERT_TRUE(instance->Play(true, false));
+        }
+    }
+    EXPECT_EQ(rig.manager.GetSoundInstance(4), nullptr);
+    rig.device.Render(441 + 10);
+    EXPECT_FALSE(once->IsPlaying());
+    EXPECT_NE(rig.manager.GetSoundInstance(4), nullptr);
+}
+
+TEST(SoundSlotsTest, AReleasedInstanceGivesItsSlotToTheNextRequest) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    ASSERT_TRUE(rig.LoadTone(dir, 4, "tone", 1, 44100, 441, 0.1));
+    std::vector<SoundInstance*> instances;
+    for (int i = 0; i < DSoundManager::kMaxInstances; ++i) {
+        instances.push_back(rig.manager.GetSoundInstance(4));
+        ASSERT_TRUE(instances.back()->Play(true, false));
+    }
+    EXPECT_EQ(rig.manager.GetSoundInstance(4), nullptr);
+    instances[12]->Release();
+    EXPECT_FALSE(instances[12]->IsPlaying());
+    rig.ticks = 5000;  // the reclaim pass runs too, and deletes only the released one
+    EXPECT_NE(rig.manager.GetSoundInstance(4), nullptr);
+    EXPECT_EQ(rig.manager.GetSoundInstance(4), nullptr);
+    EXPECT_TRUE(instances[0]->IsPlaying());
+}
+
+TEST(SoundSlotsTest, StopAllSoundsLeavesAutoReleaseInstancesReclaimable) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    ASSERT_TRUE(rig.LoadTone(dir, 9, "tone", 1, 44100, 44100, 0.1));
+    SoundInstance* looping = rig.manager.GetSoundInstance(9);
+    SoundInstance* once = rig.manager.GetSoundInstance(9);
+    ASSERT_TRUE(looping->Play(true, false));
+    ASSERT_TRUE(once->Play(false, true));
+    rig.manager.StopAllSounds();
+    EXPECT_FALSE(looping->IsPlaying());
+    EXPECT_FALSE(looping->IsReleased());
+    EXPECT_TRUE(once->IsReleased());
+    EXPECT_EQ(LumoTest::Rms(rig.device.Render(100)), 0.0);
+}
+
+TEST(SoundSlotsTest, ASilentManagerAnswersLoadsAndHandsOutInstancesThatDoNotPlay) {
+    DSoundManager silent(std::shared_ptr<Platform::AudioMixer>(), false);
+    EXPECT_FALSE(silent.Initialized());
+    EXPECT_TRUE(silent.LoadSound(7, "no/such/sound"));
+    EXPECT_EQ(silent.GetNumSounds(), 0);
+    EXPECT_EQ(silent.GetFreeSoundId(), 0);
+    SoundInstance* instance = silent.GetSoundInstance(200);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_FALSE(instance->Play(false, true));
+    EXPECT_FALSE(instance->IsPlaying());
+    EXPECT_TRUE(instance->IsReleased());
+}
+
+TEST(SoundSlotsTest, LoadingByNameFillsIdsFromTheTopAndRemembersNames) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    for (const char* stem : {"a", "b"}) {
+        LumoTest::WriteFile(dir / (std::string(stem) + ".wav"),
+                            LumoTest::WavFileBytes({128, 128}, 1, 22050, 8));
+    }
+    const std::string a = (dir / "a").string();
+    EXPECT_EQ(rig.manager.LoadSoundByName(a), 255);
+    EXPECT_EQ(rig.manager.LoadSoundByName((dir / "b").string()), 254);
+    EXPECT_EQ(rig.manager.LoadSoundByName(a), 255);
+    EXPECT_EQ(rig.manager.GetNumSounds(), 2);
+    EXPECT_EQ(rig.manager.GetFreeSoundId(), 0);
+    rig.manager.ReleaseSounds();
+    EXPECT_EQ(rig.manager.GetNumSounds(), 0);
+    EXPECT_EQ(rig.manager.LoadSoundByName(a), 255);
+    EXPECT_EQ(rig.manager.LoadSoundByName((dir / "missing").string()), -1);
+}
+
+}  // namespace
+}  // namespace Lumo

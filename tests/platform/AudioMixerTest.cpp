@@ -1,0 +1,121 @@
+// The software mixer, its voices and music channels, measured on the null
+// device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerVoice.h"
+#include "platform/audio/MusicChannel.h"
+
+namespace Lumo::Platform {
+namespace {
+
+std::shared_ptr<const PcmBuffer> Ramp(int frames, int channels = 1) {
+    auto sound = std::make_shared<PcmBuffer>();
+    sound->format = PcmFormat{channels, kMixRate, 16};
+    for (int i = 0; i < frames * channels; ++i) {
+        const int16_t value = static_cast<int16_t>((i / channels + 1) * 100);
+        uint8_t bytes[2];
+        std::memcpy(bytes, &value, 2);
+        sound->bytes.insert(sound->bytes.end(), bytes, bytes + 2);
+    }
+    return sound;
+}
+
+// MPEG-1 layer III frames at 128 kbit/s, 44100 Hz, joint stereo, holding
+// nothing but silence: 417 bytes each, 1152 samples per channel.
+std::vector<uint8_t> SilentMp3(int frames) {
+    std::vector<uint8_t> file;
+    for (int i = 0; i < frames; ++i) {
+        const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x64};
+        file.insert(file.end(), header, header + 4);
+        file.resize(file.size() + 413, 0);
+    }
+    return file;
+}
+
+TEST(AudioMixerTest, AVoiceLoopsFromItsLoopStart) {
+    auto mixer = std::make_shared<AudioMixer>();
+    NullAudioDevice device(mixer);
+    MixerVoice voice(mixer, Ramp(4));
+    voice.SetLoopStart(2);
+    ASSERT_TRUE(voice.Play(true));
+    const auto mixed = device.Render(8);
+    const int16_t expected[] = {100, 200, 300, 400, 300, 400, 300, 400};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(mixed[i * 2], expected[i]) << i;
+    }
+    EXPECT_TRUE(voice.IsPlaying());
+}
+
+TEST(AudioMixerTest, AVoiceRefusesControlsOutOfRange) {
+    auto mixer = std::make_shared<AudioMixer>();
+    MixerVoice voice(mixer, Ramp(4));
+    EXPECT_FALSE(voice.SetVolume(1));
+    EXPECT_FALSE(voice.SetVolume(-10001));
+    EXPECT_FALSE(voice.SetPan(10001));
+    EXPECT_FALSE(voice.SetFrequency(99));
+    EXPECT_FALSE(voice.SetFrequency(100001));
+    EXPECT_TRUE(voice.SetFrequency(100000));
+    EXPECT_EQ(voice.GetFrequency(), 100000u);
+    EXPECT_EQ(voice.GetVolume(), 0);
+    EXPECT_EQ(voice.GetPan(), 0);
+}
+
+TEST(AudioMixerTest, AnEmptySoundDoesNotPlay) {
+    auto mixer = std::make_shared<AudioMixer>();
+    MixerVoice voice(mixer, std::make_shared<PcmBuffer>());
+    EXPECT_FALSE(voice.Play(false));
+}
+
+TEST(AudioMixerTest, TheMixClipsInsteadOfWrappingAround) {
+    auto mixer = std::make_shared<AudioMixer>();
+    NullAudioDevice device(mixer);
+    auto loud = std::make_shared<PcmBuffer>();
+    loud->format = PcmFormat{1, kMixRate, 16};
+    loud->bytes = {0xFF, 0x7F, 0xFF, 0x7F};  // 32767 twice
+    MixerVoice first(mixer, loud);
+    MixerVoice second(mixer, loud);
+    first.Play(true);
+    second.Play(true);
+    EXPECT_EQ(device.Render(2)[0], 32767);
+}
+
+TEST(AudioMixerTest, AHalfRateStreamIsInterpolatedToTheMixRate) {
+    auto mixer = std::make_shared<AudioMixer>();
+    NullAudioDevice device(mixer);
+    auto sound = std::make_shared<PcmBuffer>(*Ramp(8));
+    sound->format.samplesPerSecond = kMixRate / 2;
+    MusicChannel channel(mixer, OpenPcmDecoder(sound));
+    channel.SetVolume(1.0);
+    channel.Play(true);
+    const auto mixed = device.Render(6);
+    const int16_t expected[] = {100, 150, 200, 250, 300, 350};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(mixed[i * 2], expected[i]) << i;
+    }
+}
+
+TEST(AudioMixerTest, AnMp3StreamDecodesItsFrames) {
+    std::string error;
+    auto decoder = OpenMp3Decoder(SilentMp3(20), &error);
+    ASSERT_NE(decoder, nullptr) << error;
+    EXPECT_EQ(decoder->SampleRate(), 44100);
+    EXPECT_EQ(decoder->Channels(), 2);
+    PcmBuffer decoded;
+    ASSERT_TRUE(DecodeWholeFile(std::move(decoder), decoded));
+    EXPECT_GE(decoded.Frames(), 1152 * 18);
+    EXPECT_LE(decoded.Frames(), 1152 * 20);
+    EXPECT_EQ(OpenMp3Decoder(std::vector<uint8_t>(2000, 'x'), &error), nullptr);
+}
+
+TEST(AudioMixerTest, DamagedModulesAndOggStreamsAreRefused) {
+    std::string error;
+    EXPECT_EQ(OpenTrackerModuleDecoder(std::vector<uint8_t>(100, 0), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(OpenOggVorbisDecoder(std::vector<uint8_t>{'O', 'g', 'g', 'S'}, &error), nullptr);
+}
+
+}  // namespace
+}  // namespace Lumo::Platform
