@@ -10,12 +10,13 @@
 #include <thread>
 #include <utility>
 
-#include "core/CritSect.h"
 #include "app/DemoStream.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
-#include "render/SharedImageEntry.h"
+#include "assets/ResourceHost.h"
+#include "core/CritSect.h"
 #include "render/RenderHost.h"
+#include "render/SharedImageEntry.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/WidgetHost.h"
@@ -56,10 +57,11 @@ using MemoryImageSet = std::set<MemoryImage*>;
 // it and reaches the framework through the virtual operations below, declared
 // in the order of the framework's operation table.
 // The application is the host of the layers below it: rendering and widgets
-// reach it through RenderHost and WidgetHost only.
+// reach it through RenderHost, ResourceHost and WidgetHost only.
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public RenderHost,
+                    public ResourceHost,
                     public WidgetHost {
 public:
     LumoAppBase();
@@ -329,7 +331,9 @@ public:
     void RequestSharedImagePurge() override { mPurgeSharedImages = true; }
     // Image services (LumoAppBaseImages.cpp): pictures loaded and copied as
     // surface images, the hue shift, the shared-image table and the 3D state.
-    DDImage* LoadImageFile(const std::string& file, bool updateFlags);
+    DDImage* LoadImageFile(const std::string& file, bool updateFlags) override;
+    SoundManager* GetResourceSoundManager() override { return mSoundManager; }
+    RenderHost* GetFontRenderHost() override { return this; }
     DDImage* CopyImageRect(const Rect& rect, Image* source);
     DDImage* DuplicateImage(Image* source);
     bool GetImageFileSize(const std::string& file, int& width, int& height);

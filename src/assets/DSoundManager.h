@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "assets/SoundManager.h"
 
 namespace Lumo {
@@ -22,6 +25,11 @@ public:
     void SetMasterVolume(double volume) override;
     void StopAllSounds() override;
     int GetNumSounds() override;
+    bool LoadSound(unsigned int id, const std::string& name) override;
+    void ReleaseSound(int id) override;
+    bool SetBaseVolume(unsigned int id, double volume) override;
+    bool SetBasePan(unsigned int id, int pan) override;
+    int GetFreeSoundId() override;
 
     double GetVolume() const { return mVolume; }
     bool IsSilent() const { return mWindow == nullptr; }
@@ -32,6 +40,15 @@ private:
     bool mUseFMod;
     double mVolume = 1.0;
     double mMasterVolume = 1.0;
+
+    static constexpr unsigned kMaxSounds = 256;
+    // Per id: the file it holds (empty: none) and its base volume and pan.
+    struct SoundSlot {
+        std::string file;
+        double baseVolume = 1.0;
+        int basePan = 0;
+    };
+    std::array<SoundSlot, kMaxSounds> mSlots;
 };
 
 }  // namespace Lumo

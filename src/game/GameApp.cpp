@@ -1,5 +1,8 @@
 #include "game/GameApp.h"
 
+#include "assets/ResourceManager.h"
+#include "catalog/ResCatalog.h"
+
 namespace Lumo {
 
 GameApp::GameApp() {
@@ -38,6 +41,18 @@ void GameApp::StartUp() {
     FetchSettingFlag("WidescreenAware", mWidescreenAware);
     LumoAppBase::StartUp();
     LoadResourcesFile();
+    // The groups the first screens need, each bound to the catalog at once.
+    for (const char* group : {"Init", "LoadingScreen", "Particles"})
+        LoadAndBindGroup(group);
+}
+
+void GameApp::LoadAndBindGroup(const std::string& group) {
+    if (!mResourceManager->LoadResources(group))
+        ReportResourceFailure(true);
+    // A manifest without sample data lists no resources; there is nothing to bind then.
+    ResCatalog::Binder binder = ResCatalog::FindBinder(group);
+    if (binder != nullptr && mResourceManager->GetNumResources("") > 0 && !binder(mResourceManager))
+        ReportResourceFailure(true);
 }
 
 bool GameApp::HandleDebugKey(int key) {
