@@ -16,6 +16,7 @@
 #include "assets/SoundManager.h"
 #include "core/CritSect.h"
 #include "core/TextUtils.h"
+#include "data/PakInterface.h"
 #include "render/DDImage.h"
 #include "render/ImageHandle.h"
 #include "render/RenderHost.h"
@@ -24,8 +25,8 @@
 
 namespace LumoTest {
 
-// Sound ids with the file each holds; LoadSound succeeds for files that
-// exist (name as given, or with ".wav" / ".ogg").
+// Sound ids with the file each holds; LoadSound succeeds for files the pak
+// layer finds (name as given, or with ".wav" / ".ogg").
 class RecordingSoundManager : public Lumo::SoundManager {
 public:
     void SetVolume(double) override {}
@@ -37,7 +38,9 @@ public:
     bool LoadSound(unsigned int id, const std::string& name) override {
         ++loads;
         for (const char* extension : {"", ".wav", ".ogg"}) {
-            if (std::filesystem::is_regular_file(name + extension)) {
+            const std::string file = name + extension;
+            if (PFILE* found = Lumo::PakFOpen(file.c_str(), "rb")) {
+                Lumo::PakFClose(found);
                 files[static_cast<int>(id)] = name;
                 return true;
             }

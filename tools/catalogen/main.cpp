@@ -12,8 +12,7 @@
 // and the names it also lists; anything else fails with a message naming the
 // disagreement, and nothing is written.
 //
-// Writes OUTPUT_FOLDER/catalog/ResCatalogTables.h and .cpp (only when their
-// text changed, so an unchanged catalog does not rebuild its users).
+// Writes OUTPUT_FOLDER/catalog/ResCatalogTables.h and .cpp.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -183,7 +182,8 @@ void CheckManifest(const Catalog& catalog, const ResourceManager& manifest,
                 continue;
             }
             if (catalog.names[id->second].kind != KindOf(res->mType))
-                Error("%s: \"%s\" is a %s in the manifest", manifestPath, name, KindOf(res->mType));
+                Error("%s: \"%s\" is of kind %s in the manifest", manifestPath, name,
+                      KindOf(res->mType));
             if (expected.count(name) == 0) {
                 Error("%s: group \"%s\" lists %s", manifestPath, group.group,
                       "\"" + name + "\" of home group " + homeOf[name]);
@@ -308,14 +308,7 @@ std::string TablesSource(const Catalog& catalog) {
     return out.str();
 }
 
-bool WriteIfChanged(const fs::path& path, const std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream old;
-        old << in.rdbuf();
-        if (old.str() == text)
-            return true;
-    }
+bool Write(const fs::path& path, const std::string& text) {
     if (!Lumo::Platform::WriteFileAtomically(path.string(), text)) {
         Error("cannot write %s", path.string());
         return false;
@@ -362,8 +355,8 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::path(argv[3]) / "catalog";
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!WriteIfChanged(folder / "ResCatalogTables.h", TablesHeader(catalog, numGroups)) ||
-        !WriteIfChanged(folder / "ResCatalogTables.cpp", TablesSource(catalog)))
+    if (!Write(folder / "ResCatalogTables.h", TablesHeader(catalog, numGroups)) ||
+        !Write(folder / "ResCatalogTables.cpp", TablesSource(catalog)))
         return 1;
     return 0;
 }
