@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Shapes.h"
+
+namespace SampleData {
+
+// What a recipe knows of the picture it draws: the resource name, its options
+// from the picture table, and which frame of a strip it is drawing.
+struct RecipeArgs {
+    std::string name;
+    std::map<std::string, std::string> options;
+    int frame = 0;
+    int frames = 1;
+    uint32_t seed = 0;  // from the name, so every picture differs but reruns agree
+
+    std::string Text(const std::string& key, const std::string& fallback = "") const;
+    float Number(const std::string& key, float fallback) const;
+    Rgba Colour(const std::string& key, const Rgba& fallback) const;  // "rrggbb"
+    // The number at the end of the name ("tree_03_big" -> 3), or fallback.
+    int NameNumber(int fallback = 0) const;
+    // Every number in the name, in order ("apple_trunk_3_1" -> 3, 1).
+    std::vector<int> NameNumbers() const;
+    bool NameHas(const std::string& part) const { return name.find(part) != std::string::npos; }
+};
+
+// Draws one picture (or one frame of a strip) into a canvas of its size.
+using Recipe = std::function<void(Canvas&, const RecipeArgs&)>;
+using RecipeBook = std::map<std::string, Recipe>;
+
+void AddInterfaceRecipes(RecipeBook& book);  // buttons, panels, cursors, icons, digits, text
+void AddNatureRecipes(RecipeBook& book);     // fruit, leaves, flowers, tree parts, clouds
+void AddSceneRecipes(RecipeBook& book);      // backgrounds, landscapes, garden items
+void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
+
+// Shared drawing helpers of the recipe files.
+void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);
+// A puffy white cloud of the given width centred at (cx, cy), soft at its rim.
+void DrawPuffyCloud(Canvas& c, float cx, float cy, float width, uint32_t seed, float alpha = 0.95f);
+void DrawBannerText(Canvas& c, const std::string& text, const Rgba& top, const Rgba& bottom,
+                    float sizeFraction = 0.62f);
+
+}  // namespace SampleData

@@ -1,0 +1,33 @@
+// The sample-data generator: writes the resource manifest and every picture,
+// font, sound and music file it names, deterministically, into a program folder.
+//
+//   sampledata <sample-data folder> <program folder> [--contact-sheet <prefix>]
+//
+// Inputs: catalog/names.txt (names by group), art/pictures.txt (recipe per
+// picture name), audio/sounds.txt (recipe per sound), audio/music.txt (tracks),
+// fonts/fonts.txt (face and size per font).
+
+#include <cstdio>
+#include <string>
+
+#include "SampleSet.h"
+
+int main(int argc, char** argv) {
+    const bool sheet = argc == 5 && std::string(argv[3]) == "--contact-sheet";
+    if (argc != 3 && !sheet) {
+        std::fprintf(stderr,
+                     "usage: %s <sample-data folder> <program folder> [--contact-sheet <prefix>]\n",
+                     argv[0]);
+        return 2;
+    }
+    SampleData::SampleSet set(argv[1], argv[2]);
+    if (sheet) {
+        set.SetContactSheet(argv[4]);
+    }
+    if (!set.Generate()) {
+        std::fprintf(stderr, "sampledata: %s\n", set.Error().c_str());
+        return 1;
+    }
+    std::printf("sampledata: %s\n", set.Summary().c_str());
+    return 0;
+}
