@@ -49,9 +49,8 @@ void GameApp::StartUp() {
 void GameApp::LoadAndBindGroup(const std::string& group) {
     if (!mResourceManager->LoadResources(group))
         ReportResourceFailure(true);
-    // A manifest without sample data lists no resources; there is nothing to bind then.
     ResCatalog::Binder binder = ResCatalog::FindBinder(group);
-    if (binder != nullptr && mResourceManager->GetNumResources("") > 0 && !binder(mResourceManager))
+    if (binder != nullptr && !binder(mResourceManager))
         ReportResourceFailure(true);
 }
 

@@ -332,14 +332,7 @@ int main(int argc, char** argv) {
         Error("%s", manifest.GetErrorText());
         return 1;
     }
-    // Before the sample data exists the manifest names its groups only; the
-    // catalog then comes from the home lists alone. A manifest that lists any
-    // resource must agree with them entirely.
-    if (manifest.GetNumResources("") == 0)
-        std::fprintf(stderr, "catalogen: warning: %s lists no resources; nothing to check\n",
-                     argv[2]);
-    else
-        CheckManifest(catalog, manifest, argv[2]);
+    CheckManifest(catalog, manifest, argv[2]);
     if (gErrors > 0) {
         std::fprintf(stderr,
                      "catalogen: the manifest disagrees with the catalog's home lists "
