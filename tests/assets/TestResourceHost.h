@@ -23,19 +23,33 @@
 #include "render/SharedImageEntry.h"
 #include "render/imagelib/PictureLoader.h"
 
+namespace Lumo::Platform {
+class Window;
+}
+
 namespace LumoTest {
 
 // Sound ids with the file each holds; LoadSound succeeds for files the pak
-// layer finds (name as given, or with ".wav" / ".ogg").
+// layer finds (name as given, or with ".wav" / ".ogg"). Its operations are
+// declared without "override" on purpose: it also stands in for the fuller
+// sound manager interface (the extra operations below), whichever of the two
+// the build has.
 class RecordingSoundManager : public Lumo::SoundManager {
 public:
-    void SetVolume(double) override {}
-    Lumo::SoundInstance* GetSoundInstance(int) override { return nullptr; }
-    double GetMasterVolume() override { return 1.0; }
-    void SetMasterVolume(double) override {}
-    void StopAllSounds() override {}
-    int GetNumSounds() override { return static_cast<int>(files.size()); }
-    bool LoadSound(unsigned int id, const std::string& name) override {
+    bool Initialized() { return false; }
+    int LoadSoundByName(const std::string&) { return -1; }
+    void SetVolume(double) {}
+    Lumo::SoundInstance* GetSoundInstance(int) { return nullptr; }
+    Lumo::SoundInstance* GetSoundInstance(unsigned int) { return nullptr; }
+    void ReleaseSounds() { files.clear(); }
+    void ReleaseChannels() {}
+    double GetMasterVolume() { return 1.0; }
+    void SetMasterVolume(double) {}
+    void SpareHook() {}
+    void SetCooperativeWindow(Lumo::Platform::Window*, bool) {}
+    void StopAllSounds() {}
+    int GetNumSounds() { return static_cast<int>(files.size()); }
+    bool LoadSound(unsigned int id, const std::string& name) {
         ++loads;
         for (const char* extension : {"", ".wav", ".ogg"}) {
             const std::string file = name + extension;
@@ -47,16 +61,16 @@ public:
         }
         return false;
     }
-    void ReleaseSound(int id) override { files.erase(id); }
-    bool SetBaseVolume(unsigned int id, double volume) override {
+    void ReleaseSound(int id) { files.erase(id); }
+    bool SetBaseVolume(unsigned int id, double volume) {
         volumes[static_cast<int>(id)] = volume;
         return true;
     }
-    bool SetBasePan(unsigned int id, int pan) override {
+    bool SetBasePan(unsigned int id, int pan) {
         pans[static_cast<int>(id)] = pan;
         return true;
     }
-    int GetFreeSoundId() override {
+    int GetFreeSoundId() {
         for (int id = 0; id < maxIds; ++id)
             if (files.count(id) == 0)
                 return id;
