@@ -128,11 +128,6 @@ void Canvas::Shadow(const Shape& shape, float dx, float dy, float softness, floa
     }
 }
 
-void Canvas::Stroke(const Shape& shape, float width, const Rgba& colour) {
-    const float half = width * 0.5f;
-    Fill([shape, half](float x, float y) { return std::fabs(shape(x, y)) - half; }, colour);
-}
-
 void Canvas::Draw(const Canvas& other, int x0, int y0, float opacity) {
     for (int y = 0; y < other.mHeight; ++y) {
         for (int x = 0; x < other.mWidth; ++x) {
@@ -142,15 +137,6 @@ void Canvas::Draw(const Canvas& other, int x0, int y0, float opacity) {
             }
             Blend(x0 + x, y0 + y, Rgba{s.r / s.a, s.g / s.a, s.b / s.a, s.a}, opacity);
         }
-    }
-}
-
-void Canvas::ScaleAlpha(float factor) {
-    for (Premul& p : mPixels) {
-        p.r *= factor;
-        p.g *= factor;
-        p.b *= factor;
-        p.a *= factor;
     }
 }
 

@@ -36,14 +36,10 @@ public:
     void Fill(const Shape& shape, const Rgba& colour);
     // A soft shadow of the shape: blurred edge of width softness, moved by (dx, dy).
     void Shadow(const Shape& shape, float dx, float dy, float softness, float opacity);
-    // A ring of the given width along the shape's edge, centred on it.
-    void Stroke(const Shape& shape, float width, const Rgba& colour);
     // Composites one colour over a pixel with the given coverage.
     void Blend(int x, int y, const Rgba& colour, float coverage);
     // Draws another canvas over this one at (x, y).
     void Draw(const Canvas& other, int x, int y, float opacity = 1.0f);
-    // Multiplies every pixel's alpha (fades the whole picture).
-    void ScaleAlpha(float factor);
 
     Rgba Get(int x, int y) const;  // straight colour
     // 0xAARRGGBB pixels, straight alpha, rows from the top.

@@ -39,6 +39,42 @@ int ScaleStep(int degree, bool minor) {
     return octave * 12 + (minor ? kMinor : kMajor)[index];
 }
 
+// A rhythm (beats per note, summing to one bar) and the scale steps between
+// its notes; a track repeats two of them so its tune is recognisable.
+struct Motif {
+    std::vector<float> beats;
+    std::vector<int> steps;
+};
+
+Motif MakeMotif(Dice& dice) {
+    static const std::vector<std::vector<float>> kRhythms = {{1, 0.5f, 0.5f, 1, 1},
+                                                             {0.5f, 0.5f, 1, 0.5f, 0.5f, 1},
+                                                             {1.5f, 0.5f, 1, 1},
+                                                             {1, 1, 0.5f, 0.5f, 1},
+                                                             {0.5f, 0.5f, 0.5f, 0.5f, 2}};
+    Motif motif;
+    motif.beats = kRhythms[dice.Int(0, static_cast<int>(kRhythms.size()) - 1)];
+    const int direction = dice.Next() < 0.5f ? 1 : -1;
+    for (size_t i = 0; i < motif.beats.size(); ++i) {
+        // Mostly steps in one direction, now and then a leap back.
+        motif.steps.push_back(i == 0 ? 0 : dice.Next() < 0.25f ? -2 * direction : direction);
+    }
+    return motif;
+}
+
+// The degree of the chord tone (root, third or fifth) closest to `near`.
+int NearestChordTone(int root, int near) {
+    int best = root + 7;
+    for (int tone : {root, root + 2, root + 4}) {
+        for (int octave : {0, 7, 14}) {
+            if (std::abs(tone + octave - near) < std::abs(best - near)) {
+                best = tone + octave;
+            }
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 AudioBuffer ComposeTrack(const std::map<std::string, std::string>& o) {
@@ -59,7 +95,10 @@ AudioBuffer ComposeTrack(const std::map<std::string, std::string>& o) {
     std::vector<float> right(left.size(), 0.0f);
     const auto at = [](float seconds) { return static_cast<size_t>(seconds * kSampleRate); };
 
-    int melodyDegree = 7;  // start an octave above the tonic
+    int melodyDegree = 9;  // start near the third above the tonic's octave
+    const Motif motifA = MakeMotif(dice);
+    const Motif motifB = MakeMotif(dice);
+    const Motif closing{{3, 1}, {0, -1}};
     for (size_t c = 0; c < chords.size(); ++c) {
         const int root = chords[c] - 1;
         const float chordStart = c * barsPerChord * 4 * beat;
@@ -79,33 +118,25 @@ AudioBuffer ComposeTrack(const std::map<std::string, std::string>& o) {
             AddPluck(left, at(chordStart + b * beat), f, beat * 1.8f, 0.22f, 0.2f);
             AddPluck(right, at(chordStart + b * beat), f, beat * 1.8f, 0.22f, 0.2f);
         }
-        // Melody: steps mostly by scale step, landing on chord tones on strong beats.
-        float t = 0;
-        while (t < chordLength - 0.01f) {
-            const bool strong = std::fmod(t, 2 * beat) < 0.01f;
-            if (strong) {
-                const int tones[3] = {root, root + 2, root + 4};
-                int best = tones[0] + 7;
-                for (int tone : tones) {
-                    for (int oct : {7, 14}) {
-                        if (std::abs(tone + oct - melodyDegree) < std::abs(best - melodyDegree)) {
-                            best = tone + oct;
-                        }
-                    }
-                }
-                melodyDegree = best;
+        // Melody: the phrase's motif over this chord. Its first note lands on
+        // the chord tone nearest the previous note; the others follow the
+        // motif's steps. The last chord of each half gets a long closing note.
+        const bool cadence = (c + 1) % std::max<size_t>(1, chords.size() / 2) == 0;
+        const Motif& motif = cadence ? closing : (c % 2 == 0 ? motifA : motifB);
+        const float chordBeats = barsPerChord * 4.0f;
+        float t = 0;  // in beats from the chord's start
+        for (size_t n = 0; n < motif.beats.size() && t < chordBeats - 0.01f; ++n) {
+            if (n == 0) {
+                melodyDegree = NearestChordTone(root, melodyDegree);
             } else {
-                melodyDegree += dice.Int(-2, 2);
-                melodyDegree = std::max(5, std::min(15, melodyDegree));
+                melodyDegree = std::max(4, std::min(16, melodyDegree + motif.steps[n]));
             }
-            const float duration = (dice.Next() < 0.3f ? 1.0f : 0.5f) * beat * (strong ? 2 : 1);
-            const bool rest = !strong && dice.Next() < 0.12f;
-            if (!rest) {
-                const float f = NoteFrequency(key + ScaleStep(melodyDegree, minor));
-                AddPluck(right, at(chordStart + t), f, duration * 2.2f, 0.22f, 0.35f, 0.25f);
-                AddPluck(left, at(chordStart + t), f, duration * 2.2f, 0.14f, 0.35f, 0.25f);
-            }
-            t += std::min(duration, chordLength - t);
+            const float beats = std::min(motif.beats[n] * barsPerChord, chordBeats - t);
+            const float f = NoteFrequency(key + ScaleStep(melodyDegree, minor));
+            const size_t start = at(chordStart + t * beat);
+            AddPluck(right, start, f, beats * beat * 2.0f, 0.22f, 0.35f, 0.25f);
+            AddPluck(left, start, f, beats * beat * 2.0f, 0.14f, 0.35f, 0.25f);
+            t += beats;
         }
     }
     // Ending: a jingle closes on the tonic chord.

@@ -74,7 +74,12 @@ bool PictureTable::Load(const std::string& path) {
         }
         ParseOptions(words, rule.options);
         if (rule.options.count("frames") != 0) {
-            rule.frames = std::max(1, std::atoi(rule.options["frames"].c_str()));
+            rule.frames = std::atoi(rule.options["frames"].c_str());
+            if (rule.frames < 1 || rule.frames > 64 || rule.width * rule.frames > 4096) {
+                mError = path + " line " + std::to_string(line) +
+                         ": frames must be 1..64 and the strip at most 4096 pixels wide";
+                return false;
+            }
         }
         rule.line = line;
         mRules.push_back(std::move(rule));

@@ -36,8 +36,13 @@ void Face(Canvas& c, const RecipeArgs& a) {
     if (!dog) {
         // Hair behind the head.
         const Rgba hair = who == "fiancee" ? Hex(0xE0A030) : Hex(0x6B3E1E);
-        c.Fill(Ellipse(cx, cy - r * 0.2f, r * 1.08f, r * (who == "fiancee" ? 1.15f : 0.95f)),
-               Shaded(Circle(cx, cy, r), hair, r * 0.3f));
+        Shape back = Ellipse(cx, cy - r * 0.2f, r * 1.08f, r * (who == "fiancee" ? 1.15f : 0.95f));
+        if (who == "fiancee") {
+            // Long hair falling to the shoulders on both sides.
+            back = Union(back, Union(Ellipse(cx - r * 0.8f, cy + r * 0.35f, r * 0.38f, r * 0.75f),
+                                     Ellipse(cx + r * 0.8f, cy + r * 0.35f, r * 0.38f, r * 0.75f)));
+        }
+        c.Fill(back, Shaded(back, hair, r * 0.3f, 0.25f));
     } else {
         for (float s : {-1.0f, 1.0f}) {
             const Shape ear = Ellipse(cx + s * r * 0.85f, cy - r * 0.1f, r * 0.3f, r * 0.6f);
@@ -47,8 +52,24 @@ void Face(Canvas& c, const RecipeArgs& a) {
     const Shape head = Circle(cx, cy, r);
     c.Fill(head, Shaded(head, skin, r * 0.8f, 0.15f));
     if (!dog) {
-        c.Fill(Intersect(head, Ellipse(cx, cy - r * 0.75f, r * 1.0f, r * 0.45f)),
-               who == "fiancee" ? Hex(0xE0A030) : Hex(0x6B3E1E));
+        // A fringe: a cap of hair with a wavy lower edge.
+        const Rgba hair = who == "fiancee" ? Hex(0xE0A030) : Hex(0x6B3E1E);
+        Shape fringe = Ellipse(cx, cy - r * 0.78f, r * 1.0f, r * 0.42f);
+        for (int i = 0; i < 4; ++i) {
+            fringe = Union(fringe, Circle(cx + (i - 1.5f) * r * 0.42f, cy - r * 0.45f, r * 0.2f));
+        }
+        const Shape cap = Intersect(Grow(head, 0.8f), fringe);
+        c.Fill(cap, Shaded(cap, hair, r * 0.15f, 0.3f));
+        if (who == "fiancee") {
+            // A flower in her hair.
+            for (int p = 0; p < 5; ++p) {
+                const float ang = p * 1.2566f;
+                c.Fill(Circle(cx + r * 0.7f + std::cos(ang) * r * 0.12f,
+                              cy - r * 0.7f + std::sin(ang) * r * 0.12f, r * 0.1f),
+                       Hex(0xF28DB2));
+            }
+            c.Fill(Circle(cx + r * 0.7f, cy - r * 0.7f, r * 0.07f), Hex(0xF6D63A));
+        }
     }
     const bool blink = a.NameHas("blink") && a.frame % 2 == 1;
     Eye(c, cx - r * 0.35f, cy - r * 0.05f, r * 0.16f, blink);

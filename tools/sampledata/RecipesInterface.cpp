@@ -108,10 +108,6 @@ float DirectionTurns(const std::string& dir) {
 
 void Button(Canvas& c, const RecipeArgs& a) {
     DrawButtonBody(c, a.Colour("colour", Hex(0x58B847)), StateOf(a), a.Number("round", 0.5f));
-    const std::string label = a.Text("text", "");
-    if (!label.empty()) {
-        DrawBannerText(c, label, Hex(0xFFFFFF), Hex(0xFFF1B8), 0.45f);
-    }
 }
 
 // One of three slices (left end, stretchable middle, right end) of a button.
@@ -283,8 +279,10 @@ void Panel(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const float m = 3, r = std::min(w, h) * a.Number("round", 0.12f);
     const Shape outer = RoundBox(m, m, w - 2 * m, h - 2 * m - 2, r);
-    c.Shadow(outer, 0, 2, 3, 0.35f);
     const uint32_t seed = a.seed;
+    if (style != "wood") {
+        c.Shadow(outer, 0, 2, 3, 0.35f);
+    }
     if (style == "parchment") {
         c.Fill(Grow(outer, 1), Hex(0x8A6A3C));
         c.Fill(outer, [&](float x, float y, float d) {
@@ -301,12 +299,16 @@ void Panel(Canvas& c, const RecipeArgs& a) {
         const float border = std::max(6.0f, std::min(w, h) * 0.08f);
         const Shape inner = RoundBox(m + border, m + border, w - 2 * (m + border),
                                      h - 2 * (m + border) - 2, std::max(0.0f, r - border));
+        // A hollow frame casts its shadow only where it has wood.
         const Shape frame = a.Text("hollow", "") == "1" ? Subtract(outer, inner) : outer;
+        c.Shadow(frame, 0, 2, 3, 0.35f);
         c.Fill(Grow(frame, 1), Hex(0x3D2411));
+        // A rounded moulding: the wood grain lit like a bevel of the border's width.
+        const Shape moulding = Subtract(outer, inner);
         c.Fill(frame, [&](float x, float y, float d) {
             const float grain = Fbm(x / 60, y / 5, seed, 3);
             const Rgba wood = Mix(Hex(0xA8733A), Hex(0x7A4B22), grain);
-            return Lighten(wood, d > -2 ? 0.25f : 0.0f);
+            return Shaded(moulding, wood, border * 0.5f, 0.15f)(x, y, std::max(d, moulding(x, y)));
         });
         if (a.Text("hollow", "") != "1") {
             c.Fill(Grow(inner, 1), Hex(0x4A2C12));

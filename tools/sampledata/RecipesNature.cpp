@@ -129,14 +129,9 @@ void Leaf(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     Rgba colour = a.Colour("colour", Hex(0x5DB53F));
     // Variants of one leaf drift from fresh green towards yellow.
-    colour = ShiftHue(colour, a.Number("hue", 0) - 0.02f * (a.NameNumber(0) % 6));
-    const bool upright = a.Text("upright", "") == "1";
-    if (upright) {
-        DrawLeaf(c, {w / 2, h - 2}, {w / 2, 2}, w * 0.62f, colour, a.seed);
-    } else {
-        c.Fill(Capsule({2, h * 0.6f}, {w * 0.2f, h * 0.55f}, 1.2f, 1.0f), Hex(0x5B7A2A));
-        DrawLeaf(c, {w * 0.18f, h * 0.55f}, {w - 2, h * 0.42f}, h * 0.62f, colour, a.seed);
-    }
+    colour = ShiftHue(colour, -0.02f * (a.NameNumber(0) % 6));
+    c.Fill(Capsule({2, h * 0.6f}, {w * 0.2f, h * 0.55f}, 1.2f, 1.0f), Hex(0x5B7A2A));
+    DrawLeaf(c, {w * 0.18f, h * 0.55f}, {w - 2, h * 0.42f}, h * 0.62f, colour, a.seed);
 }
 
 void Bud(Canvas& c, const RecipeArgs& a) {
@@ -211,8 +206,8 @@ void Branch(Canvas& c, const RecipeArgs& a) {
               {w * 0.5f, h / 2 + dice.Range(-h * 0.15f, h * 0.15f)},
               {w - 2, h / 2 + dice.Range(-h * 0.2f, h * 0.1f)}},
              thick, thick * 0.3f, a.seed, a.Colour("colour", Hex(0x7A5230)));
-    // The second number of a branch name picks the leafy variant.
-    if (a.NameNumber(0) % 2 == 1 || a.Text("leaves", "") == "1") {
+    // An odd last number in a branch name picks the leafy variant.
+    if (a.NameNumber(0) % 2 == 1) {
         for (int i = 0; i < 3; ++i) {
             const float x = w * (0.35f + 0.22f * i);
             DrawLeaf(c, {x, h / 2}, {x + w * 0.12f, h * 0.1f}, h * 0.35f, Hex(0x5DB53F),

@@ -21,14 +21,31 @@ void Sky(Canvas& c, const RecipeArgs& a) {
     }
 }
 
+void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village);
+void House(Canvas& c, const RecipeArgs& a);
+
 // Rolling hills in layers, optional river and trees; the season (by name
 // number) turns the greens.
 void Landscape(Canvas& c, const RecipeArgs& a) {
+    // "theme=level" varies the map's level pictures by their number in tens:
+    // meadows, river valleys, village hills and evening light.
+    RecipeArgs args = a;
+    const int band = a.Text("theme", "") == "level" ? ((a.NameNumber(1) - 1) / 10) % 4 : 0;
+    if (band == 1) {
+        args.options["river"] = "1";
+    } else if (band == 3) {
+        args.options["top"] = "5a7fc8";
+        args.options["bottom"] = "f7c08a";
+    }
+    LandscapeLayers(c, args, band == 2);
+}
+
+void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village) {
     const float w = c.Width(), h = c.Height();
     const int n = a.NameNumber(1);
     // Levels cycle through spring, summer, late summer and autumn greens.
     const float seasons[4] = {0.01f, 0.03f, -0.035f, -0.075f};
-    const float season = a.Number("hue", seasons[(n - 1) % 4]);
+    const float season = seasons[(n - 1) % 4];
     if (a.Text("sky", "1") == "1") {
         Sky(c, a);
         DrawSoftGlow(c, w * 0.82f, h * 0.16f, h * 0.12f, Hex(0xFFF3B0, 0.9f));
@@ -46,6 +63,19 @@ void Landscape(Canvas& c, const RecipeArgs& a) {
                [=](float x, float y, float) {
                    return Lighten(green, (Fbm(x / 30, y / 30, a.seed + layer, 3) - 0.5f) * 0.18f);
                });
+        if (layer == 0 && village) {
+            for (int v = 0; v < 3; ++v) {
+                const float hw = w * 0.09f,
+                            hx = w * (0.2f + 0.28f * v) + dice.Range(-w * 0.05f, w * 0.05f);
+                const float hy = baseY + amp * std::sin(hx / w * freq * 6.28f + phase);
+                Canvas house(static_cast<int>(hw), static_cast<int>(hw * 0.85f));
+                RecipeArgs houseArgs;
+                houseArgs.name = a.name;
+                houseArgs.seed = a.seed + v;
+                House(house, houseArgs);
+                c.Draw(house, static_cast<int>(hx - hw / 2), static_cast<int>(hy - hw * 0.75f));
+            }
+        }
         // Round trees along the ridge of the middle layer.
         if (layer == 1 && a.Text("trees", "1") == "1") {
             for (int t = 0; t < 6; ++t) {

@@ -158,10 +158,6 @@ Shape Grow(Shape a, float by) {
     return [a, by](float x, float y) { return a(x, y) - by; };
 }
 
-Shape Moved(Shape a, float dx, float dy) {
-    return [a, dx, dy](float x, float y) { return a(x - dx, y - dy); };
-}
-
 Shape Rotated(Shape a, float cx, float cy, float turns) {
     const float c = std::cos(-turns * kTurn), s = std::sin(-turns * kTurn);
     return [=](float x, float y) {

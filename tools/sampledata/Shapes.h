@@ -32,7 +32,6 @@ Shape Union(Shape a, Shape b);
 Shape Intersect(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);
 Shape Grow(Shape a, float by);  // positive grows, negative shrinks
-Shape Moved(Shape a, float dx, float dy);
 Shape Rotated(Shape a, float cx, float cy, float turns);
 
 // Deterministic noise in 0..1 from integer hashing; the same inputs always

@@ -282,6 +282,14 @@ AudioBuffer SynthesizeEffect(const std::string& kind,
     } else {
         return {};
     }
+    // Sounds that do not loop end in a 5 ms fade, so a cut-off tail never clicks.
+    const bool loops = kind == "buzz" || kind == "hum" || kind == "rain" || kind == "water";
+    if (!loops) {
+        const size_t fade = std::min(s.size(), Frames(0.005f));
+        for (size_t i = 0; i < fade; ++i) {
+            s[s.size() - 1 - i] *= static_cast<float>(i) / fade;
+        }
+    }
     return b;
 }
 

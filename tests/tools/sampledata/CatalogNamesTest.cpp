@@ -127,6 +127,19 @@ TEST(PictureTableTest, GlobPatternsMatchWholeNames) {
     }
 }
 
+TEST(PictureTableTest, RejectsMalformedLines) {
+    const char* const lines[] = {"apple fruit\n", "apple fruit 0x40\n",
+                                 "apple fruit 40x40 frames=0\n", "apple fruit 400x40 frames=20\n",
+                                 "apple fruit 4000x4000\n"};
+    for (const char* text : lines) {
+        LumoTest::TempDir dir;
+        LumoTest::WriteFile(dir / "pictures.txt", std::string("# recipes\n") + text);
+        SampleData::PictureTable table;
+        EXPECT_FALSE(table.Load((dir / "pictures.txt").string())) << text;
+        EXPECT_NE(table.Error().find("line 2"), std::string::npos) << table.Error();
+    }
+}
+
 // Every picture of the catalog is drawn by a recipe chosen for its name, never
 // by the table's last catch-all line.
 TEST(PictureTableTest, EveryCatalogPictureHasARecipeChosenByName) {
