@@ -1,13 +1,10 @@
 // The loading half of the resource manager: groups loaded at once or one
 // resource per call, unloaded again, and the lookups by id.
-#include <cstdio>
-#include <cstring>
 
 #include "assets/ResourceHost.h"
 #include "assets/ResourceManager.h"
 #include "assets/SoundManager.h"
 #include "core/PathUtils.h"
-#include "core/TextUtils.h"
 #include "render/DDImage.h"
 #include "render/FontData.h"
 #include "render/ImageFont.h"

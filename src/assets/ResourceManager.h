@@ -81,7 +81,7 @@ public:
     };
 
     struct SoundRes : BaseRes {
-        SoundRes(ResourceHost* host) : mHost(host) {}
+        explicit SoundRes(ResourceHost* host) : mHost(host) {}
         void DeleteResource() override;
         bool IsLoaded() const override { return mSoundId != -1; }
 

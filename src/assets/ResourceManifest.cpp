@@ -1,5 +1,7 @@
 // The parsing half of the resource manager: the manifest's groups and the
 // image, sound and font records they list.
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 #include "assets/ResourceHost.h"
