@@ -13,6 +13,7 @@
 #include "app/DemoStream.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
+#include "assets/ResourceHost.h"
 #include "core/AtomicPoint.h"
 #include "core/CritSect.h"
 #include "ext/ExtHost.h"
@@ -60,11 +61,12 @@ using MemoryImageSet = std::set<MemoryImage*>;
 // it and reaches the framework through the virtual operations below, declared
 // in the order of the framework's operation table.
 // The application is the host of the layers below it: rendering and widgets
-// reach it through RenderHost and WidgetHost only.
+// reach it through RenderHost, ResourceHost and WidgetHost only.
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public RenderHost,
                     public Ext::ExtHost,
+                    public ResourceHost,
                     public WidgetHost {
 public:
     LumoAppBase();
@@ -361,6 +363,8 @@ public:
     // Image services (LumoAppBaseImages.cpp): pictures loaded and copied as
     // surface images, the hue shift, the shared-image table and the 3D state.
     DDImage* LoadImageFile(const std::string& file, bool updateFlags) override;
+    SoundManager* GetResourceSoundManager() override { return mSoundManager; }
+    RenderHost* GetFontRenderHost() override { return this; }
     DDImage* CopyImageRect(const Rect& rect, Image* source);
     DDImage* DuplicateImage(Image* source);
     bool GetImageFileSize(const std::string& file, int& width, int& height) override;

@@ -1,34 +1,194 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "render/CelAnimation.h"
+#include "render/ImageHandle.h"
+
 namespace Lumo {
 
-class RenderHost;
+class DDImage;
+class Font;
+class ResourceHost;
+class XMLParser;
+struct XMLElement;
 
-// Reads the resource manifest ("properties\resources.xml") and knows its
-// resource groups; every failure leaves an error text for GetErrorText.
+// Thrown by the resource manager's throwing lookups; carries the manager's
+// error text (the first error recorded) at the time of the throw.
+class ResourceManagerException : public std::exception {
+public:
+    explicit ResourceManagerException(std::string text) : mText(std::move(text)) {}
+    const std::string& GetText() const { return mText; }
+
+private:
+    std::string mText;
+};
+
+// The resource manifest ("properties\resources.xml") and the resources it
+// names: image, sound and font records by id (one id space per kind), sorted
+// into groups that are loaded and unloaded as a whole, at once or one
+// resource per call. Only the first error of a run is kept.
+//
+// A name may be listed by several groups (the same kind and path each time):
+// it is one record, loaded with the first of those groups and kept loaded
+// while any group that lists it is loaded.
+//
+// Used by one thread at a time: the main thread at start-up and when groups
+// are unloaded, the loading thread while it loads a batch.
 class ResourceManager {
 public:
-    explicit ResourceManager(RenderHost* app);
-    ~ResourceManager() = default;
+    enum ResType { ResType_Image = 0, ResType_Sound = 1, ResType_Font = 2 };
+
+    struct BaseRes {
+        virtual ~BaseRes() = default;
+        // Empties what loading filled; the record stays.
+        virtual void DeleteResource() {}
+        virtual bool IsLoaded() const = 0;
+
+        ResType mType = ResType_Image;
+        std::string mId;
+        std::string mResGroup;  // the first group that lists it
+        std::string mPath;
+        bool mFromProgram = false;  // path "!program": the program supplies it
+        // Every group that lists the record, in manifest order.
+        std::vector<std::string> mListedBy;
+    };
+
+    struct ImageRes : BaseRes {
+        void DeleteResource() override;
+        bool IsLoaded() const override { return mImage.GetImage() != nullptr; }
+
+        ImageHandle mImage;
+        std::string mAlphaImage;
+        std::string mAlphaGridImage;
+        std::string mVariant;
+        bool mPalletize = true;
+        bool mA4R4G4B4 = false;
+        bool mA8R8G8B8 = false;
+        bool mDDSurface = false;
+        bool mPurgeBits = false;
+        bool mMinimizeSubdivisions = false;
+        int mRows = 1;
+        int mCols = 1;
+        uint32_t mAlphaColor = 0xFFFFFF;
+        CelAnimation mAnimInfo;
+    };
+
+    struct SoundRes : BaseRes {
+        explicit SoundRes(ResourceHost* host) : mHost(host) {}
+        void DeleteResource() override;
+        bool IsLoaded() const override { return mSoundId != -1; }
+
+        ResourceHost* mHost;
+        int mSoundId = -1;
+        double mVolume = -1.0;  // below 0: not given
+        int mPanning = 0;
+    };
+
+    struct FontRes : BaseRes {
+        ~FontRes() override;
+        void DeleteResource() override;
+        bool IsLoaded() const override { return mFont != nullptr; }
+
+        Font* mFont = nullptr;      // owned
+        DDImage* mImage = nullptr;  // the "image" attribute's picture, owned
+        std::string mImagePath;
+        std::string mTags;
+        bool mSysFont = false;
+        bool mBold = false;
+        bool mItalic = false;
+        bool mUnderline = false;
+        bool mShadow = false;
+        int mSize = 0;
+    };
+
+    using ResMap = std::map<std::string, std::unique_ptr<BaseRes>>;
+    using ResList = std::vector<BaseRes*>;
+
+    explicit ResourceManager(ResourceHost* app);
+    virtual ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    // Opens and parses the manifest through the pak layer; false on any error.
+    // ---- The manifest (ResourceManifest.cpp) ----
+    // Builds the records; true when no error was recorded.
     bool ParseResourcesFile(const std::string& fileName);
+    bool HadError() const { return mHasFailed; }
     std::string GetErrorText() const { return mError; }
-
-    // The ids of the manifest's "Resources" groups, in file order.
-    const std::vector<std::string>& GetGroupIds() const { return mGroupIds; }
-
-private:
+    // Records the first error only; while the manifest is parsed the text gets
+    // its line and file. Answers false.
     bool Fail(const std::string& error);
 
-    RenderHost* mApp;
+    // The manifest's group names in order of first appearance.
+    const std::vector<std::string>& GetGroupIds() const { return mGroupOrder; }
+    // The records a group lists, in manifest order; empty for an unknown group.
+    const ResList& GetGroupResources(const std::string& group) const;
+    // The record of an id of one kind, or null.
+    const BaseRes* FindResource(ResType type, const std::string& id) const;
+
+    // ---- Loading and lookups (ResourceLoading.cpp) ----
+    virtual void StartLoadResources(const std::string& group);
+    virtual bool LoadNextResource();
+    virtual bool LoadResources(const std::string& group);
+    // Records of the group that are not "!program"; all records for "".
+    int GetNumResources(const std::string& group) const;
+    // Unloads the records the group lists that no other loaded group lists.
+    virtual void DeleteResources(const std::string& group);
+    // Whether the group was started and has not been deleted since.
+    bool IsGroupLoaded(const std::string& group) const;
+
+    ImageHandle GetImageRef(const std::string& id);
+    Font* GetFont(const std::string& id);
+    virtual ImageHandle GetImageThrow(const std::string& id);
+    virtual int GetSoundThrow(const std::string& id);
+    virtual Font* GetFontThrow(const std::string& id);
+
+protected:
+    // ---- Parsing (ResourceManifest.cpp) ----
+    // Fills the common part. A repeated id of the same kind and path is the
+    // existing record also listed by this group: alsoListed is set and the new
+    // record is not used.
+    virtual bool ParseCommonResource(const XMLElement& element, BaseRes* res, ResMap& map,
+                                     bool& alsoListed);
+    virtual bool ParseSoundResource(const XMLElement& element);
+    virtual bool ParseImageResource(const XMLElement& element);
+    virtual bool ParseFontResource(const XMLElement& element);
+    virtual bool ParseSetDefaults(const XMLElement& element);
+    virtual bool ParseResources();
+    bool DoParseResources();
+    // One resource element's end tag; anything else is an error.
+    bool ExpectEndTag();
+
+    // ---- Loading (ResourceLoading.cpp) ----
+    virtual void DeleteResourceMap(ResMap& map, const std::string& group);
+    virtual bool DoLoadImage(ImageRes* res);
+    virtual bool DoLoadFont(FontRes* res);
+    virtual bool DoLoadSound(SoundRes* res);
+    virtual void ResourceLoadedHook(BaseRes* res) { (void)res; }
+    bool ApplyAlphaImage(ImageRes* res, DDImage* image);
+    bool ApplyAlphaGrid(ImageRes* res, DDImage* image);
+
+    ResMap mImageMap;
+    ResMap mSoundMap;
+    ResMap mFontMap;
+    std::unique_ptr<XMLParser> mXMLParser;  // only while the manifest is parsed
     std::string mError;
-    std::vector<std::string> mGroupIds;
+    bool mHasFailed = false;
+    ResourceHost* mApp;
+    std::string mCurResGroup;
+    std::string mDefaultPath;
+    std::string mDefaultIdPrefix;
+    std::map<std::string, ResList> mResGroupMap;
+    std::vector<std::string> mGroupOrder;
+    ResList* mCurResGroupList = nullptr;
+    size_t mCurResGroupListItr = 0;
+    std::set<std::string> mLoadedGroups;
 };
 
 }  // namespace Lumo

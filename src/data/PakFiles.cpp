@@ -1,6 +1,7 @@
 #include "data/PakFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/PakScrambler.h"
 
@@ -96,12 +97,45 @@ int ArchivedFile::Read(void* destination, int elementSize, int elementCount) {
         return 0;
     int64_t wanted = int64_t(elementSize) * int64_t(elementCount);
     int64_t count = std::min(wanted, int64_t(mDataSize) - mPosition);
-    int64_t fileOffset = int64_t(mDataOffset) + mPosition;
     auto* bytes = static_cast<unsigned char*>(destination);
-    size_t got = mArchive.ReadAt(fileOffset, bytes, static_cast<size_t>(count));
-    PakScramble(bytes, got, fileOffset, mKey);
-    mPosition += static_cast<int64_t>(got);
-    return static_cast<int>(static_cast<int64_t>(got) / elementSize);
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t left = count - done;
+        if (!BufferHolds(mPosition) && left >= int64_t(kReadAhead)) {
+            // Large reads go straight to the caller.
+            size_t got = ReadDecoded(mPosition, bytes + done, static_cast<size_t>(left));
+            done += static_cast<int64_t>(got);
+            mPosition += static_cast<int64_t>(got);
+            break;
+        }
+        if (!BufferHolds(mPosition) && !FillBuffer(mPosition))
+            break;
+        const int64_t inBuffer = mBufferStart + int64_t(mBufferSize) - mPosition;
+        const int64_t take = std::min(left, inBuffer);
+        std::memcpy(bytes + done, mBuffer.data() + (mPosition - mBufferStart),
+                    static_cast<size_t>(take));
+        done += take;
+        mPosition += take;
+    }
+    return static_cast<int>(done / elementSize);
+}
+
+bool ArchivedFile::BufferHolds(int64_t position) const {
+    return position >= mBufferStart && position < mBufferStart + int64_t(mBufferSize);
+}
+
+size_t ArchivedFile::ReadDecoded(int64_t position, unsigned char* out, size_t count) {
+    const int64_t fileOffset = int64_t(mDataOffset) + position;
+    size_t got = mArchive.ReadAt(fileOffset, out, count);
+    PakScramble(out, got, fileOffset, mKey);
+    return got;
+}
+
+bool ArchivedFile::FillBuffer(int64_t position) {
+    const int64_t count = std::min(int64_t(kReadAhead), int64_t(mDataSize) - position);
+    mBufferSize = count > 0 ? ReadDecoded(position, mBuffer.data(), static_cast<size_t>(count)) : 0;
+    mBufferStart = position;
+    return mBufferSize > 0;
 }
 
 int ArchivedFile::Write(const void*, int, int) {

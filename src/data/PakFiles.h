@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,7 +32,9 @@ private:
 
 // An entry of an archive. It reads its bytes with positioned reads on the
 // archive it borrows, so handles on one archive never disturb each other,
-// whichever thread they live on.
+// whichever thread they live on. Small reads and single characters come from
+// a read-ahead buffer of the entry's decoded bytes, so a reader that takes
+// one character at a time (the XML pull reader) costs no system call each.
 class ArchivedFile : public PFILE {
 public:
     ArchivedFile(const Platform::PositionedFile& archive, int32_t dataOffset, int32_t dataSize,
@@ -52,12 +55,22 @@ public:
     int Eof() override;
 
 private:
+    static constexpr size_t kReadAhead = 4096;
+
+    bool BufferHolds(int64_t position) const;
+    // Reads and unscrambles count bytes of the entry at position.
+    size_t ReadDecoded(int64_t position, unsigned char* out, size_t count);
+    bool FillBuffer(int64_t position);
+
     const Platform::PositionedFile& mArchive;
     int32_t mDataOffset;
     int32_t mDataSize;
     // May lie past the end after a seek; reads there deliver nothing.
     int64_t mPosition = 0;
     uint32_t mKey;
+    std::array<unsigned char, kReadAhead> mBuffer;
+    int64_t mBufferStart = 0;
+    size_t mBufferSize = 0;
 };
 
 }  // namespace Lumo

@@ -14,6 +14,10 @@ namespace {
 // can never turn into markup ("<", "/", a NUL...) through a cut-off value.
 constexpr wchar_t kReplacementCharacter = 0xFFFD;
 
+// White space between markup: tab to carriage return and the blank, tested on
+// the whole 16-bit character. Testing only its low byte would make a letter
+// such as U+0120 or U+0D0A a blank, splitting names and words in two; that is
+// a settled choice of this reader.
 bool IsBlank(wchar_t c) {
     return (c >= 9 && c <= 13) || c == 32;
 }
@@ -375,7 +379,10 @@ bool XMLParser::CompleteStartTag(XMLElement& element, ItemState& item) {
         std::wstring name = DecodeXmlEntities(item.attributeName);
         std::wstring value = DecodeXmlEntities(item.attributeValue);
         // A last value ending in "/" (a folder written with its final slash,
-        // then "/>") closes the tag and loses that slash.
+        // then "/>") closes the tag and loses that slash. The value is decoded
+        // once, like every other value: decoding it again after cutting the
+        // slash would turn "&amp;lt;" into "<" instead of "&lt;" (a settled
+        // choice of this reader).
         if (!value.empty() && value.back() == L'/') {
             value.pop_back();
             selfClosing = true;

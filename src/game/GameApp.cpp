@@ -1,5 +1,7 @@
 #include "game/GameApp.h"
 
+#include "assets/ResourceManager.h"
+#include "catalog/ResCatalog.h"
 #include "ext/ResourceManager.h"
 
 namespace Lumo {
@@ -43,9 +45,20 @@ void GameApp::StartUp() {
     FetchSettingFlag("WidescreenAware", mWidescreenAware);
     LumoAppBase::StartUp();
     LoadResourcesFile();
+    // The groups the first screens need, each bound to the catalog at once.
+    for (const char* group : {"Init", "LoadingScreen", "Particles"})
+        LoadAndBindGroup(group);
     // The extension layer reads every animation template when it is first
     // used: at start-up, so the files are read before the first frame.
     Ext::ResourceManager::Instance();
+}
+
+void GameApp::LoadAndBindGroup(const std::string& group) {
+    if (!mResourceManager->LoadResources(group))
+        ReportResourceFailure(true);
+    ResCatalog::Binder binder = ResCatalog::FindBinder(group);
+    if (binder != nullptr && !binder(mResourceManager))
+        ReportResourceFailure(true);
 }
 
 bool GameApp::HandleDebugKey(int key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/LumoAppBase.h"
 
 namespace Lumo {
@@ -17,6 +19,10 @@ public:
     void StartUp() override;
     // No developer key acts in the game.
     bool HandleDebugKey(int key) override;
+
+private:
+    // Loads a group at once and runs its catalog binder; a failure is fatal.
+    void LoadAndBindGroup(const std::string& group);
 };
 
 }  // namespace Lumo

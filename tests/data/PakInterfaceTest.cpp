@@ -350,3 +350,35 @@ TEST_F(PakTest, TwoThreadsReadingOneArchiveGetByteExactData) {
 }
 
 }  // namespace
+
+// Characters, small and large reads, seeks and ungets mixed on one archive
+// entry give the entry's bytes, across the edges of the read-ahead.
+TEST_F(PakTest, MixedReadsOfAnArchiveEntryGiveItsBytes) {
+    std::string bytes(10000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + 7) & 0xFF);
+    WriteArchive(dir / "main.pak", {{"big.bin", bytes}});
+    ASSERT_TRUE(pak.Pak().AddPakFile("main.pak"));
+    Handle file = Open("big.bin");
+    ASSERT_TRUE(file);
+
+    std::string byChars;
+    for (int c; (c = Lumo::PakFGetC(file.get())) >= 0;)
+        byChars += char(c);
+    EXPECT_EQ(byChars, bytes);
+
+    ASSERT_EQ(Lumo::PakFSeek(file.get(), 4090, SEEK_SET), 0);
+    char small[20];
+    ASSERT_EQ(Lumo::PakFRead(small, 1, 20, file.get()), 20);
+    EXPECT_EQ(std::string(small, 20), bytes.substr(4090, 20));
+    Lumo::PakUnGetC(small[19], file.get());
+    EXPECT_EQ(Lumo::PakFGetC(file.get()), int(static_cast<unsigned char>(bytes[4109])));
+
+    std::string large(8000, '\0');
+    ASSERT_EQ(Lumo::PakFSeek(file.get(), 100, SEEK_SET), 0);
+    EXPECT_EQ(Lumo::PakFGetC(file.get()), int(static_cast<unsigned char>(bytes[100])));
+    ASSERT_EQ(Lumo::PakFRead(large.data(), 1, 8000, file.get()), 8000);
+    EXPECT_EQ(large, bytes.substr(101, 8000));
+    EXPECT_EQ(Lumo::PakFRead(large.data(), 1, 8000, file.get()), 10000 - 8101);
+    EXPECT_TRUE(Lumo::PakFEof(file.get()));
+}

@@ -93,6 +93,26 @@ TEST_F(XMLParserTest, ItemsOfWellFormedAndQuirkyTexts) {
         EXPECT_EQ(TraceOf(c.text), c.expected) << c.what;
 }
 
+// Two settled choices of the reader: blanks are recognised on the whole 16-bit
+// character, and a last value ending in "/" is decoded once only.
+TEST_F(XMLParserTest, SettledChoicesOnBlanksAndSlashEndedValues) {
+    const std::vector<TraceCase> cases = {
+        // U+0120 and U+0D0A (low bytes 0x20 and 0x0A) are letters, not blanks.
+        {"letter whose low byte is a blank",
+         "\xEF\xBB\xBF<a\xC4\xA0"
+         "b c=\"1\"/>",
+         L"S a\u0120b {c=1}\nE a\u0120b\n."},
+        {"letter whose low byte is a line feed",
+         "\xEF\xBB\xBF<a>x\xE0\xB4\x8A"
+         "y</a>",
+         L"S a {}\nT x\u0D0Ay\nE a\n."},
+        {"slash-ended value decoded once", "<r><a b=\"&amp;lt;/\"></r>",
+         L"S r {}\nS a {b=&lt;}\nE a\nE r\n."},
+    };
+    for (const TraceCase& c : cases)
+        EXPECT_EQ(TraceOf(c.text), c.expected) << c.what;
+}
+
 TEST_F(XMLParserTest, ErrorsStopWithTheirTexts) {
     const std::vector<TraceCase> cases = {
         {"mismatched end", "<a></b>", L"S a {}\n! End 'b' Doesn't Match Start 'a'"},

@@ -42,4 +42,19 @@ TEST(ResolveDataPath, ExactMatchWinsOverOtherCases) {
     EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/a.txt"), base + "/a.txt");
 }
 
+// Folder listings are remembered between lookups; a name added, renamed or
+// removed since is seen at the next lookup.
+TEST(ResolveDataPath, ChangesToAFolderAreSeen) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "images" / "a.png", "x");
+    std::string base = temp.Path().string();
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/images/NEW.png"), base + "/images/NEW.png");
+    LumoTest::WriteFile(temp / "images" / "new.png", "x");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/images/NEW.png"), base + "/images/new.png");
+    std::filesystem::rename(temp / "images" / "new.png", temp / "images" / "other.png");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/images/NEW.png"), base + "/images/NEW.png");
+    EXPECT_EQ(Lumo::Platform::ResolveDataPath(base + "/images/Other.PNG"),
+              base + "/images/other.png");
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text/AsciiCase.h"
@@ -18,6 +21,64 @@ bool Exists(const fs::path& path) {
     return fs::exists(path, error);
 }
 
+// The names in a folder, kept with the folder's modification time: a missing
+// name is looked up without regard to case in the listing, and the folder is
+// read again only when an entry was added, removed or renamed since. Picture
+// loading asks for many names that do not exist (alpha companions), so
+// reading the folder each time would make loading a folder of n pictures
+// cost n times n directory entries.
+struct FolderListing {
+    fs::file_time_type modified;
+    bool read = false;
+    // Lower-cased name -> the entry's own name (the first one listed).
+    std::unordered_map<std::string, std::string> names;
+};
+
+std::string LowerCased(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::mutex gListingLock;
+std::map<std::string, FolderListing> gListings;
+
+bool ListFolder(const fs::path& folder, FolderListing& listing) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return false;
+    listing.names.clear();
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error)
+            return false;
+        std::string name = it->path().filename().string();
+        listing.names.emplace(LowerCased(name), name);
+    }
+    return true;
+}
+
+bool FindEntryIgnoringCase(const fs::path& folder, const std::string& component,
+                           std::string& entry) {
+    std::error_code error;
+    const fs::file_time_type modified = fs::last_write_time(folder, error);
+    if (error)
+        return false;
+    std::lock_guard<std::mutex> lock(gListingLock);
+    FolderListing& listing = gListings[fs::absolute(folder, error).string()];
+    if (!listing.read || listing.modified != modified) {
+        listing.read = ListFolder(folder, listing);
+        listing.modified = modified;
+        if (!listing.read)
+            return false;
+    }
+    auto found = listing.names.find(LowerCased(component));
+    if (found == listing.names.end())
+        return false;
+    entry = found->second;
+    return true;
+}
+
 // Finds the entry of folder whose name equals component without regard to
 // case; an exact match wins so that two names differing only in case resolve
 // predictably.
@@ -27,20 +88,11 @@ bool FindEntry(const fs::path& folder, const std::string& component, fs::path& f
         found = exact;
         return true;
     }
-    std::error_code error;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
-    if (error)
+    std::string entry;
+    if (!FindEntryIgnoringCase(folder.empty() ? fs::path(".") : folder, component, entry))
         return false;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error)
-            return false;
-        std::string entry = it->path().filename().string();
-        if (EqualsIgnoringAsciiCase(entry, component)) {
-            found = folder / entry;
-            return true;
-        }
-    }
-    return false;
+    found = folder / entry;
+    return true;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path) {
