@@ -1,5 +1,7 @@
 #include "game/GameApp.h"
 
+#include "world/RandomTable.h"
+
 namespace Lumo {
 
 GameApp::GameApp() {
@@ -38,6 +40,10 @@ void GameApp::StartUp() {
     FetchSettingFlag("WidescreenAware", mWidescreenAware);
     LumoAppBase::StartUp();
     LoadResourcesFile();
+}
+
+void GameApp::OnRandomSeedChosen(int seed) {
+    RandomTable::Fill(seed);
 }
 
 bool GameApp::HandleDebugKey(int key) {

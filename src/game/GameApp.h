@@ -17,6 +17,8 @@ public:
     void StartUp() override;
     // No developer key acts in the game.
     bool HandleDebugKey(int key) override;
+    // The world's random tables come from the run's seed.
+    void OnRandomSeedChosen(int seed) override;
 };
 
 }  // namespace Lumo
