@@ -7,12 +7,14 @@
 template <typename T>
 class Singleton {
 public:
-    static T* GetInstance() { return sInstance; }
+    static T* GetInstance() { return static_cast<T*>(sInstance); }
 
 protected:
-    Singleton() { sInstance = static_cast<T*>(this); }
+    // The base is published: the object is a T only once its constructor has
+    // run, so the cast waits for GetInstance.
+    Singleton() { sInstance = this; }
     virtual ~Singleton() {
-        if (sInstance == static_cast<T*>(this)) {
+        if (sInstance == this) {
             sInstance = nullptr;
         }
     }
@@ -20,5 +22,5 @@ protected:
     Singleton& operator=(const Singleton&) = delete;
 
 private:
-    static inline T* sInstance = nullptr;
+    static inline Singleton* sInstance = nullptr;
 };

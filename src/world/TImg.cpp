@@ -62,6 +62,14 @@ void tdraw_subst::set_anim(const ImageEntry* entry, int index, float crossFade) 
     mFadeDuration = crossFade;
 }
 
+void tdraw_subst::change_anim(int index, float crossFade) {
+    if (mCurrent == nullptr || mCurrent->get_entry() == nullptr || index < 0 ||
+        index >= mCurrent->get_entry()->animationCount) {
+        return;
+    }
+    set_anim(mCurrent->get_entry(), index, crossFade);
+}
+
 void tdraw_subst::update(float seconds) {
     if (!mUpdateEnabled) {
         return;

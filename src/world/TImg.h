@@ -83,6 +83,10 @@ public:
     // cross-fade from the current image; an index the entry lacks changes
     // nothing. A cross-fade below 1e-6 drops the current image at once.
     void set_anim(const ImageEntry* entry, int index, float crossFade);
+    // Another animation of the current image's entry; nothing without a
+    // current image or for an index the entry lacks.
+    void change_anim(int index, float crossFade);
+    void set_anim_now(int index) { change_anim(index, 0.0f); }
     // While the update switch is on: advances both images and the cross-fade,
     // dropping the previous image once the fade is over.
     void update(float seconds);

@@ -113,9 +113,15 @@ TEST(TNodeTest, TheDrawableSwitchesWithACrossFadeAndKeepsAtMostTwoImages) {
     EXPECT_FLOAT_EQ(drawable.get_fade_elapsed(), 0.2f);
     EXPECT_FLOAT_EQ(drawable.get_current()->get_anim_time(), 0.25f);
 
+    drawable.change_anim(-1, 0.0f);  // only existing animations
+    drawable.change_anim(1, 0.0f);
+    EXPECT_FLOAT_EQ(drawable.get_current()->get_anim_time(), 0.25f);
     drawable.set_update_enabled(false);
     drawable.update(0.1f);
     EXPECT_FLOAT_EQ(drawable.get_current()->get_anim_time(), 0.25f);
+    drawable.set_anim_now(0);
+    EXPECT_FLOAT_EQ(drawable.get_current()->get_anim_time(), 0.0f);
+    EXPECT_EQ(drawable.get_previous(), nullptr);
 }
 
 class AnimEventNode : public TestNode {
