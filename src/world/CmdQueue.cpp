@@ -76,9 +76,15 @@ bool AbstractCmdQueue::Update(float dt) {
     while (!mCommands.empty()) {
         const auto entry = mCommands.begin();
         AbstractCommand* command = *entry;
+        mRunning = command;
+        mRunningRemoved = false;
         bool runs = mStarted;
         if (!mStarted) {
             const int answer = command->OnPhase(AbstractCommand::kPhaseStart);
+            if (mRunningRemoved) {
+                DeleteRemovedRunning();
+                continue;
+            }
             if (answer == AbstractCommand::kRun) {
                 mStarted = true;
                 runs = true;
@@ -87,16 +93,41 @@ bool AbstractCmdQueue::Update(float dt) {
                 continue;
             }
         }
-        if (runs && !command->Update(dt)) {
-            return true;
+        if (runs) {
+            const bool done = command->Update(dt);
+            if (mRunningRemoved) {
+                DeleteRemovedRunning();
+                continue;
+            }
+            if (!done) {
+                mRunning = nullptr;
+                return true;
+            }
         }
         // Ends exactly this command's entry, even when others were put in
         // front of it meanwhile.
         mCommands.erase(entry);
         mStarted = false;
+        mRunning = nullptr;
         EndAndDelete(command);
     }
+    mRunning = nullptr;
     return false;
+}
+
+void AbstractCmdQueue::DeleteRemovedRunning() {
+    AbstractCommand* command = mRunning;
+    mRunning = nullptr;
+    mRunningRemoved = false;
+    delete command;
+}
+
+bool AbstractCmdQueue::TakeOverRunning(AbstractCommand* command) {
+    if (command != mRunning || mRunning == nullptr) {
+        return false;
+    }
+    mRunningRemoved = true;
+    return true;
 }
 
 AbstractCommand* AbstractCmdQueue::Front() const {
@@ -115,7 +146,13 @@ void AbstractCmdQueue::Clear(bool keepRunning) {
         removed.swap(mCommands);
     }
     for (AbstractCommand* command : removed) {
-        EndAndDelete(command);
+        if (TakeOverRunning(command)) {
+            // Cleared from inside its own hook: ended now, deleted once the
+            // hook has returned.
+            command->OnPhase(AbstractCommand::kPhaseEnd);
+        } else {
+            EndAndDelete(command);
+        }
     }
 }
 
@@ -128,7 +165,9 @@ void AbstractCmdQueue::DiscardAll() {
         if (command->mChildQueue != nullptr) {
             command->mChildQueue->DiscardAll();
         }
-        delete command;
+        if (!TakeOverRunning(command)) {
+            delete command;
+        }
     }
 }
 

@@ -84,7 +84,7 @@ public:
 
     // Ends (phase 1) and deletes the queued commands, front to back; with
     // keepRunning, a front command carrying the keep-on-clear flag stays and
-    // keeps running.
+    // keeps running. Safe from inside a hook of a command of this queue.
     void Clear(bool keepRunning);
     // Deletes every command without ending it: no command hears phase 1. For
     // owners that are going away or reset their plan and must not let the
@@ -102,11 +102,17 @@ private:
     // (and is deleted).
     bool Admit(AbstractCommand* command);
     void EndAndDelete(AbstractCommand* command);
+    // A command may clear its own queue from its hooks: the queue then
+    // leaves the running command's deletion until the hook has returned.
+    bool TakeOverRunning(AbstractCommand* command);
+    void DeleteRemovedRunning();
 
     std::list<AbstractCommand*> mCommands;
     AbstractCommand* mOwnerCommand;
     bool mStarted = false;
     void* mOwnerObject;
+    AbstractCommand* mRunning = nullptr;
+    bool mRunningRemoved = false;
 };
 
 // A command working for an object of type T (a pest, a device); its child

@@ -225,6 +225,42 @@ TEST(CmdQueueTest, ABaseCommandEndsWithItsSequenceOrAtOnceWithoutOne) {
     EXPECT_FALSE(queue.Update(0.01f));
 }
 
+// A command that empties its own queue from its update, as a pest's death
+// does from inside its plan.
+class ClearingCmd : public LoggingCmd {
+public:
+    ClearingCmd(std::vector<std::string>& log, bool discard)
+        : LoggingCmd("c", log, 5), mDiscard(discard) {}
+    bool Update(float dt) override {
+        LoggingCmd::Update(dt);
+        if (mDiscard) {
+            GetQueue()->DiscardAll();
+        } else {
+            GetQueue()->Clear(false);
+        }
+        return false;
+    }
+
+private:
+    bool mDiscard;
+};
+
+TEST(CmdQueueTest, ACommandMayEmptyItsOwnQueueFromItsUpdate) {
+    for (bool discard : {false, true}) {
+        Log log;
+        AbstractCmdQueue queue;
+        queue.Add(new ClearingCmd(log, discard));
+        queue.Add(new LoggingCmd("w", log));
+        log.clear();
+        EXPECT_FALSE(queue.Update(0.01f));
+        const Log expected = discard ? Log{"c phase 2", "c update", "w deleted", "c deleted"}
+                                     : Log{"c phase 2", "c update",  "c phase 1",
+                                           "w phase 1", "w deleted", "c deleted"};
+        EXPECT_EQ(log, expected);
+        EXPECT_TRUE(queue.IsEmpty());
+    }
+}
+
 TEST(CmdQueueTest, FindByNameMatchesWholeNamesInQueueOrder) {
     Log log;
     AbstractCmdQueue queue;
