@@ -17,6 +17,15 @@ bool HierarchyFile::Load(const std::string& path) {
     return mShapes != nullptr;
 }
 
+bool HierarchyFile::LoadFromMemory(const char* text, size_t length) {
+    mShapes = nullptr;
+    if (!mDocument->LoadFromMemory(text, length)) {
+        return false;
+    }
+    mShapes = mDocument->FirstChildElement("Shapes");
+    return mShapes != nullptr;
+}
+
 const TiXmlElement* HierarchyFile::FirstShape() const {
     return mShapes == nullptr ? nullptr : mShapes->FirstChildElement("Shape");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
 
     // False for a file that cannot be read or parsed, or has no "Shapes".
     bool Load(const std::string& path);
+    // The same for a document already in memory.
+    bool LoadFromMemory(const char* text, size_t length);
     // The first "Shape" of "Shapes", or none.
     const TiXmlElement* FirstShape() const;
     // Every "Shape" of "Shapes" in document order.
