@@ -285,6 +285,7 @@ void LumoAppBase::StartUp() {
     // Both generators start from the run's seed, so a replayed demo draws the same
     // numbers as the recorded run.
     Platform::SeedCRandom(static_cast<uint32_t>(mRandSeed));
+    OnRandomSeedChosen(mRandSeed);
 
     OnBeforeDisplaySetup();
     mWidgetManager->SetInputMapping(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight);

@@ -103,6 +103,10 @@ public:
     virtual void SaveSettings();
     virtual void LoadSettings();
     virtual void OnBeforeDisplaySetup() {}
+    // The run's random seed is chosen (the demo's seed in playback) and the
+    // framework's generators are seeded with it; the game fills its own
+    // random tables from it here, so a replay draws what the recording drew.
+    virtual void OnRandomSeedChosen(int seed) { (void)seed; }
     // Around a system box over the display: show it, then restore the state.
     virtual void PrepareSystemDialog();
     virtual void FinishSystemDialog();

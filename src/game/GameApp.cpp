@@ -3,6 +3,7 @@
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
 #include "ext/ResourceManager.h"
+#include "world/RandomTable.h"
 
 namespace Lumo {
 
@@ -59,6 +60,10 @@ void GameApp::LoadAndBindGroup(const std::string& group) {
     ResCatalog::Binder binder = ResCatalog::FindBinder(group);
     if (binder != nullptr && !binder(mResourceManager))
         ReportResourceFailure(true);
+}
+
+void GameApp::OnRandomSeedChosen(int seed) {
+    RandomTable::Fill(seed);
 }
 
 bool GameApp::HandleDebugKey(int key) {

@@ -19,6 +19,8 @@ public:
     void StartUp() override;
     // No developer key acts in the game.
     bool HandleDebugKey(int key) override;
+    // The world's random tables come from the run's seed.
+    void OnRandomSeedChosen(int seed) override;
 
 private:
     // Loads a group at once and runs its catalog binder; a failure is fatal.

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "TempDir.h"
+#include "game/GameApp.h"
+#include "platform/random/CRandom.h"
+#include "world/RandomTable.h"
+
+namespace {
+
+// Remembers the seeds the start-up hands on.
+class SeedApp : public LumoTest::TestApp {
+public:
+    void OnRandomSeedChosen(int seed) override { mSeeds.push_back(seed); }
+    std::vector<int> mSeeds;
+};
+
+class RunSeedTest : public ::testing::Test {
+protected:
+    void SetUp() override { mHome.UseAsHome(); }
+    LumoTest::TempDir mHome;
+};
+
+TEST_F(RunSeedTest, StartUpHandsOnTheRunsSeedOnce) {
+    SeedApp app;
+    app.mRegKey = "Test\\RunSeed";
+    app.StartUp();
+    EXPECT_EQ(app.mSeeds, (std::vector<int>{app.mRandSeed}));
+}
+
+TEST_F(RunSeedTest, APlayedDemoHandsOnTheRecordedSeed) {
+    const std::string demoPath = (mHome / "seed.dmo").string();
+    int recordedSeed = 0;
+    {
+        SeedApp recorder;
+        recorder.mRegKey = "Test\\RunSeed";
+        recorder.mProductVersion = "1.00";
+        recorder.mDemoFilePath = demoPath;
+        recorder.mRecordingDemo = true;
+        recorder.mClock.mNow = 4321;
+        recorder.StartUp();
+        recordedSeed = recorder.mRandSeed;
+        recorder.WriteDemoFile();
+        recorder.mRecordingDemo = false;
+    }
+    ASSERT_EQ(recordedSeed, 4321);
+    SeedApp app;
+    app.mRegKey = "Test\\RunSeed";
+    app.mProductVersion = "1.00";
+    app.mDemoFilePath = demoPath;
+    app.mPlayingDemo = true;
+    app.mClock.mNow = 99;
+    app.StartUp();
+    app.mPlayingDemo = false;
+    EXPECT_EQ(app.mSeeds, (std::vector<int>{4321}));
+}
+
+TEST_F(RunSeedTest, TheGameFillsItsRandomTablesFromTheSeed) {
+    Lumo::GameApp app;
+    app.OnRandomSeedChosen(2024);
+    Lumo::Platform::SeedCRandom(2024);
+    EXPECT_EQ(Lumo::RandomTable::IntAt(0), Lumo::Platform::NextCRandom());
+    EXPECT_EQ(Lumo::RandomTable::FloatAt(0),
+              static_cast<float>(Lumo::Platform::NextCRandom()) / 32768.0f);
+}
+
+}  // namespace
