@@ -1,14 +1,21 @@
 #include "widgets/StockResources.h"
 
+#include "catalog/ResCatalog.h"
+
 namespace Lumo {
 
 namespace {
 
-// The catalog's "Init" group globals. The catalog library is not part of the
-// build yet, so this reads as an "Init" group that is not loaded: every
-// stock widget starts with its plain look.
+// The catalog's "Init" group globals: null until that group is bound, so a
+// widget made earlier starts with its plain look.
 StockResources CatalogStockResources() {
-    return StockResources{};
+    StockResources resources;
+    resources.mTrack = ResCatalog::image_track;
+    resources.mThumb = ResCatalog::image_thumb;
+    resources.mChecked = ResCatalog::image_checked;
+    resources.mUnchecked = ResCatalog::image_unchecked;
+    resources.mListFont = ResCatalog::FONT_HOBOSTD14;
+    return resources;
 }
 
 StockResourceSource gStockResourceSource = nullptr;

@@ -129,11 +129,9 @@ TEST(ProgramErrorsTest, ASecondCopyLeavesTheRunningCopysSettingsUntouched) {
         GTEST_SKIP() << "fenwold is not built beside the tests";
     }
     LumoTest::TempDir home;
-    // Data of its own, so the first copy runs on whatever is built beside it.
-    LumoTest::WriteFile(home / "game" / "properties" / "resources.xml",
-                        "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>");
+    // The first copy runs on the sample data built beside the program.
     ProgramRunner first(home);
-    first.Start({"-changedir=" + (home / "game").string()}, "first.txt");
+    first.Start({}, "first.txt");
     const std::string settings =
         Lumo::Platform::SettingsStore((home / "config").string()).FileFor(kGameKey, "InProgress");
     ASSERT_TRUE(WaitForStartedCopy(settings)) << first.Errors("first.txt");

@@ -1,14 +1,14 @@
 #include "widgets/gui/DefaultSkinImages.h"
 
-namespace Lumo::GUI {
+#include "catalog/ResCatalog.h"
 
-Image* gDefaultSkinImages[DEFAULT_SKIN_IMAGE_COUNT] = {};
+namespace Lumo::GUI {
 
 Image* GetDefaultSkinImage(int catalogId) {
     if (catalogId < 0 || catalogId >= DEFAULT_SKIN_IMAGE_COUNT) {
         return nullptr;
     }
-    return gDefaultSkinImages[catalogId];
+    return reinterpret_cast<Image*>(ResCatalog::GetResourceById(catalogId));
 }
 
 }  // namespace Lumo::GUI

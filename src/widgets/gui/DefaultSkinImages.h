@@ -37,11 +37,9 @@ enum DefaultSkinImageId : int {
     DEFAULT_SKIN_IMAGE_COUNT
 };
 
-// Where the default set reads the skin's pictures when it loads, by catalog
-// id; borrowed, null while nothing binds them.
-extern Image* gDefaultSkinImages[DEFAULT_SKIN_IMAGE_COUNT];
-
-// The picture bound to the catalog id now (null when unbound or out of range).
+// The picture the catalog's global of the id holds now (borrowed; null when
+// unbound or out of range). No resource group binds these ids, so the default
+// skin draws without pictures unless something stores them there.
 Image* GetDefaultSkinImage(int catalogId);
 
 }  // namespace Lumo::GUI

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "widgets/gui/ControlImage.h"
@@ -85,8 +86,8 @@ TEST(GUIResourceManagerTest, InstallingASetFreesTheDefaultSetsOwnButNotTheCatalo
     bool buttonPictureDeleted = false;
     StretchLog plus(9, 9, &plusDeleted);
     StretchLog buttonPicture(20, 10, &buttonPictureDeleted);
-    gDefaultSkinImages[SKIN_IMAGE_GUI_PLUS] = &plus;
-    gDefaultSkinImages[SKIN_IMAGE_GUI_BTN_UP] = &buttonPicture;
+    Lumo::ResCatalog::IMAGE_GUI_PLUS = &plus;
+    Lumo::ResCatalog::IMAGE_GUI_BTN_UP = &buttonPicture;
 
     GUIResourceManager manager;
     GUIResourceSet* defaults = manager.GetResourceSet();
@@ -105,8 +106,8 @@ TEST(GUIResourceManagerTest, InstallingASetFreesTheDefaultSetsOwnButNotTheCatalo
     EXPECT_EQ(replacement->mLoads, 0);
     EXPECT_EQ(manager.GetResourceSet(), replacement);
     EXPECT_EQ(replacement->mLoads, 1);
-    gDefaultSkinImages[SKIN_IMAGE_GUI_PLUS] = nullptr;
-    gDefaultSkinImages[SKIN_IMAGE_GUI_BTN_UP] = nullptr;
+    Lumo::ResCatalog::IMAGE_GUI_PLUS = nullptr;
+    Lumo::ResCatalog::IMAGE_GUI_BTN_UP = nullptr;
 }
 
 TEST(GUIResourceManagerTest, UnloadFreesFontsAndControlImagesButNotPlainImages) {
