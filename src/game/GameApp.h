@@ -22,9 +22,21 @@ public:
     // The world's random tables come from the run's seed.
     void OnRandomSeedChosen(int seed) override;
 
+    // Fades the current track out and the track id in, looping; -1 picks one
+    // of the four in-game tracks at random. Playing the current track again
+    // restarts it.
+    void PlayMusic(int id);
+    // Fades the current track out slowly; no track is current afterwards.
+    void StopMusic();
+    int GetCurrentMusicTrack() const { return mCurrentMusicTrack; }
+
 private:
     // Loads a group at once and runs its catalog binder; a failure is fatal.
     void LoadAndBindGroup(const std::string& group);
+    // The nine music tracks, each capped at a song volume of 0.4.
+    void LoadMusicTracks();
+
+    int mCurrentMusicTrack = -1;
 };
 
 }  // namespace Lumo
