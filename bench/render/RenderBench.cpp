@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "../support/BenchPictures.h"
@@ -144,6 +145,38 @@ void BM_LumoStretch(benchmark::State& state) {
     ReportPixels(state, 384 * 384);
 }
 
+// A grown tree's frame: 200 sprites of 64 x 64, each rotated and scaled by its
+// own amount, drawn through matrices into an 800 x 600 memory image; argument 0
+// nearest, 1 bilinear. Reports the time of one frame and the pixels drawn.
+void BM_LumoSpriteFrame(benchmark::State& state) {
+    LumoScene scene(64, 64);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetLinearFiltering(state.range(0) != 0);
+    struct Placement {
+        Lumo::Transform2D mTransform;
+        float mX, mY;
+    };
+    std::vector<Placement> sprites(200);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> along(0.0f, 1.0f);
+    double pixels = 0;
+    for (Placement& sprite : sprites) {
+        const float scale = 0.5f + along(random);
+        sprite.mTransform.RotateRad(6.2831853f * along(random));
+        sprite.mTransform.Scale(scale, scale);
+        sprite.mX = 32 + 736 * along(random);
+        sprite.mY = 32 + 536 * along(random);
+        pixels += 64.0 * 64.0 * scale * scale;
+    }
+    for (auto _ : state) {
+        for (Placement& sprite : sprites) {
+            g.DrawImageTransformF(&scene.mSprite, sprite.mTransform, sprite.mX, sprite.mY);
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, static_cast<int64_t>(pixels));
+}
+
 // pixman works on premultiplied pixels, so the sprite is premultiplied once.
 struct PixmanScene {
     std::vector<uint32_t> mDestPixels;
@@ -266,6 +299,7 @@ BENCHMARK(BM_PixmanTransformed)->Args({1, 100})->Args({0, 150})->Args({1, 150});
 BENCHMARK(BM_LumoMatrix)->Arg(0)->Arg(1);
 BENCHMARK(BM_LumoStretch)->Arg(1)->Arg(0);
 BENCHMARK(BM_SdlScaled);
+BENCHMARK(BM_LumoSpriteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
