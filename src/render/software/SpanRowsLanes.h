@@ -14,25 +14,29 @@ namespace Lumo {
 namespace SpanRows {
 namespace {
 
+// Every helper is inlined into its row loop: vectors passed between functions
+// would go through memory.
+#define LUMO_LANES_INLINE inline __attribute__((always_inline))
+
 constexpr int kLanes = LUMO_SPAN_LANES;
 using VU = uint32_t __attribute__((vector_size(kLanes * 4)));
 using VI = int32_t __attribute__((vector_size(kLanes * 4)));
 using VF = float __attribute__((vector_size(kLanes * 4)));
 
-inline VU Load(const uint32_t* p) {
+LUMO_LANES_INLINE VU Load(const uint32_t* p) {
     VU v;
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
-inline VI LoadInts(const int* p) {
+LUMO_LANES_INLINE VI LoadInts(const int* p) {
     VI v;
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
-inline void Store(uint32_t* p, VU v) {
+LUMO_LANES_INLINE void Store(uint32_t* p, VU v) {
     std::memcpy(p, &v, sizeof(v));
 }
-inline VI Iota() {
+LUMO_LANES_INLINE VI Iota() {
     VI v;
     for (int i = 0; i < kLanes; ++i) {
         v[i] = i;
@@ -41,7 +45,7 @@ inline VI Iota() {
 }
 
 // base[index[i]] in each lane.
-inline VU Gather(const uint32_t* base, VI index) {
+LUMO_LANES_INLINE VU Gather(const uint32_t* base, VI index) {
 #if defined(LUMO_SPAN_AVX2)
     return reinterpret_cast<VU>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
                                                        reinterpret_cast<__m256i>(index), 4));
@@ -55,61 +59,84 @@ inline VU Gather(const uint32_t* base, VI index) {
 }
 
 // Comparisons on values below 2^31, where the signed instructions are exact.
-inline VI Less(VU a, VU b) {
+LUMO_LANES_INLINE VI Less(VU a, VU b) {
     return reinterpret_cast<VI>(a) < reinterpret_cast<VI>(b);
 }
-inline VU Select(VI mask, VU yes, VU no) {
+LUMO_LANES_INLINE VU Select(VI mask, VU yes, VU no) {
     return mask ? yes : no;
 }
-inline VU Min(VU a, VU b) {
+LUMO_LANES_INLINE VU Min(VU a, VU b) {
     return Select(Less(a, b), a, b);
 }
-inline VI ClampInts(VI v, int32_t low, int32_t high) {
+LUMO_LANES_INLINE VI ClampInts(VI v, int32_t low, int32_t high) {
     v = v < low ? VI{} + low : v;
     return v > high ? VI{} + high : v;
 }
-inline bool AnyLane(VI mask) {
-    int any = 0;
-    for (int i = 0; i < kLanes; ++i) {
-        any |= mask[i];
-    }
-    return any != 0;
+// True when any lane has a bit set.
+LUMO_LANES_INLINE bool AnyLane(VI mask) {
+#if defined(LUMO_SPAN_AVX2)
+    const __m256i m = reinterpret_cast<__m256i>(mask);
+    return !_mm256_testz_si256(m, m);
+#else
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(reinterpret_cast<__m128i>(mask), zero)) != 0xFFFF;
+#endif
 }
 
 // floor(n / d) for 0 <= n, d < 2^24, d > 0 (lanes with d = 0 give garbage the
 // callers discard).
-inline VU Divide(VU n, VU d) {
+LUMO_LANES_INLINE VU Divide(VU n, VU d) {
     const VF q = __builtin_convertvector(reinterpret_cast<VI>(n), VF) /
                  __builtin_convertvector(reinterpret_cast<VI>(d), VF);
     return reinterpret_cast<VU>(__builtin_convertvector(q, VI));
 }
 // floor(x / 255) for 0 <= x < 65535, as PixelBlend::Div255.
-inline VU Div255(VU x) {
+LUMO_LANES_INLINE VU Div255(VU x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
-inline VU Byte(VU pixel, int shift) {
+LUMO_LANES_INLINE VU Byte(VU pixel, int shift) {
     return (pixel >> shift) & 0xFF;
 }
-inline VU Pack(VU a, VU r, VU g, VU b) {
+LUMO_LANES_INLINE VU Pack(VU a, VU r, VU g, VU b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// The first `count` (0 < count < kLanes) pixels at p as a vector, and back.
+LUMO_LANES_INLINE VU LoadFirst(const uint32_t* p, int count) {
+#if defined(LUMO_SPAN_AVX2)
+    const __m256i mask = reinterpret_cast<__m256i>(Iota() < count);
+    return reinterpret_cast<VU>(_mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask));
+#else
+    VU v{};
+    for (int i = 0; i < count; ++i) {
+        v[i] = p[i];
+    }
+    return v;
+#endif
+}
+LUMO_LANES_INLINE void StoreFirst(uint32_t* p, VU v, int count) {
+#if defined(LUMO_SPAN_AVX2)
+    const __m256i mask = reinterpret_cast<__m256i>(Iota() < count);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, reinterpret_cast<__m256i>(v));
+#else
+    for (int i = 0; i < count; ++i) {
+        p[i] = v[i];
+    }
+#endif
+}
+
 // Runs group(d, valid) over the row, kLanes destination pixels at a time; the
-// last, shorter group works on a copy so nothing past the row is touched, and
-// tells the group how many of its lanes are real.
+// last, shorter group touches nothing past the row and tells the group how many
+// of its lanes are real.
 template <typename Group>
-inline void EachGroup(uint32_t* dest, int count, Group& group) {
+LUMO_LANES_INLINE void EachGroup(uint32_t* dest, int count, Group& group) {
     int i = 0;
     for (; i + kLanes <= count; i += kLanes) {
         Store(dest + i, group(Load(dest + i), kLanes));
     }
     if (i < count) {
-        uint32_t tail[kLanes] = {};
-        const size_t bytes = static_cast<size_t>(count - i) * sizeof(uint32_t);
-        std::memcpy(tail, dest + i, bytes);
-        Store(tail, group(Load(tail), count - i));
-        std::memcpy(dest + i, tail, bytes);
+        StoreFirst(dest + i, group(LoadFirst(dest + i, count - i), count - i), count - i);
     }
 }
 
@@ -122,7 +149,7 @@ struct Walker {
 
     Walker(int32_t start, int32_t step)
         : mAt(static_cast<uint32_t>(start)), mStep(step), mLaneOffsets(Iota() * step) {}
-    VI Next(int valid) {
+    LUMO_LANES_INLINE VI Next(int valid) {
         VI lanes = reinterpret_cast<VI>(VU{} + mAt) + mLaneOffsets;
         if (valid < kLanes) {
             const VI lane = Iota();
@@ -141,7 +168,7 @@ struct RotatedGroup {
     const RotatedColor& mColor;
     Walker mU, mV;
 
-    VU operator()(VU d, int valid) {
+    LUMO_LANES_INLINE VU operator()(VU d, int valid) {
         const VI u = mU.Next(valid);
         const VI v = mV.Next(valid);
         const int32_t stride = mWalk.mStride;
@@ -214,11 +241,11 @@ void RotatedRowLanes(uint32_t* dest, int count, const RotatedWalk& walk,
 
 // ---- Textured triangle spans ----
 
-inline VU Modulate(VU c, VU t) {
+LUMO_LANES_INLINE VU Modulate(VU c, VU t) {
     return (c * (t + 1)) >> 8;
 }
 
-inline VU SampleNearest(const SpanTexture& t, VI u, VI v) {
+LUMO_LANES_INLINE VU SampleNearest(const SpanTexture& t, VI u, VI v) {
     u = ClampInts(u, 0, t.mMaxU);
     v = ClampInts(v, 0, t.mMaxV);
     return Gather(t.mPixels, (v >> 16) * t.mWidth + (u >> 16));
@@ -226,7 +253,7 @@ inline VU SampleNearest(const SpanTexture& t, VI u, VI v) {
 
 // Areas are at most 65536, weights at most 65280 and every channel sum below
 // 255 x 65281 < 2^24, so the divisions are exact.
-inline VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
+LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
     u = ClampInts(u - 32768, 0, t.mMaxU);
     v = ClampInts(v - 32768, 0, t.mMaxV);
     const VI x0 = u >> 16;
@@ -239,6 +266,10 @@ inline VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
     const VI row1 = y1 * t.mWidth;
     const VU taps[4] = {Gather(t.mPixels, row0 + x0), Gather(t.mPixels, row0 + x1),
                         Gather(t.mPixels, row1 + x0), Gather(t.mPixels, row1 + x1)};
+    // Clear neighbourhoods (a sprite's empty corners) sample as 0 at once.
+    if (!AnyLane(reinterpret_cast<VI>((taps[0] | taps[1] | taps[2] | taps[3]) >> 24))) {
+        return VU{};
+    }
     const VU areas[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
     VU weightSum{}, r{}, g{}, b{};
     for (int i = 0; i < 4; ++i) {
@@ -254,7 +285,7 @@ inline VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
 }
 
 template <bool Blended, bool Additive, bool Dest888>
-inline VU Compose(VU d, VU s) {
+LUMO_LANES_INLINE VU Compose(VU d, VU s) {
     const VU a = s >> 24;
     if constexpr (Additive) {
         const VU k = a + 1;
@@ -289,7 +320,7 @@ inline VU Compose(VU d, VU s) {
     }
 }
 
-inline VU ClampBytes(VI fixed8_16) {
+LUMO_LANES_INLINE VU ClampBytes(VI fixed8_16) {
     return reinterpret_cast<VU>(ClampInts(fixed8_16 >> 16, 0, 255));
 }
 
@@ -299,7 +330,7 @@ struct TriangleGroup {
     const SpanColor& mColor;
     Walker mU, mV, mAlpha, mRed, mGreen, mBlue;
 
-    VU operator()(VU d, int valid) {
+    LUMO_LANES_INLINE VU operator()(VU d, int valid) {
         const VI u = mU.Next(valid);
         const VI v = mV.Next(valid);
         VU texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);

@@ -5,6 +5,8 @@
 
 #if defined(__x86_64__)
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <utility>
 
