@@ -251,8 +251,18 @@ LUMO_LANES_INLINE VU SampleNearest(const SpanTexture& t, VI u, VI v) {
     return Gather(t.mPixels, (v >> 16) * t.mWidth + (u >> 16));
 }
 
-// Areas are at most 65536, weights at most 65280 and every channel sum below
-// 255 x 65281 < 2^24, so the divisions are exact.
+LUMO_LANES_INLINE VF ToFloat(VU v) {
+    return __builtin_convertvector(reinterpret_cast<VI>(v), VF);
+}
+LUMO_LANES_INLINE VU Truncate(VF f) {
+    return reinterpret_cast<VU>(__builtin_convertvector(f, VI));
+}
+
+// The reference's integer arithmetic in floats, where every value is a whole
+// number below 2^24 and so exact: areas at most 65536, area x alpha below 2^24
+// (a division by 256 is exact too, and truncating gives the shift), weights at
+// most 65280, every channel sum below 255 x 65281. The quotients then truncate to
+// the integer quotients.
 LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
     u = ClampInts(u - 32768, 0, t.mMaxU);
     v = ClampInts(v - 32768, 0, t.mMaxV);
@@ -260,8 +270,6 @@ LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
     const VI y0 = v >> 16;
     const VI x1 = ClampInts(x0 + 1, 0, t.mWidth - 1);
     const VI y1 = ClampInts(y0 + 1, 0, t.mHeight - 1);
-    const VU fx = reinterpret_cast<VU>(u >> 8) & 0xFF;
-    const VU fy = reinterpret_cast<VU>(v >> 8) & 0xFF;
     const VI row0 = y0 * t.mWidth;
     const VI row1 = y1 * t.mWidth;
     const VU taps[4] = {Gather(t.mPixels, row0 + x0), Gather(t.mPixels, row0 + x1),
@@ -270,18 +278,22 @@ LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
     if (!AnyLane(reinterpret_cast<VI>((taps[0] | taps[1] | taps[2] | taps[3]) >> 24))) {
         return VU{};
     }
-    const VU areas[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    VU weightSum{}, r{}, g{}, b{};
+    const VF fx = ToFloat(reinterpret_cast<VU>(u >> 8) & 0xFF);
+    const VF fy = ToFloat(reinterpret_cast<VU>(v >> 8) & 0xFF);
+    const VF gx = 256.0f - fx;
+    const VF gy = 256.0f - fy;
+    const VF areas[4] = {gx * gy, fx * gy, gx * fy, fx * fy};
+    VF weightSum{}, r{}, g{}, b{};
     for (int i = 0; i < 4; ++i) {
-        const VU w = (areas[i] * (taps[i] >> 24)) >> 8;
+        const VF w = ToFloat(Truncate(areas[i] * ToFloat(taps[i] >> 24) * (1.0f / 256)));
         weightSum += w;
-        r += Byte(taps[i], 16) * w;
-        g += Byte(taps[i], 8) * w;
-        b += Byte(taps[i], 0) * w;
+        r += ToFloat(Byte(taps[i], 16)) * w;
+        g += ToFloat(Byte(taps[i], 8)) * w;
+        b += ToFloat(Byte(taps[i], 0)) * w;
     }
-    const VU texel =
-        Pack(weightSum >> 8, Divide(r, weightSum), Divide(g, weightSum), Divide(b, weightSum));
-    return Select(weightSum == 0, VU{}, texel);
+    const VU texel = Pack(Truncate(weightSum * (1.0f / 256)), Truncate(r / weightSum),
+                          Truncate(g / weightSum), Truncate(b / weightSum));
+    return Select(weightSum == 0.0f, VU{}, texel);
 }
 
 template <bool Blended, bool Additive, bool Dest888>
