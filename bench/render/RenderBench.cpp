@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "../support/BenchPictures.h"
@@ -14,6 +15,7 @@
 #include "render/MemoryImage.h"
 #include "render/Transform2D.h"
 #include "render/blit/BlitRows.h"
+#include "render/software/SpanRows.h"
 
 namespace {
 
@@ -144,6 +146,85 @@ void BM_LumoStretch(benchmark::State& state) {
     ReportPixels(state, 384 * 384);
 }
 
+// The transformed drawing's row tables one by one (0 scalar, 1 SSE2, 2 AVX2;
+// skipped where the processor or the build lacks one) on the cases above:
+// 0 rotated, 1 matrix nearest, 2 matrix bilinear, 3 smooth stretch.
+const Lumo::SpanRows::Kernels* SpanTableByNumber(int64_t number) {
+    switch (number) {
+        case 0:
+            return &Lumo::SpanRows::Scalar();
+        case 1:
+            return Lumo::SpanRows::Sse2();
+        default:
+            return Lumo::SpanRows::Avx2();
+    }
+}
+
+void BM_LumoSpanTable(benchmark::State& state) {
+    const Lumo::SpanRows::Kernels* table = SpanTableByNumber(state.range(0));
+    if (table == nullptr) {
+        state.SkipWithError("not supported here");
+        return;
+    }
+    const Lumo::SpanRows::Kernels& previous = Lumo::SpanRows::SetActive(*table);
+    const int drawing = static_cast<int>(state.range(1));
+    LumoScene scene(256, 256);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetLinearFiltering(drawing == 2);
+    Lumo::Transform2D t;
+    t.RotateRad(static_cast<float>(kAngle));
+    t.Scale(1.5f, 1.5f);
+    for (auto _ : state) {
+        switch (drawing) {
+            case 0:
+                g.DrawImageRotatedF(&scene.mSprite, 272, 172, kAngle, 128, 128);
+                break;
+            case 3:
+                g.DrawImageStretched(&scene.mSprite, 10, 10, 384, 384);
+                break;
+            default:
+                g.DrawImageTransformF(&scene.mSprite, t, 400, 300);
+                break;
+        }
+        benchmark::ClobberMemory();
+    }
+    Lumo::SpanRows::SetActive(previous);
+    state.SetLabel(table->mName);
+    ReportPixels(state, drawing == 0 ? 256 * 256 : 384 * 384);
+}
+
+// A grown tree's frame: 200 sprites of 64 x 64, each rotated and scaled by its
+// own amount, drawn through matrices into an 800 x 600 memory image; argument 0
+// nearest, 1 bilinear. Reports the time of one frame and the pixels drawn.
+void BM_LumoSpriteFrame(benchmark::State& state) {
+    LumoScene scene(64, 64);
+    Lumo::Graphics g(&scene.mDest);
+    g.SetLinearFiltering(state.range(0) != 0);
+    struct Placement {
+        Lumo::Transform2D mTransform;
+        float mX, mY;
+    };
+    std::vector<Placement> sprites(200);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> along(0.0f, 1.0f);
+    double pixels = 0;
+    for (Placement& sprite : sprites) {
+        const float scale = 0.5f + along(random);
+        sprite.mTransform.RotateRad(6.2831853f * along(random));
+        sprite.mTransform.Scale(scale, scale);
+        sprite.mX = 32 + 736 * along(random);
+        sprite.mY = 32 + 536 * along(random);
+        pixels += 64.0 * 64.0 * scale * scale;
+    }
+    for (auto _ : state) {
+        for (Placement& sprite : sprites) {
+            g.DrawImageTransformF(&scene.mSprite, sprite.mTransform, sprite.mX, sprite.mY);
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportPixels(state, static_cast<int64_t>(pixels));
+}
+
 // pixman works on premultiplied pixels, so the sprite is premultiplied once.
 struct PixmanScene {
     std::vector<uint32_t> mDestPixels;
@@ -266,6 +347,8 @@ BENCHMARK(BM_PixmanTransformed)->Args({1, 100})->Args({0, 150})->Args({1, 150});
 BENCHMARK(BM_LumoMatrix)->Arg(0)->Arg(1);
 BENCHMARK(BM_LumoStretch)->Arg(1)->Arg(0);
 BENCHMARK(BM_SdlScaled);
+BENCHMARK(BM_LumoSpanTable)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
+BENCHMARK(BM_LumoSpriteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

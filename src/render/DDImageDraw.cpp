@@ -251,7 +251,10 @@ void DDImage::BlitPlain(Image* image, int x, int y, const Rect& srcRect, const C
     }
     BlitFromSource(
         *this, *source, x, y, srcRect, false,
-        [&] { return SurfaceRoad::ViewSource(*source, *this, false); },
+        [&] {
+            return nativeRoad ? SurfaceRoad::ViewSource(*source, *this, false)
+                              : SurfaceRoad::ViewCopySource(*source, *this);
+        },
         [&](const SurfaceDraw::SurfaceTarget& target, const SurfaceDraw::BlitSource& view, int dx,
             int dy, const Rect& src) {
             if (nativeRoad) {

@@ -161,6 +161,8 @@ void MemoryImage::FreePalette() {
 void MemoryImage::FreeNativeData() {
     delete[] mNativeAlphaData;
     mNativeAlphaData = nullptr;
+    delete[] mNativeData16;
+    mNativeData16 = nullptr;
 }
 
 void MemoryImage::FreeRunLengthTables() {
@@ -294,6 +296,22 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     mNativeAlphaData = native;
     mNativeFormat = display;
     return mNativeAlphaData;
+}
+
+const uint16_t* MemoryImage::GetNativeData16(const NativeDisplay* display) {
+    if (mNativeData16 != nullptr) {
+        return mNativeData16;
+    }
+    if (mColorTable != nullptr || GetNativeAlphaData(display) == nullptr ||
+        mNativeFormat->mRGBBits != 16) {
+        return nullptr;
+    }
+    const size_t count = PixelCount(mWidth, mHeight);
+    mNativeData16 = new uint16_t[std::max<size_t>(count, 1)];
+    for (size_t i = 0; i < count; ++i) {
+        mNativeData16[i] = static_cast<uint16_t>(mNativeAlphaData[i]);
+    }
+    return mNativeData16;
 }
 
 uint8_t* MemoryImage::GetRLAlphaData() {

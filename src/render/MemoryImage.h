@@ -58,6 +58,7 @@ public:
     bool mPurgeBits = false;               // drop mBits whenever another form holds the picture
     bool mWantPal = false;                 // wanted in palette form
     uint32_t* mNativeAlphaData = nullptr;  // width x height words (256 when palettized)
+    uint16_t* mNativeData16 = nullptr;     // their low halves on a 16-bit display, for row copies
     uint8_t* mRLAlphaData = nullptr;       // width x height run lengths by alpha class
     uint8_t* mRLAdditiveData = nullptr;    // width x height run lengths by black / non-black
     bool mBitsChanged = false;             // the transparency flags must be recomputed
@@ -128,6 +129,10 @@ public:
 
     // ---- Storage and caches (MemoryImage.cpp) ----
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay* display);
+    // The native words narrowed to the 16-bit display's own pixels, so that an
+    // opaque blit onto it copies whole rows; null for palette pictures and other
+    // depths.
+    const uint16_t* GetNativeData16(const NativeDisplay* display);
     virtual uint8_t* GetRLAlphaData();
     virtual uint8_t* GetRLAdditiveData(const NativeDisplay* display);
     virtual void ReleaseSystemBits();

@@ -8,6 +8,7 @@
 
 #include "render/MemoryImage.h"
 #include "render/PixelBlend.h"
+#include "render/software/SpanRows.h"
 
 namespace Lumo {
 
@@ -100,55 +101,46 @@ void MemoryImage::StretchBlitQuick(MemoryImage* source, const Rect& clippedDest,
 
 namespace {
 
-// Four channel sums of one filtered cell.
-struct ChannelSums {
-    uint32_t mBlue = 0;
-    uint32_t mGreen = 0;
-    uint32_t mRed = 0;
-    uint32_t mAlpha = 0;
-
-    void Add(uint32_t pixel, uint32_t weight) {
-        mBlue += (pixel & 0xFF) * weight;
-        mGreen += ((pixel >> 8) & 0xFF) * weight;
-        mRed += ((pixel >> 16) & 0xFF) * weight;
-        mAlpha += (pixel >> 24) * weight;
-    }
-    void Add(const ChannelSums& other, uint32_t weight) {
-        mBlue += other.mBlue * weight;
-        mGreen += other.mGreen * weight;
-        mRed += other.mRed * weight;
-        mAlpha += other.mAlpha * weight;
-    }
-};
+using SpanRows::ConstSumRows;
+using SpanRows::SumRows;
 
 // Where one input sample goes (reducing) or where one output sample comes from
-// (enlarging): two neighbours and their weights.
-struct FilterTap {
-    int mFirst = 0;
-    uint32_t mFirstWeight = 0;
-    int mSecond = 0;
-    uint32_t mSecondWeight = 0;
+// (enlarging): two neighbours and their weights, one plane per field.
+struct FilterTapPlanes {
+    std::vector<int> mFirst;
+    std::vector<uint32_t> mFirstWeight;
+    std::vector<int> mSecond;
+    std::vector<uint32_t> mSecondWeight;
+
+    void Resize(int count) {
+        mFirst.resize(count);
+        mFirstWeight.resize(count);
+        mSecond.resize(count);
+        mSecondWeight.resize(count);
+    }
+    SpanRows::FilterTaps View() const {
+        return {mFirst.data(), mFirstWeight.data(), mSecond.data(), mSecondWeight.data()};
+    }
 };
 
 // Reducing: input k of the region covers the output interval [m, m + l) with
 // l = outputs / area and m = l (regionStart + k - areaStart); it goes to the one
 // output it lies in, or is split at the boundary e between two.
 void BuildReducingTaps(int count, int regionStart, double areaStart, double scale, int unit,
-                       std::vector<FilterTap>& taps) {
-    taps.resize(count);
+                       FilterTapPlanes& taps) {
+    taps.Resize(count);
     for (int k = 0; k < count; ++k) {
         const double m = scale * (regionStart + k - areaStart);
         const double firstCell = std::floor(m);
         const double boundary = firstCell + 1;
-        FilterTap& tap = taps[k];
-        tap.mFirst = static_cast<int>(firstCell);
-        tap.mSecond = tap.mFirst + 1;
+        taps.mFirst[k] = static_cast<int>(firstCell);
+        taps.mSecond[k] = taps.mFirst[k] + 1;
         if (m + scale <= boundary) {
-            tap.mFirstWeight = static_cast<uint32_t>(scale * unit);
-            tap.mSecondWeight = 0;
+            taps.mFirstWeight[k] = static_cast<uint32_t>(scale * unit);
+            taps.mSecondWeight[k] = 0;
         } else {
-            tap.mFirstWeight = static_cast<uint32_t>((boundary - m) * unit);
-            tap.mSecondWeight = static_cast<uint32_t>((scale + m - boundary) * unit);
+            taps.mFirstWeight[k] = static_cast<uint32_t>((boundary - m) * unit);
+            taps.mSecondWeight[k] = static_cast<uint32_t>((scale + m - boundary) * unit);
         }
     }
 }
@@ -157,54 +149,63 @@ void BuildReducingTaps(int count, int regionStart, double areaStart, double scal
 // mixing the input below and the next one with weights trunc((1 - frac) unit) and
 // the rest; inputs past the region are held at its last one.
 void BuildEnlargingTaps(int outputs, double areaStart, double area, int regionStart,
-                        int regionCount, int unit, std::vector<FilterTap>& taps) {
-    taps.resize(outputs);
+                        int regionCount, int unit, FilterTapPlanes& taps) {
+    taps.Resize(outputs);
     const double step = outputs > 1 ? (area - 1) / (outputs - 1) : area / outputs;
     const int last = regionStart + regionCount - 1;
     for (int i = 0; i < outputs; ++i) {
         const double position = areaStart + step * i;
         const double whole = std::trunc(position);
         const uint32_t weight = static_cast<uint32_t>((1 - (position - whole)) * unit);
-        FilterTap& tap = taps[i];
-        tap.mFirst = std::clamp(static_cast<int>(whole), regionStart, last);
-        tap.mSecond = std::min(tap.mFirst + 1, last);
-        tap.mFirstWeight = weight;
-        tap.mSecondWeight = unit - weight;
+        taps.mFirst[i] = std::clamp(static_cast<int>(whole), regionStart, last);
+        taps.mSecond[i] = std::min(taps.mFirst[i] + 1, last);
+        taps.mFirstWeight[i] = weight;
+        taps.mSecondWeight[i] = unit - weight;
     }
 }
 
-// Composite of a filtered pixel with alpha t over d:
-//   channel = floor(c t / 256) + floor(d (256 - t) / 256),
-//   alpha   = da + floor((255 - da) t / 255).
-void CompositeRow(uint32_t* out, const std::vector<ChannelSums>& sums, int width) {
-    for (int i = 0; i < width; ++i) {
-        const ChannelSums& s = sums[i];
-        const uint32_t t = s.mAlpha >> 16;
-        if (t == 0) {
-            continue;
+// One row of filtered cells: four channel planes.
+struct SumPlanes {
+    std::vector<uint32_t> mChannels[4];
+
+    void Clear(int width) {
+        for (auto& plane : mChannels) {
+            plane.assign(width, 0);
         }
-        const uint32_t d = out[i];
-        const uint32_t keep = 256 - t;
-        const auto mix = [&](uint32_t c, uint32_t dc) {
-            return ((c * t) >> 8) + ((dc * keep) >> 8);
-        };
-        const uint32_t r = mix(std::min<uint32_t>(s.mRed >> 16, 255), (d >> 16) & 0xFF);
-        const uint32_t g = mix(std::min<uint32_t>(s.mGreen >> 16, 255), (d >> 8) & 0xFF);
-        const uint32_t b = mix(std::min<uint32_t>(s.mBlue >> 16, 255), d & 0xFF);
-        const uint32_t da = d >> 24;
-        const uint32_t a = da + ((255 - da) * std::min<uint32_t>(t, 255)) / 255;
-        out[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
-}
+    SumRows Rows() {
+        return {mChannels[0].data(), mChannels[1].data(), mChannels[2].data(), mChannels[3].data()};
+    }
+    ConstSumRows View() const {
+        return {mChannels[0].data(), mChannels[1].data(), mChannels[2].data(), mChannels[3].data()};
+    }
+    // Adds pixel x weight into cell i.
+    void Add(int i, uint32_t pixel, uint32_t weight) {
+        for (int c = 0; c < 4; ++c) {
+            mChannels[c][i] += ((pixel >> (8 * c)) & 0xFF) * weight;
+        }
+    }
+    // Adds row x weight into every cell.
+    void AddRow(const SumPlanes& row, uint32_t weight, int width) {
+        for (int c = 0; c < 4; ++c) {
+            uint32_t* out = mChannels[c].data();
+            const uint32_t* in = row.mChannels[c].data();
+            for (int i = 0; i < width; ++i) {
+                out[i] += in[i] * weight;
+            }
+        }
+    }
+};
 
 // Scratch rows of the smooth stretch, kept per thread so that drawing does not
 // allocate once they have grown to the widest stretch seen.
 struct SmoothScratch {
-    std::vector<FilterTap> mColumnTaps;
-    std::vector<FilterTap> mRowTaps;
-    std::vector<ChannelSums> mFiltered[2];
+    FilterTapPlanes mColumnTaps;
+    FilterTapPlanes mRowTaps;
+    std::vector<uint32_t> mSourceRow;
+    SumPlanes mFiltered[2];
     int mFilteredRow[2] = {-1, -1};
-    std::vector<ChannelSums> mAccumulated[2];
+    SumPlanes mAccumulated[2];
 };
 
 }  // namespace
@@ -230,6 +231,7 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
     if (source->mColorTable == nullptr) {
         source->AccessPixels();
     }
+    const SpanRows::Kernels& kernels = SpanRows::Active();
 
     const int outWidth = clippedDest.mWidth;
     const int outHeight = clippedDest.mHeight;
@@ -245,40 +247,50 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
                            scratch.mColumnTaps);
     }
 
+    // A source row as ARGB pixels, palette pictures looked up once.
+    const auto sourceRow = [&](int row) -> const uint32_t* {
+        if (source->mColorTable == nullptr) {
+            return source->mBits + static_cast<size_t>(row) * source->mWidth;
+        }
+        scratch.mSourceRow.resize(source->mWidth);
+        for (int x = 0; x < source->mWidth; ++x) {
+            scratch.mSourceRow[x] = ReadSource(*source, x, row);
+        }
+        return scratch.mSourceRow.data();
+    };
     // Horizontal pass of one source row into destination columns.
-    const auto filterRow = [&](int sourceRow, std::vector<ChannelSums>& out) {
-        out.assign(outWidth, ChannelSums());
+    const auto filterRow = [&](int row, SumPlanes& out) {
+        const uint32_t* pixels = sourceRow(row);
         if (reduceX) {
+            out.Clear(outWidth);
+            const FilterTapPlanes& taps = scratch.mColumnTaps;
             for (int k = 0; k < regionColumns; ++k) {
-                const FilterTap& tap = scratch.mColumnTaps[k];
-                const uint32_t pixel = ReadSource(*source, regionX + k, sourceRow);
-                if (tap.mFirst >= 0 && tap.mFirst < outWidth) {
-                    out[tap.mFirst].Add(pixel, tap.mFirstWeight);
+                const uint32_t pixel = pixels[regionX + k];
+                if (taps.mFirst[k] >= 0 && taps.mFirst[k] < outWidth) {
+                    out.Add(taps.mFirst[k], pixel, taps.mFirstWeight[k]);
                 }
-                if (tap.mSecondWeight != 0 && tap.mSecond >= 0 && tap.mSecond < outWidth) {
-                    out[tap.mSecond].Add(pixel, tap.mSecondWeight);
+                if (taps.mSecondWeight[k] != 0 && taps.mSecond[k] >= 0 &&
+                    taps.mSecond[k] < outWidth) {
+                    out.Add(taps.mSecond[k], pixel, taps.mSecondWeight[k]);
                 }
             }
         } else {
-            for (int i = 0; i < outWidth; ++i) {
-                const FilterTap& tap = scratch.mColumnTaps[i];
-                out[i].Add(ReadSource(*source, tap.mFirst, sourceRow), tap.mFirstWeight);
-                if (tap.mSecondWeight != 0) {
-                    out[i].Add(ReadSource(*source, tap.mSecond, sourceRow), tap.mSecondWeight);
-                }
+            for (auto& plane : out.mChannels) {
+                plane.resize(outWidth);
             }
+            kernels.mFilterRow(out.Rows(), pixels, scratch.mColumnTaps.View(), outWidth);
         }
     };
     // A filtered source row, from the two-row cache when it is there.
-    const auto filtered = [&](int sourceRow) -> const std::vector<ChannelSums>& {
+    const auto filtered = [&](int row) -> const SumPlanes& {
         for (int slot = 0; slot < 2; ++slot) {
-            if (scratch.mFilteredRow[slot] == sourceRow) {
+            if (scratch.mFilteredRow[slot] == row) {
                 return scratch.mFiltered[slot];
             }
         }
         const int slot = scratch.mFilteredRow[0] < scratch.mFilteredRow[1] ? 0 : 1;
-        filterRow(sourceRow, scratch.mFiltered[slot]);
-        scratch.mFilteredRow[slot] = sourceRow;
+        filterRow(row, scratch.mFiltered[slot]);
+        scratch.mFilteredRow[slot] = row;
         return scratch.mFiltered[slot];
     };
     const auto destRow = [&](int row) {
@@ -290,29 +302,27 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
         // two accumulators; a row is written once no later source row reaches it.
         BuildReducingTaps(regionRows, regionY, srcArea.mY, outHeight / srcArea.mHeight, 256,
                           scratch.mRowTaps);
-        std::vector<ChannelSums>* accumulated = scratch.mAccumulated;
-        accumulated[0].assign(outWidth, ChannelSums());
-        accumulated[1].assign(outWidth, ChannelSums());
-        int currentRow = scratch.mRowTaps.empty() ? 0 : scratch.mRowTaps[0].mFirst;
+        SumPlanes* accumulated = scratch.mAccumulated;
+        accumulated[0].Clear(outWidth);
+        accumulated[1].Clear(outWidth);
+        int currentRow = scratch.mRowTaps.mFirst.empty() ? 0 : scratch.mRowTaps.mFirst[0];
         const auto flush = [&]() {
             if (currentRow >= 0 && currentRow < outHeight) {
-                CompositeRow(destRow(currentRow), accumulated[0], outWidth);
+                const ConstSumRows sums = accumulated[0].View();
+                kernels.mCompositeRow(destRow(currentRow), sums, 1, sums, 0, outWidth);
             }
             std::swap(accumulated[0], accumulated[1]);
-            accumulated[1].assign(outWidth, ChannelSums());
+            accumulated[1].Clear(outWidth);
             ++currentRow;
         };
         for (int k = 0; k < regionRows; ++k) {
-            const FilterTap& tap = scratch.mRowTaps[k];
-            while (tap.mFirst > currentRow) {
+            while (scratch.mRowTaps.mFirst[k] > currentRow) {
                 flush();
             }
-            const std::vector<ChannelSums>& row = filtered(regionY + k);
-            for (int i = 0; i < outWidth; ++i) {
-                accumulated[0][i].Add(row[i], tap.mFirstWeight);
-                if (tap.mSecondWeight != 0) {
-                    accumulated[1][i].Add(row[i], tap.mSecondWeight);
-                }
+            const SumPlanes& row = filtered(regionY + k);
+            accumulated[0].AddRow(row, scratch.mRowTaps.mFirstWeight[k], outWidth);
+            if (scratch.mRowTaps.mSecondWeight[k] != 0) {
+                accumulated[1].AddRow(row, scratch.mRowTaps.mSecondWeight[k], outWidth);
             }
         }
         flush();
@@ -320,19 +330,11 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
     } else {
         BuildEnlargingTaps(outHeight, srcArea.mY, srcArea.mHeight, regionY, regionRows, 256,
                            scratch.mRowTaps);
-        std::vector<ChannelSums>& mixed = scratch.mAccumulated[0];
         for (int j = 0; j < outHeight; ++j) {
-            const FilterTap& tap = scratch.mRowTaps[j];
-            mixed.assign(outWidth, ChannelSums());
-            const std::vector<ChannelSums>& upper = filtered(tap.mFirst);
-            for (int i = 0; i < outWidth; ++i) {
-                mixed[i].Add(upper[i], tap.mFirstWeight);
-            }
-            const std::vector<ChannelSums>& lower = filtered(tap.mSecond);
-            for (int i = 0; i < outWidth; ++i) {
-                mixed[i].Add(lower[i], tap.mSecondWeight);
-            }
-            CompositeRow(destRow(j), mixed, outWidth);
+            const SumPlanes& upper = filtered(scratch.mRowTaps.mFirst[j]);
+            const SumPlanes& lower = filtered(scratch.mRowTaps.mSecond[j]);
+            kernels.mCompositeRow(destRow(j), upper.View(), scratch.mRowTaps.mFirstWeight[j],
+                                  lower.View(), scratch.mRowTaps.mSecondWeight[j], outWidth);
         }
     }
     FlagBitsChanged();

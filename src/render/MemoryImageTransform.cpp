@@ -1,5 +1,6 @@
 // The memory image's drawing at float positions, rotated, and through a matrix
-// or as textured triangles. The rotated blit is bilinear in 16.16 fixed point;
+// or as textured triangles. The rotated blit is bilinear in 16.16 fixed point
+// (its row loops are in software/SpanRows);
 // the matrix blit and the triangles go through the software triangle rasteriser.
 #include <algorithm>
 #include <cmath>
@@ -7,22 +8,11 @@
 
 #include "render/MemoryImage.h"
 #include "render/software/RasterGeometry.h"
+#include "render/software/SpanRows.h"
 #include "render/software/TriangleRasterizer.h"
 
 namespace Lumo {
 namespace {
-
-// Reads source pixels from whichever form the source holds: palette or ARGB.
-struct PaletteSource {
-    const uint32_t* mPalette;
-    const uint8_t* mIndices;
-    uint32_t operator[](size_t i) const { return mPalette[mIndices[i]]; }
-};
-
-struct BitsSource {
-    const uint32_t* mBits;
-    uint32_t operator[](size_t i) const { return mBits[i]; }
-};
 
 // The clip rectangle cut to the destination itself, so no caller's clip can
 // make a loop write outside the pixels.
@@ -59,76 +49,14 @@ bool LimitSpan(int64_t start, int64_t step, int64_t size, int64_t decreasingLimi
     return true;
 }
 
-struct RotatedColor {
-    bool mWhite;
-    bool mAdditive;
-    uint32_t mAlpha;
-    uint32_t mRed, mGreen, mBlue;           // tint channels (normal mode)
-    uint32_t mAddRed, mAddGreen, mAddBlue;  // floor(channel x alpha / 255) (additive)
-};
-
-// One destination pixel of the rotated blit from its four taps. The weights are
-// area x alpha, so the sum S / 256 is a premultiplied colour and W its coverage
-// (0..254 for an opaque neighbourhood):
-//   W >= 251: d' = C, alpha 255
-//   else:     A = 256 - ((256 - da)(256 - W) >> 8)
-//             d' = (floor(d da / 256)(256 - W) + 256 C) / A, alpha A - 1
-//   additive: d' = min(255, d + C')
-inline void RotatedPixel(uint32_t& d, const uint32_t taps[4], uint32_t fx, uint32_t fy,
-                         const RotatedColor& color) {
-    const uint32_t area[4] = {((65536 - fx) * (65536 - fy)) >> 16, (fx * (65536 - fy)) >> 16,
-                              ((65536 - fx) * fy) >> 16, (fx * fy) >> 16};
-    uint32_t weightSum = 0;
-    uint32_t sr = 0, sg = 0, sb = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t w = (area[i] * (taps[i] >> 24)) >> 16;
-        if (!color.mWhite && !color.mAdditive) {
-            w = (w * color.mAlpha) >> 8;
-        }
-        weightSum += w;
-        sr += ((taps[i] >> 16) & 0xFF) * w;
-        sg += ((taps[i] >> 8) & 0xFF) * w;
-        sb += (taps[i] & 0xFF) * w;
-    }
-    if (weightSum == 0) {
-        return;
-    }
-    uint32_t r = sr >> 8, g = sg >> 8, b = sb >> 8;
-    if (color.mAdditive) {
-        if (!color.mWhite) {
-            r = (r * color.mAddRed) >> 8;
-            g = (g * color.mAddGreen) >> 8;
-            b = (b * color.mAddBlue) >> 8;
-        }
-        r = std::min<uint32_t>(255, ((d >> 16) & 0xFF) + r);
-        g = std::min<uint32_t>(255, ((d >> 8) & 0xFF) + g);
-        b = std::min<uint32_t>(255, (d & 0xFF) + b);
-        d = (d & 0xFF000000) | (r << 16) | (g << 8) | b;
-        return;
-    }
-    if (!color.mWhite) {
-        r = (r * (color.mRed + 1)) >> 8;
-        g = (g * (color.mGreen + 1)) >> 8;
-        b = (b * (color.mBlue + 1)) >> 8;
-    }
-    if (weightSum >= 251) {
-        d = 0xFF000000 | (r << 16) | (g << 8) | b;
-        return;
-    }
-    const uint32_t da = d >> 24;
-    const uint32_t keep = 256 - weightSum;
-    const uint32_t outA = 256 - (((256 - da) * keep) >> 8);
-    const auto mix = [&](uint32_t dc, uint32_t c) {
-        return ((((dc * da) >> 8) * keep) + 256 * c) / outA;
-    };
-    d = ((outA - 1) << 24) | (mix((d >> 16) & 0xFF, r) << 16) | (mix((d >> 8) & 0xFF, g) << 8) |
-        mix(d & 0xFF, b);
-}
-
-template <typename Source>
-void DrawRotatedRows(uint32_t* dest, int destWidth, const Source& source, size_t sourceStride,
-                     const Rect& srcRect, const TRectD& box, float x, float y, float centerX,
-                     float centerY, double c, double s, const RotatedColor& color) {
+// Walks the rows of the rotated box: each row's first sample position and its
+// step are worked out once, the row is cut to the samples whose neighbourhood
+// lies inside the source rectangle, and drawRow(out, count, u, v) draws it with
+// (u, v) relative to the source rectangle's corner.
+template <typename DrawRow>
+void DrawRotatedRows(uint32_t* dest, int destWidth, const Rect& srcRect, const TRectD& box, float x,
+                     float y, float centerX, float centerY, double c, double s,
+                     const DrawRow& drawRow) {
     const int firstRow = static_cast<int>(box.mY);
     const int firstColumn = static_cast<int>(box.mX);
     const int64_t lastIndex = static_cast<int64_t>(box.mWidth - 1);
@@ -143,21 +71,12 @@ void DrawRotatedRows(uint32_t* dest, int destWidth, const Source& source, size_t
         int64_t first = 0;
         int64_t last = lastIndex;
         if (!LimitSpan(uStart, du, srcRect.mWidth, 32767, first, last) ||
-            !LimitSpan(vStart, dv, srcRect.mHeight, 0, first, last)) {
+            !LimitSpan(vStart, dv, srcRect.mHeight, 0, first, last) || first > last) {
             continue;
         }
-        int64_t u = uStart + first * du;
-        int64_t v = vStart + first * dv;
-        uint32_t* out = dest + static_cast<size_t>(py) * destWidth + firstColumn;
-        for (int64_t column = first; column <= last; ++column, u += du, v += dv) {
-            const size_t tap = static_cast<size_t>(srcRect.mY + (v >> 16)) * sourceStride +
-                               static_cast<size_t>(srcRect.mX + (u >> 16));
-            const uint32_t taps[4] = {source[tap], source[tap + 1], source[tap + sourceStride],
-                                      source[tap + sourceStride + 1]};
-            const uint32_t fx = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
-            const uint32_t fy = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
-            RotatedPixel(out[column], taps, fx, fy, color);
-        }
+        uint32_t* out = dest + static_cast<size_t>(py) * destWidth + firstColumn + first;
+        drawRow(out, static_cast<int>(last - first + 1), uStart + first * du, vStart + first * dv,
+                du, dv);
     }
 }
 
@@ -216,7 +135,7 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
         source->AccessPixels();
     }
 
-    RotatedColor rc;
+    SpanRows::RotatedColor rc;
     rc.mWhite = color == Color::White;
     rc.mAdditive = drawMode != DRAWMODE_NORMAL;
     rc.mAlpha = static_cast<uint32_t>(color.mAlpha);
@@ -229,12 +148,44 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
 
     const double c = std::cos(angle);
     const double s = std::sin(angle);
+    const size_t stride = static_cast<size_t>(source->mWidth);
+    const size_t corner = static_cast<size_t>(srcRect.mY) * stride + srcRect.mX;
+    // One pixel at a time through the reference, reading taps with read(index).
+    const auto eachPixel = [&](auto read) {
+        DrawRotatedRows(
+            dest, mWidth, srcRect, box, x, y, centerX, centerY, c, s,
+            [&](uint32_t* out, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                for (int i = 0; i < count; ++i, u += du, v += dv) {
+                    const size_t tap =
+                        static_cast<size_t>(v >> 16) * stride + static_cast<size_t>(u >> 16);
+                    const uint32_t taps[4] = {read(tap), read(tap + 1), read(tap + stride),
+                                              read(tap + stride + 1)};
+                    SpanRows::RotatedPixel(out[i], taps, (static_cast<uint32_t>(u) & 0xFFFE) + 1,
+                                           (static_cast<uint32_t>(v) & 0xFFFE) + 1, rc);
+                }
+            });
+    };
     if (source->mColorTable) {
-        DrawRotatedRows(dest, mWidth, PaletteSource{source->mColorTable, source->mColorIndices},
-                        source->mWidth, srcRect, box, x, y, centerX, centerY, c, s, rc);
+        const uint32_t* palette = source->mColorTable;
+        const uint8_t* indices = source->mColorIndices + corner;
+        eachPixel([&](size_t i) { return palette[indices[i]]; });
+    } else if (srcRect.mWidth >= 32768 || srcRect.mHeight >= 32768) {
+        // Past 32767 pixels a 16.16 position no longer fits the row loops' 32 bits.
+        const uint32_t* bits = source->mBits + corner;
+        eachPixel([&](size_t i) { return bits[i]; });
     } else {
-        DrawRotatedRows(dest, mWidth, BitsSource{source->mBits}, source->mWidth, srcRect, box, x, y,
-                        centerX, centerY, c, s, rc);
+        const SpanRows::RotatedRowFn rotatedRow = SpanRows::Active().mRotated;
+        const SpanRows::RotatedWalk walk{source->mBits + corner, source->mWidth, 0, 0, 0, 0};
+        DrawRotatedRows(
+            dest, mWidth, srcRect, box, x, y, centerX, centerY, c, s,
+            [&](uint32_t* out, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                SpanRows::RotatedWalk row = walk;
+                row.mU = static_cast<int32_t>(u);
+                row.mV = static_cast<int32_t>(v);
+                row.mDu = static_cast<int32_t>(du);
+                row.mDv = static_cast<int32_t>(dv);
+                rotatedRow(out, count, row, rc);
+            });
     }
     FlagBitsChanged();
 }

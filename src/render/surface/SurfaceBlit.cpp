@@ -515,11 +515,15 @@ void BlitCopy(const SurfaceTarget& target, const BlitSource& source, int x, int 
     }
     const bool keyed = source.mHasTrans;
     if (!keyed && source.mIndices == nullptr) {
-        // Whole rows: a straight copy at 32 bits, a narrowing copy at 16.
+        // Whole rows: a straight copy when the source holds the target's own
+        // pixels, a narrowing copy at 16 bits otherwise.
         for (int r = 0; r < srcRect.mHeight; ++r) {
-            const uint32_t* in =
-                source.mNative + static_cast<size_t>(srcRect.mY + r) * source.mWidth + srcRect.mX;
-            if (target.Is16()) {
+            const size_t first = static_cast<size_t>(srcRect.mY + r) * source.mWidth + srcRect.mX;
+            const uint32_t* in = source.mNative + first;
+            if (target.Is16() && source.mNative16 != nullptr) {
+                std::memcpy(target.Row16(y + r) + x, source.mNative16 + first,
+                            srcRect.mWidth * sizeof(uint16_t));
+            } else if (target.Is16()) {
                 NarrowRow(target.Row16(y + r) + x, in, srcRect.mWidth);
             } else {
                 std::memcpy(target.Row32(y + r) + x, in, srcRect.mWidth * sizeof(uint32_t));

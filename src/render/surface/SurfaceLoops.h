@@ -27,6 +27,8 @@ struct BlitSource {
     int mWidth = 0;  // row length of every per-pixel form
     int mHeight = 0;
     const uint32_t* mNative = nullptr;
+    // The native words' low halves at 16 bits (opaque copies only), or null.
+    const uint16_t* mNative16 = nullptr;
     const uint8_t* mRunLengths = nullptr;  // alpha or additive runs, per the loop
     const uint8_t* mIndices = nullptr;     // palette indices, or null
     const uint32_t* mPalette = nullptr;    // straight ARGB palette (with mIndices)

@@ -64,6 +64,14 @@ SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, boo
     return view;
 }
 
+SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const DDImage& dest) {
+    SurfaceDraw::BlitSource view = ViewSource(source, dest, false);
+    if (!view.mHasTrans) {
+        view.mNative16 = source.GetNativeData16(dest.mDDInterface);
+    }
+    return view;
+}
+
 SurfaceDraw::BlitSource ViewPixels(MemoryImage& source) {
     SurfaceDraw::BlitSource view;
     view.mWidth = source.mWidth;

@@ -38,6 +38,9 @@ bool Display3D(const DDImage& image);
 
 // The source as the loops read it, with the alpha or additive run table.
 SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, bool additiveRuns);
+// As ViewSource, with the 16-bit copy of the native words on a 16-bit display,
+// for the opaque blit's whole-row copies.
+SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const DDImage& dest);
 // The source's own pixels without the caches: its palette and index bytes, or
 // its ARGB pixels, for sources that change too often to cache.
 SurfaceDraw::BlitSource ViewPixels(MemoryImage& source);

@@ -229,6 +229,37 @@ TEST(SurfaceBlitTest, NonVolatileOpaqueWhiteCopiesExactly) {
     EXPECT_EQ(s32.Get(1, 0), 0xFFFFFFFFu);
 }
 
+// The opaque copy from the 16-bit form gives the pixels of the narrowing copy
+// of the native words, on whole and clipped rows at both 16-bit layouts.
+TEST(SurfaceBlitTest, SixteenBitRowCopyMatchesTheNarrowingCopy) {
+    const int width = 37, height = 5;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x9E3779u & 0xFFFFFF);
+    }
+    for (Layout layout : {Layout::Rgb565, Layout::Rgb555}) {
+        for (const Rect& src : {Rect(0, 0, width, height), Rect(3, 1, 29, 3)}) {
+            auto image = MakeImage(pixels, width, height);
+            TestSurface narrowed(layout, width + 4, height + 2);
+            TestSurface copied(layout, width + 4, height + 2);
+            SD::BlitSource view = SourceOf(*image, narrowed.Display(), false);
+            SD::BlitCopy(narrowed.Target(), view, 2, 1, src);
+            view.mNative16 = image->GetNativeData16(&copied.Display());
+            ASSERT_NE(view.mNative16, nullptr);
+            SD::BlitCopy(copied.Target(), view, 2, 1, src);
+            for (int y = 0; y < height + 2; ++y) {
+                for (int x = 0; x < width + 4; ++x) {
+                    ASSERT_EQ(copied.Get(x, y), narrowed.Get(x, y)) << x << "," << y;
+                }
+            }
+        }
+    }
+    // A 32-bit display has no 16-bit form.
+    auto image32 = MakeImage(pixels, width, height);
+    TestSurface s32(Layout::Rgb32, 2, 1);
+    EXPECT_EQ(image32->GetNativeData16(&s32.Display()), nullptr);
+}
+
 TEST(SurfaceBlitTest, CopyRoadSkipsTransparentPixels) {
     auto image = MakeImage({0x00000000, 0xFF102030}, 2, 1);
     TestSurface s(Layout::Rgb32, 2, 1);

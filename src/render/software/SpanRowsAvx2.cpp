@@ -1,0 +1,54 @@
+// The transformed drawing's row loops eight pixels at a time with AVX2 (see
+// SpanRowsLanes.h), compiled for AVX2 by pragma so the rest of the program keeps
+// the baseline instruction set; the table is offered only when the processor
+// reports AVX2. Only code of this file's own (internal linkage) follows the
+// pragma, so no shared inline function is ever compiled for AVX2.
+
+#include "render/software/SpanRows.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstring>
+#include <utility>
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define LUMO_SPAN_LANES 8
+#define LUMO_SPAN_AVX2 1
+#include "render/software/SpanRowsLanes.h"
+#pragma GCC pop_options
+
+namespace Lumo {
+namespace SpanRows {
+
+const Kernels* Avx2() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (!supported) {
+        return nullptr;
+    }
+    static const Kernels kernels =
+        MakeLanes("avx2", std::make_integer_sequence<int, kTriangleRowCount>{});
+    return &kernels;
+}
+
+}  // namespace SpanRows
+}  // namespace Lumo
+
+#else
+
+namespace Lumo {
+namespace SpanRows {
+
+const Kernels* Avx2() {
+    return nullptr;
+}
+
+}  // namespace SpanRows
+}  // namespace Lumo
+
+#endif

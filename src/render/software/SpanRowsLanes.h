@@ -1,0 +1,452 @@
+// The transformed drawing's row loops on kLanes pixels at a time, written once
+// with the compiler's vector types and compiled twice: 4 lanes for SSE2
+// (SpanRowsSse2.cpp) and 8 lanes for AVX2 (SpanRowsAvx2.cpp). Each loop runs the
+// integer arithmetic of the scalar reference (SpanRowsScalar.cpp) lane by lane.
+// The reference's divisions become float divisions: for a numerator and divisor
+// below 2^24 (every division here; the bounds are noted where they are made),
+// the correctly rounded float quotient truncates to exactly the integer quotient.
+//
+// The including file defines LUMO_SPAN_LANES (and LUMO_SPAN_AVX2 for the gather
+// instruction) and includes <cstring> and SpanRows.h first; everything here has
+// internal linkage, so the two compilations never meet.
+
+namespace Lumo {
+namespace SpanRows {
+namespace {
+
+// Every helper is inlined into its row loop: vectors passed between functions
+// would go through memory.
+#define LUMO_LANES_INLINE inline __attribute__((always_inline))
+
+constexpr int kLanes = LUMO_SPAN_LANES;
+using VU = uint32_t __attribute__((vector_size(kLanes * 4)));
+using VI = int32_t __attribute__((vector_size(kLanes * 4)));
+using VF = float __attribute__((vector_size(kLanes * 4)));
+
+LUMO_LANES_INLINE VU Load(const uint32_t* p) {
+    VU v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+LUMO_LANES_INLINE VI LoadInts(const int* p) {
+    VI v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+LUMO_LANES_INLINE void Store(uint32_t* p, VU v) {
+    std::memcpy(p, &v, sizeof(v));
+}
+LUMO_LANES_INLINE VI Iota() {
+    VI v;
+    for (int i = 0; i < kLanes; ++i) {
+        v[i] = i;
+    }
+    return v;
+}
+
+// base[index[i]] in each lane.
+LUMO_LANES_INLINE VU Gather(const uint32_t* base, VI index) {
+#if defined(LUMO_SPAN_AVX2)
+    return reinterpret_cast<VU>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
+                                                       reinterpret_cast<__m256i>(index), 4));
+#else
+    VU v;
+    for (int i = 0; i < kLanes; ++i) {
+        v[i] = base[index[i]];
+    }
+    return v;
+#endif
+}
+
+// Comparisons on values below 2^31, where the signed instructions are exact.
+LUMO_LANES_INLINE VI Less(VU a, VU b) {
+    return reinterpret_cast<VI>(a) < reinterpret_cast<VI>(b);
+}
+LUMO_LANES_INLINE VU Select(VI mask, VU yes, VU no) {
+    return mask ? yes : no;
+}
+LUMO_LANES_INLINE VU Min(VU a, VU b) {
+    return Select(Less(a, b), a, b);
+}
+LUMO_LANES_INLINE VI ClampInts(VI v, int32_t low, int32_t high) {
+    v = v < low ? VI{} + low : v;
+    return v > high ? VI{} + high : v;
+}
+// True when any lane has a bit set.
+LUMO_LANES_INLINE bool AnyLane(VI mask) {
+#if defined(LUMO_SPAN_AVX2)
+    const __m256i m = reinterpret_cast<__m256i>(mask);
+    return !_mm256_testz_si256(m, m);
+#else
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(reinterpret_cast<__m128i>(mask), zero)) != 0xFFFF;
+#endif
+}
+
+// floor(n / d) for 0 <= n, d < 2^24, d > 0 (lanes with d = 0 give garbage the
+// callers discard).
+LUMO_LANES_INLINE VU Divide(VU n, VU d) {
+    const VF q = __builtin_convertvector(reinterpret_cast<VI>(n), VF) /
+                 __builtin_convertvector(reinterpret_cast<VI>(d), VF);
+    return reinterpret_cast<VU>(__builtin_convertvector(q, VI));
+}
+// floor(x / 255) for 0 <= x < 65535, as PixelBlend::Div255.
+LUMO_LANES_INLINE VU Div255(VU x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+LUMO_LANES_INLINE VU Byte(VU pixel, int shift) {
+    return (pixel >> shift) & 0xFF;
+}
+LUMO_LANES_INLINE VU Pack(VU a, VU r, VU g, VU b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// The first `count` (0 < count < kLanes) pixels at p as a vector, and back.
+LUMO_LANES_INLINE VU LoadFirst(const uint32_t* p, int count) {
+#if defined(LUMO_SPAN_AVX2)
+    const __m256i mask = reinterpret_cast<__m256i>(Iota() < count);
+    return reinterpret_cast<VU>(_mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask));
+#else
+    VU v{};
+    for (int i = 0; i < count; ++i) {
+        v[i] = p[i];
+    }
+    return v;
+#endif
+}
+LUMO_LANES_INLINE void StoreFirst(uint32_t* p, VU v, int count) {
+#if defined(LUMO_SPAN_AVX2)
+    const __m256i mask = reinterpret_cast<__m256i>(Iota() < count);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, reinterpret_cast<__m256i>(v));
+#else
+    for (int i = 0; i < count; ++i) {
+        p[i] = v[i];
+    }
+#endif
+}
+
+// Runs group(d, valid) over the row, kLanes destination pixels at a time; the
+// last, shorter group touches nothing past the row and tells the group how many
+// of its lanes are real.
+template <typename Group>
+LUMO_LANES_INLINE void EachGroup(uint32_t* dest, int count, Group& group) {
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Store(dest + i, group(Load(dest + i), kLanes));
+    }
+    if (i < count) {
+        StoreFirst(dest + i, group(LoadFirst(dest + i, count - i), count - i), count - i);
+    }
+}
+
+// A fixed-point coordinate walking step per pixel: the lanes of the next group
+// (lanes past `valid` repeat the last real one, so they sample where it does).
+struct Walker {
+    uint32_t mAt;
+    int32_t mStep;
+    VI mLaneOffsets;
+
+    Walker(int32_t start, int32_t step)
+        : mAt(static_cast<uint32_t>(start)), mStep(step), mLaneOffsets(Iota() * step) {}
+    LUMO_LANES_INLINE VI Next(int valid) {
+        VI lanes = reinterpret_cast<VI>(VU{} + mAt) + mLaneOffsets;
+        if (valid < kLanes) {
+            const VI lane = Iota();
+            lanes = reinterpret_cast<VI>(VU{} + mAt) +
+                    (lane < valid ? lane : VI{} + (valid - 1)) * mStep;
+        }
+        mAt += static_cast<uint32_t>(mStep) * kLanes;
+        return lanes;
+    }
+};
+
+// ---- Rotated blit ----
+
+struct RotatedGroup {
+    const RotatedWalk& mWalk;
+    const RotatedColor& mColor;
+    Walker mU, mV;
+
+    LUMO_LANES_INLINE VU operator()(VU d, int valid) {
+        const VI u = mU.Next(valid);
+        const VI v = mV.Next(valid);
+        const int32_t stride = mWalk.mStride;
+        const VI index = (v >> 16) * stride + (u >> 16);
+        const VU taps[4] = {Gather(mWalk.mSource, index), Gather(mWalk.mSource, index + 1),
+                            Gather(mWalk.mSource, index + stride),
+                            Gather(mWalk.mSource, index + stride + 1)};
+        const VU fx = (reinterpret_cast<VU>(u) & 0xFFFE) + 1;
+        const VU fy = (reinterpret_cast<VU>(v) & 0xFFFE) + 1;
+        const VU gx = 65536 - fx;
+        const VU gy = 65536 - fy;
+        // Each area is below 65536 and each product below 2^32.
+        const VU area[4] = {(gx * gy) >> 16, (fx * gy) >> 16, (gx * fy) >> 16, (fx * fy) >> 16};
+        const bool tinted = !mColor.mWhite && !mColor.mAdditive;
+        VU weightSum{}, sr{}, sg{}, sb{};
+        for (int i = 0; i < 4; ++i) {
+            VU w = (area[i] * (taps[i] >> 24)) >> 16;
+            if (tinted) {
+                w = (w * mColor.mAlpha) >> 8;
+            }
+            weightSum += w;
+            sr += Byte(taps[i], 16) * w;
+            sg += Byte(taps[i], 8) * w;
+            sb += Byte(taps[i], 0) * w;
+        }
+        const VI empty = weightSum == 0;
+        if (!AnyLane(~empty)) {
+            return d;
+        }
+        VU r = sr >> 8, g = sg >> 8, b = sb >> 8;
+        VU out;
+        if (mColor.mAdditive) {
+            if (!mColor.mWhite) {
+                r = (r * mColor.mAddRed) >> 8;
+                g = (g * mColor.mAddGreen) >> 8;
+                b = (b * mColor.mAddBlue) >> 8;
+            }
+            out = (d & 0xFF000000) | (Min(Byte(d, 16) + r, VU{} + 255) << 16) |
+                  (Min(Byte(d, 8) + g, VU{} + 255) << 8) | Min(Byte(d, 0) + b, VU{} + 255);
+        } else {
+            if (!mColor.mWhite) {
+                r = (r * (mColor.mRed + 1)) >> 8;
+                g = (g * (mColor.mGreen + 1)) >> 8;
+                b = (b * (mColor.mBlue + 1)) >> 8;
+            }
+            out = 0xFF000000 | (r << 16) | (g << 8) | b;
+            const VI partial = Less(weightSum, VU{} + 251) & ~empty;
+            if (AnyLane(partial)) {
+                const VU da = d >> 24;
+                const VU keep = 256 - weightSum;
+                const VU outA = 256 - (((256 - da) * keep) >> 8);
+                // Numerators below 2^17, outA at most 256.
+                const auto mix = [&](VU dc, VU c) {
+                    return Divide((((dc * da) >> 8) * keep) + 256 * c, outA);
+                };
+                const VU mixed = ((outA - 1) << 24) | (mix(Byte(d, 16), r) << 16) |
+                                 (mix(Byte(d, 8), g) << 8) | mix(Byte(d, 0), b);
+                out = Select(partial, mixed, out);
+            }
+        }
+        return Select(empty, d, out);
+    }
+};
+
+void RotatedRowLanes(uint32_t* dest, int count, const RotatedWalk& walk,
+                     const RotatedColor& color) {
+    RotatedGroup group{walk, color, Walker(walk.mU, walk.mDu), Walker(walk.mV, walk.mDv)};
+    EachGroup(dest, count, group);
+}
+
+// ---- Textured triangle spans ----
+
+LUMO_LANES_INLINE VU Modulate(VU c, VU t) {
+    return (c * (t + 1)) >> 8;
+}
+
+LUMO_LANES_INLINE VU SampleNearest(const SpanTexture& t, VI u, VI v) {
+    u = ClampInts(u, 0, t.mMaxU);
+    v = ClampInts(v, 0, t.mMaxV);
+    return Gather(t.mPixels, (v >> 16) * t.mWidth + (u >> 16));
+}
+
+LUMO_LANES_INLINE VF ToFloat(VU v) {
+    return __builtin_convertvector(reinterpret_cast<VI>(v), VF);
+}
+LUMO_LANES_INLINE VU Truncate(VF f) {
+    return reinterpret_cast<VU>(__builtin_convertvector(f, VI));
+}
+
+// The reference's integer arithmetic in floats, where every value is a whole
+// number below 2^24 and so exact: areas at most 65536, area x alpha below 2^24
+// (a division by 256 is exact too, and truncating gives the shift), weights at
+// most 65280, every channel sum below 255 x 65281. The quotients then truncate to
+// the integer quotients.
+LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
+    u = ClampInts(u - 32768, 0, t.mMaxU);
+    v = ClampInts(v - 32768, 0, t.mMaxV);
+    const VI x0 = u >> 16;
+    const VI y0 = v >> 16;
+    const VI x1 = ClampInts(x0 + 1, 0, t.mWidth - 1);
+    const VI y1 = ClampInts(y0 + 1, 0, t.mHeight - 1);
+    const VI row0 = y0 * t.mWidth;
+    const VI row1 = y1 * t.mWidth;
+    const VU taps[4] = {Gather(t.mPixels, row0 + x0), Gather(t.mPixels, row0 + x1),
+                        Gather(t.mPixels, row1 + x0), Gather(t.mPixels, row1 + x1)};
+    // Clear neighbourhoods (a sprite's empty corners) sample as 0 at once.
+    if (!AnyLane(reinterpret_cast<VI>((taps[0] | taps[1] | taps[2] | taps[3]) >> 24))) {
+        return VU{};
+    }
+    const VF fx = ToFloat(reinterpret_cast<VU>(u >> 8) & 0xFF);
+    const VF fy = ToFloat(reinterpret_cast<VU>(v >> 8) & 0xFF);
+    const VF gx = 256.0f - fx;
+    const VF gy = 256.0f - fy;
+    const VF areas[4] = {gx * gy, fx * gy, gx * fy, fx * fy};
+    VF weightSum{}, r{}, g{}, b{};
+    for (int i = 0; i < 4; ++i) {
+        const VF w = ToFloat(Truncate(areas[i] * ToFloat(taps[i] >> 24) * (1.0f / 256)));
+        weightSum += w;
+        r += ToFloat(Byte(taps[i], 16)) * w;
+        g += ToFloat(Byte(taps[i], 8)) * w;
+        b += ToFloat(Byte(taps[i], 0)) * w;
+    }
+    const VU texel = Pack(Truncate(weightSum * (1.0f / 256)), Truncate(r / weightSum),
+                          Truncate(g / weightSum), Truncate(b / weightSum));
+    return Select(weightSum == 0.0f, VU{}, texel);
+}
+
+template <bool Blended, bool Additive, bool Dest888>
+LUMO_LANES_INLINE VU Compose(VU d, VU s) {
+    const VU a = s >> 24;
+    if constexpr (Additive) {
+        const VU k = a + 1;
+        const VU limit = VU{} + 255;
+        return (d & 0xFF000000) | (Min(Byte(d, 16) + ((Byte(s, 16) * k) >> 8), limit) << 16) |
+               (Min(Byte(d, 8) + ((Byte(s, 8) * k) >> 8), limit) << 8) |
+               Min(Byte(d, 0) + ((Byte(s, 0) * k) >> 8), limit);
+    } else if constexpr (!Blended) {
+        return Dest888 ? (s | 0xFF000000) : s;
+    } else {
+        const VI clear = a == 0;
+        const VI solid = a == 255;
+        if (!AnyLane(~(clear | solid))) {
+            return Select(clear, d, s);
+        }
+        VU out;
+        if constexpr (Dest888) {
+            const VU na = 256 - a;
+            out = Pack(VU{} + 255, (Byte(d, 16) * na + Byte(s, 16) * a) >> 8,
+                       (Byte(d, 8) * na + Byte(s, 8) * a) >> 8,
+                       (Byte(d, 0) * na + Byte(s, 0) * a) >> 8);
+        } else {
+            // A >= a >= 1 in every lane that keeps its result; a x 255 < 2^16.
+            const VU alpha = (d >> 24) + Div255((255 - (d >> 24)) * a);
+            const VU weight = Divide(a * 255, alpha);
+            const VU keep = 256 - weight;
+            out = Pack(alpha, (Byte(d, 16) * keep + Byte(s, 16) * weight) >> 8,
+                       (Byte(d, 8) * keep + Byte(s, 8) * weight) >> 8,
+                       (Byte(d, 0) * keep + Byte(s, 0) * weight) >> 8);
+        }
+        return Select(clear, d, Select(solid, s, out));
+    }
+}
+
+LUMO_LANES_INLINE VU ClampBytes(VI fixed8_16) {
+    return reinterpret_cast<VU>(ClampInts(fixed8_16 >> 16, 0, 255));
+}
+
+template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
+struct TriangleGroup {
+    const SpanTexture& mTexture;
+    const SpanColor& mColor;
+    Walker mU, mV, mAlpha, mRed, mGreen, mBlue;
+
+    LUMO_LANES_INLINE VU operator()(VU d, int valid) {
+        const VI u = mU.Next(valid);
+        const VI v = mV.Next(valid);
+        VU texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+        if constexpr (VertexColors) {
+            texel = Pack(Modulate(texel >> 24, ClampBytes(mAlpha.Next(valid))),
+                         Modulate(Byte(texel, 16), ClampBytes(mRed.Next(valid))),
+                         Modulate(Byte(texel, 8), ClampBytes(mGreen.Next(valid))),
+                         Modulate(Byte(texel, 0), ClampBytes(mBlue.Next(valid))));
+        } else if constexpr (Tinted) {
+            texel = Pack(Modulate(texel >> 24, VU{} + static_cast<uint32_t>(mColor.mAlpha)),
+                         Modulate(Byte(texel, 16), VU{} + static_cast<uint32_t>(mColor.mRed)),
+                         Modulate(Byte(texel, 8), VU{} + static_cast<uint32_t>(mColor.mGreen)),
+                         Modulate(Byte(texel, 0), VU{} + static_cast<uint32_t>(mColor.mBlue)));
+        }
+        return Compose<Blended, Additive, Dest888>(d, texel);
+    }
+};
+
+template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
+void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
+                      const SpanTexture& texture, const SpanColor& color) {
+    TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888> group{
+        texture,
+        color,
+        Walker(walk.mU, walk.mDu),
+        Walker(walk.mV, walk.mDv),
+        Walker(walk.mAlpha, walk.mDAlpha),
+        Walker(walk.mRed, walk.mDRed),
+        Walker(walk.mGreen, walk.mDGreen),
+        Walker(walk.mBlue, walk.mDBlue)};
+    EachGroup(dest, count, group);
+}
+
+template <int Index>
+constexpr TriangleRowFn TriangleRowLanesFor() {
+    return &TriangleRowLanes<
+        (Index & TriangleSpanFlag::Linear) != 0, (Index & TriangleSpanFlag::Tinted) != 0,
+        (Index & TriangleSpanFlag::VertexColors) != 0, (Index & TriangleSpanFlag::Blended) != 0,
+        (Index & kTriangleAdditive) != 0, (Index & kTriangleDest888) != 0>;
+}
+
+// ---- Smooth stretch ----
+
+void FilterRowLanes(const SumRows& out, const uint32_t* row, const FilterTaps& taps, int count) {
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        const VU p = Gather(row, LoadInts(taps.mFirst + i));
+        const VU q = Gather(row, LoadInts(taps.mSecond + i));
+        const VU w = Load(taps.mFirstWeight + i);
+        const VU x = Load(taps.mSecondWeight + i);
+        Store(out.mBlue + i, Byte(p, 0) * w + Byte(q, 0) * x);
+        Store(out.mGreen + i, Byte(p, 8) * w + Byte(q, 8) * x);
+        Store(out.mRed + i, Byte(p, 16) * w + Byte(q, 16) * x);
+        Store(out.mAlpha + i, Byte(p, 24) * w + Byte(q, 24) * x);
+    }
+    if (i < count) {
+        const FilterTaps rest{taps.mFirst + i, taps.mFirstWeight + i, taps.mSecond + i,
+                              taps.mSecondWeight + i};
+        const SumRows restOut{out.mBlue + i, out.mGreen + i, out.mRed + i, out.mAlpha + i};
+        Scalar().mFilterRow(restOut, row, rest, count - i);
+    }
+}
+
+void CompositeRowLanes(uint32_t* dest, const ConstSumRows& sums, uint32_t weight,
+                       const ConstSumRows& more, uint32_t moreWeight, int count) {
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        const VU t = (Load(sums.mAlpha + i) * weight + Load(more.mAlpha + i) * moreWeight) >> 16;
+        const VI clear = t == 0;
+        if (!AnyLane(~clear)) {
+            continue;
+        }
+        const VU d = Load(dest + i);
+        const VU keep = 256 - t;
+        const auto mix = [&](const uint32_t* sum, const uint32_t* moreSum, VU dc) {
+            const VU c =
+                Min((Load(sum + i) * weight + Load(moreSum + i) * moreWeight) >> 16, VU{} + 255);
+            return ((c * t) >> 8) + ((dc * keep) >> 8);
+        };
+        const VU r = mix(sums.mRed, more.mRed, Byte(d, 16));
+        const VU g = mix(sums.mGreen, more.mGreen, Byte(d, 8));
+        const VU b = mix(sums.mBlue, more.mBlue, Byte(d, 0));
+        const VU da = d >> 24;
+        const VU a = da + Div255((255 - da) * Min(t, VU{} + 255));
+        Store(dest + i, Select(clear, d, Pack(a, r, g, b)));
+    }
+    if (i < count) {
+        const ConstSumRows restSums{sums.mBlue + i, sums.mGreen + i, sums.mRed + i,
+                                    sums.mAlpha + i};
+        const ConstSumRows restMore{more.mBlue + i, more.mGreen + i, more.mRed + i,
+                                    more.mAlpha + i};
+        Scalar().mCompositeRow(dest + i, restSums, weight, restMore, moreWeight, count - i);
+    }
+}
+
+template <int... Indices>
+Kernels MakeLanes(const char* name, std::integer_sequence<int, Indices...>) {
+    return {name,
+            RotatedRowLanes,
+            {TriangleRowLanesFor<Indices>()...},
+            FilterRowLanes,
+            CompositeRowLanes};
+}
+
+}  // namespace
+}  // namespace SpanRows
+}  // namespace Lumo
