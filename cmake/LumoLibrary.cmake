@@ -24,3 +24,40 @@ function(lumo_link_framework target)
     target_link_libraries(${target} PRIVATE ${top})
   endif()
 endfunction()
+
+# The layers bottom first, as src/CMakeLists.txt adds them.
+set(LUMO_LAYERS platform core data render assets catalog ext widgets app world game)
+
+# A test or fuzz program links only the highest layer its own files include
+# (which brings the layers below), so building one test of a low layer does not
+# build the whole game. The files are the given sources and the headers beside
+# them.
+function(lumo_link_layers_used target)
+  set(files ${ARGN})
+  foreach(source ${ARGN})
+    get_filename_component(folder ${source} DIRECTORY)
+    file(GLOB headers ${folder}/*.h)
+    list(APPEND files ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(highest -1)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^#include \"[a-z]+/")
+    foreach(line ${includes})
+      string(REGEX MATCH "\"([a-z]+)/" unused "${line}")
+      list(FIND LUMO_LAYERS "${CMAKE_MATCH_1}" rank)
+      if(rank GREATER highest)
+        set(highest ${rank})
+      endif()
+    endforeach()
+  endforeach()
+  # Folders without sources add no library: take the next one below.
+  while(highest GREATER -1)
+    list(GET LUMO_LAYERS ${highest} layer)
+    if(TARGET lumo_${layer})
+      target_link_libraries(${target} PRIVATE lumo_${layer})
+      return()
+    endif()
+    math(EXPR highest "${highest} - 1")
+  endwhile()
+endfunction()

@@ -10,8 +10,14 @@ shopt -s nullglob
 targets=(fuzz/*.cpp)
 [ ${#targets[@]} -eq 0 ] && exit 0
 
+# Only the fuzz programs are built: each links just the layers it reads through.
+build_targets=()
+for source in "${targets[@]}"; do
+  build_targets+=(--target "fuzz_$(basename "$source" .cpp)")
+done
 CC=clang CXX=clang++ fenwold_build build-fuzz -DFENWOLD_FUZZ=ON \
-  -DFENWOLD_BUILD_TESTS=OFF -DFENWOLD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DFENWOLD_BUILD_TESTS=OFF -DFENWOLD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${build_targets[@]}"
 
 runs=${FENWOLD_FUZZ_RUNS:-2000}
 work=$(mktemp -d)
