@@ -32,7 +32,7 @@ void WriteEntry(std::ostringstream& xml, const CatalogEntry& e,
         }
         xml << "/>\n";
     } else if (e.kind == "sound") {
-        xml << "    <Sound id=\"" << e.name << "\" path=\"" << ResourcePath(e) << "\"/>\n";
+        xml << "    <Sound id=\"" << e.name << "\" path=\"" << ManifestPath(e) << "\"/>\n";
     } else {
         xml << "    <Font id=\"" << e.name << "\" path=\"" << ResourcePath(e) << "\"/>\n";
     }
@@ -49,6 +49,12 @@ std::string ResourcePath(const CatalogEntry& e) {
     }
     const std::string folder = e.home == "-" ? "gui" : Lower(e.home);
     return "data/images/" + folder + "/" + e.name + ".png";
+}
+
+std::string ManifestPath(const CatalogEntry& e) {
+    const std::string file = ResourcePath(e);
+    // The sound loader appends each extension it knows itself.
+    return e.kind == "sound" ? file.substr(0, file.size() - 4) : file;
 }
 
 std::string WriteManifest(const CatalogNames& names,

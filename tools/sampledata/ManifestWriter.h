@@ -16,6 +16,9 @@ struct ImageLayout {
 
 // File path of each resource, below the program folder.
 std::string ResourcePath(const CatalogEntry& entry);
+// The path the manifest gives: the file's path, but a sound's without its
+// extension, since sounds are named without one.
+std::string ManifestPath(const CatalogEntry& entry);
 
 // The resource manifest: every group in catalog order with its home names in
 // id order and then the names of other home groups it also lists (same id,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "ManifestWriter.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
+#include "assets/DSoundManager.h"
 #include "data/XMLParser.h"
 #include "ext/AnimationManager.h"
 #include "ext/AnimationTemplate.h"
 #include "ext/IOSystem.h"
 #include "ext/ReportError.h"
+#include "platform/audio/AudioMixer.h"
 #include "render/FontData.h"
 #include "render/ImageFont.h"
 #include "render/imagelib/PictureLoader.h"
@@ -161,7 +164,7 @@ TEST(SampleSetTest, WritesTheManifestAndEveryFileItNamesInALoadableForm) {
             EXPECT_EQ(items[i].kind, entry.kind == "image"   ? "Image"
                                      : entry.kind == "sound" ? "Sound"
                                                              : "Font");
-            EXPECT_EQ(items[i].path, SampleData::ResourcePath(entry));
+            EXPECT_EQ(items[i].path, SampleData::ManifestPath(entry));
             pathOf[entry.name] = items[i].path;
         }
     }
@@ -216,9 +219,16 @@ TEST(SampleSetTest, WritesTheManifestAndEveryFileItNamesInALoadableForm) {
     }
     EXPECT_TRUE(app.mErrors.empty()) << app.mErrors.front();
 
+    // Every sound loads through the sound manager by the manifest's path,
+    // which names it without an extension.
+    auto mixer = std::make_shared<Lumo::Platform::AudioMixer>();
+    Lumo::DSoundManager sounds(mixer, false);
+    unsigned int soundId = 0;
     for (const auto& e : names.Entries()) {
         if (e.kind == "sound") {
             EXPECT_TRUE(IsPcmWave(root + "/" + SampleData::ResourcePath(e))) << e.name;
+            EXPECT_TRUE(sounds.LoadSound(soundId++, root + "/" + SampleData::ManifestPath(e)))
+                << e.name;
         }
     }
     // The extension layer's sample animations load from the data folder (the
