@@ -36,11 +36,13 @@ build-tsan/bin/test_data --gtest_brief=1
 build-tsan/bin/test_assets --gtest_brief=1
 
 # A few tests open real X11 windows under a virtual X server: the window itself, and
-# the golden scene on both rendering roads through the X server's renderer.
+# the golden scene on both rendering roads through the X server's renderer. The
+# server must not reset when a test closes its last window, or the next test's
+# window can find no server to connect to.
 export FENWOLD_TEST_X11=1
-ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*' --gtest_brief=1
-ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' --gtest_brief=1
 unset FENWOLD_TEST_X11
 
