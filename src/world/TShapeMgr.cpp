@@ -1,0 +1,95 @@
+#include "world/TShapeMgr.h"
+
+#include <tinyxml.h>
+
+#include "data/TiXmlDocument.h"
+#include "world/XmlAttributes.h"
+
+namespace Lumo {
+
+namespace {
+
+const char* const kCostListNames[TreeDesc::kCostLists] = {"OnBranch", "OnFall", "OnGround"};
+
+void ReadCosts(const TiXmlElement& costs, TreeDesc& kind) {
+    for (int list = 0; list < TreeDesc::kCostLists; ++list) {
+        const TiXmlElement* group = costs.FirstChildElement(kCostListNames[list]);
+        if (group == nullptr) {
+            continue;
+        }
+        for (const TiXmlElement* item = group->FirstChildElement("Item"); item != nullptr;
+             item = item->NextSiblingElement("Item")) {
+            kind.costs[list].push_back(
+                TreeCost{TextAttribute(*item, "name"), IntAttribute(*item, "cost", 100), list});
+        }
+    }
+}
+
+TreeDesc ReadTreeKind(const TiXmlElement& element) {
+    TreeDesc kind;
+    kind.wither_leafs_period = FloatAttribute(element, "wither_leafs_period", 5.0f);
+    kind.tear_off_leafs_period = FloatAttribute(element, "tear_off_leafs_period", 5.0f);
+    kind.wither_leafs_quarter = kind.wither_leafs_period * 0.25f;
+    kind.tear_off_leafs_quarter = kind.tear_off_leafs_period * 0.25f;
+    kind.wither_branches_period = FloatAttribute(element, "wither_branches_period", 5.0f);
+    kind.tear_off_branches_period = FloatAttribute(element, "tear_off_branches_period", 5.0f);
+    kind.fruiting_start_phase_idx = IntAttribute(element, "fruiting_start_phase_idx", 10);
+    kind.grow_delay = FloatAttribute(element, "grow_delay", 5.0f);
+    kind.flowers_grow_period = FloatAttribute(element, "flowers_grow_period", 5.0f);
+    kind.fruits_grow_period = FloatAttribute(element, "fruits_grow_period", 5.0f);
+    kind.fruits_rot_period = FloatAttribute(element, "fruits_rot_period", 8.0f);
+    kind.fruits_fall_velocity = FloatAttribute(element, "fruits_fall_velocity", 200.0f);
+    kind.tree_templ = TextAttribute(element, "tree_templ");
+    kind.name = TextAttribute(element, "name");
+
+    if (const TiXmlElement* limits = element.FirstChildElement("ClimateLimits")) {
+        kind.wet_min = FloatAttribute(*limits, "wet_min", 0.0f);
+        kind.wet_max = FloatAttribute(*limits, "wet_max", 1.0f);
+        kind.temp_min = FloatAttribute(*limits, "temp_min", 0.0f);
+        kind.temp_max = FloatAttribute(*limits, "temp_max", 1.0f);
+    }
+    for (const TiXmlElement* phase = element.FirstChildElement("Phase"); phase != nullptr;
+         phase = phase->NextSiblingElement("Phase")) {
+        kind.phase_files.push_back(TextAttribute(*phase, "filename"));
+    }
+    if (const TiXmlElement* costs = element.FirstChildElement("Costs")) {
+        ReadCosts(*costs, kind);
+    }
+    return kind;
+}
+
+}  // namespace
+
+bool TShapeMgr::LoadTrees(const std::string& path) {
+    mTreeKinds.clear();
+    if (path.empty()) {
+        return true;
+    }
+    TiXmlDocument document(true);
+    if (!document.LoadFile(path)) {
+        return false;
+    }
+    const TiXmlElement* trees = document.FirstChildElement("Trees");
+    if (trees == nullptr) {
+        return true;
+    }
+    for (const TiXmlElement* tree = trees->FirstChildElement("Tree"); tree != nullptr;
+         tree = tree->NextSiblingElement("Tree")) {
+        mTreeKinds.push_back(ReadTreeKind(*tree));
+    }
+    return true;
+}
+
+TreeDesc TShapeMgr::GetTreeKind(const std::string& name) {
+    if (mTreeKinds.empty()) {
+        LoadTrees(kTreesXmlPath);
+    }
+    for (const TreeDesc& kind : mTreeKinds) {
+        if (kind.name == name) {
+            return kind;
+        }
+    }
+    return TreeDesc{};
+}
+
+}  // namespace Lumo

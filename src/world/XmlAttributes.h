@@ -1,0 +1,28 @@
+#pragma once
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <string>
+
+// Attribute reads of the world's description files: a missing attribute gives
+// the default; a present one goes through the C runtime's decimal conversion,
+// so text that is no number reads as 0.
+namespace Lumo {
+
+inline int IntAttribute(const TiXmlElement& element, const char* name, int fallback) {
+    const char* text = element.Attribute(name);
+    return text == nullptr ? fallback : std::atoi(text);
+}
+
+inline float FloatAttribute(const TiXmlElement& element, const char* name, float fallback) {
+    const char* text = element.Attribute(name);
+    return text == nullptr ? fallback : static_cast<float>(std::atof(text));
+}
+
+inline std::string TextAttribute(const TiXmlElement& element, const char* name) {
+    const char* text = element.Attribute(name);
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+}  // namespace Lumo
