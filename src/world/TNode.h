@@ -25,8 +25,8 @@ public:
     tnode_(const tnode_&) = delete;
     tnode_& operator=(const tnode_&) = delete;
     // Removes the node's running animations (when the animation manager
-    // exists), deletes its children, its particle system and its images. Whoever deletes a node
-    // that has a parent unlinks it first.
+    // exists), deletes its children, its particle system and its images.
+    // Whoever deletes a node that has a parent unlinks it first.
     virtual ~tnode_();
 
     // An image of the node finished a played-once animation or wrapped a

@@ -8,7 +8,11 @@
 #include <tuple>
 #include <vector>
 
+#include "../assets/TestResourceHost.h"
+#include "TempDir.h"
+#include "assets/ResourceManager.h"
 #include "render/MemoryImage.h"
+#include "render/imagelib/PictureWriter.h"
 #include "world/ParticleSystem.h"
 #include "world/RandomTable.h"
 #include "world/TNode.h"
@@ -196,6 +200,36 @@ TEST_F(TParticleSystemMgrTest, ANodeMovesItsSystemToItsWorldPositionAndStepsItOn
     child->set_particle_system(nullptr);
     EXPECT_EQ(child->get_particle_system(), nullptr);
     child->update(0.01f);
+}
+
+// The game's road: the image is the one the resource manager loaded for the
+// template's image id, and none while its group is not loaded.
+TEST(TParticleSystemMgrResourcesTest, TheImageComesFromTheLoadedGroup) {
+    LumoTest::TempDir dir;
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.Allocate(2, 2));
+    ASSERT_TRUE(ImageLib::SavePng((dir / "star.png").string(), picture));
+    LumoTest::WriteFile(dir / "manifest.xml",
+                        "<ResourceManifest><Resources id=\"Particles\"><SetDefaults path=\"" +
+                            dir.Path().string() +
+                            "\" idprefix=\"IMAGE_\"/><Image id=\"STAR\" path=\"star.png\"/>"
+                            "</Resources></ResourceManifest>");
+    LumoTest::TestResourceHost host;
+    Lumo::ResourceManager resources(&host);
+    ASSERT_TRUE(resources.ParseResourcesFile((dir / "manifest.xml").string()))
+        << resources.GetErrorText();
+
+    TParticleSystemMgr catalogue(&resources);
+    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    EXPECT_EQ(catalogue.CreateSystem("hilite"), nullptr);
+
+    ASSERT_TRUE(resources.LoadResources("Particles")) << resources.GetErrorText();
+    std::unique_ptr<ParticleSystem> system = catalogue.CreateSystem("hilite");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetEmitter(0)->GetImage(), resources.GetImageRef("IMAGE_STAR").GetImage());
+    EXPECT_NE(system->GetEmitter(0)->GetImage(), nullptr);
+    system.reset();
+    resources.DeleteResources("Particles");
 }
 
 }  // namespace
