@@ -3,10 +3,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/random/CRandom.h"
 #include "render/Graphics.h"
@@ -26,8 +28,47 @@ int LeadingInt(const char* text) {
     return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
+// The leading decimal number of the text ([sign] digits [. digits]
+// [exponent]); 0 when there is none. Words such as "nan" or "inf", hex forms
+// and values beyond a float read as 0, so no setting turns a particle's
+// position or size into a value that is not a number.
 float LeadingFloat(const char* text) {
-    return static_cast<float>(std::strtod(text, nullptr));
+    const char* end = text;
+    while (std::isspace(static_cast<unsigned char>(*end))) {
+        ++end;
+    }
+    const char* start = end;
+    if (*end == '+' || *end == '-') {
+        ++end;
+    }
+    const auto digits = [&end]() {
+        const char* first = end;
+        while (std::isdigit(static_cast<unsigned char>(*end))) {
+            ++end;
+        }
+        return end != first;
+    };
+    bool any = digits();
+    if (*end == '.') {
+        ++end;
+        any = digits() || any;
+    }
+    if (!any) {
+        return 0.0f;
+    }
+    if (*end == 'e' || *end == 'E') {
+        const char* mantissaEnd = end;
+        ++end;
+        if (*end == '+' || *end == '-') {
+            ++end;
+        }
+        if (!digits()) {
+            end = mantissaEnd;
+        }
+    }
+    const std::string number(start, end);
+    const float value = std::strtof(number.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 // An unsigned decimal taken as packed 0xAARRGGBB; a value without alpha bits

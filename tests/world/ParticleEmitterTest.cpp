@@ -53,6 +53,21 @@ TEST(ParticleEmitterTest, AttributesAreReadByTheirWholeNameAsLeadingNumbers) {
     EXPECT_EQ(emitter.GetColorEnd(), Color(255, 0, 0, 255));
 }
 
+TEST(ParticleEmitterTest, DecimalSettingsReadOnlyTheLeadingDecimalNumber) {
+    const std::vector<std::pair<const char*, double>> cases = {
+        {"2.5", 2.5}, {" -3", -3.0}, {"4px", 4.0},  {".5", 0.5},   {"1e1", 10.0},  {"2e", 2.0},
+        {"abc", 0.0}, {"nan", 0.0},  {"-inf", 0.0}, {"0x10", 0.0}, {"1e999", 0.0}, {"", 0.0},
+    };
+    for (const auto& [text, expected] : cases) {
+        ParticleEmitter emitter;
+        // A speed along x with no spread: the first step moves by the speed.
+        Load(emitter, {{"lifemin", "5"}, {"lifemax", "5"}, {"speedmin", text}, {"speedmax", text}});
+        emitter.Emit(1);
+        emitter.Update();
+        EXPECT_DOUBLE_EQ(emitter.GetParticles().front().x, expected) << '"' << text << '"';
+    }
+}
+
 TEST(ParticleEmitterTest, ASpreadBelowOneDegreeLoadsAsOne) {
     const std::vector<std::pair<const char*, int>> cases = {
         {"0", 1}, {"-5", 1}, {"1", 1}, {"45", 45}};
