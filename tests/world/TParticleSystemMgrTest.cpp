@@ -141,6 +141,18 @@ TEST_F(TParticleSystemMgrTest, AnEffectWithoutEmittersLoadsAndStaysInactive) {
     EXPECT_EQ(y, 0.0f);
 }
 
+TEST_F(TParticleSystemMgrTest, ClearingLeavesAnEmptyEffect) {
+    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    std::unique_ptr<ParticleSystem> system = catalogue.CreateSystem("Sparkle");
+    system->Emit(3);
+    system->Clear();
+    EXPECT_EQ(system->GetNumEmitters(), 0);
+    EXPECT_EQ(system->GetName(), "");
+    EXPECT_EQ(system->GetImageName(), "");
+    EXPECT_FALSE(system->IsActive());
+    system->Update(0.01f);
+}
+
 TEST_F(TParticleSystemMgrTest, ABlendModeOtherThanZeroOrOneIsIgnored) {
     TiXmlElement element("particle_system");
     element.SetAttribute("blend_mode", "2");
