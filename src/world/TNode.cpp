@@ -22,7 +22,27 @@ tnode_::~tnode_() {
         delete child;
         child = next;
     }
+    mParticleSystem.reset();
     mDrawable.delete_images();
+}
+
+void tnode_::set_particle_system(std::unique_ptr<ParticleSystem> system) {
+    mParticleSystem = std::move(system);
+}
+
+void tnode_::update_particle_system() {
+    if (mParticleSystem == nullptr) {
+        return;
+    }
+    const LumoVector2 position = get_world_position_2d();
+    mParticleSystem->SetPosition(position.x, position.y);
+    mParticleSystem->Update(0.01f);
+}
+
+void tnode_::draw_particle_system(Graphics& graphics) {
+    if (mParticleSystem != nullptr) {
+        mParticleSystem->Draw(graphics);
+    }
 }
 
 void tnode_::on_anim_event(timg*, int) {}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "world/ParticleSystem.h"
 #include "world/TImg.h"
 #include "world/WorldMath.h"
 
@@ -23,8 +25,8 @@ public:
     tnode_(const tnode_&) = delete;
     tnode_& operator=(const tnode_&) = delete;
     // Removes the node's running animations (when the animation manager
-    // exists), deletes its children and its images. Whoever deletes a node
-    // that has a parent unlinks it first.
+    // exists), deletes its children, its particle system and its images.
+    // Whoever deletes a node that has a parent unlinks it first.
     virtual ~tnode_();
 
     // An image of the node finished a played-once animation or wrapped a
@@ -90,6 +92,10 @@ public:
     // item's template); borrowed.
     const void* get_template() const { return mTemplate; }
     void set_template(const void* record) { mTemplate = record; }
+    // The node's own particle effect, or null.
+    ParticleSystem* get_particle_system() const { return mParticleSystem.get(); }
+    // The node takes the system (null for none) and deletes the one it had.
+    void set_particle_system(std::unique_ptr<ParticleSystem> system);
 
     // The 3D forms of the 2D plane's values.
     static Vec3 PointFrom2d(const LumoVector2& point) { return Vec3(point.y, 0.0f, point.x); }
@@ -106,6 +112,12 @@ protected:
     // Writes them as decimal integers and 12-digit floats, replacing
     // attributes of the same name in place.
     bool write_node_attributes(TiXmlElement* element) const;
+    // For the node classes' update: moves the particle system (when there is
+    // one) to the node's 2D world position and advances it by one fixed step,
+    // whatever time has passed.
+    void update_particle_system();
+    // For the node classes' draw: the particle system, when there is one.
+    void draw_particle_system(Graphics& graphics);
 
     bool mFrozen = false;
 
@@ -126,6 +138,7 @@ private:
     float mAlpha = 1.0f;
     float mWorldAlpha = 1.0f;
     int mDrawPriority = 0;
+    std::unique_ptr<ParticleSystem> mParticleSystem;
 };
 
 // The typed node of a node class T (tree shapes, level items, ...): links
