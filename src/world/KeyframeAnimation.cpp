@@ -106,7 +106,17 @@ KeyframeAnimation::~KeyframeAnimation() = default;
 
 bool KeyframeAnimation::LoadFromXml(const TiXmlElement* element) {
     mLoadError.clear();
+    // A reload starts over: no key of the old tracks may stay current.
+    mPlaying = false;
     mCurrentCels = nullptr;
+    mCelIndex = 0;
+    mPositions.current = 0;
+    mZs.current = 0;
+    mRotations.current = -1;
+    mSizes.current = -1;
+    mImages.current = 0;
+    mCels.current = 0;
+    mDelays.current = 0;
     if (element == nullptr) {
         mLoadError = "no animation element";
         return false;

@@ -67,9 +67,9 @@ public:
             }
         }
         mImage.FlagBitsChanged();
-        Global().store(&mImage);
+        mPrevious = Global().exchange(&mImage);
     }
-    ~CatalogSprite() { Global().store(nullptr); }
+    ~CatalogSprite() { Global().store(mPrevious); }
 
     static std::atomic<Lumo::Image*>& Global() {
         const int id = RC::GetIdByName("hero_state");
@@ -77,6 +77,7 @@ public:
     }
 
     Lumo::MemoryImage mImage;
+    Lumo::Image* mPrevious = nullptr;
 };
 
 TEST(KeyframeAnimationTest, WalksShowsItsCelsInTurnAndJumpsBack) {
@@ -186,6 +187,24 @@ TEST(KeyframeAnimationTest, DrawsTheCurrentCelOfTheCatalogImage) {
     animation.Update();  // delay 1: the next cel of the list
     animation.Draw(g);
     EXPECT_EQ(Channels(canvas.AccessPixels()[7 * 40 + 7]), "green");  // cel 1
+}
+
+TEST(KeyframeAnimationTest, AReloadPlaysOnlyTheNewKeys) {
+    KeyframeAnimation animation;
+    ASSERT_TRUE(LoadText(animation, AnimationText("0,0,0,5,10,0,9,20,0,12,30,0", "0,0", "0,1,1",
+                                                  "0,none,1,1", "0,0,1,2,3")));
+    animation.Play();
+    for (int tick = 0; tick < 11; ++tick) {
+        animation.Update();
+    }
+    ASSERT_TRUE(LoadText(animation, AnimationText("0,3,4", "0,0", "0,1,1", "0,none,1,1", "0,6")));
+    EXPECT_FALSE(animation.IsPlaying());
+    animation.Play();
+    for (int tick = 0; tick < 3; ++tick) {
+        animation.Update();
+        EXPECT_FLOAT_EQ(animation.GetX(), 3.0f);
+        EXPECT_EQ(animation.GetCel(), 6);
+    }
 }
 
 TEST(KeyframeAnimationTest, WithoutAnImageDrawOnlySetsTheFont) {
