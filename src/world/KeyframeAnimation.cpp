@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
