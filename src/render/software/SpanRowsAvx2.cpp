@@ -13,12 +13,22 @@
 #include <cstring>
 #include <utility>
 
+// GCC takes the target from its pragma; clang ignores that pragma and needs the
+// target attribute on every function of the region instead.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #define LUMO_SPAN_LANES 8
 #define LUMO_SPAN_AVX2 1
 #include "render/software/SpanRowsLanes.h"
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace Lumo {
 namespace SpanRows {
