@@ -45,7 +45,8 @@ void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village) {
     const int n = a.NameNumber(1);
     // Levels cycle through spring, summer, late summer and autumn greens.
     const float seasons[4] = {0.01f, 0.03f, -0.035f, -0.075f};
-    const float season = seasons[(n - 1) % 4];
+    // Pictures numbered 0 (or without a number) count as the last season.
+    const float season = seasons[((n - 1) % 4 + 4) % 4];
     if (a.Text("sky", "1") == "1") {
         Sky(c, a);
         DrawSoftGlow(c, w * 0.82f, h * 0.16f, h * 0.12f, Hex(0xFFF3B0, 0.9f));

@@ -47,7 +47,9 @@ float TableSine(double phase) {
     double turns = phase / 6.283185307179586;
     turns -= std::floor(turns);
     const auto pos = static_cast<float>(turns * 4096);
-    const auto i = static_cast<size_t>(pos);
+    // A phase just below a whole turn rounds to 4096 in float: it reads the
+    // last interval instead of past the table.
+    const auto i = std::min<size_t>(static_cast<size_t>(pos), 4095);
     return table[i] + (table[i + 1] - table[i]) * (pos - i);
 }
 
