@@ -86,6 +86,8 @@ protected:
 private:
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
 
+    // Destroyed from the last: the camera, the world, the catalogues; the
+    // node manager base then deletes the level items.
     ParallaxLayers mLayers;
     LevelKindCatalog mKinds;
     LevelCatalog mLevels;

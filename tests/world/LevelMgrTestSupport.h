@@ -51,14 +51,15 @@ public:
         return item;
     }
 
-    std::vector<TestItem*> mUpdates;
+    // Every update of the items this manager made, in order.
+    mutable std::vector<TestItem*> mUpdates;
 
 protected:
     Lumo::titem* MakeItemOfKind(const Lumo::titem_templ& templ) const override {
         if (templ.item_type == kRefusedType) {
             return nullptr;
         }
-        return new TestItem(templ, const_cast<std::vector<TestItem*>*>(&mUpdates));
+        return new TestItem(templ, &mUpdates);
     }
 };
 
