@@ -135,6 +135,15 @@ public:
         return true;
     }
 
+    // Deletes every root with its subtree without telling the listener.
+    void DeleteRoots() {
+        std::vector<T*> roots;
+        roots.swap(mRoots);
+        for (T* root : roots) {
+            delete root;
+        }
+    }
+
     // Makes the node a root (the manager owns it from here on).
     void AddRoot(T* node) { mRoots.push_back(node); }
     const std::vector<T*>& GetRoots() const { return mRoots; }

@@ -1,0 +1,10 @@
+#include "world/TWorld.h"
+
+namespace Lumo {
+
+void tworld::reset() {
+    mTreeItems.clear();
+    mUpgradeDevices.clear();
+}
+
+}  // namespace Lumo
