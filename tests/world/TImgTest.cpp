@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "render/CelAnimation.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -126,6 +127,25 @@ TEST_F(TImgTest, TheFileGivesPivotsAnimationsAndSelectionPictures) {
     EXPECT_EQ(catalogue.Find("IMAGE_STRIP"), strips);
 }
 
+TEST_F(TImgTest, AtMostThirtyAnimationsAreReadAndBrokenFilesAreReported) {
+    LumoTest::TempDir dir;
+    std::string anims;
+    for (int i = 0; i < 35; ++i) {
+        anims += "<Anim id=\"" + std::to_string(i) + "\" start=\"0\" end=\"1\"/>";
+    }
+    LumoTest::WriteFile(dir / "many.xml",
+                        "<Images><Image image_id=\"IMAGE_STRIP\">" + anims + "</Image></Images>");
+    ASSERT_TRUE(catalogue.LoadFrom((dir / "many.xml").string()));
+    ASSERT_EQ(catalogue.GetNumEntries(), 1);
+    EXPECT_EQ(catalogue.GetEntry(0)->animationCount, ImageEntry::kMaxAnimations);
+    EXPECT_EQ(catalogue.GetEntry(0)->animations[29].id, 29);
+
+    LumoTest::WriteFile(dir / "broken.xml", "<Images><Image image_id=\"IMAGE_STRIP\"");
+    EXPECT_FALSE(catalogue.LoadFrom((dir / "broken.xml").string()));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(catalogue.GetNumEntries(), 1);
+}
+
 TEST_F(TImgTest, AMissingFileIsReportedAndKeepsTheEntries) {
     ImageEntry* made = catalogue.Find("IMAGE_STILL");
     EXPECT_FALSE(catalogue.LoadFrom(FixturePath("no_such_images.xml")));
@@ -235,6 +255,37 @@ TEST_F(TImgTest, ATransparentPixelMissesByAlphaAndHitsByRectangle) {
     }
     image->set_hit_mode(4);
     EXPECT_FALSE(image->hit_test(opaque));
+}
+
+TEST_F(TImgTest, TheSelectionPictureDecidesHitsWhenTheEntryHasOne) {
+    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    // The 6 x 6 selection picture, pivot (3, 3), is opaque in its left half.
+    uint32_t* pixels = selection.AccessPixels();
+    for (int i = 0; i < 36; ++i) {
+        pixels[i] = (i % 6) < 3 ? 0xFFFFFFFFu : 0u;
+    }
+    selection.FlagBitsChanged();
+    node.set_position_2d(LumoVector2(50.0f, 50.0f));
+    node.get_drawable().set_anim("IMAGE_STILL", -1, 0.0f);
+    timg* image = node.get_drawable().get_current();
+    struct Case {
+        int mode;
+        LumoVector2 point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, LumoVector2(48.5f, 50.5f), true},   // opaque selection pixel
+        {0, LumoVector2(51.5f, 50.5f), false},  // transparent selection pixel
+        {3, LumoVector2(51.5f, 50.5f), false},
+        {0, LumoVector2(54.0f, 50.0f), false},  // on the picture, off the selection
+        {2, LumoVector2(54.0f, 50.0f), true},   // the white picture itself
+        {2, LumoVector2(51.5f, 50.5f), true},
+    };
+    for (const Case& c : cases) {
+        image->set_hit_mode(c.mode);
+        EXPECT_EQ(image->hit_test(c.point), c.hit)
+            << "mode " << c.mode << " at " << c.point.x << "," << c.point.y;
+    }
 }
 
 TEST_F(TImgTest, AZeroScaleNodeIsNeverHit) {
