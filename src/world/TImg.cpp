@@ -111,13 +111,20 @@ int timg::get_frame() const {
         return 0;
     }
     const double elapsedMs = static_cast<double>(mAnimTime) * 1000.0;
+    if (!std::isfinite(elapsedMs)) {
+        return 0;
+    }
     int64_t frame = 0;
     if (animation.mode == 1 && elapsedMs >= static_cast<double>(period)) {
         frame = animation.lastFrame;
     } else {
-        const int64_t ms = static_cast<int64_t>(elapsedMs);
-        const int64_t intoCycle = ((ms % period) + period) % period;
-        frame = animation.firstFrame + (intoCycle / delay) % count;
+        // Whole milliseconds into the cycle, taken in floating point so that
+        // a time of any size stays within range.
+        double intoCycle = std::fmod(std::trunc(elapsedMs), static_cast<double>(period));
+        if (intoCycle < 0.0) {
+            intoCycle += static_cast<double>(period);
+        }
+        frame = animation.firstFrame + (static_cast<int64_t>(intoCycle) / delay) % count;
     }
     if (frame >= 0 && frame < static_cast<int64_t>(cels.mFrameMap.size())) {
         frame = cels.mFrameMap[static_cast<size_t>(frame)];

@@ -208,6 +208,11 @@ TEST_F(TImgTest, AFrameRangeWithoutFramesOrTimeShowsFrameZero) {
     timg* image = ShowStrip(2);  // start 3, end 2: no frames
     image->set_anim_time(0.3f);
     EXPECT_EQ(image->get_frame(), 0);
+    // A time beyond any integer still falls within the cycle.
+    ShowStrip(0)->set_anim_time(1e30f);
+    const int farFrame = node.get_drawable().get_current()->get_frame();
+    EXPECT_GE(farFrame, 0);
+    EXPECT_LE(farFrame, 3);
     strip.mAnimInfo->mFrameDelay = 0;
     ShowStrip(0)->set_anim_time(0.3f);
     EXPECT_EQ(node.get_drawable().get_current()->get_frame(), 0);
