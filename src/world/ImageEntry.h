@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace Lumo {
 
 class Image;
@@ -28,6 +30,9 @@ struct ImageEntry {
     float selectionOffsetY = 0.0f;
     ImageAnimation animations[kMaxAnimations];
     int animationCount = 0;
+    // The name the entry was made for; it finds entries whose picture has no
+    // catalog name (a picture that is not loaded, or not in the catalog).
+    std::string name;
 };
 
 }  // namespace Lumo

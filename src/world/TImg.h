@@ -1,12 +1,25 @@
 #pragma once
 
+#include <string>
+
 #include "render/Color.h"
+#include "render/Rect.h"
 #include "world/FlagObject.h"
+#include "world/WorldMath.h"
 
 namespace Lumo {
 
+class Graphics;
 struct ImageEntry;
 class tnode_;
+
+// A screen-space rectangle in float pixels.
+struct ImageBounds {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
 
 // One catalogue image shown on a node: which animation plays and how far it
 // is, the colour and alpha it is drawn with, and the cached screen bounds that
@@ -27,6 +40,20 @@ public:
     // holds at its end and a repeating one restarts at 0, each telling the
     // owner node when it gets there.
     void advance(float seconds);
+    // Whether the world point lies on the picture, by the hit mode: 0 picks
+    // the selection picture when the entry has one, else the image; 1 the
+    // frame rectangle; 2 the image's opaque pixels; 3 the selection
+    // picture's. Never a hit without an owner, an image or a usable scale.
+    bool hit_test(const LumoVector2& point);
+    // Draws the current frame with the owner's world transform, and with the
+    // echo flag a trail of copies growing from echo scale down to 1.
+    void draw(Graphics& graphics);
+    // The screen rectangle of the current frame, worked out again when the
+    // owner has moved since.
+    ImageBounds get_bounds();
+    // The cel shown now, and its source rectangle in the entry's image.
+    int get_frame() const;
+    Rect get_frame_rect() const;
 
     const ImageEntry* get_entry() const { return mEntry; }
     tnode_* get_owner() const { return mOwner; }
@@ -43,10 +70,30 @@ public:
     float get_alpha() const { return mAlpha; }
     void set_alpha(float alpha) { mAlpha = alpha; }
 
+    int get_hit_mode() const { return mHitMode; }
+    void set_hit_mode(int mode) { mHitMode = mode; }
+    int get_draw_mode() const { return mDrawMode; }
+    void set_draw_mode(int mode) { mDrawMode = mode; }
+    bool has_echo() const { return mEcho; }
+    void set_echo(bool echo) { mEcho = echo; }
+    int get_echo_count() const { return mEchoCount; }
+    void set_echo_count(int count) { mEchoCount = count; }
+    float get_echo_scale() const { return mEchoScale; }
+    void set_echo_scale(float scale) { mEchoScale = scale; }
+    bool get_echo_scale_mode() const { return mEchoScaleMode; }
+    void set_echo_scale_mode(bool on) { mEchoScaleMode = on; }
+    const Color& get_echo_color() const { return mEchoColor; }
+    void set_echo_color(const Color& color) { mEchoColor = color; }
+
     void mark_bounds_stale() { mBoundsDirty = true; }
     bool are_bounds_stale() const { return mBoundsDirty; }
 
 private:
+    // One copy of the picture: scaled by echoScale and drawn with the colour
+    // and alpha factor given.
+    void draw_copy(Graphics& graphics, float echoScale, bool echoScalesWhole, const Color& color,
+                   float alphaFactor, int drawMode);
+
     const ImageEntry* mEntry;
     tnode_* mOwner;
     float mBoundsX = 0.0f;
@@ -83,6 +130,9 @@ public:
     // cross-fade from the current image; an index the entry lacks changes
     // nothing. A cross-fade below 1e-6 drops the current image at once.
     void set_anim(const ImageEntry* entry, int index, float crossFade);
+    // The same for the catalogue entry of an image name (made when the
+    // catalogue has none yet); nothing while no catalogue exists.
+    void set_anim(const std::string& imageName, int index, float crossFade);
     // Another animation of the current image's entry; nothing without a
     // current image or for an index the entry lacks.
     void change_anim(int index, float crossFade);
@@ -90,6 +140,9 @@ public:
     // While the update switch is on: advances both images and the cross-fade,
     // dropping the previous image once the fade is over.
     void update(float seconds);
+    // The previous image fading out (or held opaque), then the current one
+    // fading in.
+    void draw(Graphics& graphics);
 
     timg* get_current() const { return mCurrent; }
     timg* get_previous() const { return mPrevious; }
