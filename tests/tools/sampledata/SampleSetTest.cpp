@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 #include <tremor/ivorbisfile.h>
 
 #include <cstdio>
@@ -24,6 +25,10 @@
 #include "render/FontData.h"
 #include "render/ImageFont.h"
 #include "render/imagelib/PictureLoader.h"
+#include "world/HierarchyFile.h"
+#include "world/LevelCatalog.h"
+#include "world/LevelKindCatalog.h"
+#include "world/TShapeMgr.h"
 
 namespace {
 
@@ -269,13 +274,246 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1435 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1452 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1435 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1452 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
+}
+
+// --- The garden levels -------------------------------------------------------
+
+constexpr int kGroups = 5;
+constexpr int kLevelsPerGroup = 8;
+constexpr float kScreenWidth = 800;
+const char* const kTreeKinds[] = {"Apple-tree",  "Cherry-tree", "Pear-tree",
+                                  "Orange-tree", "Wine-tree",   "Fenwold-tree"};
+
+std::string GroupFile(int group) {
+    return "garden_" + std::to_string(group + 1) + ".xml";
+}
+
+// The names a level's events and generators bring in, each with the first
+// level (global id) that has it.
+std::map<std::string, int> FirstLevelOfEachKind(const std::vector<Lumo::LevelDesc>& levels) {
+    std::map<std::string, int> first;
+    const auto see = [&first](const std::string& name, int globalId) {
+        first.emplace(name, globalId);  // levels come in global id order
+    };
+    for (const Lumo::LevelDesc& level : levels) {
+        for (const auto& generator : level.generators) {
+            see(generator.kind.name, level.global_id);
+        }
+        for (const auto& event : level.item_events) {
+            see(event.kind.name, level.global_id);
+        }
+        for (const auto& event : level.pest_events) {
+            see(event.kind.name, level.global_id);
+        }
+        for (const auto& event : level.raven_events) {
+            see(event.kind.name, level.global_id);
+        }
+        for (const auto& event : level.weather_events) {
+            see(event.weather == Lumo::WeatherEvent::kRainy ? "rain" : "sun", level.global_id);
+        }
+    }
+    return first;
+}
+
+// Counts the "Event" elements with the attribute and the "Item" generators
+// in the file itself: the reader drops a name no kind has, so equal counts
+// mean every name is known.
+struct NamedEntries {
+    size_t pests = 0, items = 0, generators = 0;
+};
+
+NamedEntries CountNamedEntries(const TiXmlElement& level) {
+    NamedEntries counts;
+    for (const char* list : {"Events", "Ravens"}) {
+        const TiXmlElement* parent = level.FirstChildElement(list);
+        for (const TiXmlElement* e = parent ? parent->FirstChildElement("Event") : nullptr;
+             e != nullptr; e = e->NextSiblingElement("Event")) {
+            counts.pests += e->Attribute("pest") != nullptr;
+            counts.items += e->Attribute("itm") != nullptr;
+        }
+    }
+    const TiXmlElement* falling = level.FirstChildElement("FallingItems");
+    for (const TiXmlElement* e = falling ? falling->FirstChildElement("Item") : nullptr;
+         e != nullptr; e = e->NextSiblingElement("Item")) {
+        ++counts.generators;
+    }
+    return counts;
+}
+
+TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
+    LumoTest::TempDir dir;
+    const std::string root = (dir / "bin").string();
+    std::string summary;
+    ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
+
+    Lumo::LevelKindCatalog kinds(root + "/properties/pests.xml",
+                                 root + "/properties/falling_items.xml");
+    Lumo::LevelCatalog catalog(kinds);
+    std::vector<std::string> groupsRead;
+    ASSERT_TRUE(catalog.LoadLevels(root + "/properties/levels.xml",
+                                   [&](const std::string& file) { groupsRead.push_back(file); }));
+    Lumo::TShapeMgr shapes;
+    ASSERT_TRUE(shapes.LoadTrees(root + "/properties/trees.xml"));
+
+    TiXmlDocument raw((root + "/properties/levels.xml").c_str());
+    ASSERT_TRUE(raw.LoadFile());
+    std::vector<const TiXmlElement*> rawLevels;
+    for (const TiXmlElement* group = raw.FirstChildElement("Levels"); group != nullptr;
+         group = group->NextSiblingElement("Levels")) {
+        for (const TiXmlElement* level = group->FirstChildElement("Level"); level != nullptr;
+             level = level->NextSiblingElement("Level")) {
+            rawLevels.push_back(level);
+        }
+    }
+
+    // Five groups of eight, numbered 0..7 within the group and 0..39 overall.
+    std::vector<Lumo::LevelDesc> levels;
+    for (int group = 0; group < kGroups; ++group) {
+        EXPECT_EQ(groupsRead[group], GroupFile(group));
+        ASSERT_EQ(catalog.GetLevelCount(GroupFile(group)), kLevelsPerGroup);
+        for (int id = 0; id < kLevelsPerGroup; ++id) {
+            levels.push_back(catalog.GetLevel(id, GroupFile(group)));
+            EXPECT_EQ(levels.back().id, id);
+            EXPECT_EQ(levels.back().global_id, group * kLevelsPerGroup + id);
+        }
+    }
+    ASSERT_EQ(rawLevels.size(), levels.size());
+
+    int previousFirstScore = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Lumo::LevelDesc& level = levels[i];
+        SCOPED_TRACE("global id " + std::to_string(level.global_id));
+        EXPECT_EQ(level.court_id, 1);
+        EXPECT_EQ(level.open_court_id, -1);
+        ASSERT_EQ(level.GetTaskCount(), 3);
+        const int first = level.GetTask(0).score;
+        EXPECT_EQ(level.GetTask(1).score, first * 3 / 2);
+        EXPECT_EQ(level.GetTask(2).score, first * 2);
+        EXPECT_GE(first, previousFirstScore);
+        previousFirstScore = first;
+        for (int task = 0; task < 3; ++task) {
+            EXPECT_FLOAT_EQ(level.GetTask(task).time, 120.0f);
+        }
+        const NamedEntries named = CountNamedEntries(*rawLevels[i]);
+        EXPECT_EQ(named.pests, level.pest_events.size() + level.raven_events.size());
+        EXPECT_EQ(named.items, level.item_events.size());
+        EXPECT_EQ(named.generators, level.generators.size());
+        for (const auto& generator : level.generators) {
+            EXPECT_GT(generator.generate_period, 0.0f) << generator.kind.name;
+        }
+        for (const char* name : kTreeKinds) {
+            const Lumo::TreeDesc kind = shapes.GetTreeKind(name);
+            ASSERT_EQ(kind.name, name);
+            EXPECT_TRUE(level.wet >= kind.wet_min && level.wet <= kind.wet_max) << name;
+            EXPECT_TRUE(level.temp >= kind.temp_min && level.temp <= kind.temp_max) << name;
+        }
+    }
+    EXPECT_EQ(levels.front().GetTask(0).score, 200);
+
+    // One new thing at a time, in the order the player meets them.
+    const std::map<std::string, int> introduced = FirstLevelOfEachKind(levels);
+    const std::pair<const char*, int> expected[] = {{"leaf", 0},  {"rain", 2},  {"worm", 4},
+                                                    {"sun", 5},   {"larva", 8}, {"locust", 12},
+                                                    {"raven", 16}};
+    for (const auto& kind : expected) {
+        ASSERT_EQ(introduced.count(kind.first), 1u) << kind.first;
+        EXPECT_EQ(introduced.at(kind.first), kind.second) << kind.first;
+    }
+    for (const char* later :
+         {"spray_2", "spray_4", "spray_6", "golden_leaf", "money_leaf", "bonus"}) {
+        ASSERT_EQ(introduced.count(later), 1u) << later;
+        EXPECT_GT(introduced.at(later), 0) << later;
+    }
+
+    // Leaves fade for 2 s and grow at 0.8 of their size.
+    TiXmlDocument falling((root + "/properties/falling_items.xml").c_str());
+    ASSERT_TRUE(falling.LoadFile());
+    const TiXmlElement* leafs =
+        falling.FirstChildElement("FallingItems")->FirstChildElement("LeafsCfg");
+    ASSERT_NE(leafs, nullptr);
+    EXPECT_STREQ(leafs->FirstChildElement("FadeTimeMax")->Attribute("value"), "2");
+    EXPECT_STREQ(leafs->FirstChildElement("Scale")->Attribute("value"), "0.8");
+
+    // Far layers move less; the garden layer, the default, moves with the camera.
+    TiXmlDocument layersFile((root + "/properties/layers_config.xml").c_str());
+    ASSERT_TRUE(layersFile.LoadFile());
+    const TiXmlElement* layers = layersFile.FirstChildElement("LayersConfig");
+    ASSERT_NE(layers, nullptr);
+    EXPECT_STREQ(layers->Attribute("default_layer_idx"), "3");
+    std::vector<float> shift;
+    for (const TiXmlElement* layer = layers->FirstChildElement("Layer"); layer != nullptr;
+         layer = layer->NextSiblingElement("Layer")) {
+        shift.push_back(static_cast<float>(std::atof(layer->Attribute("shift_mult"))));
+    }
+    ASSERT_EQ(shift, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
+
+    // Each group scene: every picture is in the catalogue; each level's slice
+    // of its layer holds its own sky, backdrop and one or two known trees on
+    // its screen, which the level's climate suits.
+    SampleData::CatalogNames names;
+    ASSERT_TRUE(names.Load(kInputs + "/catalog/names.txt"));
+    std::set<std::string> pictures;
+    for (const auto& entry : names.Entries()) {
+        pictures.insert(entry.name);
+    }
+    for (int group = 0; group < kGroups; ++group) {
+        Lumo::HierarchyFile scene;
+        ASSERT_TRUE(scene.Load(root + "/data/levels/" + GroupFile(group))) << group;
+        std::vector<int> trees(kLevelsPerGroup), skies(kLevelsPerGroup), backdrops(kLevelsPerGroup);
+        for (const TiXmlElement* shape : scene.TopShapes()) {
+            const std::string name = shape->Attribute("str_id");
+            const int layer = std::atoi(shape->Attribute("layer_idx"));
+            ASSERT_TRUE(layer >= 0 && layer < static_cast<int>(shift.size())) << name;
+            const float x = static_cast<float>(std::atof(shape->Attribute("x")));
+            const float y = static_cast<float>(std::atof(shape->Attribute("y")));
+            EXPECT_TRUE(y >= 0 && y < 600) << name;
+            if (std::atoi(shape->Attribute("item_type")) == 2) {
+                const int level = static_cast<int>(x / kScreenWidth);
+                ASSERT_TRUE(level >= 0 && level < kLevelsPerGroup) << name << " at " << x;
+                ++trees[level];
+                const Lumo::TreeDesc kind = shapes.GetTreeKind(name);
+                EXPECT_EQ(kind.name, name);
+                const Lumo::LevelDesc desc = catalog.GetLevel(level, GroupFile(group));
+                EXPECT_TRUE(desc.wet >= kind.wet_min && desc.wet <= kind.wet_max) << name;
+                continue;
+            }
+            EXPECT_EQ(pictures.count(name), 1u) << name;
+            for (int level = 0; level < kLevelsPerGroup; ++level) {
+                const float inSlice = x - kScreenWidth * shift[layer] * level;
+                if (inSlice < 0 || inSlice >= kScreenWidth) {
+                    continue;
+                }
+                const bool sky = name == "nebo" || name.rfind("back_level_5_sky_", 0) == 0;
+                skies[level] += layer == 0 && sky;
+                backdrops[level] += layer == 1 && (name.rfind("zadnik_", 0) == 0 ||
+                                                   name.rfind("back_level", 0) == 0);
+            }
+        }
+        for (int level = 0; level < kLevelsPerGroup; ++level) {
+            SCOPED_TRACE(GroupFile(group) + " level " + std::to_string(level));
+            EXPECT_TRUE(trees[level] == 1 || trees[level] == 2) << trees[level];
+            EXPECT_GE(skies[level], 1);
+            EXPECT_GE(backdrops[level], 1);
+        }
+    }
+
+    // The falling items' scenes read and show catalogue pictures.
+    for (const Lumo::LevelDesc& level : levels) {
+        for (const auto& generator : level.generators) {
+            Lumo::HierarchyFile scene;
+            ASSERT_TRUE(scene.Load(root + "/data/levels/" + generator.kind.item_filename))
+                << generator.kind.item_filename;
+            ASSERT_NE(scene.FirstShape(), nullptr);
+            EXPECT_EQ(pictures.count(scene.FirstShape()->Attribute("str_id")), 1u);
+        }
+    }
 }
 
 }  // namespace
