@@ -38,6 +38,12 @@ bool MakeGardenLevels(OutputFolder& output, std::string& error);
 // data/levels/garden_1.xml .. garden_5.xml.
 bool MakeGardenScenes(OutputFolder& output, std::string& error);
 
+// properties/particles.xml: the effects the game asks for by name and those
+// of the scenes' particle items.
+bool MakeGardenParticles(OutputFolder& output, std::string& error);
+constexpr const char* kPollenEffect = "Pollen";
+constexpr const char* kFirefliesEffect = "Fireflies";
+
 // Formats a number the same way on every run: integers without a point,
 // others with up to six significant digits.
 std::string Num(double value);

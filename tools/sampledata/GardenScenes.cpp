@@ -10,6 +10,7 @@ namespace {
 // Level item types of the scene files.
 constexpr int kImageItem = 0;
 constexpr int kTreeItem = 2;
+constexpr int kParticleItem = 5;
 
 // One item of a level's screen: x and y are the picture's centre (the
 // catalogue's default pivot) within the level's slice of its layer.
@@ -91,6 +92,12 @@ void AddGround(int level, std::vector<SceneItem>& items) {
     }
 }
 
+// Pollen drifts over the gardens; fireflies under the last group's evening sky.
+void AddAir(int group, std::vector<SceneItem>& items) {
+    const char* effect = group == kGardenGroups - 1 ? kFirefliesEffect : kPollenEffect;
+    items.push_back({kGardenLayer, kParticleItem, effect, 600, 380});
+}
+
 // One tree on the first three levels of a group, two from the fourth; each
 // group grows its own kind, and its last level the garden's own tree.
 void AddTrees(int group, int level, std::vector<SceneItem>& items) {
@@ -139,6 +146,7 @@ std::string GroupSceneXml(int group) {
         AddBackdrop(group, level, items);
         AddNearRow(group, level, items);
         AddGround(level, items);
+        AddAir(group, items);
         AddTrees(group, level, items);
         AddFront(level, items);
         for (size_t i = 0; i < items.size(); ++i) {

@@ -28,6 +28,7 @@
 #include "world/HierarchyFile.h"
 #include "world/LevelCatalog.h"
 #include "world/LevelKindCatalog.h"
+#include "world/TParticleSystemMgr.h"
 #include "world/TShapeMgr.h"
 
 namespace {
@@ -274,12 +275,12 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1452 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1453 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1452 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1453 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
@@ -463,6 +464,46 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     for (const auto& entry : names.Entries()) {
         pictures.insert(entry.name);
     }
+    // An effect is known when making it by name asks for one of the
+    // "Particles" group's pictures.
+    std::set<std::string> particleImages;
+    for (const auto& g : names.Groups()) {
+        if (g.name == "Particles") {
+            for (int id : g.homeIds) {
+                particleImages.insert(names.Entries()[id].name);
+            }
+        }
+    }
+    std::vector<std::string> imagesAsked;
+    Lumo::TParticleSystemMgr particles([&](const std::string& id) -> Lumo::Image* {
+        imagesAsked.push_back(id);
+        return nullptr;
+    });
+    particles.LoadTemplatesFrom(root + "/properties/particles.xml");
+    const auto knowsEffect = [&](const std::string& name) {
+        imagesAsked.clear();
+        particles.CreateSystem(name.c_str());
+        return imagesAsked.size() == 1 && particleImages.count(imagesAsked[0]) == 1;
+    };
+    for (const char* name :
+         {"hilite", "FruitGather", "AntiPest", "AntiPest_clouds", "AntiPest_stars", "BonusLeaf",
+          "Bubbles", "Combo", "Current_level", "Hearts", "LeafTail", "ScoreBar"}) {
+        EXPECT_TRUE(knowsEffect(name)) << name;
+    }
+    EXPECT_FALSE(knowsEffect("hilitE"));
+    // The play screen takes templates 1 and 2 by position.
+    TiXmlDocument effects((root + "/properties/particles.xml").c_str());
+    ASSERT_TRUE(effects.LoadFile());
+    std::vector<std::string> effectOrder;
+    for (const TiXmlElement* e =
+             effects.FirstChildElement("root")->FirstChildElement("particle_system");
+         e != nullptr; e = e->NextSiblingElement("particle_system")) {
+        effectOrder.push_back(e->Attribute("name"));
+    }
+    ASSERT_GE(effectOrder.size(), 3u);
+    EXPECT_EQ(effectOrder[0], "hilite");
+    EXPECT_EQ(effectOrder[2], "FruitGather");
+
     for (int group = 0; group < kGroups; ++group) {
         Lumo::HierarchyFile scene;
         ASSERT_TRUE(scene.Load(root + "/data/levels/" + GroupFile(group))) << group;
@@ -482,6 +523,10 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
                 EXPECT_EQ(kind.name, name);
                 const Lumo::LevelDesc desc = catalog.GetLevel(level, GroupFile(group));
                 EXPECT_TRUE(desc.wet >= kind.wet_min && desc.wet <= kind.wet_max) << name;
+                continue;
+            }
+            if (std::atoi(shape->Attribute("item_type")) == 5) {
+                EXPECT_TRUE(knowsEffect(name)) << name;
                 continue;
             }
             EXPECT_EQ(pictures.count(name), 1u) << name;
