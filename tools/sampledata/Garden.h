@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "CatalogNames.h"
 #include "OutputFolder.h"
+#include "PictureTable.h"
 
 // The garden's game data: forty levels in five groups, the kinds their events
 // and generators name, the tree kinds that stand on them, the parallax layers
@@ -43,6 +45,11 @@ bool MakeGardenScenes(OutputFolder& output, std::string& error);
 bool MakeGardenParticles(OutputFolder& output, std::string& error);
 constexpr const char* kPollenEffect = "Pollen";
 constexpr const char* kFirefliesEffect = "Fireflies";
+
+// properties/images.xml: the weather's fair and rainy cels, the sky, the
+// looping fan_* pictures and the foot pivots of standing art.
+bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
+                      std::string& error);
 
 // Formats a number the same way on every run: integers without a point,
 // others with up to six significant digits.

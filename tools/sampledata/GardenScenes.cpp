@@ -12,8 +12,9 @@ constexpr int kImageItem = 0;
 constexpr int kTreeItem = 2;
 constexpr int kParticleItem = 5;
 
-// One item of a level's screen: x and y are the picture's centre (the
-// catalogue's default pivot) within the level's slice of its layer.
+// One item of a level's screen at its pivot within the level's slice of its
+// layer: the middle of the foot of standing art and of trees, the centre of
+// the rest.
 struct SceneItem {
     GardenLayer layer;
     int type;
@@ -47,7 +48,7 @@ void AddBackdrop(int group, int level, std::vector<SceneItem>& items) {
     const float side = level % 2 == 0 ? 200.0f : 600.0f;
     if (group == 0) {
         items.push_back(
-            {kFarLayer, kImageItem, "back_level_1_building_" + Num(1 + level % 5), side, 380});
+            {kFarLayer, kImageItem, "back_level_1_building_" + Num(1 + level % 5), side, 470});
     } else if (group == 3) {
         items.push_back({kFarLayer, kImageItem, "back_level_4_city_1", side, 360});
     } else if (group == 4) {
@@ -61,10 +62,10 @@ void AddNearRow(int group, int level, std::vector<SceneItem>& items) {
                                                     "dom_03b"};
     const bool houseLeft = level % 2 == 0;
     items.push_back(
-        {kNearLayer, kImageItem, Pick(houses, group + level), houseLeft ? 200.0f : 600.0f, 400});
+        {kNearLayer, kImageItem, Pick(houses, group + level), houseLeft ? 200.0f : 600.0f, 480});
     const std::string bush = "b" + Num(group + 1) + "_bush_0" + Num(group + 1);
-    items.push_back({kNearLayer, kImageItem, bush, houseLeft ? 600.0f : 220.0f, 450});
-    items.push_back({kNearLayer, kImageItem, "fan_bushes_move" + Num(1 + level % 5), 400, 470});
+    items.push_back({kNearLayer, kImageItem, bush, houseLeft ? 600.0f : 220.0f, 520});
+    items.push_back({kNearLayer, kImageItem, "fan_bushes_move" + Num(1 + level % 5), 400, 518});
 }
 
 // The garden's ground: a path of stones, grass, and a fountain or a stream.
@@ -86,7 +87,7 @@ void AddGround(int level, std::vector<SceneItem>& items) {
         "fan_river_1a", "fan_river_1b", "fan_river_1c", "fan_river_1d", "fan_river_1e",
         "fan_river_2a", "fan_river_2b", "fan_river_2c", "fan_river_2d", "fan_river_2e"};
     if (level % 2 == 0) {
-        items.push_back({kGardenLayer, kImageItem, Pick(fountains, level / 2), 90, 500});
+        items.push_back({kGardenLayer, kImageItem, Pick(fountains, level / 2), 90, 548});
     } else {
         items.push_back({kGardenLayer, kImageItem, Pick(streams, level / 2), 100, 520});
     }

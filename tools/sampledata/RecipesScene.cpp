@@ -19,6 +19,9 @@ void Sky(Canvas& c, const RecipeArgs& a) {
         const float cx = dice.Range(0, c.Width()), cy = dice.Range(h * 0.1f, h * 0.4f);
         DrawPuffyCloud(c, cx, cy, c.Width() * dice.Range(0.12f, 0.22f), a.seed + i, 0.9f);
     }
+    if (IsRainyFrame(a)) {
+        WashForRain(c);
+    }
 }
 
 void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village);

@@ -87,7 +87,8 @@ bool SampleSet::Generate() {
         return Fail("writing animations: " + error);
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
-        !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error)) {
+        !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
+        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {

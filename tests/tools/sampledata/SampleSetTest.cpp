@@ -275,12 +275,12 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1453 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1454 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1453 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1454 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
@@ -548,6 +548,39 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
             EXPECT_GE(backdrops[level], 1);
         }
     }
+
+    // Every catalogue entry names a picture and stays within its cels: the
+    // weather's pictures switch between a fair cel 0 and a rainy cel 1.
+    std::vector<std::string> manifestOrder;
+    auto manifest = ReadManifest(root + "/properties/resources.xml", manifestOrder);
+    std::map<std::string, int> celsOf;
+    for (const auto& group : manifest) {
+        for (const auto& item : group.second) {
+            celsOf[item.id] = item.cols;
+        }
+    }
+    TiXmlDocument imagesFile((root + "/properties/images.xml").c_str());
+    ASSERT_TRUE(imagesFile.LoadFile());
+    std::map<std::string, std::vector<std::pair<int, int>>> animsOf;
+    for (const TiXmlElement* image =
+             imagesFile.FirstChildElement("Images")->FirstChildElement("Image");
+         image != nullptr; image = image->NextSiblingElement("Image")) {
+        const std::string name = image->Attribute("image_id");
+        ASSERT_EQ(pictures.count(name), 1u) << name;
+        auto& anims = animsOf[name];
+        for (const TiXmlElement* anim = image->FirstChildElement("Anim"); anim != nullptr;
+             anim = anim->NextSiblingElement("Anim")) {
+            anims.emplace_back(std::atoi(anim->Attribute("start")),
+                               std::atoi(anim->Attribute("end")));
+            EXPECT_LT(anims.back().second, celsOf[name]) << name;
+        }
+    }
+    const std::vector<std::pair<int, int>> fairThenRainy = {{0, 0}, {1, 1}};
+    for (const char* weather : {"oblako_01", "cloud_7", "back_level_5_sky_2"}) {
+        EXPECT_EQ(animsOf[weather], fairThenRainy) << weather;
+    }
+    EXPECT_EQ(animsOf["nebo"].size(), 1u);
+    EXPECT_GT(animsOf["fan_river_2e"].at(0).second, 0);
 
     // The falling items' scenes read and show catalogue pictures.
     for (const Lumo::LevelDesc& level : levels) {
