@@ -20,6 +20,7 @@ struct SceneItem {
     int type;
     std::string name;
     float x, y;
+    float scaleY = 1;  // -1 draws the picture upside down
 };
 
 std::string Pick(const std::vector<std::string>& names, int index) {
@@ -31,20 +32,23 @@ void AddSky(int group, int level, std::vector<SceneItem>& items) {
     const std::string sky =
         group == kGardenGroups - 1 ? "back_level_5_sky_" + Num(1 + level % 2) : "nebo";
     items.push_back({kSkyLayer, kImageItem, sky, 400, 150});
+    // Its mirror image below continues the gradient down to the ground, so
+    // no gap shows where the backdrop's hills leave the layer open.
+    items.push_back({kSkyLayer, kImageItem, sky, 400, 450, -1});
     items.push_back({kSkyLayer, kImageItem, "oblako_0" + Num(1 + (group + level) % 6),
                      120.0f + 40.0f * static_cast<float>(level % 3), 60});
     items.push_back({kSkyLayer, kImageItem, "cloud_" + Num(1 + (group * 3 + level) % 7), 560, 100});
 }
 
-// A backdrop across the screen, with the group's own buildings or town.
+// A backdrop across the screen down to the garden's ground, with the group's
+// own buildings or town. One backdrop per group: neighbouring levels' slices
+// of this layer overlap, so they show as one landscape.
 void AddBackdrop(int group, int level, std::vector<SceneItem>& items) {
-    std::string backdrop = "zadnik_0" + Num(1 + (group + level) % 3);
-    if (group == 1 && level % 2 == 0) {
-        backdrop = "back_level1_trees_river_1";
-    } else if (group == 2 && level % 2 == 0) {
-        backdrop = "back_level2_trees_river_2";
-    }
-    items.push_back({kFarLayer, kImageItem, backdrop, 400, 330});
+    static const std::vector<std::string> backdrops = {"zadnik_01", "back_level1_trees_river_1",
+                                                       "back_level2_trees_river_2", "zadnik_02",
+                                                       "zadnik_03"};
+    const std::string& backdrop = backdrops[group];
+    items.push_back({kFarLayer, kImageItem, backdrop, 400, 390});
     const float side = level % 2 == 0 ? 200.0f : 600.0f;
     if (group == 0) {
         items.push_back(
@@ -133,7 +137,8 @@ std::string ShapeXml(const SceneItem& item, int level, int id, int priority) {
     return "    <Shape str_id=\"" + item.name + "\" item_type=\"" + Num(item.type) +
            "\" layer_idx=\"" + Num(item.layer) + "\" id=\"" + Num(id) + "\" x=\"" +
            Num(sliceStart + item.x) + "\" y=\"" + Num(item.y) + "\" draw_priority=\"" +
-           Num(priority) + "\" />\n";
+           Num(priority) + "\"" +
+           (item.scaleY == 1 ? "" : " scale_y=\"" + Num(item.scaleY) + "\"") + " />\n";
 }
 
 std::string GroupSceneXml(int group) {
