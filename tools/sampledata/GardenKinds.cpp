@@ -91,7 +91,7 @@ std::string FallingItemsXml() {
                Attr("id", Num(id++)) + Attr("item_filename", FallingSceneName(kind)) + " />\n";
     }
     return xml +
-           "    <LeafsCfg FadeTimeMax=\"2\">\n        <FadeTimeMax value=\"2\" />\n"
+           "    <LeafsCfg>\n        <FadeTimeMax value=\"2\" />\n"
            "        <Scale value=\"0.8\" />\n    </LeafsCfg>\n</FallingItems>\n";
 }
 

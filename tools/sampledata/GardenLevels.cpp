@@ -45,17 +45,21 @@ void AddRepeated(std::vector<TimedEvent>& events, float first, float period, int
     }
 }
 
-// Rain alone at first, and gently; from the first sunny level the two take
-// turns, so the climate swings and returns.
+// Showers, and from the first sunny level spells of sun, each followed by
+// fair weather; the restore velocity outweighs their gentle climate changes,
+// so they never push the climate out of a tree's limits.
 void AddWeather(int g, std::vector<TimedEvent>& events) {
     const std::string rain = Attr("weather", "1") + Attr("wet_velocity", "0.004");
     const std::string sun =
         Attr("weather", "2") + Attr("temp_velocity", "0.004") + Attr("wet_velocity", "-0.002");
+    const std::string fair = Attr("weather", "0");
+    if (g >= kFirstRain) {
+        AddRepeated(events, 40, 110, 3, rain);
+        AddRepeated(events, 75, 110, 3, fair);
+    }
     if (g >= kFirstSun) {
-        AddRepeated(events, 45, 110, 3, rain);
-        AddRepeated(events, 100, 110, 3, sun);
-    } else if (g >= kFirstRain) {
-        events.push_back({60, rain});
+        AddRepeated(events, 95, 110, 3, sun);
+        AddRepeated(events, 125, 110, 3, fair);
     }
 }
 

@@ -317,7 +317,10 @@ std::map<std::string, int> FirstLevelOfEachKind(const std::vector<Lumo::LevelDes
             see(event.kind.name, level.global_id);
         }
         for (const auto& event : level.weather_events) {
-            see(event.weather == Lumo::WeatherEvent::kRainy ? "rain" : "sun", level.global_id);
+            see(event.weather == Lumo::WeatherEvent::kRainy   ? "rain"
+                : event.weather == Lumo::WeatherEvent::kSunny ? "sun"
+                                                              : "fair",
+                level.global_id);
         }
     }
     return first;
@@ -420,9 +423,9 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
 
     // One new thing at a time, in the order the player meets them.
     const std::map<std::string, int> introduced = FirstLevelOfEachKind(levels);
-    const std::pair<const char*, int> expected[] = {{"leaf", 0},  {"rain", 2},  {"worm", 4},
-                                                    {"sun", 5},   {"larva", 8}, {"locust", 12},
-                                                    {"raven", 16}};
+    const std::pair<const char*, int> expected[] = {{"leaf", 0},    {"rain", 2},  {"fair", 2},
+                                                    {"worm", 4},    {"sun", 5},   {"larva", 8},
+                                                    {"locust", 12}, {"raven", 16}};
     for (const auto& kind : expected) {
         ASSERT_EQ(introduced.count(kind.first), 1u) << kind.first;
         EXPECT_EQ(introduced.at(kind.first), kind.second) << kind.first;
