@@ -351,22 +351,62 @@ NamedEntries CountNamedEntries(const TiXmlElement& level) {
     return counts;
 }
 
-TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
-    LumoTest::TempDir dir;
-    const std::string root = (dir / "bin").string();
-    std::string summary;
-    ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
+// The generated set, made once for the garden tests of this program.
+class GardenSampleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new LumoTest::TempDir;
+        sRoot = (*sDir / "bin").string();
+        sStatus = RunGenerator(sRoot, sSummary);
+    }
+    static void TearDownTestSuite() {
+        delete sDir;
+        sDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(sStatus, 0) << sSummary;
+        ASSERT_TRUE(
+            mCatalog.LoadLevels(Path("properties/levels.xml"),
+                                [&](const std::string& file) { mGroupsRead.push_back(file); }));
+        ASSERT_TRUE(mShapes.LoadTrees(Path("properties/trees.xml")));
+        ASSERT_TRUE(mNames.Load(kInputs + "/catalog/names.txt"));
+        for (const auto& entry : mNames.Entries()) {
+            mPictures.insert(entry.name);
+        }
+    }
 
-    Lumo::LevelKindCatalog kinds(root + "/properties/pests.xml",
-                                 root + "/properties/falling_items.xml");
-    Lumo::LevelCatalog catalog(kinds);
-    std::vector<std::string> groupsRead;
-    ASSERT_TRUE(catalog.LoadLevels(root + "/properties/levels.xml",
-                                   [&](const std::string& file) { groupsRead.push_back(file); }));
-    Lumo::TShapeMgr shapes;
-    ASSERT_TRUE(shapes.LoadTrees(root + "/properties/trees.xml"));
+    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
 
-    TiXmlDocument raw((root + "/properties/levels.xml").c_str());
+    // Every level, in global id order.
+    std::vector<Lumo::LevelDesc> AllLevels() const {
+        std::vector<Lumo::LevelDesc> levels;
+        for (int group = 0; group < kGroups; ++group) {
+            for (int id = 0; id < mCatalog.GetLevelCount(GroupFile(group)); ++id) {
+                levels.push_back(mCatalog.GetLevel(id, GroupFile(group)));
+            }
+        }
+        return levels;
+    }
+
+    static LumoTest::TempDir* sDir;
+    static std::string sRoot, sSummary;
+    static int sStatus;
+
+    Lumo::LevelKindCatalog mKinds{Path("properties/pests.xml"),
+                                  Path("properties/falling_items.xml")};
+    Lumo::LevelCatalog mCatalog{mKinds};
+    std::vector<std::string> mGroupsRead;
+    Lumo::TShapeMgr mShapes;
+    SampleData::CatalogNames mNames;
+    std::set<std::string> mPictures;
+};
+
+LumoTest::TempDir* GardenSampleTest::sDir = nullptr;
+std::string GardenSampleTest::sRoot, GardenSampleTest::sSummary;
+int GardenSampleTest::sStatus = -1;
+
+TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnownKinds) {
+    TiXmlDocument raw(Path("properties/levels.xml").c_str());
     ASSERT_TRUE(raw.LoadFile());
     std::vector<const TiXmlElement*> rawLevels;
     for (const TiXmlElement* group = raw.FirstChildElement("Levels"); group != nullptr;
@@ -378,16 +418,16 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     }
 
     // Five groups of eight, numbered 0..7 within the group and 0..39 overall.
-    std::vector<Lumo::LevelDesc> levels;
     for (int group = 0; group < kGroups; ++group) {
-        EXPECT_EQ(groupsRead[group], GroupFile(group));
-        ASSERT_EQ(catalog.GetLevelCount(GroupFile(group)), kLevelsPerGroup);
+        EXPECT_EQ(mGroupsRead[group], GroupFile(group));
+        ASSERT_EQ(mCatalog.GetLevelCount(GroupFile(group)), kLevelsPerGroup);
         for (int id = 0; id < kLevelsPerGroup; ++id) {
-            levels.push_back(catalog.GetLevel(id, GroupFile(group)));
-            EXPECT_EQ(levels.back().id, id);
-            EXPECT_EQ(levels.back().global_id, group * kLevelsPerGroup + id);
+            const Lumo::LevelDesc level = mCatalog.GetLevel(id, GroupFile(group));
+            EXPECT_EQ(level.id, id);
+            EXPECT_EQ(level.global_id, group * kLevelsPerGroup + id);
         }
     }
+    const std::vector<Lumo::LevelDesc> levels = AllLevels();
     ASSERT_EQ(rawLevels.size(), levels.size());
 
     int previousFirstScore = 0;
@@ -413,16 +453,17 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
             EXPECT_GT(generator.generate_period, 0.0f) << generator.kind.name;
         }
         for (const char* name : kTreeKinds) {
-            const Lumo::TreeDesc kind = shapes.GetTreeKind(name);
+            const Lumo::TreeDesc kind = mShapes.GetTreeKind(name);
             ASSERT_EQ(kind.name, name);
             EXPECT_TRUE(level.wet >= kind.wet_min && level.wet <= kind.wet_max) << name;
             EXPECT_TRUE(level.temp >= kind.temp_min && level.temp <= kind.temp_max) << name;
         }
     }
     EXPECT_EQ(levels.front().GetTask(0).score, 200);
+}
 
-    // One new thing at a time, in the order the player meets them.
-    const std::map<std::string, int> introduced = FirstLevelOfEachKind(levels);
+TEST_F(GardenSampleTest, IntroducesOneThingAtATime) {
+    const std::map<std::string, int> introduced = FirstLevelOfEachKind(AllLevels());
     const std::pair<const char*, int> expected[] = {{"leaf", 0},    {"rain", 2},  {"fair", 2},
                                                     {"worm", 4},    {"sun", 5},   {"larva", 8},
                                                     {"locust", 12}, {"raven", 16}};
@@ -435,9 +476,11 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
         ASSERT_EQ(introduced.count(later), 1u) << later;
         EXPECT_GT(introduced.at(later), 0) << later;
     }
+}
 
+TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
     // Leaves fade for 2 s and grow at 0.8 of their size.
-    TiXmlDocument falling((root + "/properties/falling_items.xml").c_str());
+    TiXmlDocument falling(Path("properties/falling_items.xml").c_str());
     ASSERT_TRUE(falling.LoadFile());
     const TiXmlElement* leafs =
         falling.FirstChildElement("FallingItems")->FirstChildElement("LeafsCfg");
@@ -446,7 +489,7 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     EXPECT_STREQ(leafs->FirstChildElement("Scale")->Attribute("value"), "0.8");
 
     // Far layers move less; the garden layer, the default, moves with the camera.
-    TiXmlDocument layersFile((root + "/properties/layers_config.xml").c_str());
+    TiXmlDocument layersFile(Path("properties/layers_config.xml").c_str());
     ASSERT_TRUE(layersFile.LoadFile());
     const TiXmlElement* layers = layersFile.FirstChildElement("LayersConfig");
     ASSERT_NE(layers, nullptr);
@@ -458,22 +501,13 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     }
     ASSERT_EQ(shift, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
 
-    // Each group scene: every picture is in the catalogue; each level's slice
-    // of its layer holds its own sky, backdrop and one or two known trees on
-    // its screen, which the level's climate suits.
-    SampleData::CatalogNames names;
-    ASSERT_TRUE(names.Load(kInputs + "/catalog/names.txt"));
-    std::set<std::string> pictures;
-    for (const auto& entry : names.Entries()) {
-        pictures.insert(entry.name);
-    }
     // An effect is known when making it by name asks for one of the
     // "Particles" group's pictures.
     std::set<std::string> particleImages;
-    for (const auto& g : names.Groups()) {
+    for (const auto& g : mNames.Groups()) {
         if (g.name == "Particles") {
             for (int id : g.homeIds) {
-                particleImages.insert(names.Entries()[id].name);
+                particleImages.insert(mNames.Entries()[id].name);
             }
         }
     }
@@ -482,7 +516,7 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
         imagesAsked.push_back(id);
         return nullptr;
     });
-    particles.LoadTemplatesFrom(root + "/properties/particles.xml");
+    particles.LoadTemplatesFrom(Path("properties/particles.xml"));
     const auto knowsEffect = [&](const std::string& name) {
         imagesAsked.clear();
         particles.CreateSystem(name.c_str());
@@ -495,7 +529,7 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     }
     EXPECT_FALSE(knowsEffect("hilitE"));
     // The play screen takes templates 1 and 2 by position.
-    TiXmlDocument effects((root + "/properties/particles.xml").c_str());
+    TiXmlDocument effects(Path("properties/particles.xml").c_str());
     ASSERT_TRUE(effects.LoadFile());
     std::vector<std::string> effectOrder;
     for (const TiXmlElement* e =
@@ -507,69 +541,24 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     EXPECT_EQ(effectOrder[0], "hilite");
     EXPECT_EQ(effectOrder[2], "FruitGather");
 
-    for (int group = 0; group < kGroups; ++group) {
-        Lumo::HierarchyFile scene;
-        ASSERT_TRUE(scene.Load(root + "/data/levels/" + GroupFile(group))) << group;
-        std::vector<int> trees(kLevelsPerGroup), skies(kLevelsPerGroup), backdrops(kLevelsPerGroup);
-        for (const TiXmlElement* shape : scene.TopShapes()) {
-            const std::string name = shape->Attribute("str_id");
-            const int layer = std::atoi(shape->Attribute("layer_idx"));
-            ASSERT_TRUE(layer >= 0 && layer < static_cast<int>(shift.size())) << name;
-            const float x = static_cast<float>(std::atof(shape->Attribute("x")));
-            const float y = static_cast<float>(std::atof(shape->Attribute("y")));
-            EXPECT_TRUE(y >= 0 && y < 600) << name;
-            if (std::atoi(shape->Attribute("item_type")) == 2) {
-                const int level = static_cast<int>(x / kScreenWidth);
-                ASSERT_TRUE(level >= 0 && level < kLevelsPerGroup) << name << " at " << x;
-                ++trees[level];
-                const Lumo::TreeDesc kind = shapes.GetTreeKind(name);
-                EXPECT_EQ(kind.name, name);
-                const Lumo::LevelDesc desc = catalog.GetLevel(level, GroupFile(group));
-                EXPECT_TRUE(desc.wet >= kind.wet_min && desc.wet <= kind.wet_max) << name;
-                continue;
-            }
-            if (std::atoi(shape->Attribute("item_type")) == 5) {
-                EXPECT_TRUE(knowsEffect(name)) << name;
-                continue;
-            }
-            EXPECT_EQ(pictures.count(name), 1u) << name;
-            for (int level = 0; level < kLevelsPerGroup; ++level) {
-                const float inSlice = x - kScreenWidth * shift[layer] * level;
-                if (inSlice < 0 || inSlice >= kScreenWidth) {
-                    continue;
-                }
-                const bool sky = name == "nebo" || name.rfind("back_level_5_sky_", 0) == 0;
-                skies[level] += layer == 0 && sky;
-                backdrops[level] += layer == 1 && (name.rfind("zadnik_", 0) == 0 ||
-                                                   name.rfind("back_level", 0) == 0);
-            }
-        }
-        for (int level = 0; level < kLevelsPerGroup; ++level) {
-            SCOPED_TRACE(GroupFile(group) + " level " + std::to_string(level));
-            EXPECT_TRUE(trees[level] == 1 || trees[level] == 2) << trees[level];
-            EXPECT_GE(skies[level], 1);
-            EXPECT_GE(backdrops[level], 1);
-        }
-    }
-
     // Every catalogue entry names a picture and stays within its cels: the
     // weather's pictures switch between a fair cel 0 and a rainy cel 1.
     std::vector<std::string> manifestOrder;
-    auto manifest = ReadManifest(root + "/properties/resources.xml", manifestOrder);
+    auto manifest = ReadManifest(Path("properties/resources.xml"), manifestOrder);
     std::map<std::string, int> celsOf;
     for (const auto& group : manifest) {
         for (const auto& item : group.second) {
             celsOf[item.id] = item.cols;
         }
     }
-    TiXmlDocument imagesFile((root + "/properties/images.xml").c_str());
+    TiXmlDocument imagesFile(Path("properties/images.xml").c_str());
     ASSERT_TRUE(imagesFile.LoadFile());
     std::map<std::string, std::vector<std::pair<int, int>>> animsOf;
     for (const TiXmlElement* image =
              imagesFile.FirstChildElement("Images")->FirstChildElement("Image");
          image != nullptr; image = image->NextSiblingElement("Image")) {
         const std::string name = image->Attribute("image_id");
-        ASSERT_EQ(pictures.count(name), 1u) << name;
+        ASSERT_EQ(mPictures.count(name), 1u) << name;
         auto& anims = animsOf[name];
         for (const TiXmlElement* anim = image->FirstChildElement("Anim"); anim != nullptr;
              anim = anim->NextSiblingElement("Anim")) {
@@ -586,13 +575,73 @@ TEST(SampleSetTest, WritesFortyGardenLevelsThatTheWorldsReadersRead) {
     EXPECT_GT(animsOf["fan_river_2e"].at(0).second, 0);
 
     // The falling items' scenes read and show catalogue pictures.
+    const std::vector<Lumo::LevelDesc> levels = AllLevels();
     for (const Lumo::LevelDesc& level : levels) {
         for (const auto& generator : level.generators) {
             Lumo::HierarchyFile scene;
-            ASSERT_TRUE(scene.Load(root + "/data/levels/" + generator.kind.item_filename))
+            ASSERT_TRUE(scene.Load(Path("data/levels/" + generator.kind.item_filename)))
                 << generator.kind.item_filename;
             ASSERT_NE(scene.FirstShape(), nullptr);
-            EXPECT_EQ(pictures.count(scene.FirstShape()->Attribute("str_id")), 1u);
+            EXPECT_EQ(mPictures.count(scene.FirstShape()->Attribute("str_id")), 1u);
+        }
+    }
+}
+
+TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) {
+    const std::vector<float> shift = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
+    std::vector<std::string> effectsAsked;
+    Lumo::TParticleSystemMgr particles([&](const std::string& id) -> Lumo::Image* {
+        effectsAsked.push_back(id);
+        return nullptr;
+    });
+    particles.LoadTemplatesFrom(Path("properties/particles.xml"));
+    const auto knowsEffect = [&](const std::string& name) {
+        effectsAsked.clear();
+        particles.CreateSystem(name.c_str());
+        return effectsAsked.size() == 1;
+    };
+    for (int group = 0; group < kGroups; ++group) {
+        Lumo::HierarchyFile scene;
+        ASSERT_TRUE(scene.Load(Path("data/levels/" + GroupFile(group)))) << group;
+        std::vector<int> trees(kLevelsPerGroup), skies(kLevelsPerGroup), backdrops(kLevelsPerGroup);
+        for (const TiXmlElement* shape : scene.TopShapes()) {
+            const std::string name = shape->Attribute("str_id");
+            const int layer = std::atoi(shape->Attribute("layer_idx"));
+            ASSERT_TRUE(layer >= 0 && layer < static_cast<int>(shift.size())) << name;
+            const float x = static_cast<float>(std::atof(shape->Attribute("x")));
+            const float y = static_cast<float>(std::atof(shape->Attribute("y")));
+            EXPECT_TRUE(y >= 0 && y < 600) << name;
+            if (std::atoi(shape->Attribute("item_type")) == 2) {
+                const int level = static_cast<int>(x / kScreenWidth);
+                ASSERT_TRUE(level >= 0 && level < kLevelsPerGroup) << name << " at " << x;
+                ++trees[level];
+                const Lumo::TreeDesc kind = mShapes.GetTreeKind(name);
+                EXPECT_EQ(kind.name, name);
+                const Lumo::LevelDesc desc = mCatalog.GetLevel(level, GroupFile(group));
+                EXPECT_TRUE(desc.wet >= kind.wet_min && desc.wet <= kind.wet_max) << name;
+                continue;
+            }
+            if (std::atoi(shape->Attribute("item_type")) == 5) {
+                EXPECT_TRUE(knowsEffect(name)) << name;
+                continue;
+            }
+            EXPECT_EQ(mPictures.count(name), 1u) << name;
+            for (int level = 0; level < kLevelsPerGroup; ++level) {
+                const float inSlice = x - kScreenWidth * shift[layer] * level;
+                if (inSlice < 0 || inSlice >= kScreenWidth) {
+                    continue;
+                }
+                const bool sky = name == "nebo" || name.rfind("back_level_5_sky_", 0) == 0;
+                skies[level] += layer == 0 && sky;
+                backdrops[level] += layer == 1 && (name.rfind("zadnik_", 0) == 0 ||
+                                                   name.rfind("back_level", 0) == 0);
+            }
+        }
+        for (int level = 0; level < kLevelsPerGroup; ++level) {
+            SCOPED_TRACE(GroupFile(group) + " level " + std::to_string(level));
+            EXPECT_TRUE(trees[level] == 1 || trees[level] == 2) << trees[level];
+            EXPECT_GE(skies[level], 1);
+            EXPECT_GE(backdrops[level], 1);
         }
     }
 }
