@@ -33,6 +33,11 @@ struct RecipeArgs {
 using Recipe = std::function<void(Canvas&, const RecipeArgs&)>;
 using RecipeBook = std::map<std::string, Recipe>;
 
+// With the option weather=1 a two-cel strip is fair weather in cel 0 and
+// rainy in cel 1; WashForRain greys a rainy cel.
+bool IsRainyFrame(const RecipeArgs& a);
+void WashForRain(Canvas& c);
+
 void AddInterfaceRecipes(RecipeBook& book);  // buttons, panels, cursors, icons, digits, text
 void AddNatureRecipes(RecipeBook& book);     // fruit, leaves, flowers, tree parts, clouds
 void AddSceneRecipes(RecipeBook& book);      // backgrounds, landscapes, garden items

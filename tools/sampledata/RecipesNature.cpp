@@ -255,9 +255,33 @@ void Grass(Canvas& c, const RecipeArgs& a) {
     }
 }
 
+}  // namespace
+
+bool IsRainyFrame(const RecipeArgs& a) {
+    return a.Text("weather") == "1" && a.frame == 1;
+}
+
+// Greys the picture as under rain clouds, keeping its outline.
+void WashForRain(Canvas& c) {
+    const Rgba rain = Hex(0x5E6873);
+    for (int y = 0; y < c.Height(); ++y) {
+        for (int x = 0; x < c.Width(); ++x) {
+            const Rgba pixel = c.Get(x, y);
+            if (pixel.a > 0) {
+                c.Blend(x, y, WithAlpha(rain, pixel.a), 0.5f);
+            }
+        }
+    }
+}
+
+namespace {
+
 void Cloud(Canvas& c, const RecipeArgs& a) {
     DrawPuffyCloud(c, c.Width() / 2.0f, c.Height() * 0.55f, c.Width() * 0.9f, a.seed,
                    a.Number("alpha", 0.95f));
+    if (IsRainyFrame(a)) {
+        WashForRain(c);
+    }
 }
 
 void HeartPicture(Canvas& c, const RecipeArgs& a) {

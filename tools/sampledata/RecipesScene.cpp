@@ -19,6 +19,9 @@ void Sky(Canvas& c, const RecipeArgs& a) {
         const float cx = dice.Range(0, c.Width()), cy = dice.Range(h * 0.1f, h * 0.4f);
         DrawPuffyCloud(c, cx, cy, c.Width() * dice.Range(0.12f, 0.22f), a.seed + i, 0.9f);
     }
+    if (IsRainyFrame(a)) {
+        WashForRain(c);
+    }
 }
 
 void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village);
@@ -236,9 +239,11 @@ void GardenItem(Canvas& c, const RecipeArgs& a) {
         art.Fill(Ellipse(w / 2, h * 0.78f, w * 0.36f, h * 0.08f), Hex(0x6EC3F0));
         paint(RoundBox(w * 0.45f, h * 0.35f, w * 0.1f, h * 0.45f, 2), Hex(0xCFC8BA));
         paint(Ellipse(w / 2, h * 0.35f, w * 0.2f, h * 0.06f), Hex(0xBDB6A8));
+        // In a strip the jets rise and fall once over the cels.
+        const float rise = 0.04f * std::sin(a.frame * 6.2831853f / std::max(1, a.frames));
         for (float s : {-1.0f, 1.0f}) {
             art.Fill(Curve({{w / 2, h * 0.3f},
-                            {w / 2 + s * w * 0.2f, h * 0.05f},
+                            {w / 2 + s * w * 0.2f, h * (0.05f + rise)},
                             {w / 2 + s * w * 0.3f, h * 0.7f}},
                            1.6f, 0.8f),
                      Hex(0xBFE8FA, 0.9f));

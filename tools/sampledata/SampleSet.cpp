@@ -11,6 +11,7 @@
 #include "Animations.h"
 #include "ContactSheet.h"
 #include "FontMaker.h"
+#include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -84,6 +85,11 @@ bool SampleSet::Generate() {
     std::string error;
     if (!MakeAnimations(mOutput, error)) {
         return Fail("writing animations: " + error);
+    }
+    if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
+        !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
+        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
+        return Fail("writing the garden levels: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

@@ -12,7 +12,7 @@
 namespace SampleData {
 
 // The whole sample data set: reads the generator's inputs and writes the
-// pictures, fonts, sounds, music and finally the manifest.
+// pictures, fonts, sounds, music, the garden levels and finally the manifest.
 class SampleSet {
 public:
     SampleSet(std::string inputFolder, std::string outputFolder);

@@ -1,5 +1,6 @@
 // The sample-data generator: writes the resource manifest and every picture,
-// font, sound and music file it names, deterministically, into a program folder.
+// font, sound and music file it names, and the forty garden levels with their
+// kinds, layers and group scenes, deterministically, into a program folder.
 //
 //   sampledata <sample-data folder> <program folder> [--contact-sheet <prefix>]
 //

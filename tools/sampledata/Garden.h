@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CatalogNames.h"
+#include "OutputFolder.h"
+#include "PictureTable.h"
+
+// The garden's game data: forty levels in five groups, the kinds their events
+// and generators name, the tree kinds that stand on them, the parallax layers
+// and each group's scene, a strip of eight 800 x 600 screens.
+namespace SampleData {
+
+constexpr int kGardenGroups = 5;
+constexpr int kLevelsPerGroup = 8;
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// The parallax layers, far to near; the garden layer holds the trees.
+enum GardenLayer { kSkyLayer, kFarLayer, kNearLayer, kGardenLayer, kFrontLayer, kLayerCount };
+extern const float kLayerShift[kLayerCount];
+
+struct TreeKind {
+    std::string name;
+    std::string fruit;  // the ripe fruit's catalogue picture
+    float wetMin, wetMax, tempMin, tempMax;
+};
+// Every tree kind the scenes plant, in trees.xml order.
+const std::vector<TreeKind>& GardenTreeKinds();
+
+// "garden_<group + 1>.xml", the scene file of group 0..4.
+std::string GroupSceneName(int group);
+
+// properties/pests.xml, falling_items.xml, trees.xml, layers_config.xml and
+// the falling items' small scenes under data/levels.
+bool MakeGardenKinds(OutputFolder& output, std::string& error);
+// properties/levels.xml.
+bool MakeGardenLevels(OutputFolder& output, std::string& error);
+// data/levels/garden_1.xml .. garden_5.xml.
+bool MakeGardenScenes(OutputFolder& output, std::string& error);
+
+// properties/particles.xml: the effects the game asks for by name and those
+// of the scenes' particle items.
+bool MakeGardenParticles(OutputFolder& output, std::string& error);
+constexpr const char* kPollenEffect = "Pollen";
+constexpr const char* kFirefliesEffect = "Fireflies";
+
+// properties/images.xml: the weather's fair and rainy cels, the sky, the
+// looping fan_* pictures and the foot pivots of standing art.
+bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
+                      std::string& error);
+
+// Formats a number the same way on every run: integers without a point,
+// others with up to six significant digits.
+std::string Num(double value);
+
+}  // namespace SampleData

@@ -1,0 +1,73 @@
+#include <string>
+
+#include "Garden.h"
+
+namespace SampleData {
+
+namespace {
+
+bool StartsWith(const std::string& name, const char* prefix) {
+    return name.rfind(prefix, 0) == 0;
+}
+
+// Pictures the weather switches: cel 0 fair, cel 1 rainy.
+bool IsWeatherArt(const std::string& name) {
+    return name.find("oblako") != std::string::npos || name.find("cloud") != std::string::npos ||
+           name.find("back_level_5_sky") != std::string::npos;
+}
+
+// Art that stands on the ground: its pivot is the middle of its foot, so the
+// scenes place it by where it stands.
+bool IsStandingArt(const std::string& name) {
+    return StartsWith(name, "dom_") || StartsWith(name, "fan_bushes_move") ||
+           StartsWith(name, "fan_fuontain_") || StartsWith(name, "back_level_1_building_") ||
+           (name.size() == 10 && name[0] == 'b' && name.compare(2, 6, "_bush_") == 0);
+}
+
+std::string AnimXml(int id, int mode, int start, int end) {
+    return "        <Anim id=\"" + Num(id) + "\" anim=\"" + Num(mode) + "\" start=\"" + Num(start) +
+           "\" end=\"" + Num(end) + "\" />\n";
+}
+
+// The entry of one picture, or nothing when the catalogue's defaults (pivot
+// in the middle, the cel animation as it is) serve.
+std::string ImageXml(const std::string& name, const PictureRule& rule) {
+    constexpr int kRunsOn = 0, kRepeats = 3;
+    std::string anims;
+    if (IsWeatherArt(name) && rule.frames == 2) {
+        anims = AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1);
+    } else if (name == "nebo") {
+        anims = AnimXml(0, kRunsOn, 0, 0);
+    } else if (StartsWith(name, "fan_") && rule.frames > 1) {
+        anims = AnimXml(0, kRepeats, 0, rule.frames - 1);
+    }
+    std::string pivot;
+    if (IsStandingArt(name)) {
+        pivot = " img_off_x=\"" + Num(rule.width / 2) + "\" img_off_y=\"" + Num(rule.height) + "\"";
+    }
+    if (anims.empty() && pivot.empty()) {
+        return "";
+    }
+    return "    <Image image_id=\"" + name + "\"" + pivot + ">\n" + anims + "    </Image>\n";
+}
+
+}  // namespace
+
+bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
+                      std::string& error) {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<Images>\n";
+    for (const CatalogEntry& entry : names.Entries()) {
+        const PictureRule* rule = entry.kind == "image" ? pictures.Match(entry.name) : nullptr;
+        if (rule != nullptr) {
+            xml += ImageXml(entry.name, *rule);
+        }
+    }
+    xml += "</Images>\n";
+    if (!output.Write("properties/images.xml", xml)) {
+        error = output.Error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace SampleData

@@ -1,0 +1,181 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Garden.h"
+
+namespace SampleData {
+
+const float kLayerShift[kLayerCount] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
+
+namespace {
+
+struct PestKind {
+    const char* name;
+    int type;  // 0 worm, 1 larva, 2 locust, 3 raven
+    float health, moveSpeed, eatTime;
+    std::vector<const char*> images;  // by slot from 0
+};
+
+// Slow, frail pests first; the raven is the toughest and fastest.
+const std::vector<PestKind>& PestKinds() {
+    static const std::vector<PestKind> kinds = {
+        {"worm", 0, 1, 12, 3, {"worm_move", "worm_move2", "worm_eat", "pest_death"}},
+        {"larva",
+         1,
+         2,
+         10,
+         3,
+         {"larva_move", "larva_move2", "larva_eat", "pest_death", "larva_to_kell1",
+          "larva_to_kell2", "kell_to_butterfly", "butterfly_fly", "larva_final"}},
+        {"locust", 2, 2, 40, 2.5f, {"locusts", "locust_jump", "pest_death"}},
+        {"raven",
+         3,
+         3,
+         90,
+         2,
+         {"raven_fly", "raven_downs", "raven_ups", "raven_go", "raven_go2", "raven_thiefs",
+          "raven_death"}},
+    };
+    return kinds;
+}
+
+struct FallingKind {
+    const char* name;
+    int type;  // 0 leaf, 1..3 sprays of 2, 4, 6 leaves, 4 golden, 5 money, 6 bonus
+    const char* picture;
+};
+
+const std::vector<FallingKind>& FallingKinds() {
+    static const std::vector<FallingKind> kinds = {
+        {"leaf", 0, "leaf_inc"},
+        {"spray_2", 1, "leaf_inc3"},
+        {"spray_4", 2, "leaf_inc5"},
+        {"spray_6", 3, "leaf_inc7"},
+        {"golden_leaf", 4, "leaf_down_golden"},
+        {"money_leaf", 5, "leaf_down_money"},
+        {"bonus", 6, "IMAGE_bonus_spray_particle"},
+    };
+    return kinds;
+}
+
+std::string Attr(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + value + "\"";
+}
+
+std::string PestsXml() {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<Pests>\n";
+    for (const PestKind& pest : PestKinds()) {
+        xml += "    <Pest" + Attr("name", pest.name) + Attr("type", Num(pest.type)) +
+               Attr("health", Num(pest.health)) + Attr("move_speed", Num(pest.moveSpeed)) +
+               Attr("eat_time", Num(pest.eatTime)) + ">\n        <Images>\n";
+        for (size_t slot = 0; slot < pest.images.size(); ++slot) {
+            xml += "            <Image" + Attr("id", Num(static_cast<double>(slot))) +
+                   Attr("image_id", pest.images[slot]) + " />\n";
+        }
+        xml += "        </Images>\n    </Pest>\n";
+    }
+    return xml + "</Pests>\n";
+}
+
+std::string FallingSceneName(const FallingKind& kind) {
+    return std::string("fall_") + kind.name + ".xml";
+}
+
+// Leaves fade out over two seconds and grow on the trees at 0.8 of their size.
+std::string FallingItemsXml() {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<FallingItems>\n";
+    int id = 1;
+    for (const FallingKind& kind : FallingKinds()) {
+        xml += "    <Item" + Attr("name", kind.name) + Attr("type", Num(kind.type)) +
+               Attr("id", Num(id++)) + Attr("item_filename", FallingSceneName(kind)) + " />\n";
+    }
+    return xml +
+           "    <LeafsCfg>\n        <FadeTimeMax value=\"2\" />\n"
+           "        <Scale value=\"0.8\" />\n    </LeafsCfg>\n</FallingItems>\n";
+}
+
+// A falling item's scene: one root whose picture the item shows.
+std::string FallingSceneXml(const FallingKind& kind) {
+    return "<?xml version=\"1.0\" ?>\n<FormatInfo Format=\"TLevelHierarchy\" MajorVersion=\"1\" "
+           "MinorVersion=\"0\" />\n<Shapes>\n    <Shape" +
+           Attr("str_id", kind.picture) +
+           " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\" "
+           "y=\"0\" />\n</Shapes>\n";
+}
+
+// Fruits are worth more the later their tree appears; a fallen fruit less,
+// one left to lie on the ground least.
+std::string TreesXml() {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<Trees>\n";
+    int rank = 0;
+    for (const TreeKind& kind : GardenTreeKinds()) {
+        const int onBranch = 10 + 5 * rank++;
+        xml += "    <Tree" + Attr("name", kind.name) + Attr("tree_templ", kind.name) +
+               " wither_leafs_period=\"12\" tear_off_leafs_period=\"16\""
+               " wither_branches_period=\"20\" tear_off_branches_period=\"24\""
+               " fruiting_start_phase_idx=\"3\" grow_delay=\"4\" flowers_grow_period=\"6\""
+               " fruits_grow_period=\"8\" fruits_rot_period=\"8\" fruits_fall_velocity=\"200\">\n";
+        xml += "        <ClimateLimits" + Attr("wet_min", Num(kind.wetMin)) +
+               Attr("wet_max", Num(kind.wetMax)) + Attr("temp_min", Num(kind.tempMin)) +
+               Attr("temp_max", Num(kind.tempMax)) + " />\n        <Costs>\n";
+        const int costs[3] = {onBranch, onBranch * 3 / 5, onBranch / 5};
+        const char* lists[3] = {"OnBranch", "OnFall", "OnGround"};
+        for (int list = 0; list < 3; ++list) {
+            xml += std::string("            <") + lists[list] + ">\n                <Item" +
+                   Attr("name", kind.fruit) + Attr("cost", Num(costs[list])) +
+                   " />\n            </" + lists[list] + ">\n";
+        }
+        xml += "        </Costs>\n    </Tree>\n";
+    }
+    return xml + "</Trees>\n";
+}
+
+std::string LayersConfigXml() {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<LayersConfig" +
+                      Attr("num_layers_max", Num(kLayerCount)) +
+                      Attr("default_layer_idx", Num(kGardenLayer)) + ">\n";
+    for (float shift : kLayerShift) {
+        xml += "    <Layer" + Attr("shift_mult", Num(shift)) + " />\n";
+    }
+    return xml + "</LayersConfig>\n";
+}
+
+}  // namespace
+
+std::string Num(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// Each kind's limits hold every level's climate (wet 0.35..0.65, temp
+// 0.4..0.7), so no tree withers from the weather alone.
+const std::vector<TreeKind>& GardenTreeKinds() {
+    static const std::vector<TreeKind> kinds = {
+        {"Apple-tree", "apple_fr_0_0", 0.15f, 0.85f, 0.1f, 0.8f},
+        {"Cherry-tree", "Cherri_fr_0_0", 0.2f, 0.9f, 0.15f, 0.85f},
+        {"Pear-tree", "Pear_fr_0_0", 0.1f, 0.8f, 0.2f, 0.9f},
+        {"Orange-tree", "orange_fr_0_0", 0.2f, 0.8f, 0.3f, 0.95f},
+        {"Wine-tree", "wine_fr_0_0", 0.1f, 0.75f, 0.25f, 0.9f},
+        {"Fenwold-tree", "fenwold_fr_0_0", 0.25f, 0.75f, 0.3f, 0.8f},
+    };
+    return kinds;
+}
+
+bool MakeGardenKinds(OutputFolder& output, std::string& error) {
+    bool written = output.Write("properties/pests.xml", PestsXml()) &&
+                   output.Write("properties/falling_items.xml", FallingItemsXml()) &&
+                   output.Write("properties/trees.xml", TreesXml()) &&
+                   output.Write("properties/layers_config.xml", LayersConfigXml());
+    for (const FallingKind& kind : FallingKinds()) {
+        written =
+            written && output.Write("data/levels/" + FallingSceneName(kind), FallingSceneXml(kind));
+    }
+    if (!written) {
+        error = output.Error();
+    }
+    return written;
+}
+
+}  // namespace SampleData
