@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "InputLogTarget.h"
 #include "TempDir.h"
 #include "app/DemoControls.h"
 #include "app/DemoStream.h"
@@ -17,40 +18,6 @@ using Lumo::Buffer;
 using Lumo::DemoStream;
 namespace Msg = Lumo::Platform::Msg;
 namespace DemoCode = Lumo::DemoCode;
-
-// Notes every widget call with the update it arrived in.
-class LoggingTarget : public Lumo::InputTarget {
-public:
-    explicit LoggingTarget(const int& update) : mUpdate(update) {}
-    void MapInputPoint(int&, int&) override {}
-    void MouseMove(int x, int y) override { Log("move " + Pair(x, y)); }
-    void MouseDown(int x, int y, int code) override {
-        Log("down " + Pair(x, y) + " " + std::to_string(code));
-    }
-    void MouseUp(int x, int y, int code) override {
-        Log("up " + Pair(x, y) + " " + std::to_string(code));
-    }
-    void MouseExit() override { Log("exit"); }
-    void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
-    void KeyDown(int key) override { Log("keydown " + std::to_string(key)); }
-    void KeyUp(int key) override { Log("keyup " + std::to_string(key)); }
-    void CharInput(uint16_t c) override { Log("char " + std::to_string(c)); }
-    void GotFocus() override {}
-    void LostFocus() override {}
-    void ReleaseCapture() override {}
-    void InvalidateTree() override {}
-    void NotifyDisplayChangedTree() override {}
-    bool IsKeyDown(int) const override { return false; }
-    void ClearKeyDownTable() override {}
-    int HeldButtons() const override { return 0; }
-
-    std::vector<std::string> mLog;
-
-private:
-    static std::string Pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-    void Log(const std::string& text) { mLog.push_back(std::to_string(mUpdate) + ": " + text); }
-    const int& mUpdate;
-};
 
 Lumo::Platform::WindowMessage Pointer(uint32_t kind, int x, int y) {
     return {0, kind, 0, Lumo::Platform::MakeLParam(x, y)};
@@ -142,12 +109,12 @@ TEST_F(DemoSessionTest, RecordedSessionReplaysTheSameWidgetCallsAndAnswers) {
         app.mDemoFilePath = DemoPath();
         app.mRecordingDemo = true;
         app.mRandSeed = 1234;
-        LoggingTarget target(app.mUpdateCount);
+        LumoTest::InputLogTarget target(app.mUpdateCount);
         app.SetInputTarget(&target);
         RunScript(app, recordedAnswers);
         app.WriteDemoFile();
         app.mRecordingDemo = false;
-        recordedLog = target.mLog;
+        recordedLog = target.StampedLog();
         app.SetInputTarget(nullptr);
     }
     ASSERT_FALSE(recordedLog.empty());
@@ -164,7 +131,7 @@ TEST_F(DemoSessionTest, RecordedSessionReplaysTheSameWidgetCallsAndAnswers) {
     std::string error;
     ASSERT_TRUE(app.ReadDemoFile(error)) << error;
     EXPECT_EQ(app.mRandSeed, 1234);
-    LoggingTarget target(app.mUpdateCount);
+    LumoTest::InputLogTarget target(app.mUpdateCount);
     app.SetInputTarget(&target);
     RunScript(app, replayedAnswers);
     app.SetInputTarget(nullptr);
@@ -172,7 +139,7 @@ TEST_F(DemoSessionTest, RecordedSessionReplaysTheSameWidgetCallsAndAnswers) {
 
     // The live dispatch also moves the pointer for each button message; the
     // recording keeps only moves that change the position.
-    EXPECT_EQ(WithoutRepeatedMoves(target.mLog), WithoutRepeatedMoves(recordedLog));
+    EXPECT_EQ(WithoutRepeatedMoves(target.StampedLog()), WithoutRepeatedMoves(recordedLog));
     EXPECT_EQ(replayedAnswers, recordedAnswers);
     EXPECT_EQ(recordedAnswers[0], "1 5");
     EXPECT_EQ(recordedAnswers[1], "clip text");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "InputLogTarget.h"
 #include "TempDir.h"
 #include "app/WindowSystem.h"
 #include "platform/window/WindowMessages.h"
@@ -17,44 +18,6 @@ namespace {
 
 namespace Msg = Lumo::Platform::Msg;
 using Lumo::Platform::WindowMessage;
-
-// Writes down each widget call with the update count it arrived at.
-class UpdateStampedTarget : public Lumo::InputTarget {
-public:
-    explicit UpdateStampedTarget(const int& update) : mUpdate(update) {}
-    void MapInputPoint(int&, int&) override {}
-    void MouseMove(int x, int y) override { Log("move " + Pair(x, y)); }
-    void MouseDown(int x, int y, int code) override {
-        Log("down " + Pair(x, y) + " " + std::to_string(code));
-    }
-    void MouseUp(int x, int y, int code) override {
-        Log("up " + Pair(x, y) + " " + std::to_string(code));
-    }
-    void MouseExit() override { Log("exit"); }
-    void MouseWheel(int delta) override { Log("wheel " + std::to_string(delta)); }
-    void KeyDown(int key) override { Log("keydown " + std::to_string(key)); }
-    void KeyUp(int key) override { Log("keyup " + std::to_string(key)); }
-    void CharInput(uint16_t c) override { Log("char " + std::to_string(c)); }
-    void GotFocus() override {}
-    void LostFocus() override {}
-    void ReleaseCapture() override {}
-    void InvalidateTree() override {}
-    void NotifyDisplayChangedTree() override {}
-    bool IsKeyDown(int) const override { return false; }
-    void ClearKeyDownTable() override {}
-    int HeldButtons() const override { return 0; }
-
-    std::vector<std::string> mLog;
-    std::vector<int> mUpdates;
-
-private:
-    static std::string Pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-    void Log(const std::string& text) {
-        mLog.push_back(text);
-        mUpdates.push_back(mUpdate);
-    }
-    const int& mUpdate;
-};
 
 // A window system that delivers a scripted burst of messages through the
 // application's window procedure when the pump runs after a given update.
@@ -128,7 +91,7 @@ TEST(PumpStepTest, AWholeBurstOfInputIsDeliveredBeforeTheNextUpdateInOrder) {
     LumoTest::TestApp app;
     BurstWindowSystem windows(app);
     app.SetWindowSystem(&windows);
-    UpdateStampedTarget target(app.mUpdateCount);
+    LumoTest::InputLogTarget target(app.mUpdateCount);
     app.SetInputTarget(&target);
     app.mLoaded = true;
     app.ResetUpdateTimer();
@@ -151,7 +114,7 @@ protected:
 
     // Runs 40 updates of a session whose input arrives in bursts; the
     // loading batch is handed over at the first update, as in a real run.
-    void RunSession(LumoTest::TestApp& app, UpdateStampedTarget& target, bool playing) {
+    void RunSession(LumoTest::TestApp& app, LumoTest::InputLogTarget& target, bool playing) {
         BurstWindowSystem windows(app);
         app.SetWindowSystem(&windows);
         app.SetInputTarget(&target);
@@ -191,7 +154,7 @@ TEST_F(PumpStepDemoTest, RecordedBurstReplaysIdentically) {
     std::vector<int> recordedUpdates;
     {
         LumoTest::TestApp app;
-        UpdateStampedTarget target(app.mUpdateCount);
+        LumoTest::InputLogTarget target(app.mUpdateCount);
         RunSession(app, target, false);
         recordedLog = target.mLog;
         recordedUpdates = target.mUpdates;
@@ -199,7 +162,7 @@ TEST_F(PumpStepDemoTest, RecordedBurstReplaysIdentically) {
     ASSERT_EQ(recordedLog.size(), 1100u + 6u);
 
     LumoTest::TestApp app;
-    UpdateStampedTarget target(app.mUpdateCount);
+    LumoTest::InputLogTarget target(app.mUpdateCount);
     RunSession(app, target, true);
     EXPECT_EQ(target.mLog, recordedLog);
     EXPECT_EQ(target.mUpdates, recordedUpdates);

@@ -1,37 +1,24 @@
-// Picks the blit row loops for this processor once, at first use.
+// The blit row loops in use: the best family for this processor, chosen once.
 
 #include "render/blit/BlitRows.h"
 
-#include <atomic>
+#include "render/KernelChoice.h"
 
 namespace Lumo {
 namespace BlitRows {
 
 namespace {
 
-const Kernels& Best() {
-    if (const Kernels* avx2 = Avx2()) {
-        return *avx2;
-    }
-    if (const Kernels* sse2 = Sse2()) {
-        return *sse2;
-    }
-    return Scalar();
-}
-
-std::atomic<const Kernels*>& ActiveSlot() {
-    static std::atomic<const Kernels*> active{&Best()};
-    return active;
-}
+using Choice = KernelChoice<Kernels, Avx2, Sse2, Scalar>;
 
 }  // namespace
 
 const Kernels& Active() {
-    return *ActiveSlot().load(std::memory_order_relaxed);
+    return Choice::Active();
 }
 
 const Kernels& SetActive(const Kernels& kernels) {
-    return *ActiveSlot().exchange(&kernels, std::memory_order_relaxed);
+    return Choice::SetActive(kernels);
 }
 
 }  // namespace BlitRows
