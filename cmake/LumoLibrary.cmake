@@ -40,6 +40,8 @@ function(lumo_link_layers_used target)
     list(APPEND files ${headers})
   endforeach()
   list(REMOVE_DUPLICATES files)
+  # An include added later must reach the link: the scan runs again then.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
   set(highest -1)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z]+/")
