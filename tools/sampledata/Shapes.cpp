@@ -256,8 +256,8 @@ Paint Shaded(const Shape& shape, Rgba base, float bevel, float gloss) {
         // Specular highlight along the half vector between light and viewer.
         const float hx = lx, hy = ly, hz = lz + 1.0f;
         const float hl = Length(Length(hx, hy), hz);
-        const float spec = std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl);
-        c = Lighten(c, gloss * std::pow(spec, 24.0f));
+        const float highlight = std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl);
+        c = Lighten(c, gloss * std::pow(highlight, 24.0f));
         c.a = base.a;
         return c;
     };
