@@ -1,42 +1,15 @@
 // Feeds arbitrary bytes to the resource manager as its manifest: the groups,
 // the records of every kind and their attributes, and the first error with
 // its line and file. Nothing is loaded; the group lists and lookups are walked.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "ScratchFile.h"
 #include "assets/ResourceManager.h"
 
-namespace {
-
-// One scratch file per process, removed when the fuzzer exits.
-char gInputPath[] = "/tmp/fuzz_resource_manifest_XXXXXX";
-
-const char* InputPath() {
-    static const bool created = [] {
-        int descriptor = mkstemp(gInputPath);
-        if (descriptor < 0)
-            std::abort();
-        close(descriptor);
-        std::atexit([] { std::remove(gInputPath); });
-        return true;
-    }();
-    (void)created;
-    return gInputPath;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* path = InputPath();
-    std::FILE* out = std::fopen(path, "wb");
-    if (out == nullptr)
-        std::abort();
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    const char* path = FuzzSupport::WriteScratchFile(data, size);
 
     Lumo::ResourceManager manager(nullptr);
     const bool parsed = manager.ParseResourcesFile(path);
