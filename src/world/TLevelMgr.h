@@ -59,7 +59,7 @@ public:
     titem* CreateItem(const titem_templ& templ, bool add);
     // The item of a "Shape" element's "item_type" and "str_id", not added:
     // the hierarchy reader gives it its id and place.
-    titem* MakeNodeFromXml(const TiXmlElement* element) const;
+    titem* MakeNodeFromXml(const TiXmlElement* element);
     NodeFactory GetNodeFactory() const override;
     bool WriteFormatInfo(TiXmlNode* node) const override;
     // Deletes every level item (the listener is not told) and leaves the
@@ -79,9 +79,9 @@ public:
     tworld& GetWorld() { return *mWorld; }
 
 protected:
-    // The item class of the template's kind. No kind has its item class yet,
-    // so every kind answers none.
-    virtual titem* MakeItemOfKind(const titem_templ& templ) const;
+    // The item class of the template's kind: image, animation and particle
+    // items; none for the other kinds and for unknown ones.
+    virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
