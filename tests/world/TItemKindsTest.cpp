@@ -1,11 +1,11 @@
 // The image, animation, particle and bush items of a level scene.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "CatalogTestSupport.h"
 #include "LevelMgrTestSupport.h"
 #include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
@@ -178,28 +178,12 @@ TEST_F(TItemKindsTest, AParticleItemIsHitAroundItsPositionAndEmptyWithoutATempla
     empty.draw(graphics);
 }
 
-// The catalog's background of bush 5 points at a green picture while the
-// test runs.
-class BushBackground {
-public:
-    BushBackground() {
-        mImage.SetSize(8, 8);
-        mImage.FillRect(Lumo::Rect(0, 0, 8, 8), Lumo::Color(0, 200, 0, 255), 0);
-        mPrevious = Global().exchange(&mImage);
-    }
-    ~BushBackground() { Global().store(mPrevious); }
-
-    static std::atomic<Lumo::Image*>& Global() {
-        const int id = Lumo::ResCatalog::GetIdByName("b5_bush_05");
-        return *static_cast<std::atomic<Lumo::Image*>*>(Lumo::ResCatalog::kGlobals[id].global);
-    }
-
-    MemoryImage mImage;
-    Lumo::Image* mPrevious = nullptr;
-};
-
 TEST_F(TItemKindsTest, ABushReadsTheFileAndBackgroundOfItsLastCharacter) {
-    BushBackground background;
+    // The catalog's background of bush 5 is a green picture.
+    MemoryImage green;
+    green.SetSize(8, 8);
+    green.FillRect(Lumo::Rect(0, 0, 8, 8), Lumo::Color(0, 200, 0, 255), 0);
+    CatalogTest::BoundCatalogImage background("b5_bush_05", &green);
     Lumo::titem_img_fon_anim bush(titem_templ(titem_templ::kImage, "garden_bush5"));
     EXPECT_EQ(bush.get_animation_file(), "properties/bush5.xml");
     EXPECT_EQ(bush.get_background_id(), Lumo::ResCatalog::GetIdByName("b5_bush_05"));
