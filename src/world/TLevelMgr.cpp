@@ -119,6 +119,8 @@ titem* TLevelMgr::MakeItemOfKind(const titem_templ& templ) {
             return new titem_anim(templ);
         case titem_templ::kParticleSystem:
             return new titem_ps(templ);
+        case titem_templ::kFallingItem:
+            return MakeFallingItem(templ);
         default:
             return nullptr;
     }

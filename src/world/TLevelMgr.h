@@ -79,12 +79,18 @@ public:
     tworld& GetWorld() { return *mWorld; }
 
 protected:
-    // The item class of the template's kind: image, animation and particle
-    // items; none for the other kinds and for unknown ones.
+    // The item class of the template's kind: image, animation, particle and
+    // falling items; none for the other kinds and for unknown ones.
     virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
+    // The falling item of the kind the template names, dressed in the scene
+    // of the kind's item file; none for an unknown kind or type.
+    titem* MakeFallingItem(const titem_templ& templ);
+    // Gives the item the look and the children of the scene's root, whose
+    // draw priorities are raised by the item's, then deletes the root.
+    void MergeFallingScene(titem& item, titem* scene);
 
     // Destroyed from the last: the camera, the world, the catalogues; the
     // node manager base then deletes the level items.

@@ -1,21 +1,17 @@
 // The image, animation, particle and bush items of a level scene.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "CatalogTestSupport.h"
-#include "LevelMgrTestSupport.h"
+#include "SceneItemsTestSupport.h"
 #include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
-#include "world/RandomTable.h"
-#include "world/TImgMgr.h"
 #include "world/TItemBush.h"
 #include "world/TItemKinds.h"
 #include "world/TLevelMgr.h"
-#include "world/TParticleSystemMgr.h"
 
 namespace {
 
@@ -24,54 +20,8 @@ using Lumo::LumoVector2;
 using Lumo::MemoryImage;
 using Lumo::titem_templ;
 
-std::string ParticleFixture() {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/particles/templates.xml";
-}
-
-// An image catalogue of one still picture and one strip of four cels with two
-// animations, a particle catalogue with the fixture's templates, and the
-// scene fixture's four layers.
-class TItemKindsTest : public ::testing::Test {
-protected:
-    TItemKindsTest()
-        : images([this](const std::string& name) { return Find(name); },
-                 [](const Lumo::Image*) { return std::string(); }),
-          effects([this](const std::string& name) { return Find(name); }) {
-        still.SetSize(10, 20);
-        strip.SetSize(4, 16);
-        strip.mNumRows = 4;
-        pictures = {{"IMAGE_STILL", &still},
-                    {"IMAGE_STRIP", &strip},
-                    {"IMAGE_STAR", &still},
-                    {"IMAGE_PARTICLE", &still}};
-        Lumo::ImageEntry* entry = images.Find("IMAGE_STRIP");
-        entry->animationCount = 2;
-        for (int i = 0; i < 2; ++i) {
-            entry->animations[i] = Lumo::ImageAnimation{i, 3, 2 * i, 2 * i + 1, 0.2f};
-        }
-        effects.LoadTemplatesFrom(ParticleFixture());
-        Lumo::RandomTable::Fill(7);
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(mFolder.Ok());
-        ASSERT_TRUE(mLevels.LoadLayersConfig(Lumo::TLevelMgr::GetLayersConfigPath()));
-    }
-
-    Lumo::Image* Find(const std::string& name) {
-        auto found = pictures.find(name);
-        return found != pictures.end() ? found->second : nullptr;
-    }
-
-    MemoryImage still;
-    MemoryImage strip;
-    std::map<std::string, Lumo::Image*> pictures;
-    Lumo::TImgMgr images;
-    Lumo::TParticleSystemMgr effects;
-    LevelMgrTest::InSceneFolder mFolder;
-    Lumo::TLevelMgr mLevels{800, 600};
-};
+// The item kinds over the shared catalogues and level manager.
+class TItemKindsTest : public SceneItemsTest::SceneItemsFixture {};
 
 TEST_F(TItemKindsTest, TheFactoryMakesTheSimpleKindsAndNoneForUnknownOnes) {
     struct Case {

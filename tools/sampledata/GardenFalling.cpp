@@ -24,15 +24,15 @@ std::string FallingSceneXml(const FallingKind& kind) {
     if (kind.sparkles.empty()) {
         return xml + " />\n</Shapes>\n";
     }
-    xml += ">\n";
+    xml += ">\n        <SubShapes>\n";
     int id = 1;
     for (const char* sparkle : kind.sparkles) {
-        xml += "        <Shape" + Attr("str_id", sparkle) + " item_type=\"5\" layer_idx=\"3\"" +
+        xml += "            <Shape" + Attr("str_id", sparkle) + " item_type=\"5\" layer_idx=\"3\"" +
                Attr("id", Num(id)) + Attr("x", Num(8 * (id % 2 == 0 ? id : -id))) +
                " y=\"0\" draw_priority=\"1\" />\n";
         ++id;
     }
-    return xml + "    </Shape>\n</Shapes>\n";
+    return xml + "        </SubShapes>\n    </Shape>\n</Shapes>\n";
 }
 
 }  // namespace
