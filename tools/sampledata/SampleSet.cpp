@@ -57,6 +57,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddTreeRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -88,7 +89,8 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
-        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
+        !MakeGardenImages(mOutput, mNames, mPictures, error) ||
+        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
