@@ -11,6 +11,7 @@
 #include "Animations.h"
 #include "ContactSheet.h"
 #include "FontMaker.h"
+#include "GameTexts.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -58,6 +59,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
     AddGaugeRecipes(mRecipes);
+    AddTreeRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -90,8 +92,12 @@ bool SampleSet::Generate() {
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error) ||
-        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error)) {
+        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error) ||
+        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
+    }
+    if (!MakeGameTexts(mInput, mOutput, error)) {
+        return Fail("writing the game texts: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
