@@ -58,6 +58,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddLoadingRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
