@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
+#include "LogoCards.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -95,6 +96,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeLogoCards(mOutput, mRecipes, error)) {
+        return Fail("drawing the logo cards: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
