@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
+#include "LogoCards.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -60,6 +61,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddCreatureRecipes(mRecipes);
     AddGaugeRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
+    AddLoadingRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -98,6 +100,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeLogoCards(mOutput, mRecipes, error)) {
+        return Fail("drawing the logo cards: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

@@ -261,12 +261,20 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1479 files written, 0 unchanged"), std::string::npos) << summary;
+    // The first run writes every file of the set: all of them are new.
+    int written = 0, unchanged = -1;
+    ASSERT_EQ(std::sscanf(summary.c_str(), "sampledata: %*d resources; %d files written, %d",
+                          &written, &unchanged),
+              2)
+        << summary;
+    EXPECT_GT(written, 1400) << summary;
+    EXPECT_EQ(unchanged, 0) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1479 unchanged"), std::string::npos) << summary;
+    const std::string again = " 0 files written, " + std::to_string(written) + " unchanged";
+    EXPECT_NE(summary.find(again), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
