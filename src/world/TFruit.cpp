@@ -21,13 +21,16 @@ bool tree_paused(const tshape& shape) {
     return owner != nullptr && owner->is_paused();
 }
 
-// The kind's period over the multiplier; false when the tree has no period.
-bool step_time_of(const tshape& shape, float period, float multiplier, float& stepTime) {
-    if (shape.get_tree() == nullptr || period <= 1e-6f) {
-        return false;
+// Step time and timer become the kind's period (flowers or fruit) over the
+// multiplier; nothing changes without a tree or a period.
+void take_step_time(const tshape& shape, float TreeDesc::*period, float multiplier, float& stepTime,
+                    float& stepTimer) {
+    const tree* owner = shape.get_tree();
+    if (owner == nullptr || owner->get_kind().*period <= 1e-6f) {
+        return;
     }
-    stepTime = period / multiplier;
-    return true;
+    stepTime = owner->get_kind().*period / multiplier;
+    stepTimer = stepTime;
 }
 
 }  // namespace
@@ -39,11 +42,8 @@ tfruitovary::tfruitovary(const ShapeTemplate* templ) : tshape(templ) {
 }
 
 void tfruitovary::take_step_time() {
-    const tree* owner = get_tree();
-    if (owner != nullptr &&
-        step_time_of(*this, owner->get_kind().flowers_grow_period, mGrowMultiplier, mStepTime)) {
-        mStepTimer = mStepTime;
-    }
+    Lumo::take_step_time(*this, &TreeDesc::flowers_grow_period, mGrowMultiplier, mStepTime,
+                         mStepTimer);
 }
 
 void tfruitovary::set_tree(tree* owner) {
@@ -139,11 +139,8 @@ void tfruitovary::restart(bool showFirstImage) {
 tfruit::tfruit(const ShapeTemplate* templ) : tshape(templ) {}
 
 void tfruit::take_step_time() {
-    const tree* owner = get_tree();
-    if (owner != nullptr &&
-        step_time_of(*this, owner->get_kind().fruits_grow_period, mGrowMultiplier, mStepTime)) {
-        mStepTimer = mStepTime;
-    }
+    Lumo::take_step_time(*this, &TreeDesc::fruits_grow_period, mGrowMultiplier, mStepTime,
+                         mStepTimer);
 }
 
 void tfruit::set_tree(tree* owner) {

@@ -73,7 +73,8 @@ TEST_F(TreeKindsTest, ATreeIsBuiltFromItsPhaseFilesWithAHiddenTrunkCopy) {
 }
 
 TEST_F(TreeKindsTest, AKindWithoutEveryPhaseFileGivesNoTree) {
-    for (const char* name : {"Broken-tree", "Bare-tree", "Unknown-tree"}) {
+    // A phase whose root is no trunk cannot carry a tree either.
+    for (const char* name : {"Broken-tree", "Bare-tree", "Unknown-tree", "Leaf-rooted-tree"}) {
         EXPECT_EQ(world.shapes.CreateTree(name), nullptr) << name;
     }
     // The phases read before the missing one are gone with the tree.

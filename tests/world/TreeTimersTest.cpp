@@ -211,4 +211,43 @@ TEST_F(TreeTimersTest, ATornBranchIsReplacedAtOnceByItsEarliestForm) {
     EXPECT_EQ(apple->get_branches_tear_off().get_falling().size(), 1u);
 }
 
+TEST_F(TreeTimersTest, ARegrownBranchTakesItsQueuedLeavesAndBendsWithIt) {
+    std::unique_ptr<tree> apple(world.shapes.CreateTree("Apple-tree"));
+    ASSERT_NE(apple, nullptr);
+    tshape* appleTrunk = apple->get_trunk();
+    appleTrunk->set_alpha(1.0f);
+    std::vector<tshape*> found;
+    tshape::collect_by_id(appleTrunk, 2, found);
+    tshape* branch = found[0];
+    branch->set_phase(1);
+    found.clear();
+    tshape::collect_by_id(branch, 3, found);
+    tshape* leaf = found[0];
+    leaf->grow();
+    tree::wither_leaf(leaf, 1.0f);  // still fading: it waits in the queue
+    apple->get_leafs_tear_off().queue_leaf(leaf);
+    ASSERT_NE(apple->start_bend(branch, 0.07f, 0.5f), nullptr);
+
+    ASSERT_NE(apple->regrow_branch(branch), nullptr);
+    EXPECT_TRUE(apple->get_leafs_tear_off().get_queue().empty());
+    EXPECT_TRUE(apple->get_swing_records().empty());
+    apple->update(0.01f);
+}
+
+TEST_F(TreeTimersTest, AFruitOfAKindWithoutFallSpeedLandsAtOnce) {
+    Lumo::TreeDesc kind = world.shapes.GetTreeKind("Apple-tree");
+    kind.fruits_fall_velocity = 0.0f;
+    owner = std::make_unique<tree>(kind);
+    owner->set_listener(&events);
+    owner->set_trunk(static_cast<tbranch*>(world.Make(TreeTest::kTrunk0)));
+    tshape* branch = world.Add(TreeTest::kBranch1, owner->get_trunk());
+    branch->set_position_2d(LumoVector2(0.0f, -50.0f));
+    auto* fruit = static_cast<Lumo::tfruit*>(world.Add(TreeTest::kFruit, branch));
+    fruit->set_tree(owner.get());
+    Lumo::tfruit* copy = Lumo::tfruit::detach(fruit, true);
+    world.affectors.Update(0.01f);
+    EXPECT_EQ(events.Count("fruit_landed"), 1);
+    EXPECT_NEAR(copy->get_world_position_2d().y, 20.0f, 0.01f);
+}
+
 }  // namespace
