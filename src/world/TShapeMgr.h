@@ -43,6 +43,7 @@ public:
     // file cannot be read or no kind has the name.
     TreeDesc GetTreeKind(const std::string& name);
     int GetTreeKindCount() const { return static_cast<int>(mTreeKinds.size()); }
+    const std::vector<TreeDesc>& GetTreeKinds() const { return mTreeKinds; }
 
     // The first template with the id, trees taken in name order.
     const ShapeTemplate* FindTemplate(int id) const;
