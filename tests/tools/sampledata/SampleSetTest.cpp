@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "../../assets/TestResourceHost.h"
 #include "CatalogNames.h"
 #include "ManifestWriter.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "assets/DSoundManager.h"
+#include "assets/ResourceManager.h"
+#include "catalog/ResCatalog.h"
 #include "data/XMLParser.h"
 #include "ext/AnimationManager.h"
 #include "ext/AnimationTemplate.h"
@@ -23,11 +26,14 @@
 #include "ext/ReportError.h"
 #include "platform/audio/AudioMixer.h"
 #include "render/FontData.h"
+#include "render/Image.h"
 #include "render/ImageFont.h"
 #include "render/imagelib/PictureLoader.h"
 #include "world/HierarchyFile.h"
+#include "world/ImageEntry.h"
 #include "world/LevelCatalog.h"
 #include "world/LevelKindCatalog.h"
+#include "world/TImgMgr.h"
 #include "world/TParticleSystemMgr.h"
 #include "world/TShapeMgr.h"
 
@@ -540,6 +546,9 @@ TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
     ASSERT_GE(effectOrder.size(), 3u);
     EXPECT_EQ(effectOrder[0], "hilite");
     EXPECT_EQ(effectOrder[2], "FruitGather");
+    for (const std::string& name : effectOrder) {
+        EXPECT_TRUE(knowsEffect(name)) << name;
+    }
 
     // Every catalogue entry names a picture and stays within its cels: the
     // weather's pictures switch between a fair cel 0 and a rainy cel 1.
@@ -587,6 +596,57 @@ TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
     }
 }
 
+// The image catalogue reads images.xml against the loaded and bound groups as
+// the play screen does: every entry finds its picture (none is skipped), is
+// found again by its name, and every animation it plays beyond one frame has
+// the picture's cels and cel animation behind it.
+TEST_F(GardenSampleTest, EveryCatalogueEntryFindsItsLoadedPicture) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(sRoot);
+    LumoTest::TestResourceHost host;
+    auto resources = std::make_unique<Lumo::ResourceManager>(&host);
+    ASSERT_TRUE(resources->ParseResourcesFile("properties\\resources.xml"))
+        << resources->GetErrorText();
+    for (const Lumo::ResCatalog::GroupBinding& binding : Lumo::ResCatalog::kGroupBindings) {
+        ASSERT_TRUE(resources->LoadResources(binding.group) &&
+                    Lumo::ResCatalog::FindBinder(binding.group)(resources.get()))
+            << binding.group << ": " << resources->GetErrorText();
+    }
+
+    TiXmlDocument imagesFile(Lumo::TImgMgr::kCatalogueFile);
+    ASSERT_TRUE(imagesFile.LoadFile());
+    std::vector<std::string> listed;
+    for (const TiXmlElement* image =
+             imagesFile.FirstChildElement("Images")->FirstChildElement("Image");
+         image != nullptr; image = image->NextSiblingElement("Image")) {
+        listed.push_back(image->Attribute("image_id"));
+    }
+    {
+        Lumo::TImgMgr catalogue(resources.get());
+        ASSERT_TRUE(catalogue.Load());
+        ASSERT_EQ(catalogue.GetNumEntries(), static_cast<int>(listed.size()));
+        for (int i = 0; i < catalogue.GetNumEntries(); ++i) {
+            const Lumo::ImageEntry* entry = catalogue.GetEntry(i);
+            SCOPED_TRACE(listed[i]);
+            ASSERT_NE(entry->image, nullptr);
+            EXPECT_EQ(catalogue.Find(listed[i]), entry);
+            const int cels = entry->image->mNumCols * entry->image->mNumRows;
+            for (int a = 0; a < entry->animationCount; ++a) {
+                const Lumo::ImageAnimation& anim = entry->animations[a];
+                EXPECT_TRUE(anim.firstFrame >= 0 && anim.lastFrame < cels) << a;
+                if (anim.lastFrame > anim.firstFrame) {
+                    EXPECT_NE(entry->image->mAnimInfo, nullptr) << a;
+                }
+            }
+        }
+    }
+    for (const Lumo::ResCatalog::GroupBinding& binding : Lumo::ResCatalog::kGroupBindings) {
+        Lumo::ResCatalog::DeleteGroupResources(resources.get(), binding.group);
+    }
+    resources.reset();
+    fs::current_path(previous);
+}
+
 TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) {
     const std::vector<float> shift = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
     std::vector<std::string> effectsAsked;
@@ -612,7 +672,7 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
             const float y = static_cast<float>(std::atof(shape->Attribute("y")));
             EXPECT_TRUE(y >= 0 && y < 600) << name;
             if (std::atoi(shape->Attribute("item_type")) == 2) {
-                const int level = static_cast<int>(x / kScreenWidth);
+                const int level = static_cast<int>(x / (kScreenWidth * shift[layer]));
                 ASSERT_TRUE(level >= 0 && level < kLevelsPerGroup) << name << " at " << x;
                 ++trees[level];
                 const Lumo::TreeDesc kind = mShapes.GetTreeKind(name);
