@@ -99,7 +99,7 @@ TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
     ASSERT_NE(sky.get_drawable().get_current(), nullptr);
     PictureNode clouds[3];
     for (int i = 0; i < 3; ++i) {
-        clouds[i].set_position_2d(LumoVector2(150.0f + 250.0f * i, 110.0f));
+        clouds[i].set_position_2d(LumoVector2(150.0f + 250.0f * i, 215.0f));
         clouds[i].get_drawable().set_anim("oblako_01", i == 2 ? 1 : 0, 0.0f);
     }
     clouds[1].get_drawable().change_anim(1, 1.0f);
