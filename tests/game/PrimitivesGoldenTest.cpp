@@ -28,6 +28,7 @@
 #include "world/TImg.h"
 #include "world/TImgMgr.h"
 #include "world/TNode.h"
+#include "world/TNodeAffMgr.h"
 #include "world/TParticleSystemMgr.h"
 
 namespace {
@@ -181,6 +182,45 @@ TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
         LumoTest::LoadGolden(LumoTest::GoldenPath("primitives.png", "world"), pixels);
     ASSERT_EQ(golden.size(), pixels.size());
     EXPECT_EQ(LumoTest::Compare(pixels, golden).worst, 0);
+}
+
+// The node animations on the sample set's own catalogue entries: a jump
+// drives the locust's played-once cels along its arc, a colourising tints a
+// cloud, and glass rain fades a drop as it runs down.
+TEST_F(PrimitivesGoldenTest, NodeAnimationsDriveTheSampleSetsPictures) {
+    Lumo::TImgMgr catalogue(mResources.get());
+    ASSERT_TRUE(catalogue.Load());
+    Lumo::TNodeAffMgr animations;
+
+    PictureNode locust;
+    locust.set_position_2d(LumoVector2(100.0f, 300.0f));
+    locust.get_drawable().set_anim("locust_jump", 0, 0.0f);
+    Lumo::timg* jump = locust.get_drawable().get_current();
+    ASSERT_NE(jump, nullptr);
+    ASSERT_FLOAT_EQ(jump->get_anim_duration(), 0.36f);  // six cels of 60 ms
+    animations.AddLocustJump(&locust, LumoVector2(300.0f, 300.0f), 50.0f, 1.0f);
+    animations.Update(0.5f);
+    EXPECT_EQ(jump->get_frame(), 3);
+    EXPECT_LT(locust.get_position_2d().y, 300.0f);  // over the arc
+    animations.Update(0.5f);
+    EXPECT_EQ(jump->get_frame(), 5);
+    EXPECT_NEAR(locust.get_position_2d().x, 300.0f, 0.01f);  // the arc's end
+
+    PictureNode cloud;
+    cloud.get_drawable().set_anim("oblako_01", 1, 0.0f);
+    animations.AddColorize(&cloud, Lumo::Color(255, 255, 255, 255), Lumo::Color(0, 0, 0, 255),
+                           1.0f);
+    animations.Update(0.5f);
+    EXPECT_EQ(cloud.get_drawable().get_current()->get_color(), Lumo::Color(127, 127, 127, 255));
+
+    PictureNode drop;
+    drop.set_position_2d(LumoVector2(400.0f, 100.0f));
+    drop.get_drawable().set_anim("rain_glass", -1, 0.0f);
+    ASSERT_NE(drop.get_drawable().get_current()->get_entry()->image, nullptr);
+    animations.AddRain(&drop, LumoVector2(0.0f, 1.0f), 40.0f, true, 1.0f);
+    animations.Update(0.25f);
+    EXPECT_FLOAT_EQ(drop.get_alpha(), 0.75f);
+    EXPECT_FLOAT_EQ(drop.get_position_2d().y, 110.0f);
 }
 
 }  // namespace
