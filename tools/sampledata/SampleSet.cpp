@@ -58,6 +58,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddTreeRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -89,7 +90,8 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
-        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
+        !MakeGardenImages(mOutput, mNames, mPictures, error) ||
+        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
