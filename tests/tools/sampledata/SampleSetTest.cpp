@@ -268,12 +268,12 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1479 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1480 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1479 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1480 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
