@@ -7,6 +7,7 @@
 
 namespace Lumo {
 
+class tree;
 class tshape;
 
 // A leaf or bonus drifting down over the garden for the player to catch and
@@ -81,6 +82,11 @@ public:
     // Caught: used up at once, shown fully until the play screen removes it.
     void grab() override;
     void drop_on(tshape*) override {}
+
+    // Grows up to count ready buds that have not grown yet: the target's
+    // tree first, then every tree of the world once, in each tree the buds
+    // on the trunk before the others.
+    static void grow_leaves(tree* target, int count);
 };
 
 }  // namespace Lumo

@@ -4,6 +4,7 @@
 
 #include "world/HierarchyFile.h"
 #include "world/TItemKinds.h"
+#include "world/TItemTree.h"
 #include "world/TShapeMgr.h"
 #include "world/XmlAttributes.h"
 
@@ -117,6 +118,8 @@ titem* TLevelMgr::MakeItemOfKind(const titem_templ& templ) {
             return new titem_img(templ);
         case titem_templ::kAnimation:
             return new titem_anim(templ);
+        case titem_templ::kTree:
+            return titem_tree::Create(templ);
         case titem_templ::kParticleSystem:
             return new titem_ps(templ);
         case titem_templ::kFallingItem:

@@ -79,8 +79,9 @@ public:
     tworld& GetWorld() { return *mWorld; }
 
 protected:
-    // The item class of the template's kind: image, animation, particle and
-    // falling items; none for the other kinds and for unknown ones.
+    // The item class of the template's kind: image, animation, tree,
+    // particle and falling items; none for the other kinds, unknown ones and
+    // a tree kind that yields no tree.
     virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:

@@ -1,12 +1,13 @@
 // The level manager's factory of falling items.
 #include "world/ImageEntry.h"
-#include "world/TFallItem.h"
+#include "world/TFallLeaf.h"
 #include "world/TLevelMgr.h"
 
 namespace Lumo {
 
 namespace {
 
+constexpr int kLastLeafType = 5;
 constexpr int kBonusType = 6;
 
 void RaiseDrawPriorities(titem* node, int by) {
@@ -21,10 +22,11 @@ void RaiseDrawPriorities(titem* node, int by) {
 
 titem* TLevelMgr::MakeFallingItem(const titem_templ& templ) {
     const FallingItemDesc kind = FindFallingItemDesc(templ.str_id);
-    if (kind.IsEmpty() || kind.type != kBonusType) {
+    if (kind.IsEmpty() || kind.type < 0 || kind.type > kBonusType) {
         return nullptr;
     }
-    titem* item = new tbonus_spray(templ, kind);
+    titem* item = kind.type <= kLastLeafType ? static_cast<titem*>(new tfall_leaf(templ, kind))
+                                             : new tbonus_spray(templ, kind);
     std::string path;
     if (LevelCatalog::JoinLevelsDir(kind.item_filename, path)) {
         if (titem* scene = LoadShapeFile(path)) {
