@@ -21,6 +21,12 @@ inline std::string WorldFixture(const std::string& name) {
     return std::string(root ? root : "tests/fixtures") + "/world/" + name;
 }
 
+// Reads the particle templates of a world fixture file; answers how many.
+inline int LoadFixtureTemplates(Lumo::TParticleSystemMgr& effects, const std::string& file) {
+    effects.LoadTemplatesFrom(WorldFixture(file));
+    return effects.GetNumTemplates();
+}
+
 // An image catalogue of one still 10 x 20 picture and one strip of four 4 x 4
 // cels with two animations, a particle catalogue read from a fixture (before
 // the test moves into the scene folder), and a level manager with the scene
@@ -31,7 +37,7 @@ protected:
         : images([this](const std::string& name) { return Find(name); },
                  [](const Lumo::Image*) { return std::string(); }),
           effects([this](const std::string& name) { return Find(name); }),
-          mTemplates(LoadTemplates(effects, particles)) {
+          mTemplates(LoadFixtureTemplates(effects, particles)) {
         still.SetSize(10, 20);
         strip.SetSize(4, 16);
         strip.mNumRows = 4;
@@ -56,11 +62,6 @@ protected:
     Lumo::Image* Find(const std::string& name) {
         auto found = pictures.find(name);
         return found != pictures.end() ? found->second : nullptr;
-    }
-
-    static int LoadTemplates(Lumo::TParticleSystemMgr& effects, const std::string& file) {
-        effects.LoadTemplatesFrom(WorldFixture(file));
-        return effects.GetNumTemplates();
     }
 
     Lumo::MemoryImage still;
