@@ -5,16 +5,20 @@
 // managers and the particle catalogue) and runs frames in the world's order
 // without a screen: the level's climate goes to the tree items, the items
 // and the node animations run, a generator lets leaves fall, and a gardener
-// catches every falling leaf and drops it on a ready bud. Every tree and
-// falling-item event goes into one log with its time.
-#include <cstdio>
+// drops falling leaves on ready buds. Every tree and falling-item event goes
+// into one log with its time; manure acts from a set second, and at another
+// the level is drawn into memory.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CatalogTestSupport.h"
 #include "SceneItemsTestSupport.h"
 #include "TreeOrchard.h"
 #include "TreeTestSupport.h"
+#include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "world/NodeAffectors.h"
 #include "world/RandomTable.h"
@@ -34,6 +38,10 @@ struct LevelPlan {
     float temperature = 0.5f;
     // A leaf or (every third time) a spray falls this often.
     float generatePeriod = 2.0f;
+    // Manure acts on the trees from this second on.
+    int manureSecond = 30;
+    // The level is drawn into Picture() at this second.
+    int pictureSecond = 60;
 };
 
 class LevelHarness : public Lumo::tfall_leaf_listener {
@@ -44,6 +52,7 @@ public:
         : mEffects([this](const std::string&) { return &mParticle; }),
           mTemplates(SceneItemsTest::LoadFixtureTemplates(mEffects, "falling/anti_pest.xml")) {
         mParticle.SetSize(2, 2);
+        PaintGlow(mGlow);
     }
 
     bool Ok() const { return mWorld.ok && mTemplates > 0; }
@@ -74,15 +83,9 @@ public:
     }
 
     // Every event as "time name id", in order.
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (const TreeTest::EventRecorder::Entry& e : mRecorder.entries) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%.2f %s %d", e.time, e.name.c_str(), e.id);
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> Log() const { return TreeTest::Lines(mRecorder.entries); }
+    // The level as drawn at the picture second, 800 x 600; empty before.
+    const std::vector<uint32_t>& Picture() const { return mPicture; }
     int Count(const std::string& name) const { return mRecorder.Count(name); }
 
     void on_item_grabbed(Lumo::tfall_leaf*) override { Note("item_grabbed"); }
@@ -107,6 +110,33 @@ private:
             Garden();
         }
         RemoveFinished();
+        if (mFrame == mPlan.manureSecond * 100) {
+            mTree->set_manure_target(1.0f);
+        }
+        if (mFrame == mPlan.pictureSecond * 100) {
+            Draw();
+        }
+    }
+
+    // The level's items in the order of their sort keys over a sky colour.
+    void Draw() {
+        Lumo::MemoryImage canvas;
+        canvas.SetSize(LumoTest::kGoldenWidth, LumoTest::kGoldenHeight);
+        canvas.FillRect(Lumo::Rect(0, 0, LumoTest::kGoldenWidth, LumoTest::kGoldenHeight),
+                        Lumo::Color(200, 226, 240, 255), 0);
+        Lumo::Graphics graphics(&canvas);
+        std::vector<Lumo::titem*> items;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            Lumo::titem::collect_all(root, items);
+        }
+        std::stable_sort(items.begin(), items.end(), [](Lumo::titem* a, Lumo::titem* b) {
+            return a->get_sort_key() < b->get_sort_key();
+        });
+        for (Lumo::titem* item : items) {
+            item->draw(graphics);
+        }
+        mPicture.assign(canvas.AccessPixels(),
+                        canvas.AccessPixels() + LumoTest::kGoldenWidth * LumoTest::kGoldenHeight);
     }
 
     void Generate() {
@@ -168,6 +198,20 @@ private:
 
     void Note(const std::string& name) { mRecorder.entries.push_back({mRecorder.now, name, -1}); }
 
+    // The manure glow's picture: warm light growing towards the ground.
+    static void PaintGlow(Lumo::MemoryImage& glow) {
+        glow.SetSize(32, 16);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const uint32_t light = static_cast<uint32_t>(y * 15 + (x % 8) * 4);
+                glow.AccessPixels()[y * 32 + x] = 0xFF000000u | light << 16 | (light * 3 / 4) << 8;
+            }
+        }
+        glow.FlagBitsChanged();
+    }
+
+    Lumo::MemoryImage mGlow;
+    CatalogTest::BoundCatalogImage mGlowBinding{"manure_fx", &mGlow};
     Lumo::MemoryImage mParticle;
     Lumo::TParticleSystemMgr mEffects;
     int mTemplates;
@@ -179,6 +223,7 @@ private:
     int mFrame = 0;
     int mGenerated = 0;
     float mSinceGenerated = 0.0f;
+    std::vector<uint32_t> mPicture;
 };
 
 }  // namespace LevelTest
