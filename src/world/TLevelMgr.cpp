@@ -150,9 +150,11 @@ bool TLevelMgr::WriteFormatInfo(TiXmlNode* node) const {
 }
 
 void TLevelMgr::ClearItems() {
+    // The world's lists borrow the items: the world lets go of them (ending
+    // the trees' tools) before they are deleted.
+    mWorld->reset();
     DeleteRoots();
     mWorld->level = LevelDesc{};
-    mWorld->reset();
 }
 
 bool TLevelMgr::LoadLevelItems(const std::string& path) {

@@ -39,7 +39,7 @@ TEST(LevelHarnessTest, TwoRunsOfALevelLogTheSameEventsAndShowTheSamePicture) {
     ASSERT_EQ(first.picture.size(), size_t{LumoTest::kGoldenWidth * LumoTest::kGoldenHeight});
     EXPECT_EQ(first.picture, second.picture);
     const std::vector<uint32_t> golden =
-        LumoTest::LoadGolden(LumoTest::GoldenPath("level_60s.png", "world"), first.picture);
+        LumoTest::LoadGolden(LumoTest::GoldenPath("fixture_level_60s.png", "world"), first.picture);
     ASSERT_EQ(golden.size(), first.picture.size());
     LumoTest::ExpectWithinTolerance(LumoTest::Compare(first.picture, golden));
 }

@@ -1,0 +1,460 @@
+#pragma once
+
+// The level harness on the generated sample set: it owns what the play
+// screen owns for a level (resources, image catalogue, shape manager, level
+// manager with its items, node animations, particle catalogue), starts a
+// level by global id as the play screen does (bushes replaced; no HUD, sounds
+// or windows) and runs frames in the world's order. A gardener plays: he
+// drops falling leaves on ready buds, harvests ripe fruit, tears withered
+// leaves off and rescues withered branches. Pests, weather and devices come
+// in through the hooks of the frame (ClimateStep, PestsStep, DevicesStep).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../assets/TestResourceHost.h"
+#include "TreeOrchard.h"
+#include "TreeTestSupport.h"
+#include "assets/ResourceManager.h"
+#include "catalog/ResCatalog.h"
+#include "platform/files/UserFolders.h"
+#include "render/Graphics.h"
+#include "render/MemoryImage.h"
+#include "world/NodeAffectors.h"
+#include "world/RandomTable.h"
+#include "world/TFallLeaf.h"
+#include "world/TFruit.h"
+#include "world/TItemBush.h"
+#include "world/TItemTree.h"
+#include "world/TLevelMgr.h"
+#include "world/TParticleSystemMgr.h"
+#include "world/TShape.h"
+#include "world/TShapeMgr.h"
+#include "world/TTree.h"
+
+namespace LevelTest {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// Works in the program folder, where the build writes the sample set, with
+// the resource groups of a level loaded and bound, for its lifetime.
+class SampleResources {
+public:
+    SampleResources() {
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(Lumo::Platform::ProgramFolder());
+        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
+        mOk = mResources->ParseResourcesFile("properties\\resources.xml");
+        for (const char* group : kGroups) {
+            mOk = mOk && mResources->LoadResources(group) &&
+                  Lumo::ResCatalog::FindBinder(group)(mResources.get());
+        }
+    }
+    ~SampleResources() {
+        for (const char* group : kGroups) {
+            Lumo::ResCatalog::DeleteGroupResources(mResources.get(), group);
+        }
+        mResources.reset();
+        std::filesystem::current_path(mPrevious);
+    }
+    bool Ok() const { return mOk; }
+    std::string Error() const { return mResources->GetErrorText(); }
+    Lumo::ResourceManager* Get() { return mResources.get(); }
+
+private:
+    static constexpr const char* kGroups[] = {"Init", "Particles", "Levels", "Game"};
+    std::filesystem::path mPrevious;
+    LumoTest::TestResourceHost mHost;
+    std::unique_ptr<Lumo::ResourceManager> mResources;
+    bool mOk = false;
+};
+
+// What the gardener does and when the harness acts.
+struct GardenPlan {
+    int seed = 99;
+    // The gardener looks at the trees this often.
+    float gardenerPeriod = 0.5f;
+    // Manure acts from this second on; negative: never.
+    float manureSecond = -1.0f;
+    // The level is drawn at this second; negative: never.
+    float pictureSecond = -1.0f;
+};
+
+class SampleLevelHarness : public Lumo::tfall_leaf_listener {
+public:
+    static constexpr float kStep = 0.01f;
+
+    SampleLevelHarness()
+        : mImages(mResources.Get()),
+          mEffects(mResources.Get()),
+          mLevels(kScreenWidth, kScreenHeight) {
+        mEffects.LoadTemplates();
+        mOk = mResources.Ok() && mImages.Load() && mShapes.LoadTreeShapes() &&
+              mLevels.LoadLayersConfig(Lumo::TLevelMgr::GetLayersConfigPath()) &&
+              mLevels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath());
+    }
+    virtual ~SampleLevelHarness() { mLevels.ClearItems(); }
+
+    bool Ok() const { return mOk; }
+    std::string Error() const { return mResources.Error(); }
+
+    // The level start: data files, the group scene, the level's description,
+    // bare trees, bushes replaced, the trees of the level's slice collected
+    // and the camera over it. False when no level has the global id.
+    bool Start(int globalId, const GardenPlan& plan) {
+        mPlan = plan;
+        Lumo::RandomTable::Fill(plan.seed);
+        if (!mShapes.LoadTrees(Lumo::TShapeMgr::GetTreesXmlPath())) {
+            return false;
+        }
+        const Lumo::LevelDesc desc = mLevels.GetLevelByGlobalId(globalId);
+        if (desc.IsEmpty() ||
+            !mLevels.LoadLevelItems(std::string(Lumo::TLevelMgr::GetLevelsDir()) + desc.filename)) {
+            return false;
+        }
+        mLevels.GetWorld().level = desc;
+        ReplaceBushes();
+        mLevels.UpdateItems(0.0f, false);
+        mLevels.GetWorld().reset();
+        CollectTrees(desc.id);
+        mLevels.GetCamera().set_position_2d(
+            Lumo::LumoVector2(static_cast<float>(kScreenWidth * desc.id), 0.0f));
+        mGeneratorClocks.assign(desc.generators.size(), 0.0f);
+        mNextEvent = 0;
+        mEventClock = 0.0f;
+        return mLevels.GetWorld().get_tree_item_count() > 0;
+    }
+
+    // Runs frames of 0.01 s until the seconds have passed or, with
+    // stopAtScore, the score reaches it.
+    void Run(float seconds, int stopAtScore = -1) {
+        const int frames = static_cast<int>(seconds / kStep + 0.5f);
+        for (int frame = 0; frame < frames; ++frame) {
+            if (stopAtScore >= 0 && mScore >= stopAtScore) {
+                return;
+            }
+            Frame(kStep);
+        }
+    }
+
+    const Lumo::LevelDesc& Level() { return mLevels.GetWorld().level; }
+    double Elapsed() const { return mElapsed; }
+    int Score() const { return mScore; }
+    int Count(const std::string& name) const { return mRecorder.Count(name); }
+    std::vector<std::string> Log() const { return TreeTest::Lines(mRecorder.entries); }
+    // The level as drawn at the picture second, 800 x 600; empty before.
+    const std::vector<uint32_t>& Picture() const { return mPicture; }
+
+    void on_item_grabbed(Lumo::tfall_leaf*) override { Note("item_grabbed"); }
+    void on_item_dropped(Lumo::tfall_leaf*) override { Note("item_dropped"); }
+    void on_item_attached(Lumo::tfall_leaf*) override { Note("item_attached"); }
+
+protected:
+    // Hooks of the frame, in its order; the climate step feeds the level's
+    // climate to the tree items, the others do nothing yet.
+    virtual void ClimateStep(float) {
+        for (Lumo::titem_tree* item : Trees()) {
+            item->set_climate(Level().wet, Level().temp);
+        }
+    }
+    virtual void PestsStep(float) {}
+    virtual void DevicesStep(float) {}
+
+    std::vector<Lumo::titem_tree*> Trees() {
+        std::vector<Lumo::titem_tree*> trees;
+        for (int i = 0; i < mLevels.GetWorld().get_tree_item_count(); ++i) {
+            trees.push_back(mLevels.GetWorld().get_tree_item(i));
+        }
+        return trees;
+    }
+    Lumo::TLevelMgr& Levels() { return mLevels; }
+    Lumo::TNodeAffMgr& Affectors() { return mAffectors; }
+
+private:
+    // The world's order: climate, pests, items, falling items, node
+    // animations; then the gardener, the clock and the picture.
+    void Frame(float dt) {
+        ++mFrame;
+        mRecorder.now = mFrame * static_cast<double>(kStep);
+        const float taskTime = Level().GetTask(0).time;
+        for (Lumo::titem_tree* item : Trees()) {
+            item->get_tree().set_paused(taskTime - 3.0f <= mElapsed);
+        }
+        ClimateStep(dt);
+        PestsStep(dt);
+        mLevels.UpdateItems(dt, true);
+        DevicesStep(dt);
+        FallingItems(dt);
+        mAffectors.Update(dt);
+        mSinceGardener += dt;
+        if (mSinceGardener >= mPlan.gardenerPeriod) {
+            mSinceGardener = 0.0f;
+            Garden();
+        }
+        mElapsed = std::min(static_cast<double>(taskTime), mElapsed + dt);
+        if (mPlan.manureSecond >= 0.0f && mFrame == Frames(mPlan.manureSecond)) {
+            for (Lumo::titem_tree* item : Trees()) {
+                item->set_manure_target(1.0f);
+            }
+        }
+        if (mPlan.pictureSecond >= 0.0f && mFrame == Frames(mPlan.pictureSecond)) {
+            Draw();
+        }
+    }
+
+    static int Frames(float seconds) { return static_cast<int>(seconds / kStep + 0.5f); }
+
+    // Each bush of the scene becomes a nodding background picture at its
+    // place less its picture's offset.
+    void ReplaceBushes() {
+        std::vector<Lumo::titem*> bushes;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            if (root->get_item_type() == 0 &&
+                root->get_item_template().str_id.find("bush") != std::string::npos) {
+                bushes.push_back(root);
+            }
+        }
+        for (Lumo::titem* bush : bushes) {
+            auto* nodding = new Lumo::titem_img_fon_anim(bush->get_item_template());
+            nodding->set_layer(bush->get_layer());
+            Lumo::LumoVector2 place = bush->get_position_2d();
+            const Lumo::timg* current = bush->get_drawable().get_current();
+            if (current != nullptr && current->get_entry() != nullptr) {
+                place = Lumo::LumoVector2(place.x - current->get_entry()->offsetX,
+                                          place.y - current->get_entry()->offsetY);
+            }
+            nodding->set_position_2d(place);
+            mLevels.AddRoot(nodding);
+            mLevels.DeleteNode(bush);
+        }
+    }
+
+    // The tree items standing in the level's slice, bare, logging to the
+    // recorder.
+    void CollectTrees(int levelId) {
+        const float left = static_cast<float>(kScreenWidth * levelId);
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            auto* item = dynamic_cast<Lumo::titem_tree*>(root);
+            if (item == nullptr) {
+                continue;
+            }
+            const Lumo::LumoVector2 at = item->get_position_2d();
+            if (at.x >= left && at.x < left + kScreenWidth && at.y >= 0.0f &&
+                at.y < kScreenHeight) {
+                TreeTest::MakeBare(item->get_tree());
+                item->get_tree().set_listener(&mRecorder);
+                mLevels.GetWorld().add_tree_item(item);
+            }
+        }
+    }
+
+    // Some tree has a leaf bud a player could open.
+    bool HasReadyBud() { return FirstReadyBud() != nullptr; }
+    Lumo::tshape* FirstReadyBud() {
+        for (Lumo::titem_tree* item : Trees()) {
+            std::vector<Lumo::tshape*> buds;
+            Lumo::tshape::collect_ready_buds(item->get_tree().get_trunk(), buds);
+            for (Lumo::tshape* bud : buds) {
+                if (!bud->is_grown() && bud->is_clickable() && !mTargeted.count(bud)) {
+                    return bud;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The generators and the timed events let items fall while a bud waits;
+    // finished items leave the level.
+    void FallingItems(float dt) {
+        const Lumo::LevelDesc& level = Level();
+        const bool budWaits = HasReadyBud();
+        for (size_t i = 0; i < level.generators.size(); ++i) {
+            const Lumo::FallingItemGenerator& generator = level.generators[i];
+            mGeneratorClocks[i] += dt;
+            if (generator.generate_period > 0.0f &&
+                mGeneratorClocks[i] >= generator.generate_period) {
+                mGeneratorClocks[i] -= generator.generate_period;
+                if (budWaits && Lumo::RandomTable::NextFloat() < generator.probability) {
+                    Spawn(generator.kind);
+                }
+            }
+        }
+        mEventClock += dt;
+        while (mNextEvent < level.item_events.size() &&
+               mEventClock >= level.item_events[mNextEvent].time) {
+            mEventClock -= level.item_events[mNextEvent].time;
+            if (budWaits) {
+                Spawn(level.item_events[mNextEvent].kind);
+            }
+            ++mNextEvent;
+        }
+        RemoveFinished();
+    }
+
+    void Spawn(const Lumo::FallingItemDesc& kind) {
+        Lumo::titem* made =
+            mLevels.CreateItem(Lumo::titem_templ(Lumo::titem_templ::kFallingItem, kind.name), true);
+        auto* item = dynamic_cast<Lumo::tfall_itm*>(made);
+        if (item == nullptr) {
+            if (made != nullptr) {
+                mLevels.DeleteNode(made);
+            }
+            return;
+        }
+        if (auto* leaf = dynamic_cast<Lumo::tfall_leaf*>(item)) {
+            leaf->set_listener(this);
+        }
+        const float left = mLevels.GetCamera().get_position_2d().x;
+        item->set_position_2d(
+            Lumo::LumoVector2(left + 250.0f + 300.0f * Lumo::RandomTable::NextFloat(), 0.0f));
+        mAffectors.AddLeafFall(item, 600.0f, 0.3f + 0.7f * Lumo::RandomTable::NextFloat(), 0.6f);
+        Note("fall " + kind.name);
+    }
+
+    void RemoveFinished() {
+        std::vector<Lumo::titem*> finished;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            auto* item = dynamic_cast<Lumo::tfall_itm*>(root);
+            if (item != nullptr &&
+                (!item->is_alive() || (item->get_life_timer() <= Lumo::tfall_itm::kLifeTimerOff &&
+                                       !mAffectors.HasAffectors(item)))) {
+                finished.push_back(item);
+            }
+        }
+        for (Lumo::titem* item : finished) {
+            mAffectors.RemoveNodeAffectors(item);
+            mLevels.DeleteNode(item);
+        }
+    }
+
+    // One look of the gardener over the level.
+    void Garden() {
+        mTargeted.clear();
+        DropLeaves();
+        for (Lumo::titem_tree* item : Trees()) {
+            Lumo::tree& tree = item->get_tree();
+            std::vector<Lumo::tshape*> shapes;
+            Lumo::tshape::collect_all(tree.get_trunk(), shapes);
+            for (Lumo::tshape* shape : shapes) {
+                if (shape->get_kind() == Lumo::tshape::kFruit && shape->is_clickable()) {
+                    Harvest(tree, static_cast<Lumo::tfruit*>(shape));
+                } else if (shape->get_kind() == Lumo::tshape::kLeaf && shape->is_withered() &&
+                           !shape->Has(Lumo::tshape::kDetached)) {
+                    tree.on_shape_clicked(shape);
+                } else if (shape->get_kind() == Lumo::tshape::kBranch && shape->is_withered() &&
+                           !shape->Has(Lumo::tshape::kStopped)) {
+                    tree.on_shape_clicked(shape);
+                }
+            }
+        }
+    }
+
+    // Every falling leaf not yet caught goes onto its own ready bud.
+    void DropLeaves() {
+        std::vector<Lumo::tfall_leaf*> leaves;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            auto* leaf = dynamic_cast<Lumo::tfall_leaf*>(root);
+            if (leaf != nullptr && leaf->is_alive() && leaf->get_life_timer() <= 0.0f) {
+                leaves.push_back(leaf);
+            }
+        }
+        for (Lumo::tfall_leaf* leaf : leaves) {
+            Lumo::tshape* bud = FirstReadyBud();
+            if (bud == nullptr) {
+                return;
+            }
+            mTargeted.insert(bud);
+            leaf->grab();
+            leaf->drop_on(bud);
+        }
+    }
+
+    void Harvest(Lumo::tree& tree, Lumo::tfruit* fruit) {
+        mScore += tree.get_kind().GetCost(0, fruit->get_image_name());
+        Note("harvest " + fruit->get_image_name());
+        Lumo::tfruit* copy = Lumo::tfruit::detach(fruit, false);
+        mAffectors.RemoveNodeAffectors(copy);
+        Lumo::tree::delete_shape(copy);
+    }
+
+    // The layers in view through the camera, then the climate gauges of the
+    // first two trees in their corners.
+    void Draw() {
+        Lumo::MemoryImage canvas;
+        canvas.SetSize(kScreenWidth, kScreenHeight);
+        canvas.FillRect(Lumo::Rect(0, 0, kScreenWidth, kScreenHeight),
+                        Lumo::Color(200, 226, 240, 255), 0);
+        Lumo::Graphics graphics(&canvas);
+        const Lumo::FRect view{0.0f, 0.0f, static_cast<float>(kScreenWidth),
+                               static_cast<float>(kScreenHeight)};
+        std::vector<Lumo::titem*> nodes;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            if (root->get_world_alpha() > 1e-6f) {
+                Lumo::titem::collect_in_view(root, view, nodes);
+            }
+        }
+        std::stable_sort(nodes.begin(), nodes.end(), [](Lumo::titem* a, Lumo::titem* b) {
+            return a->get_sort_key() < b->get_sort_key();
+        });
+        for (Lumo::titem* node : nodes) {
+            const Lumo::LumoVector2 shift = mLevels.LayerToScreen(
+                mLevels.GetCamera(), Lumo::LumoVector2(0.0f, 0.0f), node->get_layer());
+            graphics.PushState();
+            graphics.Translate(static_cast<int>(shift.x), static_cast<int>(shift.y));
+            node->draw(graphics);
+            graphics.PopState();
+        }
+        DrawGauges(graphics);
+        mPicture.assign(canvas.AccessPixels(),
+                        canvas.AccessPixels() + kScreenWidth * kScreenHeight);
+    }
+
+    void DrawGauges(Lumo::Graphics& graphics) {
+        if (Level().global_id == 0) {
+            return;
+        }
+        const std::vector<Lumo::titem_tree*> trees = Trees();
+        for (size_t i = 0; i < trees.size() && i < 2; ++i) {
+            const Lumo::LumoVector2 onScreen = mLevels.LayerToScreen(
+                mLevels.GetCamera(), trees[i]->get_position_2d(), mLevels.GetDefaultLayerIdx());
+            const Lumo::LumoVector2 corner(
+                onScreen.x > kScreenWidth / 2 ? kScreenWidth - 75.0f : 20.0f, 2.0f);
+            trees[i]->get_wetness_gauge().set_position_2d(corner);
+            trees[i]->get_temperature_gauge().set_position_2d(
+                Lumo::LumoVector2(corner.x + 35.0f, corner.y));
+            trees[i]->get_wetness_gauge().draw(graphics);
+            trees[i]->get_temperature_gauge().draw(graphics);
+        }
+    }
+
+    void Note(const std::string& name) { mRecorder.entries.push_back({mRecorder.now, name, -1}); }
+
+    SampleResources mResources;
+    Lumo::TNodeAffMgr mAffectors;
+    Lumo::TImgMgr mImages;
+    Lumo::TParticleSystemMgr mEffects;
+    Lumo::TShapeMgr mShapes;
+    Lumo::TLevelMgr mLevels;
+    bool mOk = false;
+    GardenPlan mPlan;
+    TreeTest::EventRecorder mRecorder;
+    std::vector<float> mGeneratorClocks;
+    size_t mNextEvent = 0;
+    float mEventClock = 0.0f;
+    std::set<Lumo::tshape*> mTargeted;
+    int mFrame = 0;
+    double mElapsed = 0.0;
+    float mSinceGardener = 0.0f;
+    int mScore = 0;
+    std::vector<uint32_t> mPicture;
+};
+
+}  // namespace LevelTest
