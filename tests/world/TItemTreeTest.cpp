@@ -132,6 +132,22 @@ TEST_F(TItemTreeTest, TheManureGlowEasesInAndTheWorldResetEndsTheTools) {
     EXPECT_NEAR(item->get_manure_level(), level * 0.92f, 1e-6);
 }
 
+// Loading the next scene while the world lists the old trees with their
+// tools running: the world lets go of them before they are deleted, so no
+// freed tree is touched (a sanitizer build sees any such read).
+TEST_F(TItemTreeTest, ClearingTheLevelEndsTheListedTreesToolsBeforeDeletingThem) {
+    ASSERT_TRUE(levels.LoadLevelItems(mScenePath));
+    auto* item = dynamic_cast<titem_tree*>(levels.GetRoots().front());
+    ASSERT_NE(item, nullptr);
+    item->set_anti_pest(1.0f);
+    levels.GetWorld().add_tree_item(item);
+
+    ASSERT_TRUE(levels.LoadLevelItems(mScenePath));
+    EXPECT_EQ(levels.GetWorld().get_tree_item_count(), 0);
+    levels.ClearItems();
+    EXPECT_TRUE(levels.GetRoots().empty());
+}
+
 TEST_F(TItemTreeTest, TheAntiPestEffectsPlayOverTheCrown) {
     titem_tree* item = MakeTree();
     ASSERT_NE(item, nullptr);
