@@ -385,14 +385,18 @@ private:
         Lumo::tree::delete_shape(copy);
     }
 
-    // The layers in view through the camera, then the climate gauges of the
-    // first two trees in their corners.
+    // The background stretched over the screen, the layers in view through
+    // the camera, then the climate gauges of the first two trees in their
+    // corners.
     void Draw() {
         Lumo::MemoryImage canvas;
         canvas.SetSize(kScreenWidth, kScreenHeight);
-        canvas.FillRect(Lumo::Rect(0, 0, kScreenWidth, kScreenHeight),
-                        Lumo::Color(200, 226, 240, 255), 0);
+        canvas.FillRect(Lumo::Rect(0, 0, kScreenWidth, kScreenHeight), Lumo::Color(0, 0, 0, 255),
+                        0);
         Lumo::Graphics graphics(&canvas);
+        if (Lumo::Image* background = mResources.Get()->GetImageRef("BACKGROUND1").GetImage()) {
+            graphics.DrawImageStretched(background, 0, 0, kScreenWidth, kScreenHeight);
+        }
         const Lumo::FRect view{0.0f, 0.0f, static_cast<float>(kScreenWidth),
                                static_cast<float>(kScreenHeight)};
         std::vector<Lumo::titem*> nodes;
