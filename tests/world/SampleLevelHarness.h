@@ -127,6 +127,9 @@ public:
         CollectTrees(desc.id);
         mLevels.GetCamera().set_position_2d(
             Lumo::LumoVector2(static_cast<float>(kScreenWidth * desc.id), 0.0f));
+        // The fade time is read once per program; the harness reads the
+        // sample set's own, whatever folder a test before it worked in.
+        mFadeTimeMax = Lumo::tfall_itm::ReadFadeTimeMax(Lumo::TLevelMgr::GetFallingItemsXmlPath());
         mGeneratorClocks.assign(desc.generators.size(), 0.0f);
         mNextEvent = 0;
         mEventClock = 0.0f;
@@ -250,8 +253,25 @@ private:
             if (at.x >= left && at.x < left + kScreenWidth && at.y >= 0.0f &&
                 at.y < kScreenHeight) {
                 TreeTest::MakeBare(item->get_tree());
+                ScaleLeaves(item->get_tree());
                 item->get_tree().set_listener(&mRecorder);
                 mLevels.GetWorld().add_tree_item(item);
+            }
+        }
+    }
+
+    // The leaf scale is read once per program; the harness gives the leaves
+    // the sample set's own, whatever folder a test before it worked in.
+    void ScaleLeaves(Lumo::tree& tree) {
+        const float scale = Lumo::TShapeMgr::ReadLeafScale(Lumo::TShapeMgr::kFallingItemsPath);
+        std::vector<Lumo::tshape*> shapes;
+        Lumo::tshape::collect_all(tree.get_trunk(), shapes);
+        for (int phase = 0; phase < tree.get_phase_count(); ++phase) {
+            Lumo::tshape::collect_all(tree.get_phase_root(phase), shapes);
+        }
+        for (Lumo::tshape* shape : shapes) {
+            if (shape->get_kind() == Lumo::tshape::kLeaf && scale > 1e-6f) {
+                shape->set_draw_scale(Lumo::LumoVector2(scale, scale));
             }
         }
     }
@@ -309,6 +329,7 @@ private:
             }
             return;
         }
+        item->set_fade_duration(mFadeTimeMax);
         if (auto* leaf = dynamic_cast<Lumo::tfall_leaf*>(item)) {
             leaf->set_listener(this);
         }
@@ -450,6 +471,7 @@ private:
     bool mOk = false;
     GardenPlan mPlan;
     TreeTest::EventRecorder mRecorder;
+    float mFadeTimeMax = 0.0f;
     std::vector<float> mGeneratorClocks;
     size_t mNextEvent = 0;
     float mEventClock = 0.0f;
