@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "Garden.h"
+#include "GardenTrees.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -89,9 +90,19 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
-        !MakeGardenImages(mOutput, mNames, mPictures, error) ||
-        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
+        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
+    }
+    std::vector<GrownTree> trees;
+    if (!MakeGardenTrees(mOutput, mNames, mPictures, trees, error)) {
+        return Fail("writing the trees: " + error);
+    }
+    if (!mContactSheet.empty() &&
+        !WriteTreePreview(mContactSheet + "_tree", trees, mPictures, [&](const std::string& name) {
+            const CatalogEntry& entry = mNames.Entries()[mNames.Find(name)];
+            return DrawPicture(entry, *mPictures.Match(name));
+        })) {
+        return Fail("cannot write the tree pictures " + mContactSheet + "_tree_*.png");
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
