@@ -201,15 +201,7 @@ private:
 
     static TreeNode Fixed(int templateId, int kind, const std::string& image, int id, float x,
                           float y, float rot) {
-        TreeNode node;
-        node.templateId = templateId;
-        node.kind = kind;
-        node.image = image;
-        node.id = id;
-        node.x = x;
-        node.y = y;
-        node.rot = rot;
-        return node;
+        return TreeNode{templateId, kind, id, image, x, y, rot, {}};
     }
 
     // Branches on the trunk use pictures 0..3 by age, those on branches 4..7

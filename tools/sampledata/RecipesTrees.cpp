@@ -54,7 +54,7 @@ Paint BarkPaint(const Shape& limb, Rgba bark, float radius, uint32_t seed, bool 
 }
 
 Rgba DryWood(Rgba bark) {
-    return Mix(Lighten(bark, 0.12f), Hex(0x8E8777), 0.6f);
+    return Mix(Lighten(bark, 0.25f), Hex(0xA8A08E), 0.7f);
 }
 
 void TreeTrunk(Canvas& c, const RecipeArgs& a) {
@@ -206,9 +206,11 @@ Shape FruitBody(const std::string& prefix, float cx, float cy, float r) {
         }
         return body;
     }
-    Shape body = Union(Circle(cx - r * 0.3f, cy, r * 0.78f), Circle(cx + r * 0.3f, cy, r * 0.78f));
-    body = Union(body, Circle(cx, cy + r * 0.15f, r * 0.82f));
-    return Subtract(body, Circle(cx, cy - r * 0.92f, r * 0.2f));
+    // An apple: round, a little wider at the shoulders, dimpled at the stalk.
+    Shape body = Union(Circle(cx - r * 0.18f, cy - r * 0.05f, r * 0.82f),
+                       Circle(cx + r * 0.18f, cy - r * 0.05f, r * 0.82f));
+    body = Union(body, Circle(cx, cy + r * 0.08f, r * 0.86f));
+    return Subtract(body, Circle(cx, cy - r * 0.95f, r * 0.16f));
 }
 
 void Cherries(Canvas& c, float w, float h, Rgba colour) {
@@ -217,8 +219,7 @@ void Cherries(Canvas& c, float w, float h, Rgba colour) {
     Stalk(c, {w / 2, 1}, {left.x, left.y - r * 0.8f}, 1.0f);
     Stalk(c, {w / 2, 1}, {right.x, right.y - r * 0.8f}, 1.0f);
     for (const Point& p : {left, right}) {
-        const Shape cherry =
-            Union(Circle(p.x - r * 0.3f, p.y, r * 0.8f), Circle(p.x + r * 0.3f, p.y, r * 0.8f));
+        const Shape cherry = Subtract(Circle(p.x, p.y, r), Circle(p.x, p.y - r * 1.05f, r * 0.18f));
         c.Shadow(cherry, 0.5f, 1.5f, 1.5f, 0.25f);
         c.Fill(cherry, Shaded(cherry, colour, r * 0.7f, 0.8f));
     }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 
+#include "ContactSheet.h"
 #include "GardenTrees.h"
 
 namespace SampleData {
@@ -129,10 +129,7 @@ bool WriteTreePreview(const std::string& prefix, const std::vector<GrownTree>& t
                          kCellHeight - 16.0f);
             }
         }
-        std::ofstream out(prefix + "_" + tree.kind + ".png", std::ios::binary);
-        const std::string png = EncodePng(sheet.ToArgb(), sheet.Width(), sheet.Height());
-        out.write(png.data(), static_cast<std::streamsize>(png.size()));
-        if (!out) {
+        if (!WritePngFile(prefix + "_" + tree.kind + ".png", sheet)) {
             return false;
         }
     }
