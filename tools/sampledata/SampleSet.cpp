@@ -11,8 +11,10 @@
 #include "Animations.h"
 #include "ContactSheet.h"
 #include "FontMaker.h"
+#include "GameTexts.h"
 #include "Garden.h"
 #include "GardenTrees.h"
+#include "LogoCards.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -59,6 +61,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
+    AddLoadingRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -103,6 +106,12 @@ bool SampleSet::Generate() {
             return DrawPicture(entry, *mPictures.Match(name));
         })) {
         return Fail("cannot write the tree pictures " + mContactSheet + "_tree_*.png");
+    }
+    if (!MakeGameTexts(mInput, mOutput, error)) {
+        return Fail("writing the game texts: " + error);
+    }
+    if (!MakeLogoCards(mOutput, mRecipes, error)) {
+        return Fail("drawing the logo cards: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

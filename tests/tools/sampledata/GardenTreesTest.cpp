@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "CatalogNames.h"
+#include "GeneratorRun.h"
 #include "TempDir.h"
 #include "world/HierarchyFile.h"
 #include "world/TShapeMgr.h"
@@ -50,14 +50,7 @@ protected:
     static void SetUpTestSuite() {
         sDir = new LumoTest::TempDir;
         sRoot = (*sDir / "bin").string();
-        const std::string command =
-            std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" + kInputs + "' '" + sRoot + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        char line[512];
-        while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-            sSummary += line;
-        }
-        sStatus = pipe == nullptr ? -1 : pclose(pipe);
+        sStatus = SampleTest::RunGenerator(sRoot, sSummary);
     }
     static void TearDownTestSuite() {
         delete sDir;
