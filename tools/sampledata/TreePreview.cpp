@@ -24,22 +24,32 @@ struct Placed {
     int cel;
 };
 
+// What a phase shows: bare with its buds (as a level starts), in leaf, in
+// flower, or with its fruit.
+enum class Look { kBuds, kLeaves, kFlowers, kFruit };
+
 // A node's 2D angle turns its x axis to (cos a, -sin a): positive is
 // anticlockwise on the screen.
-void Place(const TreeNode& node, float px, float py, float pangle, bool withFruit,
+void Place(const TreeNode& node, float px, float py, float pangle, Look look,
            std::vector<Placed>& out) {
     const float c = std::cos(pangle), s = std::sin(pangle);
     const float x = px + node.x * c + node.y * s, y = py - node.x * s + node.y * c;
     const float angle = pangle + node.rot;
     constexpr int kLeaf = 2, kBud = 3, kFlower = 4, kFruit = 5;
-    // An open leaf hides its bud; a flower shows open until its fruit grows.
-    if (node.kind != kBud && !(node.kind == kFruit && !withFruit)) {
+    const bool shown = node.kind == kLeaf     ? look != Look::kBuds
+                       : node.kind == kBud    ? look == Look::kBuds
+                       : node.kind == kFlower ? look >= Look::kFlowers
+                       : node.kind == kFruit  ? look == Look::kFruit
+                                              : true;
+    if (shown) {
+        // A fruit always hangs straight down; a flower's petals fall as its
+        // fruit sets.
         out.push_back({node.kind, node.image, x, y, node.kind == kFruit ? 0.0f : angle,
                        node.kind == kLeaf ? kLeafDrawScale : 1.0f,
-                       node.kind == kFlower ? (withFruit ? kSetFruitCel : kOpenFlowerCel) : 0});
+                       look == Look::kFruit ? kSetFruitCel : kOpenFlowerCel});
     }
     for (const TreeNode& child : node.children) {
-        Place(child, x, y, angle, withFruit, out);
+        Place(child, x, y, angle, look, out);
     }
 }
 
@@ -74,7 +84,7 @@ void DrawPart(Canvas& sheet, const Placed& part, const Canvas& strip, const Pict
               float originX, float originY) {
     float ox = rule.width / 2.0f, oy = rule.height / 2.0f;
     TreePivot(part.image, rule, ox, oy);
-    const int cel = std::min(part.cel, rule.frames - 1);
+    const int cel = rule.recipe == "treeflower" ? std::min(part.cel, rule.frames - 1) : 0;
     const float c = std::cos(part.angle), s = std::sin(part.angle);
     const float cx = originX + part.x, cy = originY + part.y;
     const float reach = std::hypot(static_cast<float>(rule.width), static_cast<float>(rule.height));
@@ -112,8 +122,11 @@ bool WriteTreePreview(const std::string& prefix, const std::vector<GrownTree>& t
         }
         for (size_t phase = 0; phase < tree.phases.size(); ++phase) {
             std::vector<Placed> parts;
-            // The fruiting phase in flower, the last one with its fruit.
-            Place(tree.phases[phase], 0, 0, 0, phase + 1 == tree.phases.size(), parts);
+            const Look look = phase == 0                                     ? Look::kBuds
+                              : phase + 1 == tree.phases.size()              ? Look::kFruit
+                              : phase >= static_cast<size_t>(kFruitingPhase) ? Look::kFlowers
+                                                                             : Look::kLeaves;
+            Place(tree.phases[phase], 0, 0, 0, look, parts);
             std::stable_sort(parts.begin(), parts.end(),
                              [](const Placed& a, const Placed& b) { return a.kind < b.kind; });
             for (const Placed& part : parts) {
