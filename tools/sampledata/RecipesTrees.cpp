@@ -109,11 +109,20 @@ void TreeBranch(Canvas& c, const RecipeArgs& a) {
 
 void TreeLeaf(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
-    const Rgba green = ShiftHue(Hex(ColoursOf(a.name).leaf), -0.015f * (a.NameNumber(0) % 4));
+    const Rgba green =
+        ShiftHue(a.Colour("colour", Hex(ColoursOf(a.name).leaf)), -0.015f * (a.NameNumber(0) % 4));
     const Point stalk{w * 0.16f, h / 2};
     c.Fill(Capsule({1, h / 2}, stalk, 1.1f, 0.9f), IsWithered(a) ? Hex(0x7A5A2A) : Hex(0x5B7A2A));
     if (!IsWithered(a)) {
         DrawLeaf(c, stalk, {w - 2, h * 0.45f}, h * 0.68f, green, a.seed);
+        // The bonus leaves: a golden one glints, a money one carries a coin.
+        if (a.name == "golden_leaf") {
+            c.Fill(Star(w * 0.62f, h * 0.4f, h * 0.3f, h * 0.06f, 4), Rgba{1, 1, 1, 0.9f});
+        } else if (a.name == "money_leaf") {
+            const Shape coin = Circle(w * 0.58f, h * 0.48f, h * 0.24f);
+            c.Fill(Grow(coin, 0.8f), Hex(0x9A6A00));
+            c.Fill(coin, Shaded(coin, Hex(0xF6C624), h * 0.15f, 0.6f));
+        }
         return;
     }
     // Withered: yellow-brown, a little curled (shorter, drooping), with

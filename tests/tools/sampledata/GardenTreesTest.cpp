@@ -312,6 +312,11 @@ TEST_F(GardenTreesTest, TreePicturesShowHealthyWitheredAndOpeningCels) {
         }
     }
     const std::vector<std::pair<int, int>> healthyThenWithered = {{0, 0}, {1, 1}};
+    // A golden or money leaf takes a leaf's place and withers like one.
+    for (const char* bonus : {"golden_leaf", "money_leaf"}) {
+        EXPECT_EQ(cels[bonus], 2) << bonus;
+        EXPECT_EQ(anims[bonus], healthyThenWithered) << bonus;
+    }
     for (const auto& t : mTemplates) {
         const std::string& image = t.second.image;
         SCOPED_TRACE(image);
