@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
 #include "TempDir.h"
+#include "render/imagelib/PictureLoader.h"
 #include "world/HierarchyFile.h"
 #include "world/TShapeMgr.h"
 
@@ -333,6 +335,48 @@ TEST_F(GardenTreesTest, TreePicturesShowHealthyWitheredAndOpeningCels) {
                 EXPECT_LT(range.second, cels[image]);
             }
         }
+    }
+}
+
+// With a contact sheet the generator also draws every kind in its four
+// phases as whole trees: a trunk stands at the foot of each phase's picture,
+// and the later phases spread wider than the sapling.
+TEST(GardenTreePicturesTest, TheContactSheetShowsEveryKindGrowingPhaseByPhase) {
+    LumoTest::TempDir dir;
+    const std::string prefix = (dir / "sheet").string();
+    std::string summary;
+    ASSERT_EQ(SampleTest::RunGenerator((dir / "bin").string(), summary,
+                                       "--contact-sheet '" + prefix + "'"),
+              0)
+        << summary;
+    for (const char* kind : kKinds) {
+        SCOPED_TRACE(kind);
+        const auto picture = ImageLib::LoadPicture(prefix + "_tree_" + kind + ".png");
+        ASSERT_NE(picture, nullptr);
+        const int width = picture->GetWidth(), height = picture->GetHeight();
+        ASSERT_EQ(width % kPhases, 0);
+        const int cell = width / kPhases;
+        const uint32_t* px = picture->GetPixels();
+        // The backdrop is the same across a row, as at each cell's left edge.
+        const auto isTree = [&](int x, int y) {
+            return (px[y * width + x] & 0xFFFFFF) != (px[y * width + x / cell * cell] & 0xFFFFFF);
+        };
+        std::vector<int> spread;
+        for (int phase = 0; phase < kPhases; ++phase) {
+            // The trunk's foot, just above the picture's bottom edge.
+            const int foot = phase * cell + cell / 2;
+            EXPECT_TRUE(isTree(foot, height - 20)) << "phase " << phase;
+            // How far the tree reaches across, one third of the way up.
+            int left = foot, right = foot;
+            for (int x = phase * cell; x < (phase + 1) * cell; ++x) {
+                if (isTree(x, height * 2 / 3)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            spread.push_back(right - left);
+        }
+        EXPECT_LT(spread.front(), spread.back());
     }
 }
 
