@@ -47,26 +47,14 @@ float FloatOf(const TiXmlElement* e, const char* name, float fallback) {
 }
 
 // The generated set, made once for these tests.
-class GardenTreesTest : public ::testing::Test {
+class GardenTreesTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = SampleTest::RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_EQ(sStatus, 0) << sSummary;
         ASSERT_TRUE(mNames.Load(kInputs + "/catalog/names.txt"));
         ASSERT_TRUE(mKinds.LoadTrees(Path("properties/trees.xml")));
         ReadTemplates();
     }
-
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
 
     // Every template of properties/tree_shapes.xml by id; a second use of an
     // id is recorded as a clash.
@@ -127,19 +115,11 @@ protected:
         return t == mTemplates.end() ? -1 : t->second.kind;
     }
 
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
-
     SampleData::CatalogNames mNames;
     Lumo::TShapeMgr mKinds;
     std::map<int, TemplateInfo> mTemplates;
     std::vector<int> mClashes;
 };
-
-LumoTest::TempDir* GardenTreesTest::sDir = nullptr;
-std::string GardenTreesTest::sRoot, GardenTreesTest::sSummary;
-int GardenTreesTest::sStatus = -1;
 
 TEST_F(GardenTreesTest, TemplatesAreUniqueNameCataloguePicturesAndHoldOneSpecialFlower) {
     EXPECT_TRUE(mClashes.empty()) << "template id " << mClashes.front() << " used twice";
