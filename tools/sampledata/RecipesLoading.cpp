@@ -42,16 +42,29 @@ Shape CrownShape() {
 // below, so the two halves meet without a seam.
 void DrawTrunk(Canvas& c, uint32_t seed, float fromY, float toY) {
     const float ground = kPivotY + 170;
-    const Shape trunk = Union(Polygon({{kPivotX - 14, 180},
-                                       {kPivotX + 16, 180},
-                                       {kPivotX + 20, kPivotY},
-                                       {kPivotX + 26, ground - 60},
-                                       {kPivotX + 62, ground + 2},
-                                       {kPivotX - 58, ground + 2},
-                                       {kPivotX - 26, ground - 60},
-                                       {kPivotX - 18, kPivotY}}),
-                              Union(Capsule({kPivotX - 8, 262}, {kPivotX - 92, 214}, 9, 4),
-                                    Capsule({kPivotX + 10, 248}, {kPivotX + 96, 206}, 9, 4)));
+    const Shape stem = Polygon({{kPivotX - 14, 180},
+                                {kPivotX + 16, 180},
+                                {kPivotX + 20, kPivotY},
+                                {kPivotX + 24, ground - 50},
+                                {kPivotX + 34, ground + 2},
+                                {kPivotX - 32, ground + 2},
+                                {kPivotX - 24, ground - 50},
+                                {kPivotX - 18, kPivotY}});
+    // Roots spreading over the meadow and two boughs reaching into the crown.
+    const Shape roots = Union(
+        Union(
+            Curve({{kPivotX - 16, ground - 40},
+                   {kPivotX - 40, ground - 8},
+                   {kPivotX - 78, ground + 2}},
+                  11, 3),
+            Curve(
+                {{kPivotX + 16, ground - 40}, {kPivotX + 44, ground - 10}, {kPivotX + 84, ground}},
+                11, 3)),
+        Curve({{kPivotX, ground - 20}, {kPivotX + 8, ground - 2}, {kPivotX + 18, ground + 6}}, 9,
+              3));
+    const Shape boughs = Union(Capsule({kPivotX - 8, 262}, {kPivotX - 92, 214}, 9, 4),
+                               Capsule({kPivotX + 10, 248}, {kPivotX + 96, 206}, 9, 4));
+    const Shape trunk = Union(Union(stem, roots), boughs);
     const Shape band =
         Intersect(trunk, [=](float, float y) { return std::max(fromY - y, y - toY); });
     c.Fill(Grow(band, 1), [=](float x, float y, float) {
@@ -174,6 +187,35 @@ void LoadingGround(Canvas& c, const RecipeArgs& a) {
         const float depth = std::clamp((y - horizon - 110) / 190, 0.0f, 1.0f);
         return Mix(Mix(Hex(0x6CBF45), Hex(0x4E9E34), depth), Hex(0x8FD25E), n * 0.45f);
     });
+
+    // Little trees on the far hills and flowering bushes at the meadow's edge.
+    for (const float x : {48.0f, 96.0f, 150.0f, 640.0f, 700.0f, 752.0f}) {
+        const float y = horizon + 52 + 18 * std::sin(x / 120 + 2);
+        const float r = 10 + std::fmod(x, 7.0f);
+        c.Fill(Capsule({x, y + 4}, {x, y - r}, 2.5f, 2), Hex(0x6B4423));
+        const Shape crown =
+            Union(Circle(x, y - r * 1.6f, r), Circle(x + r * 0.6f, y - r * 1.2f, r * 0.7f));
+        c.Fill(crown, Shaded(crown, Hex(0x4E9A3A), r * 0.6f, 0.15f));
+    }
+    for (const float x : {95.0f, 715.0f}) {
+        const float y = horizon + 150;
+        Shape bush = Circle(x, y - 18, 26);
+        for (const float dx : {-28.0f, 26.0f}) {
+            bush = Union(bush, Circle(x + dx, y - 8, 18));
+        }
+        c.Shadow(bush, 2, 4, 6, 0.25f);
+        c.Fill(bush, [&](float bx, float by, float d) {
+            const float n = Fbm(bx / 9, by / 9, a.seed + 6, 3);
+            return Shaded(bush, Mix(Hex(0x2F7D2C), Hex(0x6CBF45), n), 14, 0.15f)(bx, by, d);
+        });
+        Dice blossoms(a.seed + static_cast<uint32_t>(x));
+        for (int i = 0; i < 9; ++i) {
+            const float bx = x + blossoms.Range(-40, 40), by = y + blossoms.Range(-40, 4);
+            if (bush(bx, by) < -3) {
+                DrawMeadowFlower(c, bx, by, 4.5f, Hex(0xFFB7CF));
+            }
+        }
+    }
 
     // The trunk rises from its roots on the meadow into the crown.
     const float ground = horizon + 170;
