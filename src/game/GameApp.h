@@ -97,6 +97,8 @@ public:
     TParticleSystemMgr* GetParticleSystemMgr() const { return mParticleSystemMgr.get(); }
     // The error of a background group that failed; empty while none did.
     std::string GetLoadingFailure();
+    // The groups of the batch the loading thread works on now (or last).
+    const std::vector<std::string>& GetBatchGroups() const { return mBatchGroups; }
 
 protected:
     // The start-up after the framework's own: groups, cursors, managers,
