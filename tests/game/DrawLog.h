@@ -27,9 +27,14 @@ public:
         return image;
     }
 
-    void Blit(Lumo::Image* image, int x, int y, const Lumo::Rect&, const Lumo::Color&,
+    // A picture cut by the screen's edge shows where its visible part starts.
+    void Blit(Lumo::Image* image, int x, int y, const Lumo::Rect& source, const Lumo::Color&,
               int) override {
-        mLines.push_back(NameOf(image) + " " + std::to_string(x) + " " + std::to_string(y));
+        std::string line = NameOf(image) + " " + std::to_string(x) + " " + std::to_string(y);
+        if (source.mX != 0 || source.mY != 0) {
+            line += " from " + std::to_string(source.mX) + " " + std::to_string(source.mY);
+        }
+        mLines.push_back(line);
     }
     void BlitStretched(Lumo::Image* image, const Lumo::Rect& dest, const Lumo::Rect&,
                        const Lumo::Rect&, const Lumo::Color&, int, bool) override {
