@@ -11,6 +11,7 @@
 #include "Animations.h"
 #include "ContactSheet.h"
 #include "FontMaker.h"
+#include "GameTexts.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -90,6 +91,9 @@ bool SampleSet::Generate() {
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
+    }
+    if (!MakeGameTexts(mInput, mOutput, error)) {
+        return Fail("writing the game texts: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

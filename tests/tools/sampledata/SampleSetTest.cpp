@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CatalogNames.h"
+#include "GeneratorRun.h"
 #include "ManifestWriter.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
@@ -37,22 +38,7 @@ namespace fs = std::filesystem;
 
 const std::string kInputs = FENWOLD_SAMPLE_DATA_DIR;
 
-// Runs the generator into a program folder; answers its exit status and
-// fills its one-line summary.
-int RunGenerator(const std::string& root, std::string& summary) {
-    const std::string command =
-        std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" + kInputs + "' '" + root + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char line[512];
-    summary.clear();
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        summary += line;
-    }
-    return pclose(pipe);
-}
+using SampleTest::RunGenerator;
 
 // An application whose fatal-error box only records what it would show.
 class QuietApp : public Lumo::LumoAppBase {
