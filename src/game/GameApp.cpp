@@ -13,6 +13,7 @@
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
+#include "game/TextMgr.h"
 #include "widgets/WidgetManager.h"
 #include "world/RandomTable.h"
 #include "world/TParticleSystemMgr.h"
@@ -83,7 +84,8 @@ GameApp::~GameApp() {
             screen->RemoveAllChildren(false, false);
         }
     }
-    // The text table and the configuration manager go first, once they exist.
+    // The text table goes first, then the configuration manager.
+    mTextMgr.reset();
     mParticleSystemMgr.reset();
     mFadeScreen.reset();
     mMainMenuScreen.reset();
@@ -143,8 +145,8 @@ void GameApp::StartUpGame() {
     AssignCursors();
     LoadAndBindGroup("LoadingScreen");
     LoadAndBindGroup("Particles");
-    // The configuration manager and the text table are made here, in this
-    // order, before the particle-system manager.
+    // ---- The configuration manager is made here, before the text table. ----
+    mTextMgr = std::make_unique<TextMgr>();
     mParticleSystemMgr = std::make_unique<TParticleSystemMgr>(mResourceManager);
     mParticleSystemMgr->LoadTemplates();
     // The extension layer reads every animation template when it is first

@@ -19,6 +19,7 @@ class LogoScreen;
 class MainMenuScreen;
 class MapScreen;
 class TParticleSystemMgr;
+class TextMgr;
 
 // The game's application object: the framework's application with the
 // game's identity, screen, pacing and volumes, its own start-up, the screens
@@ -95,6 +96,7 @@ public:
     MapScreen* GetMapScreen() const { return mMapScreen.get(); }
     LogoScreen* GetLogoScreen() const { return mLogoScreen.get(); }
     TParticleSystemMgr* GetParticleSystemMgr() const { return mParticleSystemMgr.get(); }
+    TextMgr* GetTextMgr() const { return mTextMgr.get(); }
     // The error of a background group that failed; empty while none did.
     std::string GetLoadingFailure();
     // The groups of the batch the loading thread works on now (or last).
@@ -127,7 +129,7 @@ private:
     int mCurrentMusicTrack = -1;
 
     // The configuration manager is made here, before the text table.
-    // The text table is made here, before the particle-system manager.
+    std::unique_ptr<TextMgr> mTextMgr;
     std::unique_ptr<TParticleSystemMgr> mParticleSystemMgr;
     std::unique_ptr<FadeScreen> mFadeScreen;
     std::unique_ptr<LoadingScreen> mLoadingScreen;

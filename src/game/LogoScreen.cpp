@@ -24,8 +24,9 @@ void LogoScreen::LoadImages() {
         image->mD3DFlags |= MemoryImage::D3DFLAG_A8R8G8B8;
         mImages.emplace_back(image);
     }
-    mStartTick = mApp->ReadGameTickCount();
-    mLastTick = mStartTick;
+    // The first picture's time starts with the screen's first update: a
+    // replay reads the recorded times only once updates run.
+    mTimingStarted = false;
 }
 
 void LogoScreen::FreeImages() {
@@ -35,6 +36,10 @@ void LogoScreen::FreeImages() {
 void LogoScreen::Update() {
     Widget::Update();
     mLastTick = mApp->ReadGameTickCount();
+    if (!mTimingStarted) {
+        mStartTick = mLastTick;
+        mTimingStarted = true;
+    }
     if (mLastTick - mStartTick > kPictureMs) {
         ++mIndex;
         mStartTick = mLastTick;
@@ -75,6 +80,7 @@ void LogoScreen::MouseDown(int x, int y, int clickCode) {
 
 void LogoScreen::SkipPicture() {
     mStartTick = mApp->ReadGameTickCount() - kPictureMs;
+    mTimingStarted = true;
 }
 
 }  // namespace Lumo

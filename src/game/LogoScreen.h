@@ -22,7 +22,7 @@ public:
     ~LogoScreen() override;
 
     // Loads the numbered pictures up to the first that is missing; the first
-    // picture's time starts now.
+    // picture's time starts with the next update.
     void LoadImages();
     void FreeImages();
     int GetNumImages() const { return static_cast<int>(mImages.size()); }
@@ -42,6 +42,7 @@ private:
     uint32_t mStartTick = 0;
     // The tick count the last update read.
     uint32_t mLastTick = 0;
+    bool mTimingStarted = false;
     uint32_t mIndex = 0;
     std::vector<std::unique_ptr<Image>> mImages;
 };
