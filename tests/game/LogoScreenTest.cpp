@@ -44,8 +44,9 @@ TEST_F(LogoScreenTest, EachPictureShowsForThreeSecondsThenTheScreenEnds) {
         indexes.push_back(Screen().GetIndex());
     }
     ASSERT_TRUE(Ended());
-    // 3000 ms are not enough: the picture moves on when more have passed.
-    EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0u), 300);
+    // The time starts with the first update; 3000 ms are not enough, the
+    // picture moves on when more have passed.
+    EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0u), 301);
     EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 1u), 301);
     // One white frame, then the end.
     EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 2u), 1);
