@@ -156,6 +156,7 @@ void GameApp::LoadGroupsInBackground(const std::vector<std::string>& groups) {
     mLoadingStarted = false;
     mLoadingCompleted = false;
     mLoaded = false;
+    mDemoLoadingFinished = false;
     LaunchLoadingThread();
 }
 
