@@ -40,25 +40,6 @@ const std::vector<PestKind>& PestKinds() {
     return kinds;
 }
 
-struct FallingKind {
-    const char* name;
-    int type;  // 0 leaf, 1..3 sprays of 2, 4, 6 leaves, 4 golden, 5 money, 6 bonus
-    const char* picture;
-};
-
-const std::vector<FallingKind>& FallingKinds() {
-    static const std::vector<FallingKind> kinds = {
-        {"leaf", 0, "leaf_inc"},
-        {"spray_2", 1, "leaf_inc3"},
-        {"spray_4", 2, "leaf_inc5"},
-        {"spray_6", 3, "leaf_inc7"},
-        {"golden_leaf", 4, "leaf_down_golden"},
-        {"money_leaf", 5, "leaf_down_money"},
-        {"bonus", 6, "IMAGE_bonus_spray_particle"},
-    };
-    return kinds;
-}
-
 std::string Attr(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + value + "\"";
 }
@@ -78,57 +59,17 @@ std::string PestsXml() {
     return xml + "</Pests>\n";
 }
 
-std::string FallingSceneName(const FallingKind& kind) {
-    return std::string("fall_") + kind.name + ".xml";
-}
-
 // Leaves fade out over two seconds and grow on the trees at 0.8 of their size.
 std::string FallingItemsXml() {
     std::string xml = "<?xml version=\"1.0\" ?>\n<FallingItems>\n";
     int id = 1;
-    for (const FallingKind& kind : FallingKinds()) {
+    for (const FallingKind& kind : GardenFallingKinds()) {
         xml += "    <Item" + Attr("name", kind.name) + Attr("type", Num(kind.type)) +
-               Attr("id", Num(id++)) + Attr("item_filename", FallingSceneName(kind)) + " />\n";
+               Attr("id", Num(id++)) + Attr("item_filename", FallingSceneFile(kind)) + " />\n";
     }
     return xml +
            "    <LeafsCfg>\n        <FadeTimeMax value=\"2\" />\n"
            "        <Scale value=\"0.8\" />\n    </LeafsCfg>\n</FallingItems>\n";
-}
-
-// A falling item's scene: one root whose picture the item shows.
-std::string FallingSceneXml(const FallingKind& kind) {
-    return "<?xml version=\"1.0\" ?>\n<FormatInfo Format=\"TLevelHierarchy\" MajorVersion=\"1\" "
-           "MinorVersion=\"0\" />\n<Shapes>\n    <Shape" +
-           Attr("str_id", kind.picture) +
-           " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\" "
-           "y=\"0\" />\n</Shapes>\n";
-}
-
-// Fruits are worth more the later their tree appears; a fallen fruit less,
-// one left to lie on the ground least.
-std::string TreesXml() {
-    std::string xml = "<?xml version=\"1.0\" ?>\n<Trees>\n";
-    int rank = 0;
-    for (const TreeKind& kind : GardenTreeKinds()) {
-        const int onBranch = 10 + 5 * rank++;
-        xml += "    <Tree" + Attr("name", kind.name) + Attr("tree_templ", kind.name) +
-               " wither_leafs_period=\"12\" tear_off_leafs_period=\"16\""
-               " wither_branches_period=\"20\" tear_off_branches_period=\"24\""
-               " fruiting_start_phase_idx=\"3\" grow_delay=\"4\" flowers_grow_period=\"6\""
-               " fruits_grow_period=\"8\" fruits_rot_period=\"8\" fruits_fall_velocity=\"200\">\n";
-        xml += "        <ClimateLimits" + Attr("wet_min", Num(kind.wetMin)) +
-               Attr("wet_max", Num(kind.wetMax)) + Attr("temp_min", Num(kind.tempMin)) +
-               Attr("temp_max", Num(kind.tempMax)) + " />\n        <Costs>\n";
-        const int costs[3] = {onBranch, onBranch * 3 / 5, onBranch / 5};
-        const char* lists[3] = {"OnBranch", "OnFall", "OnGround"};
-        for (int list = 0; list < 3; ++list) {
-            xml += std::string("            <") + lists[list] + ">\n                <Item" +
-                   Attr("name", kind.fruit) + Attr("cost", Num(costs[list])) +
-                   " />\n            </" + lists[list] + ">\n";
-        }
-        xml += "        </Costs>\n    </Tree>\n";
-    }
-    return xml + "</Trees>\n";
 }
 
 std::string LayersConfigXml() {
@@ -150,28 +91,23 @@ std::string Num(double value) {
 }
 
 // Each kind's limits hold every level's climate (wet 0.35..0.65, temp
-// 0.4..0.7), so no tree withers from the weather alone.
+// 0.4..0.7) with room to spare, so no tree withers from the weather alone.
 const std::vector<TreeKind>& GardenTreeKinds() {
     static const std::vector<TreeKind> kinds = {
-        {"Apple-tree", "apple_fr_0_0", 0.15f, 0.85f, 0.1f, 0.8f},
-        {"Cherry-tree", "Cherri_fr_0_0", 0.2f, 0.9f, 0.15f, 0.85f},
-        {"Pear-tree", "Pear_fr_0_0", 0.1f, 0.8f, 0.2f, 0.9f},
-        {"Orange-tree", "orange_fr_0_0", 0.2f, 0.8f, 0.3f, 0.95f},
-        {"Wine-tree", "wine_fr_0_0", 0.1f, 0.75f, 0.25f, 0.9f},
-        {"Fenwold-tree", "fenwold_fr_0_0", 0.25f, 0.75f, 0.3f, 0.8f},
+        {"Apple-tree", "apple_fr_0_0", 0.25f, 0.8f, 0.25f, 0.8f, 10},
+        {"Cherry-tree", "Cherri_fr_0_0", 0.25f, 0.8f, 0.2f, 0.75f, 9},
+        {"Pear-tree", "Pear_fr_0_0", 0.2f, 0.75f, 0.25f, 0.8f, 11},
+        {"Orange-tree", "orange_fr_0_0", 0.25f, 0.75f, 0.3f, 0.85f, 8},
+        {"Wine-tree", "wine_fr_0_0", 0.2f, 0.75f, 0.3f, 0.85f, 9},
+        {"Fenwold-tree", "fenwold_fr_0_0", 0.3f, 0.75f, 0.3f, 0.8f, 12},
     };
     return kinds;
 }
 
 bool MakeGardenKinds(OutputFolder& output, std::string& error) {
-    bool written = output.Write("properties/pests.xml", PestsXml()) &&
-                   output.Write("properties/falling_items.xml", FallingItemsXml()) &&
-                   output.Write("properties/trees.xml", TreesXml()) &&
-                   output.Write("properties/layers_config.xml", LayersConfigXml());
-    for (const FallingKind& kind : FallingKinds()) {
-        written =
-            written && output.Write("data/levels/" + FallingSceneName(kind), FallingSceneXml(kind));
-    }
+    const bool written = output.Write("properties/pests.xml", PestsXml()) &&
+                         output.Write("properties/falling_items.xml", FallingItemsXml()) &&
+                         output.Write("properties/layers_config.xml", LayersConfigXml());
     if (!written) {
         error = output.Error();
     }

@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
+#include "LogoCards.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -58,6 +59,9 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddGaugeRecipes(mRecipes);
+    AddTreeRecipes(mRecipes);
+    AddLoadingRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -89,11 +93,16 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
-        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
+        !MakeGardenImages(mOutput, mNames, mPictures, error) ||
+        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error) ||
+        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeLogoCards(mOutput, mRecipes, error)) {
+        return Fail("drawing the logo cards: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
