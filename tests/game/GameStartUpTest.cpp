@@ -58,4 +58,28 @@ TEST(StartUpFailureDeathTest, WithoutTheLoadingScreensGroupTheRunEndsBeforeAnySc
         ::testing::ExitedWithCode(1), "fatal box: Image resource not found: apple");
 }
 
+TEST(GameStartUpTest, TheFirstStartOfAllGoesFullScreenAndLaterStartsKeepTheStoredMode) {
+    if (!fs::exists(fs::path(Lumo::Platform::ProgramFolder()) / "properties/resources.xml")) {
+        GTEST_SKIP() << "the sample data is not built beside the tests";
+    }
+    for (bool profileExists : {false, true}) {
+        SCOPED_TRACE(profileExists ? "a profile exists" : "no profile yet");
+        LumoTest::TempDir home;
+        home.UseAsHome();
+        if (profileExists) {
+            LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+        }
+        fs::current_path(Lumo::Platform::ProgramFolder());
+        auto* app = new StartingApp();
+        app->StartUp();
+        EXPECT_EQ(app->mIsWindowed, profileExists);
+        EXPECT_EQ(app->GetMusicVolume(), 0.5);
+        EXPECT_NEAR(app->GetSfxVolume(), 0.2, 1e-6);
+        ASSERT_NE(app->GetLoadingScreen(), nullptr);
+        EXPECT_EQ(app->GetCurrentMusicTrack(), 4);
+        app->Quit();
+        delete app;
+    }
+}
+
 }  // namespace
