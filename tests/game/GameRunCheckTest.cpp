@@ -63,8 +63,11 @@ std::vector<std::string> RunGame(bool record) {
         }
     };
     for (int step = 0; step < 200000 && !app->mShutdown && app->mUpdateCount < 3000; ++step) {
-        // Each step of the loop takes a millisecond of the fake time.
+        // Each step of the loop takes a millisecond of the fake time; the
+        // loading thread gets the real time it needs, however busy the
+        // machine is, so that neither run waits on it step by step.
         app->mClock.Advance(1);
+        app->WaitForLoadingThread();
         if (!app->ProcessStep(nullptr)) {
             break;
         }
