@@ -41,7 +41,7 @@ build-tsan/bin/test_assets --gtest_brief=1
 # window can find no server to connect to.
 export FENWOLD_TEST_X11=1
 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*' --gtest_brief=1
+  "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*:XvfbScreenSaverTest.*' --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' --gtest_brief=1
 unset FENWOLD_TEST_X11
