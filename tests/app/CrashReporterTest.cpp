@@ -213,6 +213,31 @@ TEST_F(CrashReporterTest, WithoutAReportHostOnlyCloseNowIsOffered) {
     EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kIdle);
 }
 
+TEST_F(CrashReporterTest, AFailedUploadOffersRetryAndCancelEnds) {
+    int port = 0;
+    {
+        // A port that was just free: nothing listens there any more.
+        LumoTest::LocalHttpServer closed("");
+        port = closed.Port();
+    }
+    Lumo::SetReportHost("127.0.0.1:" + std::to_string(port));
+    mReporter.mPlayer = [&](const std::string& title) {
+        Lumo::Dialog* dialog = mReporter.CurrentDialog();
+        if (title == "Fatal Error!" || title == "Error Details") {
+            mReporter.Click(dialog->mYesButton);
+        } else if (title == "Connection Failed") {
+            EXPECT_EQ(dialog->mDialogLines, L"Failed to connect to server.");
+            EXPECT_EQ(dialog->mYesButton->mLabel, L"Retry");
+            EXPECT_EQ(dialog->mNoButton->mLabel, L"Cancel");
+            mReporter.Click(dialog->mNoButton);
+        }
+    };
+    Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
+    EXPECT_EQ(mReporter.mShown,
+              (std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report",
+                                        "Connection Failed"}));
+}
+
 TEST(CrashReporterArgumentsTest, OnlyTheFullArgumentListIsTaken) {
     Lumo::CrashReporterArguments parsed;
     std::string error;
