@@ -104,6 +104,9 @@ int RunCrashReporter(int argc, const char* const* argv) {
     app->mProductName = parsed.product;
     app->mProductVersion = parsed.version;
     app->StartUp();
+    if (parsed.product.empty()) {
+        CrashHandler::RegisterApplication(nullptr);
+    }
     RunCrashWindows(*app, report, parsed.title);
     return 0;
 }

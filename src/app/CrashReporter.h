@@ -10,6 +10,8 @@ namespace Lumo {
 // framework's own widgets. Its arguments, always all of them:
 //   -crashreport <report file> <title> <report host> <product> <version>
 //                <attachment file or "">
+// An empty product says the crash came before or after the application's
+// lifetime: "Send Report" is then shown disabled, as the crashed process would.
 // The reporter reads only the report file (and the attachment when the
 // player sends), sends only when the player asks, and runs nothing.
 extern const char kCrashReporterSwitch[];

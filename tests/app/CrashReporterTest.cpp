@@ -259,6 +259,35 @@ TEST(CrashReporterArgumentsTest, OnlyTheFullArgumentListIsTaken) {
     }
 }
 
+// The reporter as its own program, headless: the windows' text goes to
+// standard error; wrong arguments and unreadable reports are refused.
+TEST(CrashReporterProgramTest, HeadlessReporterKeepsToTextAndRefusesBadInput) {
+    const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
+    if (!std::ifstream(program).good()) {
+        GTEST_SKIP() << "fenwold is not built beside the tests";
+    }
+    LumoTest::TempDir home;
+    const std::string h = home.Path().string();
+    std::ofstream(home / "report.txt", std::ios::binary) << kSampleReport;
+    const std::string environment =
+        "cd '" + h + "' && HOME='" + h + "' XDG_CONFIG_HOME='" + h + "/config' XDG_DATA_HOME='" +
+        h + "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' -crashreport ";
+    auto run = [&](const std::string& arguments) {
+        const int status =
+            std::system((environment + arguments + " 2>'" + h + "/stderr.txt'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("'" + h + "/report.txt' 'Exception at 0001:00000010' '' Fenwold 1.00 ''"), 0);
+    const std::string shown = LumoTest::ReadFile(home / "stderr.txt");
+    EXPECT_TRUE(Contains(shown, "Fatal Error!: An unexpected error has occured!")) << shown;
+    EXPECT_TRUE(Contains(shown, "Module: fenwold")) << shown;
+
+    EXPECT_EQ(run("'" + h + "/report.txt' title"), 2);
+    EXPECT_TRUE(Contains(LumoTest::ReadFile(home / "stderr.txt"), "usage: -crashreport"));
+    EXPECT_EQ(run("'" + h + "/missing.txt' t '' Fenwold 1.00 ''"), 1);
+    EXPECT_EQ(run("'" + h + "' t '' Fenwold 1.00 ''"), 1);
+}
+
 // The process whose parent is the given one and whose first argument is the
 // reporter's switch; 0 while there is none.
 pid_t FindReporterChild(pid_t parent) {
