@@ -62,11 +62,6 @@ CrashReporterApp::~CrashReporterApp() {
 Dialog* CrashReporterApp::ShowWindow(const std::string& title, const std::string& header,
                                      const std::string& lines, const std::string& footer,
                                      int buttonMode) {
-    if (mUserText != nullptr) {
-        mWidgetManager->RemoveChild(mUserText);
-        DeleteWidgetLater(mUserText);
-        mUserText = nullptr;
-    }
     if (mMainWindow != nullptr) {
         mMainWindow->SetTitle(title);
     }
@@ -119,7 +114,10 @@ bool CrashReporterApp::ShowDetailsWindow(const std::string& header, bool continu
     mWidgetManager->SetFocus(mUserText);
 
     const int answer = WaitForAnswer();
-    userText = mUserText != nullptr ? NarrowText(mUserText->mText) : std::string();
+    userText = NarrowText(mUserText->mText);
+    mWidgetManager->RemoveChild(mUserText);
+    DeleteWidgetLater(mUserText);
+    mUserText = nullptr;
     return continueEnabled && answer == Dialog::kYesButtonId;
 }
 
