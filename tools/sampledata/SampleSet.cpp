@@ -13,6 +13,7 @@
 #include "FontMaker.h"
 #include "GameTexts.h"
 #include "Garden.h"
+#include "GardenShops.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -94,6 +95,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeGardenShops(mInput, mOutput, error)) {
+        return Fail("writing the shops: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

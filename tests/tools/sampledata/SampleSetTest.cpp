@@ -261,12 +261,12 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1454 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1457 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1454 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1457 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
