@@ -34,6 +34,16 @@ ConfigMgr::ConfigMgr(std::string shopFilePath) : mShopFilePath(std::move(shopFil
 
 ConfigMgr::~ConfigMgr() = default;
 
+ShopCatalogue* ConfigMgr::CurrentMapShop() {
+    const ConfigMgr* manager = GetInstance();
+    return manager == nullptr ? nullptr : manager->GetMapShop();
+}
+
+ShopCatalogue* ConfigMgr::CurrentGameShop() {
+    const ConfigMgr* manager = GetInstance();
+    return manager == nullptr ? nullptr : manager->GetGameShop();
+}
+
 void ConfigMgr::Reset() {
     mMapShop = std::make_unique<ShopCatalogue>();
     mGameShop = std::make_unique<ShopCatalogue>();

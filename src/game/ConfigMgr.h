@@ -31,6 +31,10 @@ public:
     ShopCatalogue* GetMapShop() const { return mMapShop.get(); }
     ShopCatalogue* GetGameShop() const { return mGameShop.get(); }
 
+    // The catalogues of the living manager; null without one.
+    static ShopCatalogue* CurrentMapShop();
+    static ShopCatalogue* CurrentGameShop();
+
 private:
     std::string mShopFilePath;
     std::unique_ptr<ShopCatalogue> mMapShop;

@@ -18,16 +18,6 @@ namespace {
 
 AppPlayerOptions gAppOptions;
 
-ShopCatalogue* MapShop() {
-    ConfigMgr* manager = ConfigMgr::GetInstance();
-    return manager == nullptr ? nullptr : manager->GetMapShop();
-}
-
-ShopCatalogue* GameShop() {
-    ConfigMgr* manager = ConfigMgr::GetInstance();
-    return manager == nullptr ? nullptr : manager->GetGameShop();
-}
-
 // The leading decimal integer of a text, 0 when there is none.
 int LeadingInt(const std::string& text) {
     return std::atoi(text.c_str());
@@ -139,11 +129,11 @@ bool PlayerProfile::SetDefaults(const std::wstring& name) {
     constexpr int kStarterBedSlot = 7;
     mGarden[kStarterBedSlot] = starterBed;
 
-    if (ShopCatalogue* mapShop = MapShop()) {
+    if (ShopCatalogue* mapShop = ConfigMgr::CurrentMapShop()) {
         Unlock(mapShop, "bench_1", mUnlockedMapItems, mNewMapItems);
         mapShop->ClearNewNames();
     }
-    if (ShopCatalogue* gameShop = GameShop()) {
+    if (ShopCatalogue* gameShop = ConfigMgr::CurrentGameShop()) {
         for (const char* tool : {"watering_device_lvl0", "watering_device_lvl2",
                                  "heating_lamp_lvl0", "heating_lamp_lvl2"}) {
             Unlock(gameShop, tool, mUnlockedGameItems, mNewGameItems);
@@ -152,8 +142,7 @@ bool PlayerProfile::SetDefaults(const std::wstring& name) {
     }
     mLevelRecords.clear();
     mHintFlags.fill(0);
-    Save();
-    return true;
+    return Save();
 }
 
 void PlayerProfile::Reset() {
@@ -238,7 +227,7 @@ bool PlayerProfile::Pay(int cost, ShopCatalogue* catalogue) {
 }
 
 bool PlayerProfile::BuyMapItem(const ShopItem& item, int slot) {
-    if (!Pay(item.cost, MapShop())) {
+    if (!Pay(item.cost, ConfigMgr::CurrentMapShop())) {
         return false;
     }
     mGarden[slot] = item;
@@ -247,7 +236,7 @@ bool PlayerProfile::BuyMapItem(const ShopItem& item, int slot) {
 }
 
 bool PlayerProfile::BuyGameItem(const ShopItem& item) {
-    if (!Pay(item.cost, GameShop())) {
+    if (!Pay(item.cost, ConfigMgr::CurrentGameShop())) {
         return false;
     }
     mGardenTools[item.type] = item;

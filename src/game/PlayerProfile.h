@@ -48,7 +48,8 @@ public:
     // Writes the profile atomically; false without a player or when the file
     // cannot be written (the previous file then stays whole).
     bool Save();
-    // The new-player state under that name, saved; false for a refused name.
+    // The new-player state under that name, saved; false for a refused name
+    // or when the file cannot be written.
     bool SetDefaults(const std::wstring& name);
     // Empties the profile; the show-hints option stays.
     void Reset();

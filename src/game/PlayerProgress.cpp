@@ -12,18 +12,6 @@
 
 namespace Lumo {
 
-namespace {
-
-ShopCatalogue* Catalogue(bool gameShop) {
-    ConfigMgr* manager = ConfigMgr::GetInstance();
-    if (manager == nullptr) {
-        return nullptr;
-    }
-    return gameShop ? manager->GetGameShop() : manager->GetMapShop();
-}
-
-}  // namespace
-
 void PlayerProfile::StoreLevelResult(const LevelStats& result) {
     const bool won = result.result == LevelStats::kWon;
     const int id = result.levelGlobalId;
@@ -64,8 +52,8 @@ void PlayerProfile::StoreLevelResult(const LevelStats& result) {
             }
         }
     };
-    unlockAll(level.map_upgrades, Catalogue(false), mUnlockedMapItems, mNewMapItems);
-    unlockAll(level.game_upgrades, Catalogue(true), mUnlockedGameItems, mNewGameItems);
+    unlockAll(level.map_upgrades, ConfigMgr::CurrentMapShop(), mUnlockedMapItems, mNewMapItems);
+    unlockAll(level.game_upgrades, ConfigMgr::CurrentGameShop(), mUnlockedGameItems, mNewGameItems);
     if (firstWin) {
         AddForceBuyList(level.force_buy);
     }
@@ -88,8 +76,8 @@ void PlayerProfile::AddForceBuyList(const std::string& text) {
             return;
         }
         mForceBuyNames.push_back(name);
-        Unlock(Catalogue(false), name, mUnlockedMapItems, mNewMapItems);
-        Unlock(Catalogue(true), name, mUnlockedGameItems, mNewGameItems);
+        Unlock(ConfigMgr::CurrentMapShop(), name, mUnlockedMapItems, mNewMapItems);
+        Unlock(ConfigMgr::CurrentGameShop(), name, mUnlockedGameItems, mNewGameItems);
     }
 }
 
@@ -97,7 +85,8 @@ const ShopItem* PlayerProfile::FindFirstForcedItem(int shopKind) const {
     if (shopKind != 0 && shopKind != 1) {
         return nullptr;
     }
-    const ShopCatalogue* catalogue = Catalogue(shopKind == 1);
+    const ShopCatalogue* catalogue =
+        shopKind == 1 ? ConfigMgr::CurrentGameShop() : ConfigMgr::CurrentMapShop();
     if (catalogue == nullptr) {
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include "game/ShopCatalogue.h"
 #include "game/TextMgr.h"
 #include "platform/files/AtomicFile.h"
+#include "world/XmlAttributes.h"
 
 namespace Lumo {
 
@@ -25,16 +26,6 @@ namespace {
 constexpr std::streamsize kMaxProfileBytes = 4 * 1024 * 1024;
 // Volumes the profile holds for a "props" element that lacks them.
 constexpr double kMissingVolume = 0.25;
-
-int IntAttribute(const TiXmlElement& element, const char* name, int fallback) {
-    const char* text = element.Attribute(name);
-    return text == nullptr ? fallback : std::atoi(text);
-}
-
-std::string TextAttribute(const TiXmlElement& element, const char* name) {
-    const char* text = element.Attribute(name);
-    return text == nullptr ? std::string() : std::string(text);
-}
 
 // A stored volume, kept within 0..1 whatever the file says.
 double VolumeAttribute(const TiXmlElement& element, const char* name) {
@@ -57,12 +48,27 @@ void SetImageAttribute(TiXmlElement& element, const char* name, int image) {
     element.SetAttribute(name, ResCatalog::GetNameById(image));
 }
 
-ShopCatalogue* Catalogue(bool gameShop) {
-    ConfigMgr* manager = ConfigMgr::GetInstance();
-    if (manager == nullptr) {
-        return nullptr;
-    }
-    return gameShop ? manager->GetGameShop() : manager->GetMapShop();
+// The fields garden items and tools share in the file.
+ShopItem ReadStoredItem(const TiXmlElement& upgrade) {
+    ShopItem item;
+    item.mapImage = ImageAttribute(upgrade, "mid");
+    item.shopImage = ImageAttribute(upgrade, "sid");
+    item.gameImage = ImageAttribute(upgrade, "gid");
+    item.type = IntAttribute(upgrade, "up_type", -1);
+    item.level = IntAttribute(upgrade, "up_level", -1);
+    item.purp = IntAttribute(upgrade, "purp", -1);
+    return item;
+}
+
+void WriteShopAndGameImages(TiXmlElement& upgrade, const ShopItem& item) {
+    SetImageAttribute(upgrade, "sid", item.shopImage);
+    SetImageAttribute(upgrade, "gid", item.gameImage);
+}
+
+void WriteTypeLevelAndPurpose(TiXmlElement& upgrade, const ShopItem& item) {
+    upgrade.SetAttribute("up_type", item.type);
+    upgrade.SetAttribute("up_level", item.level);
+    upgrade.SetAttribute("purp", item.purp);
 }
 
 // Children of the element with that name, in file order.
@@ -157,13 +163,7 @@ void PlayerProfile::ReadGarden(const TiXmlElement& garden) {
         mBoughtPairs.insert({type, level});
     }
     ForEachChild(garden, "upgrade", [&](const TiXmlElement& upgrade) {
-        ShopItem item;
-        item.mapImage = ImageAttribute(upgrade, "mid");
-        item.shopImage = ImageAttribute(upgrade, "sid");
-        item.gameImage = ImageAttribute(upgrade, "gid");
-        item.type = IntAttribute(upgrade, "up_type", -1);
-        item.level = IntAttribute(upgrade, "up_level", -1);
-        item.purp = IntAttribute(upgrade, "purp", -1);
+        ShopItem item = ReadStoredItem(upgrade);
         item.bx = IntAttribute(upgrade, "bx", 0);
         item.by = IntAttribute(upgrade, "by", 0);
         mGarden[IntAttribute(upgrade, "pos", 0)] = item;
@@ -172,14 +172,8 @@ void PlayerProfile::ReadGarden(const TiXmlElement& garden) {
 
 void PlayerProfile::ReadGardenTools(const TiXmlElement& tools) {
     ForEachChild(tools, "upgrade", [&](const TiXmlElement& upgrade) {
-        ShopItem item;
-        item.mapImage = ImageAttribute(upgrade, "mid");
-        item.shopImage = ImageAttribute(upgrade, "sid");
-        item.gameImage = ImageAttribute(upgrade, "gid");
+        ShopItem item = ReadStoredItem(upgrade);
         item.name = TextAttribute(upgrade, "img_id");
-        item.type = IntAttribute(upgrade, "up_type", -1);
-        item.level = IntAttribute(upgrade, "up_level", -1);
-        item.purp = IntAttribute(upgrade, "purp", -1);
         mGardenTools[item.type] = item;
     });
 }
@@ -217,8 +211,8 @@ void PlayerProfile::ReadShopNames(const TiXmlElement& shop) {
             }
         }
     };
-    unlockAll(TextAttribute(shop, "map"), Catalogue(false), mUnlockedMapItems);
-    unlockAll(TextAttribute(shop, "game"), Catalogue(true), mUnlockedGameItems);
+    unlockAll(TextAttribute(shop, "map"), ConfigMgr::CurrentMapShop(), mUnlockedMapItems);
+    unlockAll(TextAttribute(shop, "game"), ConfigMgr::CurrentGameShop(), mUnlockedGameItems);
 }
 
 void PlayerProfile::ReadAddedUpgrades(const TiXmlElement& added) {
@@ -229,7 +223,8 @@ void PlayerProfile::ReadAddedUpgrades(const TiXmlElement& added) {
             return;
         }
         newItems = *text != '\0';
-        if (ShopCatalogue* catalogue = Catalogue(gameShop)) {
+        if (ShopCatalogue* catalogue =
+                (gameShop ? ConfigMgr::CurrentGameShop() : ConfigMgr::CurrentMapShop())) {
             catalogue->ClearNewNames();
             catalogue->SetNewNames(text);
         }
@@ -265,11 +260,8 @@ std::string PlayerProfile::WriteDocument() const {
         TiXmlElement* upgrade = AddChild(*garden, "upgrade");
         upgrade->SetAttribute("pos", slot);
         SetImageAttribute(*upgrade, "mid", item.mapImage);
-        SetImageAttribute(*upgrade, "sid", item.shopImage);
-        SetImageAttribute(*upgrade, "gid", item.gameImage);
-        upgrade->SetAttribute("up_type", item.type);
-        upgrade->SetAttribute("up_level", item.level);
-        upgrade->SetAttribute("purp", item.purp);
+        WriteShopAndGameImages(*upgrade, item);
+        WriteTypeLevelAndPurpose(*upgrade, item);
         upgrade->SetAttribute("bx", item.bx);
         upgrade->SetAttribute("by", item.by);
     }
@@ -277,12 +269,9 @@ std::string PlayerProfile::WriteDocument() const {
     TiXmlElement* tools = AddChild(*player, "garden_tools");
     for (const auto& [type, item] : mGardenTools) {
         TiXmlElement* upgrade = AddChild(*tools, "upgrade");
-        SetImageAttribute(*upgrade, "sid", item.shopImage);
-        SetImageAttribute(*upgrade, "gid", item.gameImage);
+        WriteShopAndGameImages(*upgrade, item);
         upgrade->SetAttribute("img_id", item.name);
-        upgrade->SetAttribute("up_type", item.type);
-        upgrade->SetAttribute("up_level", item.level);
-        upgrade->SetAttribute("purp", item.purp);
+        WriteTypeLevelAndPurpose(*upgrade, item);
     }
 
     TiXmlElement* levels = AddChild(*player, "levels");
@@ -314,10 +303,10 @@ std::string PlayerProfile::WriteDocument() const {
 
     TiXmlElement* added = AddChild(*player, "add_upgrade");
     added->SetAttribute("force_buy", JoinList(mForceBuyNames, ','));
-    if (const ShopCatalogue* mapShop = Catalogue(false)) {
+    if (const ShopCatalogue* mapShop = ConfigMgr::CurrentMapShop()) {
         added->SetAttribute("new_map_upgrade", mapShop->JoinNewNames());
     }
-    if (const ShopCatalogue* gameShop = Catalogue(true)) {
+    if (const ShopCatalogue* gameShop = ConfigMgr::CurrentGameShop()) {
         added->SetAttribute("new_game_upgrade", gameShop->JoinNewNames());
     }
 

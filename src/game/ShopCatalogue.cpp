@@ -3,12 +3,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
 #include "game/ConfigMgr.h"
 #include "game/TextMgr.h"
+#include "world/XmlAttributes.h"
 
 namespace Lumo {
 
@@ -16,16 +16,6 @@ namespace {
 
 int ImageId(const std::string& name) {
     return ResCatalog::GetIdByName(name.c_str());
-}
-
-int IntAttribute(const TiXmlElement& element, const char* name, int fallback) {
-    const char* text = element.Attribute(name);
-    return text == nullptr ? fallback : std::atoi(text);
-}
-
-float FloatAttribute(const TiXmlElement& element, const char* name) {
-    const char* text = element.Attribute(name);
-    return text == nullptr ? 0.0f : static_cast<float>(std::atof(text));
 }
 
 // The text table's text for a key, widened one character per byte; empty
@@ -46,16 +36,17 @@ void SetEffect(ShopItem& item, int index, float value) {
 void ReadEffects(const TiXmlElement& element, ShopItem& item) {
     if (const TiXmlElement* climate = element.FirstChildElement("AffectClimate")) {
         item.EnsureEffectSlots();
-        SetEffect(item, ShopItem::kWetVelocity, FloatAttribute(*climate, "wet_velocity"));
-        SetEffect(item, ShopItem::kTempVelocity, FloatAttribute(*climate, "temp_velocity"));
-        SetEffect(item, ShopItem::kAffectDuration, FloatAttribute(*climate, "affect_duration"));
+        SetEffect(item, ShopItem::kWetVelocity, FloatAttribute(*climate, "wet_velocity", 0.0f));
+        SetEffect(item, ShopItem::kTempVelocity, FloatAttribute(*climate, "temp_velocity", 0.0f));
+        SetEffect(item, ShopItem::kAffectDuration,
+                  FloatAttribute(*climate, "affect_duration", 0.0f));
     }
     if (const TiXmlElement* timer = element.FirstChildElement("TimerAttributes")) {
         item.EnsureEffectSlots();
-        SetEffect(item, ShopItem::kTimeMax, FloatAttribute(*timer, "time_max"));
-        SetEffect(item, ShopItem::kEffectTime, FloatAttribute(*timer, "effect_time"));
+        SetEffect(item, ShopItem::kTimeMax, FloatAttribute(*timer, "time_max", 0.0f));
+        SetEffect(item, ShopItem::kEffectTime, FloatAttribute(*timer, "effect_time", 0.0f));
         // A multiplier never slows growth: below 1 (or missing) it is 1.
-        const float multiplier = FloatAttribute(*timer, "fruit_grow_multiplier");
+        const float multiplier = FloatAttribute(*timer, "fruit_grow_multiplier", 0.0f);
         SetEffect(item, ShopItem::kFruitGrowMultiplier, multiplier < 1.0f ? 1.0f : multiplier);
     }
 }

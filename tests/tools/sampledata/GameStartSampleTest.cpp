@@ -5,7 +5,6 @@
 #include <string>
 
 #include "GeneratorRun.h"
-#include "TempDir.h"
 #include "game/TextMgr.h"
 
 namespace {
@@ -13,29 +12,7 @@ namespace {
 using Lumo::TextMgr;
 
 // The generated set, made once for the start-up data tests.
-class GameStartSampleTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = SampleTest::RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(sStatus, 0) << sSummary; }
-
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
-
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
-};
-
-LumoTest::TempDir* GameStartSampleTest::sDir = nullptr;
-std::string GameStartSampleTest::sRoot, GameStartSampleTest::sSummary;
-int GameStartSampleTest::sStatus = -1;
+class GameStartSampleTest : public SampleTest::GeneratedSetTest {};
 
 TEST_F(GameStartSampleTest, EveryTextKeyHasAPlainTextWithoutFormatMarks) {
     const TextMgr texts(Path("properties/text.xml"));

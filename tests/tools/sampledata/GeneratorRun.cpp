@@ -19,4 +19,19 @@ int RunGenerator(const std::string& root, std::string& summary) {
     return pclose(pipe);
 }
 
+LumoTest::TempDir* GeneratedSetTest::sDir = nullptr;
+std::string GeneratedSetTest::sRoot, GeneratedSetTest::sSummary;
+int GeneratedSetTest::sStatus = -1;
+
+void GeneratedSetTest::SetUpTestSuite() {
+    sDir = new LumoTest::TempDir;
+    sRoot = (*sDir / "bin").string();
+    sStatus = RunGenerator(sRoot, sSummary);
+}
+
+void GeneratedSetTest::TearDownTestSuite() {
+    delete sDir;
+    sDir = nullptr;
+}
+
 }  // namespace SampleTest

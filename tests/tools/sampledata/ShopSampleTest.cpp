@@ -19,19 +19,13 @@ using Lumo::ShopItem;
 
 // The generated set, made once for the shop data tests, with its text table
 // and both shops read by the game's own readers, every item unlocked.
-class ShopSampleTest : public ::testing::Test {
+class ShopSampleTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = SampleTest::RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
     void SetUp() override {
-        ASSERT_EQ(sStatus, 0) << sSummary;
+        GeneratedSetTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         mTexts = std::make_unique<Lumo::TextMgr>(Path("properties/text.xml"));
         mConfig = std::make_unique<Lumo::ConfigMgr>(Path("properties/all.xml"));
         mConfig->Load();
@@ -42,7 +36,6 @@ protected:
         }
     }
 
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
     static std::vector<const ShopItem*> Items(const Lumo::ShopCatalogue& shop) {
         std::vector<const ShopItem*> items;
         for (const auto& page : shop.GetPages()) {
@@ -60,16 +53,9 @@ protected:
         return item != nullptr ? *item : none;
     }
 
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
     std::unique_ptr<Lumo::TextMgr> mTexts;
     std::unique_ptr<Lumo::ConfigMgr> mConfig;
 };
-
-LumoTest::TempDir* ShopSampleTest::sDir = nullptr;
-std::string ShopSampleTest::sRoot, ShopSampleTest::sSummary;
-int ShopSampleTest::sStatus = -1;
 
 TEST_F(ShopSampleTest, EveryItemsPicturesAreInTheCatalog) {
     const auto map = Items(*mConfig->GetMapShop());
