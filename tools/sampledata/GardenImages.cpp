@@ -24,14 +24,15 @@ bool IsStandingArt(const std::string& name) {
            (name.size() == 10 && name[0] == 'b' && name.compare(2, 6, "_bush_") == 0);
 }
 
-std::string AnimXml(int id, int mode, int start, int end) {
-    return "        <Anim id=\"" + Num(id) + "\" anim=\"" + Num(mode) + "\" start=\"" + Num(start) +
-           "\" end=\"" + Num(end) + "\" />\n";
-}
-
 // The entry of one picture, or nothing when the catalogue's defaults (pivot
-// in the middle, the cel animation as it is) serve.
+// in the middle of the first cel, the cel animation as it is) serve. An entry
+// the file lists without a pivot would take the middle of the whole strip, so
+// a strip of cels gets its cel's middle written out.
 std::string ImageXml(const std::string& name, const PictureRule& rule) {
+    const std::string treePart = TreeImageXml(name, rule);
+    if (!treePart.empty()) {
+        return treePart;
+    }
     constexpr int kRunsOn = 0, kRepeats = 3;
     std::string anims;
     if (IsWeatherArt(name) && rule.frames == 2) {
@@ -44,6 +45,9 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
     std::string pivot;
     if (IsStandingArt(name)) {
         pivot = " img_off_x=\"" + Num(rule.width / 2) + "\" img_off_y=\"" + Num(rule.height) + "\"";
+    } else if (!anims.empty() && rule.frames > 1) {
+        pivot =
+            " img_off_x=\"" + Num(rule.width / 2) + "\" img_off_y=\"" + Num(rule.height / 2) + "\"";
     }
     if (anims.empty() && pivot.empty()) {
         return "";
@@ -52,6 +56,11 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
 }
 
 }  // namespace
+
+std::string AnimXml(int id, int mode, int start, int end) {
+    return "        <Anim id=\"" + Num(id) + "\" anim=\"" + Num(mode) + "\" start=\"" + Num(start) +
+           "\" end=\"" + Num(end) + "\" />\n";
+}
 
 bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
                       std::string& error) {

@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
+#include "LogoCards.h"
 #include "Garden.h"
 #include "GardenShops.h"
 #include "Music.h"
@@ -59,6 +60,8 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddTreeRecipes(mRecipes);
+    AddLoadingRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -90,11 +93,15 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
-        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
+        !MakeGardenImages(mOutput, mNames, mPictures, error) ||
+        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeLogoCards(mOutput, mRecipes, error)) {
+        return Fail("drawing the logo cards: " + error);
     }
     if (!MakeGardenShops(mInput, mOutput, error)) {
         return Fail("writing the shops: " + error);
