@@ -31,6 +31,31 @@ std::string PlayerNameToUtf8(const std::wstring& name) {
     return WideToUtf8(name);
 }
 
+bool PlayerNameFromUtf8(const std::string& text, std::wstring& name) {
+    name.clear();
+    // Allowed names hold one-byte (ASCII) and two-byte (Cyrillic) sequences
+    // only; anything else cannot be one.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            name.push_back(static_cast<wchar_t>(lead));
+            continue;
+        }
+        const auto follow = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead & 0xE0) != 0xC0 || (follow & 0xC0) != 0x80) {
+            name.clear();
+            return false;
+        }
+        name.push_back(static_cast<wchar_t>(((lead & 0x1F) << 6) | (follow & 0x3F)));
+        ++i;
+    }
+    if (!IsValidPlayerName(name)) {
+        name.clear();
+        return false;
+    }
+    return true;
+}
+
 bool PlayerFilePath(const std::string& folder, const std::wstring& name,
                     const std::string& extension, std::string& path) {
     path.clear();
