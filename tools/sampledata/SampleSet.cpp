@@ -60,6 +60,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddGaugeRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
 }
@@ -94,6 +95,7 @@ bool SampleSet::Generate() {
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error) ||
+        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error) ||
         !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
     }
