@@ -70,6 +70,7 @@ public:
     // Gives the level a won record with no score (for callers that only need
     // the level to count as won).
     void MarkLevelWon(int levelGlobalId);
+    int CountWonLevels() const { return static_cast<int>(mLevelRecords.size()); }
 
     // Lookups; the pointers stay valid until the entry is replaced or the
     // profile is reset.

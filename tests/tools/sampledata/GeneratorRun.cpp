@@ -4,9 +4,9 @@
 
 namespace SampleTest {
 
-int RunGenerator(const std::string& root, std::string& summary) {
+int RunGenerator(const std::string& root, std::string& summary, const std::string& more) {
     const std::string command = std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" +
-                                FENWOLD_SAMPLE_DATA_DIR + "' '" + root + "' 2>&1";
+                                FENWOLD_SAMPLE_DATA_DIR + "' '" + root + "' " + more + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return -1;
