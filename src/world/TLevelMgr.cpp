@@ -3,6 +3,9 @@
 #include <tinyxml.h>
 
 #include "world/HierarchyFile.h"
+#include "world/PestFactory.h"
+#include "world/TItemUpgrade.h"
+#include "world/TPest.h"
 #include "world/TShapeMgr.h"
 #include "world/XmlAttributes.h"
 
@@ -110,8 +113,18 @@ titem* TLevelMgr::CreateItem(const titem_templ& templ, bool add) {
     return item;
 }
 
-titem* TLevelMgr::MakeItemOfKind(const titem_templ&) const {
-    return nullptr;
+titem* TLevelMgr::MakeItemOfKind(const titem_templ& templ) const {
+    switch (templ.item_type) {
+        case titem_templ::kUpgrade: {
+            const ShopItem* shopItem =
+                mShopItems != nullptr ? mShopItems->FindShopItem(templ.str_id) : nullptr;
+            return shopItem != nullptr ? make_upgrade_item(templ, *shopItem) : nullptr;
+        }
+        case titem_templ::kPest:
+            return make_pest(templ, mKinds.FindPestDesc(templ.str_id));
+        default:
+            return nullptr;
+    }
 }
 
 titem* TLevelMgr::MakeNodeFromXml(const TiXmlElement* element) const {

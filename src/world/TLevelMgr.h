@@ -6,6 +6,7 @@
 #include "world/LevelCatalog.h"
 #include "world/LevelKindCatalog.h"
 #include "world/ParallaxLayers.h"
+#include "world/ShopItem.h"
 #include "world/Singleton.h"
 #include "world/TCamera.h"
 #include "world/TItem.h"
@@ -74,13 +75,17 @@ public:
     // with inViewOnly only those on the screen in their layer.
     void UpdateItems(float dt, bool inViewOnly);
 
+    // Where garden devices find their shop items; borrowed, none to make no
+    // devices.
+    void SetShopItemLookup(const ShopItemLookup* lookup) { mShopItems = lookup; }
+
     const tcamera& GetCamera() const { return *mCamera; }
     tcamera& GetCamera() { return *mCamera; }
     tworld& GetWorld() { return *mWorld; }
 
 protected:
-    // The item class of the template's kind. No kind has its item class yet,
-    // so every kind answers none.
+    // The item class of the template's kind: the garden device of the shop
+    // item named, the pest of the pest kind named; none for the other kinds.
     virtual titem* MakeItemOfKind(const titem_templ& templ) const;
 
 private:
@@ -89,10 +94,12 @@ private:
     // Destroyed from the last: the camera, the world, the catalogues; the
     // node manager base then deletes the level items.
     ParallaxLayers mLayers;
-    LevelKindCatalog mKinds;
+    // Loads its files on first use, also from the const item factory.
+    mutable LevelKindCatalog mKinds;
     LevelCatalog mLevels;
     std::unique_ptr<tworld> mWorld;
     std::unique_ptr<tcamera> mCamera;
+    const ShopItemLookup* mShopItems = nullptr;
 };
 
 }  // namespace Lumo
