@@ -30,29 +30,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr float kFrame = 0.01f;
 
-// The rain drops' image items.
-class PictureItem : public Lumo::titem {
-public:
-    explicit PictureItem(const Lumo::titem_templ& templ) : titem(templ) {
-        get_drawable().set_anim(templ.str_id, -1, 0.0f);
-    }
-    void draw(Lumo::Graphics& graphics) override { get_drawable().draw(graphics); }
-    void update(float dt) override { get_drawable().update(dt); }
-};
-
-class BenchLevelMgr : public Lumo::TLevelMgr {
-public:
-    BenchLevelMgr() : TLevelMgr(kWidth, kHeight) {}
-
-protected:
-    Lumo::titem* MakeItemOfKind(const Lumo::titem_templ& templ) const override {
-        if (templ.item_type == Lumo::titem_templ::kImage) {
-            return new PictureItem(templ);
-        }
-        return TLevelMgr::MakeItemOfKind(templ);
-    }
-};
-
 class Roster : public Lumo::TreeRoster {
 public:
     int GetTreeCount() const override { return static_cast<int>(trees.size()); }
@@ -94,7 +71,7 @@ public:
         sparkle.SetSize(4, 4);
         sparkle.FillRect(Lumo::Rect(0, 0, 4, 4), Lumo::Color(255, 255, 200, 255), 0);
         world = std::make_unique<TreeTest::TreeWorld>();
-        levels = std::make_unique<BenchLevelMgr>();
+        levels = std::make_unique<Lumo::TLevelMgr>(kWidth, kHeight);
         Lumo::RandomTable::Fill(1234);
         for (float x : {260.0f, 560.0f}) {
             trees.emplace_back(world->shapes.CreateTree("Apple-tree"));
@@ -237,7 +214,7 @@ private:
     Lumo::MemoryImage sparkle;
     Lumo::TParticleSystemMgr particles;
     std::unique_ptr<TreeTest::TreeWorld> world;
-    std::unique_ptr<BenchLevelMgr> levels;
+    std::unique_ptr<Lumo::TLevelMgr> levels;
     Roster roster;
     Screen screen;
     std::vector<std::unique_ptr<Lumo::tree>> trees;

@@ -6,6 +6,7 @@
 #include "world/ImageEntry.h"
 #include "world/RandomTable.h"
 #include "world/TFruit.h"
+#include "world/TItemKinds.h"
 #include "world/TLevelMgr.h"
 #include "world/TNodeAffMgr.h"
 #include "world/TTree.h"
@@ -32,21 +33,6 @@ constexpr int kWanderPicks = 16;
 // images change.
 constexpr float kFlightImageDistance = 100.0f;
 
-// The picture a hit raven flashes: an image item resting at its last frame
-// until a hit restarts it.
-class raven_hit_effect : public titem {
-public:
-    raven_hit_effect() : titem(titem_templ(titem_templ::kImage, "raven_death")) {
-        get_drawable().set_anim("raven_death", 0, 0.0f);
-        if (timg* image = get_drawable().get_current()) {
-            image->set_anim_time(100000.0f);
-        }
-        update(0.0f);
-    }
-    void draw(Graphics& graphics) override { get_drawable().draw(graphics); }
-    void update(float dt) override { get_drawable().update(dt); }
-};
-
 float distance(const LumoVector2& a, const LumoVector2& b) {
     return LumoVector2::Length(a - b);
 }
@@ -54,7 +40,16 @@ float distance(const LumoVector2& a, const LumoVector2& b) {
 }  // namespace
 
 traven::traven(const titem_templ& templ, const PestDesc& kind)
-    : tpest(templ, kind), mHitEffect(std::make_unique<raven_hit_effect>()) {
+    : tpest(templ, kind),
+      mHitEffect(std::make_unique<titem_img>(titem_templ(titem_templ::kImage, "raven_death"))) {
+    // The hit picture rests at its last frame until a hit restarts it.
+    if (timg* effect = mHitEffect->get_drawable().get_current()) {
+        mHitEffect->get_drawable().set_anim(effect->get_entry(), 0, 0.0f);
+    }
+    if (timg* effect = mHitEffect->get_drawable().get_current()) {
+        effect->set_anim_time(100000.0f);
+    }
+    mHitEffect->update(0.0f);
     show_base_animated(0.0f);
     get_drawable().set_update_enabled(true);
     set_draw_priority(0);

@@ -8,6 +8,7 @@
 namespace Lumo {
 
 class locust_jump_aff;
+class titem_img;
 class traven_fly_cmd;
 
 // The bird: it flies into the scene, wanders, and walks or flies to fallen
@@ -36,7 +37,7 @@ public:
 
     traven_fly_cmd* get_current_flight() const { return mCurrentFlight; }
     void set_current_flight(traven_fly_cmd* flight) { mCurrentFlight = flight; }
-    titem* get_hit_effect() const { return mHitEffect.get(); }
+    titem_img* get_hit_effect() const { return mHitEffect.get(); }
 
     // Queues a flight to the point with a drawn height, then a drawn
     // duration; answers it.
@@ -48,7 +49,7 @@ private:
     LumoVector2 pick_wander_point();
 
     traven_fly_cmd* mCurrentFlight = nullptr;
-    std::unique_ptr<titem> mHitEffect;
+    std::unique_ptr<titem_img> mHitEffect;
 };
 
 // A flight along an arc after a short pause, announcing its take-off and

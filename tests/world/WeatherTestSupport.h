@@ -1,7 +1,7 @@
 #pragma once
 
-// The play screen's side of the weather for tests: image items for the rain
-// drops and the scene's pictures, and the screen services with every call
+// The play screen's side of the weather for tests: the level manager of the
+// screen and the screen services with every call
 // logged.
 #include <algorithm>
 #include <string>
@@ -15,27 +15,10 @@ namespace WeatherTest {
 
 using Lumo::WeatherState;
 
-// A level item showing its picture, as the scene's image items do.
-class PictureItem : public Lumo::titem {
-public:
-    explicit PictureItem(const Lumo::titem_templ& templ) : titem(templ) {
-        get_drawable().set_anim(templ.str_id, 0, 0.0f);
-        if (get_drawable().get_current() == nullptr) {
-            get_drawable().set_anim(templ.str_id, -1, 0.0f);
-        }
-    }
-    void draw(Lumo::Graphics& graphics) override { get_drawable().draw(graphics); }
-    void update(float dt) override { get_drawable().update(dt); }
-};
-
+// The level manager of an 800 x 600 screen.
 class PictureLevelMgr : public Lumo::TLevelMgr {
 public:
     PictureLevelMgr() : TLevelMgr(800, 600) {}
-
-protected:
-    Lumo::titem* MakeItemOfKind(const Lumo::titem_templ& templ) const override {
-        return templ.item_type == Lumo::titem_templ::kImage ? new PictureItem(templ) : nullptr;
-    }
 };
 
 // The play screen's side of the weather, every call logged.
