@@ -69,8 +69,7 @@ bool MakeGardenFallingScenes(OutputFolder& output, std::string& error);
 // each bush.
 bool MakeGardenBushes(OutputFolder& output, std::string& error);
 
-// The growing trees: properties/tree_shapes.xml, properties/trees.xml and
-// each kind's phase files under data/trees, from the catalogue's pictures.
+// The growing trees (GardenTrees.h): four phases, fruit from the third.
 constexpr int kTreePhases = 4;
 constexpr int kFruitingPhase = 2;
 constexpr int kMaxTreeBranches = 12;
@@ -78,13 +77,15 @@ constexpr int kSpecialFlowerTemplate = 8;
 constexpr int kSpecialFruitTemplate = 9;
 constexpr const char* kSpecialFlowerPicture = "special_frovary_0_0";
 constexpr const char* kSpecialFruitPicture = "special_fr_0_0";
-bool MakeGardenTrees(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
-                     std::string& error);
 // "<kind name>_<phase>.xml", a phase file under data/trees.
 std::string TreePhaseFile(const std::string& kindName, int phase);
 // The images.xml entry of a tree part's picture (its pivot and its healthy,
 // withered or opening cels), or "" for any other picture.
 std::string TreeImageXml(const std::string& name, const PictureRule& rule);
+
+// The images.xml entry of a pest's or garden device's picture or of the
+// glass rain drop, or "" for any other picture.
+std::string PestImageXml(const std::string& name, const PictureRule& rule);
 
 // One "Anim" element of an images.xml entry.
 std::string AnimXml(int id, int mode, int start, int end);

@@ -12,8 +12,10 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
-#include "LogoCards.h"
 #include "Garden.h"
+#include "GardenShops.h"
+#include "GardenTrees.h"
+#include "LogoCards.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -94,15 +96,28 @@ bool SampleSet::Generate() {
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error) ||
-        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error) ||
-        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
+        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error)) {
         return Fail("writing the garden levels: " + error);
+    }
+    std::vector<GrownTree> trees;
+    if (!MakeGardenTrees(mOutput, mNames, mPictures, trees, error)) {
+        return Fail("writing the trees: " + error);
+    }
+    if (!mContactSheet.empty() &&
+        !WriteTreePreview(mContactSheet + "_tree", trees, mPictures, [&](const std::string& name) {
+            const CatalogEntry& entry = mNames.Entries()[mNames.Find(name)];
+            return DrawPicture(entry, *mPictures.Match(name));
+        })) {
+        return Fail("cannot write the tree pictures " + mContactSheet + "_tree_*.png");
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
     }
     if (!MakeLogoCards(mOutput, mRecipes, error)) {
         return Fail("drawing the logo cards: " + error);
+    }
+    if (!MakeGardenShops(mInput, mOutput, error)) {
+        return Fail("writing the shops: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

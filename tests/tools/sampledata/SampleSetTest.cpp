@@ -396,17 +396,8 @@ private:
 };
 
 // The generated set, made once for the garden tests of this program.
-class GardenSampleTest : public ::testing::Test {
+class GardenSampleTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
     void SetUp() override {
         ASSERT_EQ(sStatus, 0) << sSummary;
         ASSERT_TRUE(
@@ -419,8 +410,6 @@ protected:
         }
     }
 
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
-
     // Every level, in global id order.
     std::vector<Lumo::LevelDesc> AllLevels() const {
         std::vector<Lumo::LevelDesc> levels;
@@ -432,10 +421,6 @@ protected:
         return levels;
     }
 
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
-
     Lumo::LevelKindCatalog mKinds{Path("properties/pests.xml"),
                                   Path("properties/falling_items.xml")};
     Lumo::LevelCatalog mCatalog{mKinds};
@@ -444,10 +429,6 @@ protected:
     SampleData::CatalogNames mNames;
     std::set<std::string> mPictures;
 };
-
-LumoTest::TempDir* GardenSampleTest::sDir = nullptr;
-std::string GardenSampleTest::sRoot, GardenSampleTest::sSummary;
-int GardenSampleTest::sStatus = -1;
 
 TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnownKinds) {
     TiXmlDocument raw(Path("properties/levels.xml").c_str());
