@@ -147,7 +147,7 @@ std::string GeneratorsXml(int g) {
     const Generator generators[] = {
         // Leaves come about as fast as the trees' leaves wither and as the
         // tasks need: a little more often in the later, richer gardens.
-        {0, "leaf", 2.5f - 0.1f * static_cast<float>(g / kLevelsPerGroup), 0.85f},
+        {0, "leaf", 2.2f - 0.1f * static_cast<float>(g / kLevelsPerGroup), 0.9f},
         {kFirstSpray2, "spray_2", 20, 0.3f},
         {kFirstGoldenLeaf, "golden_leaf", 40, 0.2f},
         {kFirstMoneyLeaf, "money_leaf", 50, 0.2f},
