@@ -25,6 +25,7 @@ struct TreeKind {
     std::string name;
     std::string fruit;  // the ripe fruit's catalogue picture
     float wetMin, wetMax, tempMin, tempMax;
+    int crownBranches = 8;  // branches of the grown tree, 8..kMaxTreeBranches
 };
 // Every tree kind the scenes plant, in trees.xml order.
 const std::vector<TreeKind>& GardenTreeKinds();
@@ -32,7 +33,7 @@ const std::vector<TreeKind>& GardenTreeKinds();
 // "garden_<group + 1>.xml", the scene file of group 0..4.
 std::string GroupSceneName(int group);
 
-// properties/pests.xml, falling_items.xml, trees.xml, layers_config.xml and
+// properties/pests.xml, falling_items.xml, layers_config.xml and
 // the falling items' small scenes under data/levels.
 bool MakeGardenKinds(OutputFolder& output, std::string& error);
 // properties/levels.xml.
@@ -50,6 +51,26 @@ constexpr const char* kFirefliesEffect = "Fireflies";
 // looping fan_* pictures and the foot pivots of standing art.
 bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
                       std::string& error);
+
+// The growing trees: properties/tree_shapes.xml, properties/trees.xml and
+// each kind's phase files under data/trees, from the catalogue's pictures.
+constexpr int kTreePhases = 4;
+constexpr int kFruitingPhase = 2;
+constexpr int kMaxTreeBranches = 12;
+constexpr int kSpecialFlowerTemplate = 8;
+constexpr int kSpecialFruitTemplate = 9;
+constexpr const char* kSpecialFlowerPicture = "special_frovary_0_0";
+constexpr const char* kSpecialFruitPicture = "special_fr_0_0";
+bool MakeGardenTrees(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
+                     std::string& error);
+// "<kind name>_<phase>.xml", a phase file under data/trees.
+std::string TreePhaseFile(const std::string& kindName, int phase);
+// The images.xml entry of a tree part's picture (its pivot and its healthy,
+// withered or opening cels), or "" for any other picture.
+std::string TreeImageXml(const std::string& name, const PictureRule& rule);
+
+// One "Anim" element of an images.xml entry.
+std::string AnimXml(int id, int mode, int start, int end);
 
 // Formats a number the same way on every run: integers without a point,
 // others with up to six significant digits.

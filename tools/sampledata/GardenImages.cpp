@@ -24,14 +24,13 @@ bool IsStandingArt(const std::string& name) {
            (name.size() == 10 && name[0] == 'b' && name.compare(2, 6, "_bush_") == 0);
 }
 
-std::string AnimXml(int id, int mode, int start, int end) {
-    return "        <Anim id=\"" + Num(id) + "\" anim=\"" + Num(mode) + "\" start=\"" + Num(start) +
-           "\" end=\"" + Num(end) + "\" />\n";
-}
-
 // The entry of one picture, or nothing when the catalogue's defaults (pivot
 // in the middle, the cel animation as it is) serve.
 std::string ImageXml(const std::string& name, const PictureRule& rule) {
+    const std::string treePart = TreeImageXml(name, rule);
+    if (!treePart.empty()) {
+        return treePart;
+    }
     constexpr int kRunsOn = 0, kRepeats = 3;
     std::string anims;
     if (IsWeatherArt(name) && rule.frames == 2) {
@@ -52,6 +51,11 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
 }
 
 }  // namespace
+
+std::string AnimXml(int id, int mode, int start, int end) {
+    return "        <Anim id=\"" + Num(id) + "\" anim=\"" + Num(mode) + "\" start=\"" + Num(start) +
+           "\" end=\"" + Num(end) + "\" />\n";
+}
 
 bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
                       std::string& error) {

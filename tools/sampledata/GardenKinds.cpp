@@ -104,33 +104,6 @@ std::string FallingSceneXml(const FallingKind& kind) {
            "y=\"0\" />\n</Shapes>\n";
 }
 
-// Fruits are worth more the later their tree appears; a fallen fruit less,
-// one left to lie on the ground least.
-std::string TreesXml() {
-    std::string xml = "<?xml version=\"1.0\" ?>\n<Trees>\n";
-    int rank = 0;
-    for (const TreeKind& kind : GardenTreeKinds()) {
-        const int onBranch = 10 + 5 * rank++;
-        xml += "    <Tree" + Attr("name", kind.name) + Attr("tree_templ", kind.name) +
-               " wither_leafs_period=\"12\" tear_off_leafs_period=\"16\""
-               " wither_branches_period=\"20\" tear_off_branches_period=\"24\""
-               " fruiting_start_phase_idx=\"3\" grow_delay=\"4\" flowers_grow_period=\"6\""
-               " fruits_grow_period=\"8\" fruits_rot_period=\"8\" fruits_fall_velocity=\"200\">\n";
-        xml += "        <ClimateLimits" + Attr("wet_min", Num(kind.wetMin)) +
-               Attr("wet_max", Num(kind.wetMax)) + Attr("temp_min", Num(kind.tempMin)) +
-               Attr("temp_max", Num(kind.tempMax)) + " />\n        <Costs>\n";
-        const int costs[3] = {onBranch, onBranch * 3 / 5, onBranch / 5};
-        const char* lists[3] = {"OnBranch", "OnFall", "OnGround"};
-        for (int list = 0; list < 3; ++list) {
-            xml += std::string("            <") + lists[list] + ">\n                <Item" +
-                   Attr("name", kind.fruit) + Attr("cost", Num(costs[list])) +
-                   " />\n            </" + lists[list] + ">\n";
-        }
-        xml += "        </Costs>\n    </Tree>\n";
-    }
-    return xml + "</Trees>\n";
-}
-
 std::string LayersConfigXml() {
     std::string xml = "<?xml version=\"1.0\" ?>\n<LayersConfig" +
                       Attr("num_layers_max", Num(kLayerCount)) +
@@ -150,15 +123,15 @@ std::string Num(double value) {
 }
 
 // Each kind's limits hold every level's climate (wet 0.35..0.65, temp
-// 0.4..0.7), so no tree withers from the weather alone.
+// 0.4..0.7) with room to spare, so no tree withers from the weather alone.
 const std::vector<TreeKind>& GardenTreeKinds() {
     static const std::vector<TreeKind> kinds = {
-        {"Apple-tree", "apple_fr_0_0", 0.15f, 0.85f, 0.1f, 0.8f},
-        {"Cherry-tree", "Cherri_fr_0_0", 0.2f, 0.9f, 0.15f, 0.85f},
-        {"Pear-tree", "Pear_fr_0_0", 0.1f, 0.8f, 0.2f, 0.9f},
-        {"Orange-tree", "orange_fr_0_0", 0.2f, 0.8f, 0.3f, 0.95f},
-        {"Wine-tree", "wine_fr_0_0", 0.1f, 0.75f, 0.25f, 0.9f},
-        {"Fenwold-tree", "fenwold_fr_0_0", 0.25f, 0.75f, 0.3f, 0.8f},
+        {"Apple-tree", "apple_fr_0_0", 0.25f, 0.8f, 0.25f, 0.8f, 10},
+        {"Cherry-tree", "Cherri_fr_0_0", 0.25f, 0.8f, 0.2f, 0.75f, 9},
+        {"Pear-tree", "Pear_fr_0_0", 0.2f, 0.75f, 0.25f, 0.8f, 11},
+        {"Orange-tree", "orange_fr_0_0", 0.25f, 0.75f, 0.3f, 0.85f, 8},
+        {"Wine-tree", "wine_fr_0_0", 0.2f, 0.75f, 0.3f, 0.85f, 9},
+        {"Fenwold-tree", "fenwold_fr_0_0", 0.3f, 0.75f, 0.3f, 0.8f, 12},
     };
     return kinds;
 }
@@ -166,7 +139,6 @@ const std::vector<TreeKind>& GardenTreeKinds() {
 bool MakeGardenKinds(OutputFolder& output, std::string& error) {
     bool written = output.Write("properties/pests.xml", PestsXml()) &&
                    output.Write("properties/falling_items.xml", FallingItemsXml()) &&
-                   output.Write("properties/trees.xml", TreesXml()) &&
                    output.Write("properties/layers_config.xml", LayersConfigXml());
     for (const FallingKind& kind : FallingKinds()) {
         written =

@@ -42,11 +42,14 @@ void AddInterfaceRecipes(RecipeBook& book);  // buttons, panels, cursors, icons,
 void AddNatureRecipes(RecipeBook& book);     // fruit, leaves, flowers, tree parts, clouds
 void AddSceneRecipes(RecipeBook& book);      // backgrounds, landscapes, garden items
 void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
+void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);
 // A puffy white cloud of the given width centred at (cx, cy), soft at its rim.
 void DrawPuffyCloud(Canvas& c, float cx, float cy, float width, uint32_t seed, float alpha = 0.95f);
+// A leaf with midrib and veins from base to tip.
+void DrawLeaf(Canvas& c, Point base, Point tip, float width, Rgba colour, uint32_t seed);
 void DrawBannerText(Canvas& c, const std::string& text, const Rgba& top, const Rgba& bottom,
                     float sizeFraction = 0.62f);
 

@@ -102,6 +102,8 @@ void Fruit(Canvas& c, const RecipeArgs& a) {
     DrawStalkAndLeaf(c, cx, cy - r * 0.8f, r);
 }
 
+}  // namespace
+
 // A leaf with midrib and veins; "tint" shifts its hue (autumn leaves).
 void DrawLeaf(Canvas& c, Point base, Point tip, float width, Rgba colour, uint32_t seed) {
     const Shape blade = LeafBlade(base, tip, width);
@@ -124,6 +126,8 @@ void DrawLeaf(Canvas& c, Point base, Point tip, float width, Rgba colour, uint32
         }
     }
 }
+
+namespace {
 
 void Leaf(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();

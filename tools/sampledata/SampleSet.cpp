@@ -11,6 +11,7 @@
 #include "Animations.h"
 #include "ContactSheet.h"
 #include "FontMaker.h"
+#include "GameTexts.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -57,6 +58,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddTreeRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -88,8 +90,12 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
-        !MakeGardenImages(mOutput, mNames, mPictures, error)) {
+        !MakeGardenImages(mOutput, mNames, mPictures, error) ||
+        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
         return Fail("writing the garden levels: " + error);
+    }
+    if (!MakeGameTexts(mInput, mOutput, error)) {
+        return Fail("writing the game texts: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CatalogNames.h"
+#include "GeneratorRun.h"
 #include "ManifestWriter.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
@@ -37,22 +38,7 @@ namespace fs = std::filesystem;
 
 const std::string kInputs = FENWOLD_SAMPLE_DATA_DIR;
 
-// Runs the generator into a program folder; answers its exit status and
-// fills its one-line summary.
-int RunGenerator(const std::string& root, std::string& summary) {
-    const std::string command =
-        std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" + kInputs + "' '" + root + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char line[512];
-    summary.clear();
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        summary += line;
-    }
-    return pclose(pipe);
-}
+using SampleTest::RunGenerator;
 
 // An application whose fatal-error box only records what it would show.
 class QuietApp : public Lumo::LumoAppBase {
@@ -275,12 +261,12 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1454 files written, 0 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 1479 files written, 0 unchanged"), std::string::npos) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1454 unchanged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 files written, 1479 unchanged"), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 

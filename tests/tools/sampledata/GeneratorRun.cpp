@@ -1,0 +1,22 @@
+#include "GeneratorRun.h"
+
+#include <cstdio>
+
+namespace SampleTest {
+
+int RunGenerator(const std::string& root, std::string& summary) {
+    const std::string command = std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" +
+                                FENWOLD_SAMPLE_DATA_DIR + "' '" + root + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char line[512];
+    summary.clear();
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        summary += line;
+    }
+    return pclose(pipe);
+}
+
+}  // namespace SampleTest
