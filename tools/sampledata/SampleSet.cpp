@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
+#include "GameWindowLayouts.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -96,6 +97,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeOptionsLayout(mOutput, error)) {
+        return Fail("writing the options layout: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
