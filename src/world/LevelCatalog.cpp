@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/TiXmlDocument.h"
+#include "world/DataPath.h"
 #include "world/LevelElementReader.h"
 #include "world/XmlAttributes.h"
 
@@ -64,14 +65,7 @@ std::vector<LevelDesc>* LevelCatalog::FindGroup(const std::string& groupFile) {
 }
 
 bool LevelCatalog::JoinLevelsDir(const std::string& name, std::string& path) {
-    path.clear();
-    bool leadingSeparator = !name.empty() && (name[0] == '\\' || name[0] == '/');
-    bool driveLetter = name.size() >= 2 && name[1] == ':';
-    if (leadingSeparator || driveLetter || name.find("..") != std::string::npos) {
-        return false;
-    }
-    path = std::string(kLevelsDir) + name;
-    return true;
+    return JoinInsideDir(kLevelsDir, name, path);
 }
 
 }  // namespace Lumo

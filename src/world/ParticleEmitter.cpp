@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +23,15 @@ namespace {
 constexpr float kRandomScale = 1.5259022e-05f;  // 1 / 65535
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kLastStep = 100;
+// The highest rate a file may set: 100 particles a step. The game's effects
+// stay far below it; a larger number would allocate millions of particles in
+// one step.
+constexpr int kMostPartPerSec = 10000;
 
-// The leading number of the text; 0 when there is none.
+// The leading number of the text, held within an int; 0 when there is none.
 int LeadingInt(const char* text) {
-    return static_cast<int>(std::strtol(text, nullptr, 10));
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 // The leading decimal number of the text ([sign] digits [. digits]
@@ -146,6 +152,7 @@ void ParticleEmitter::LoadAttributes(const TiXmlElement* element) {
     }
     // The spread is the divisor of the direction's random degrees.
     mEmitAngle = std::max(mEmitAngle, 1);
+    mPartPerSec = std::min(mPartPerSec, kMostPartPerSec);
 }
 
 std::unique_ptr<ParticleEmitter> ParticleEmitter::CloneSettings() const {

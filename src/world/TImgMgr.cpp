@@ -7,25 +7,13 @@
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
 #include "data/TiXmlDocument.h"
-#include "ext/ExtHost.h"
-#include "platform/dialogs/MessageBox.h"
 #include "render/CelAnimation.h"
 #include "render/Image.h"
 #include "render/ImageHandle.h"
+#include "world/ErrorBox.h"
 #include "world/XmlAttributes.h"
 
 namespace Lumo {
-
-namespace {
-
-void ShowErrorBox(const std::string& text) {
-    // Without an application (tools, tests) there is nobody to show it to.
-    if (Ext::gExtHost != nullptr) {
-        Ext::gExtHost->ShowMessageBox(text, "Error", Platform::MessageBoxType::Ok);
-    }
-}
-
-}  // namespace
 
 TImgMgr::TImgMgr(ResourceManager* resources)
     : TImgMgr(

@@ -2,12 +2,19 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 #include "data/TiXmlDocument.h"
+#include "world/ErrorBox.h"
 #include "world/XmlAttributes.h"
 
 namespace Lumo {
 
 namespace {
+
+// The group elements of a phase, in the order of the kinds they hold.
+const char* const kGroupNames[] = {"Trunks",      "Branches",     "Leafs",
+                                   "LeafOvaries", "FruitOvaries", "Fruits"};
 
 const char* const kCostListNames[TreeDesc::kCostLists] = {"OnBranch", "OnFall", "OnGround"};
 
@@ -59,6 +66,62 @@ TreeDesc ReadTreeKind(const TiXmlElement& element) {
 }
 
 }  // namespace
+
+TShapeMgr::~TShapeMgr() {
+    DeleteRoots();
+}
+
+bool TShapeMgr::LoadTreeShapes(const std::string& path) {
+    mTemplates.clear();
+    TiXmlDocument document(true);
+    if (!document.LoadFile(path)) {
+        ShowErrorBox("Couldn't open \"" + path + "\".");
+        return false;
+    }
+    const TiXmlElement* root = document.FirstChildElement("TreeShapes");
+    if (root == nullptr) {
+        return true;
+    }
+    for (const TiXmlElement* treeElement = root->FirstChildElement("Tree"); treeElement != nullptr;
+         treeElement = treeElement->NextSiblingElement("Tree")) {
+        const std::string treeName = TextAttribute(*treeElement, "id");
+        auto& templates = mTemplates[treeName];
+        for (const TiXmlElement* phase = treeElement->FirstChildElement("Phase"); phase != nullptr;
+             phase = phase->NextSiblingElement("Phase")) {
+            for (int kind = 0; kind < 6; ++kind) {
+                const TiXmlElement* group = phase->FirstChildElement(kGroupNames[kind]);
+                if (group == nullptr) {
+                    continue;
+                }
+                for (const TiXmlElement* shape = group->FirstChildElement("TreeShape");
+                     shape != nullptr; shape = shape->NextSiblingElement("TreeShape")) {
+                    auto templ = std::make_unique<ShapeTemplate>();
+                    templ->id = IntAttribute(*shape, "id", 0);
+                    templ->tree = treeName;
+                    templ->phase = IntAttribute(*phase, "id", 0);
+                    templ->kind = kind;
+                    templ->var_id = IntAttribute(*shape, "var_id", 0);
+                    templ->image_id = TextAttribute(*shape, "image_id");
+                    templates.push_back(std::move(templ));
+                }
+            }
+        }
+        std::stable_sort(templates.begin(), templates.end(),
+                         [](const auto& a, const auto& b) { return a->id < b->id; });
+    }
+    return true;
+}
+
+const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
+    for (const auto& [name, templates] : mTemplates) {
+        for (const auto& templ : templates) {
+            if (templ->id == id) {
+                return templ.get();
+            }
+        }
+    }
+    return nullptr;
+}
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
     mTreeKinds.clear();

@@ -44,6 +44,19 @@ TEST(LevelDescTest, RestoreVelocityBelowZeroFallsBackAndZeroStays) {
                     0.0f);
 }
 
+TEST(LevelDescTest, ClimateNumbersThatAreNoFiniteNumberReadAsZero) {
+    const std::pair<const char*, float> cases[] = {
+        {"0.25", 0.25f}, {"abc", 0.0f},   {"nan", 0.0f},   {"-inf", 0.0f},
+        {"1e39", 0.0f},  {"-1e39", 0.0f}, {"1e-50", 0.0f}, {"7x", 7.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        const LevelDesc level =
+            ReadLevel(std::string("<Level><Climate wet=\"") + text + "\"/></Level>");
+        EXPECT_FLOAT_EQ(level.wet, expected) << text;
+    }
+    EXPECT_FLOAT_EQ(ReadLevel("<Level><Climate/></Level>").wet, 0.5f);
+}
+
 TEST(LevelDescTest, UpgradeListsSplitAtCommas) {
     LevelDesc level = ReadLevel(R"(<Level><new_upgrades map="Sprayer,Lamp,Scarecrow"/></Level>)");
     EXPECT_EQ(level.map_upgrades, (std::vector<std::string>{"Sprayer", "Lamp", "Scarecrow"}));

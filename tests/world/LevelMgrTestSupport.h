@@ -69,12 +69,12 @@ inline std::string SceneRoot() {
     return std::string(root ? root : "tests/fixtures") + "/world/scene";
 }
 
-// Works in the scene fixture folder for the test's lifetime, so the game's
-// relative data paths resolve there.
+// Works in a fixture folder (the scene folder unless given) for the test's
+// lifetime, so the game's relative data paths resolve there.
 class InSceneFolder {
 public:
-    InSceneFolder() {
-        mOk = getcwd(mPrevious, sizeof mPrevious) != nullptr && chdir(SceneRoot().c_str()) == 0;
+    explicit InSceneFolder(const std::string& folder = SceneRoot()) {
+        mOk = getcwd(mPrevious, sizeof mPrevious) != nullptr && chdir(folder.c_str()) == 0;
     }
     ~InSceneFolder() {
         if (mOk) {

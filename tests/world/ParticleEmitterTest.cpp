@@ -103,11 +103,13 @@ TEST(ParticleEmitterTest, TheRateEmitsOnFixedSteps) {
         int steps;
         size_t particles;
     };
+    // 30 a second emits on counter values 0, 3, ..., 99; 1 a second on 0 and
+    // 100; a rate of none or below none emits nothing; a file's rate stops at
+    // 100 particles a step, even one beyond an int.
     const Case cases[] = {
-        {"30", 101, 34},  // on counter values 0, 3, ..., 99
-        {"250", 1, 2},    {"250", 101, 202}, {"100", 101, 101},
-        {"99", 101, 101}, {"1", 101, 2},  // on counter values 0 and 100    {"0", 101, 0}, {"-300",
-                                          // 101, 0},
+        {"30", 101, 34},   {"250", 1, 2},          {"250", 101, 202},       {"100", 101, 101},
+        {"99", 101, 101},  {"1", 101, 2},          {"0", 101, 0},           {"-300", 101, 0},
+        {"10000", 1, 100}, {"2000000000", 2, 200}, {"99999999999", 1, 100}, {"-99999999999", 1, 0},
     };
     for (const Case& c : cases) {
         ParticleEmitter emitter;

@@ -218,6 +218,39 @@ TEST_F(TImgTest, AFrameRangeWithoutFramesOrTimeShowsFrameZero) {
     EXPECT_EQ(node.get_drawable().get_current()->get_frame(), 0);
 }
 
+// Frame ranges that run past the strip's cels or start before it, as a
+// broken catalogue file may give them: every frame shown, drawn and hit is a
+// cel of the picture, the ones outside it being cel 0.
+TEST_F(TImgTest, FramesOutsideThePictureShowItsFirstCel) {
+    LumoTest::TempDir dir;
+    LumoTest::WriteFile(dir / "outside.xml",
+                        R"(<Images><Image image_id="IMAGE_STRIP" img_off_x="2" img_off_y="3">
+        <Anim id="0" anim="3" start="6" end="11"/><Anim id="1" anim="0" start="-3" end="-1"/>
+        <Anim id="2" anim="1" start="0" end="2000000000"/></Image></Images>)");
+    ASSERT_TRUE(catalogue.LoadFrom((dir / "outside.xml").string()));
+    MemoryImage canvas;
+    canvas.SetSize(20, 20);
+    Lumo::Graphics g(&canvas);
+    for (int index = 0; index < 3; ++index) {
+        timg* image = ShowStrip(index, LumoVector2(10.0f, 10.0f));
+        image->set_hit_mode(2);
+        for (float time = 0.0f; time < 0.4f; time += 0.05f) {
+            image->set_anim_time(time);
+            const int frame = image->get_frame();
+            const Lumo::Rect rect = image->get_frame_rect();
+            SCOPED_TRACE("animation " + std::to_string(index) + " frame " + std::to_string(frame));
+            EXPECT_EQ(rect.mX, 0);
+            EXPECT_EQ(rect.mY, (frame >= 0 && frame < 8 ? frame : 0) * 6);
+            EXPECT_EQ(rect.mHeight, 6);
+            image->draw(g);
+            // The pivot is pixel (2, 3) of the frame, opaque in every cel;
+            // the frame's pixel (0, 0) is transparent in every cel.
+            EXPECT_TRUE(image->hit_test(LumoVector2(10.0f, 10.0f)));
+            EXPECT_FALSE(image->hit_test(LumoVector2(8.0f, 7.0f)));
+        }
+    }
+}
+
 TEST_F(TImgTest, SwitchingKeepsAtMostTwoImages) {
     tdraw_subst& drawable = node.get_drawable();
     drawable.set_anim("IMAGE_STRIP", 0, 0.0f);

@@ -25,7 +25,9 @@ bool IsStandingArt(const std::string& name) {
 }
 
 // The entry of one picture, or nothing when the catalogue's defaults (pivot
-// in the middle, the cel animation as it is) serve.
+// in the middle of the first cel, the cel animation as it is) serve. An entry
+// the file lists without a pivot would take the middle of the whole strip, so
+// a strip of cels gets its cel's middle written out.
 std::string ImageXml(const std::string& name, const PictureRule& rule) {
     const std::string treePart = TreeImageXml(name, rule);
     if (!treePart.empty()) {
@@ -43,6 +45,9 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
     std::string pivot;
     if (IsStandingArt(name)) {
         pivot = " img_off_x=\"" + Num(rule.width / 2) + "\" img_off_y=\"" + Num(rule.height) + "\"";
+    } else if (!anims.empty() && rule.frames > 1) {
+        pivot =
+            " img_off_x=\"" + Num(rule.width / 2) + "\" img_off_y=\"" + Num(rule.height / 2) + "\"";
     }
     if (anims.empty() && pivot.empty()) {
         return "";

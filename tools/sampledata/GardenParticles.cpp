@@ -80,6 +80,19 @@ Emitter Drift(int perSecond, int radius, uint32_t colour) {
     return e;
 }
 
+// The loading screen's new-record fireworks: big golden stars fading to pink,
+// burst a few at a time all over the result picture.
+Emitter Celebration() {
+    Emitter e = Burst(0xFFFFF070, 0x00FF5090);
+    e.lifemin = 60;
+    e.lifemax = 130;
+    e.speedmin = 1.5f;
+    e.speedmax = 5.0f;
+    e.sizestart = 1.3f;
+    e.sizeend = 0.3f;
+    return e;
+}
+
 // Templates 0, 1 and 2 come first: the play screen takes 1 (a falling
 // fruit's sparkle) and 2 (the harvest burst) by position.
 const std::vector<Effect>& Effects() {
@@ -92,7 +105,7 @@ const std::vector<Effect>& Effects() {
         {"AntiPest_stars", "IMAGE_star1", 1, Glow(20, 100, 0xFFFFFFC0)},
         {"BonusLeaf", "IMAGE_bonus_spray_particle", 1, Rising(40, 20, 90, 0xFFB0FF60, 0x0060C040)},
         {"Bubbles", "IMAGE_bubble_particle", 0, Rising(15, 30, 40, 0xD0FFFFFF, 0x00FFFFFF)},
-        {"Combo", "IMAGE_STAR", 1, Burst(0xFFFFE000, 0x00FF6000)},
+        {"Combo", "IMAGE_STAR", 1, Celebration()},
         {"Current_level", "IMAGE_PARTICLE", 1, Glow(30, 30, 0xFFFFFFA0)},
         {"Hearts", "IMAGE_HEART", 0, Rising(6, 20, 20, 0xFFFF6080, 0x00FF6080)},
         {"LeafTail", "IMAGE_leaf_inc_particle_1", 1, Glow(50, 4, 0xFFC0FF80)},

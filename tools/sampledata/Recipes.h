@@ -43,6 +43,7 @@ void AddNatureRecipes(RecipeBook& book);     // fruit, leaves, flowers, tree par
 void AddSceneRecipes(RecipeBook& book);      // backgrounds, landscapes, garden items
 void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
+void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

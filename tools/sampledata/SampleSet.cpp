@@ -13,6 +13,7 @@
 #include "FontMaker.h"
 #include "GameTexts.h"
 #include "GameWindowLayouts.h"
+#include "LogoCards.h"
 #include "Garden.h"
 #include "Music.h"
 #include "Synth.h"
@@ -60,6 +61,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
+    AddLoadingRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -97,6 +99,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);
+    }
+    if (!MakeLogoCards(mOutput, mRecipes, error)) {
+        return Fail("drawing the logo cards: " + error);
     }
     if (!MakeOptionsLayout(mOutput, error)) {
         return Fail("writing the options layout: " + error);

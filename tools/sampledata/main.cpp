@@ -6,7 +6,8 @@
 //
 // Inputs: catalog/names.txt (names by group), art/pictures.txt (recipe per
 // picture name), audio/sounds.txt (recipe per sound), audio/music.txt (tracks),
-// fonts/fonts.txt (face and size per font). With --contact-sheet it also
+// fonts/fonts.txt (face and size per font), texts/text.txt (the game's texts
+// by section); the logo cards are drawn from code. With --contact-sheet it also
 // writes pages of thumbnails of every picture, <prefix>_<n>.png, to look the
 // whole set over at once.
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Comparing an 800 x 600 picture of the display with a stored golden picture
-// (tests/fixtures/display; FENWOLD_UPDATE_GOLDEN=1 rewrites it from the
-// picture under test).
+// (tests/fixtures/display, or the folder given; FENWOLD_UPDATE_GOLDEN=1
+// rewrites it from the picture under test).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +25,9 @@ constexpr int kGoldenHeight = 600;
 constexpr int kGoldenTolerance = 24;
 constexpr int kGoldenMostPixelsOff = kGoldenWidth * kGoldenHeight / 100;
 
-inline std::string GoldenPath(const char* name) {
+inline std::string GoldenPath(const char* name, const char* folder = "display") {
     const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/display/" + name;
+    return std::string(root ? root : "tests/fixtures") + "/" + folder + "/" + name;
 }
 
 // The largest channel difference and the number of pixels off by more than 2,

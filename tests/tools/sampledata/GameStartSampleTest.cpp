@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "CatalogNames.h"
 #include "GeneratorRun.h"
+#include "ManifestWriter.h"
 #include "TempDir.h"
 #include "game/TextMgr.h"
+#include "render/imagelib/PictureLoader.h"
 
 namespace {
 
@@ -27,6 +32,34 @@ protected:
     void SetUp() override { ASSERT_EQ(sStatus, 0) << sSummary; }
 
     static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
+
+    // A picture of the catalog, loaded from the file the manifest names.
+    static std::unique_ptr<ImageLib::Image> CatalogPicture(const std::string& name) {
+        SampleData::CatalogNames names;
+        EXPECT_TRUE(names.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/catalog/names.txt"));
+        const int id = names.Find(name);
+        EXPECT_GE(id, 0) << name;
+        for (const SampleData::CatalogEntry& entry : names.Entries()) {
+            if (entry.id == id) {
+                return ImageLib::LoadPicture(Path(SampleData::ResourcePath(entry)));
+            }
+        }
+        return nullptr;
+    }
+
+    // The lowest and highest alpha over rows first..last of a picture.
+    static std::pair<int, int> AlphaRange(const ImageLib::Image& picture, int first, int last) {
+        int low = 255, high = 0;
+        for (int y = first; y <= last; ++y) {
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                const int alpha =
+                    static_cast<int>(picture.GetPixels()[y * picture.GetWidth() + x] >> 24);
+                low = std::min(low, alpha);
+                high = std::max(high, alpha);
+            }
+        }
+        return {low, high};
+    }
 
     static LumoTest::TempDir* sDir;
     static std::string sRoot, sSummary;
@@ -84,6 +117,39 @@ TEST_F(GameStartSampleTest, TheStartLevelGoalReadsAsOneSentenceAroundTheNumber) 
         const std::string line = texts.GetTextOfKey("IDS_SLDLG_" + std::to_string(level));
         EXPECT_TRUE(line.back() == '.' || line.back() == '!') << level << ": " << line;
     }
+}
+
+// The logo screen shows data/logo/1, 2, ... until a number is missing, each
+// centred on white: two cards that cover the whole screen.
+TEST_F(GameStartSampleTest, TwoLogoCardsCoverTheScreen) {
+    for (const char* card : {"data/logo/1.png", "data/logo/2.png"}) {
+        const auto picture = ImageLib::LoadPicture(Path(card));
+        ASSERT_NE(picture, nullptr) << card;
+        EXPECT_EQ(picture->GetWidth(), 800) << card;
+        EXPECT_EQ(picture->GetHeight(), 600) << card;
+        EXPECT_EQ(AlphaRange(*picture, 0, 599), std::make_pair(255, 255)) << card;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(Path("data/logo"))) {
+        EXPECT_NE(entry.path().stem(), "3") << entry.path();
+    }
+}
+
+// The loading screen sweeps "progress_bar" over its upper 800 x 300 and lays
+// "load_background" over it: the sweep is opaque, the background open above
+// the horizon and solid below it, where nothing else is drawn.
+TEST_F(GameStartSampleTest, TheLoadingArtFitsTheSweep) {
+    const auto sweep = CatalogPicture("progress_bar");
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->GetWidth(), 800);
+    EXPECT_EQ(sweep->GetHeight(), 300);
+    EXPECT_EQ(AlphaRange(*sweep, 0, 299), std::make_pair(255, 255));
+
+    const auto background = CatalogPicture("load_background");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->GetWidth(), 800);
+    ASSERT_EQ(background->GetHeight(), 600);
+    EXPECT_EQ(AlphaRange(*background, 0, 297), std::make_pair(0, 0));
+    EXPECT_EQ(AlphaRange(*background, 302, 599), std::make_pair(255, 255));
 }
 
 }  // namespace

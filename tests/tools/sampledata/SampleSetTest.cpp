@@ -2,6 +2,7 @@
 #include <tinyxml.h>
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "../../assets/TestResourceHost.h"
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
 #include "ManifestWriter.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "assets/DSoundManager.h"
+#include "assets/ResourceManager.h"
+#include "catalog/ResCatalog.h"
 #include "data/XMLParser.h"
 #include "ext/AnimationManager.h"
 #include "ext/AnimationTemplate.h"
@@ -24,11 +28,14 @@
 #include "ext/ReportError.h"
 #include "platform/audio/AudioMixer.h"
 #include "render/FontData.h"
+#include "render/Image.h"
 #include "render/ImageFont.h"
 #include "render/imagelib/PictureLoader.h"
 #include "world/HierarchyFile.h"
+#include "world/ImageEntry.h"
 #include "world/LevelCatalog.h"
 #include "world/LevelKindCatalog.h"
+#include "world/TImgMgr.h"
 #include "world/TParticleSystemMgr.h"
 #include "world/TShapeMgr.h"
 
@@ -261,12 +268,20 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
     const std::string root = (dir / "bin").string();
     std::string summary;
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 1479 files written, 0 unchanged"), std::string::npos) << summary;
+    // The first run writes every file of the set: all of them are new.
+    int written = 0, unchanged = -1;
+    ASSERT_EQ(std::sscanf(summary.c_str(), "sampledata: %*d resources; %d files written, %d",
+                          &written, &unchanged),
+              2)
+        << summary;
+    EXPECT_GT(written, 1400) << summary;
+    EXPECT_EQ(unchanged, 0) << summary;
     const auto manifest = fs::path(root) / "properties/resources.xml";
     const auto stamp = fs::last_write_time(manifest);
 
     ASSERT_EQ(RunGenerator(root, summary), 0) << summary;
-    EXPECT_NE(summary.find(" 0 files written, 1479 unchanged"), std::string::npos) << summary;
+    const std::string again = " 0 files written, " + std::to_string(written) + " unchanged";
+    EXPECT_NE(summary.find(again), std::string::npos) << summary;
     EXPECT_EQ(fs::last_write_time(manifest), stamp);
 }
 
@@ -336,6 +351,47 @@ NamedEntries CountNamedEntries(const TiXmlElement& level) {
     }
     return counts;
 }
+
+// The generated set's groups loaded and bound as the game does it, from the
+// folder the generator wrote (the working directory meanwhile); unbound and
+// left again at the end.
+class BoundSampleSet {
+public:
+    explicit BoundSampleSet(const std::string& root) : mPrevious(fs::current_path()) {
+        fs::current_path(root);
+        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
+        if (!mResources->ParseResourcesFile("properties\\resources.xml")) {
+            mError = mResources->GetErrorText();
+            return;
+        }
+        for (const Lumo::ResCatalog::GroupBinding& binding : Lumo::ResCatalog::kGroupBindings) {
+            if (!mResources->LoadResources(binding.group) ||
+                !Lumo::ResCatalog::FindBinder(binding.group)(mResources.get())) {
+                mError = std::string(binding.group) + ": " + mResources->GetErrorText();
+                return;
+            }
+        }
+    }
+    ~BoundSampleSet() {
+        for (const Lumo::ResCatalog::GroupBinding& binding : Lumo::ResCatalog::kGroupBindings) {
+            Lumo::ResCatalog::DeleteGroupResources(mResources.get(), binding.group);
+        }
+        mResources.reset();
+        fs::current_path(mPrevious);
+    }
+    BoundSampleSet(const BoundSampleSet&) = delete;
+    BoundSampleSet& operator=(const BoundSampleSet&) = delete;
+
+    // Empty when every group loaded and bound.
+    const std::string& Error() const { return mError; }
+    Lumo::ResourceManager* Resources() const { return mResources.get(); }
+
+private:
+    fs::path mPrevious;
+    LumoTest::TestResourceHost mHost;
+    std::unique_ptr<Lumo::ResourceManager> mResources;
+    std::string mError;
+};
 
 // The generated set, made once for the garden tests of this program.
 class GardenSampleTest : public ::testing::Test {
@@ -526,6 +582,9 @@ TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
     ASSERT_GE(effectOrder.size(), 3u);
     EXPECT_EQ(effectOrder[0], "hilite");
     EXPECT_EQ(effectOrder[2], "FruitGather");
+    for (const std::string& name : effectOrder) {
+        EXPECT_TRUE(knowsEffect(name)) << name;
+    }
 
     // Every catalogue entry names a picture and stays within its cels: the
     // weather's pictures switch between a fair cel 0 and a rainy cel 1.
@@ -573,6 +632,40 @@ TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
     }
 }
 
+// The image catalogue reads images.xml against the loaded and bound groups as
+// the play screen does: every entry finds its picture (none is skipped), is
+// found again by its name, and every animation it plays beyond one frame has
+// the picture's cels and cel animation behind it.
+TEST_F(GardenSampleTest, EveryCatalogueEntryFindsItsLoadedPicture) {
+    TiXmlDocument imagesFile(Path(Lumo::TImgMgr::kCatalogueFile).c_str());
+    ASSERT_TRUE(imagesFile.LoadFile());
+    std::vector<std::string> listed;
+    for (const TiXmlElement* image =
+             imagesFile.FirstChildElement("Images")->FirstChildElement("Image");
+         image != nullptr; image = image->NextSiblingElement("Image")) {
+        listed.push_back(image->Attribute("image_id"));
+    }
+    BoundSampleSet set(sRoot);
+    ASSERT_EQ(set.Error(), "");
+    Lumo::TImgMgr catalogue(set.Resources());
+    ASSERT_TRUE(catalogue.Load());
+    ASSERT_EQ(catalogue.GetNumEntries(), static_cast<int>(listed.size()));
+    for (int i = 0; i < catalogue.GetNumEntries(); ++i) {
+        const Lumo::ImageEntry* entry = catalogue.GetEntry(i);
+        SCOPED_TRACE(listed[i]);
+        ASSERT_NE(entry->image, nullptr);
+        EXPECT_EQ(catalogue.Find(listed[i]), entry);
+        const int cels = entry->image->mNumCols * entry->image->mNumRows;
+        for (int a = 0; a < entry->animationCount; ++a) {
+            const Lumo::ImageAnimation& anim = entry->animations[a];
+            EXPECT_TRUE(anim.firstFrame >= 0 && anim.lastFrame < cels) << a;
+            if (anim.lastFrame > anim.firstFrame) {
+                EXPECT_NE(entry->image->mAnimInfo, nullptr) << a;
+            }
+        }
+    }
+}
+
 TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) {
     const std::vector<float> shift = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
     std::vector<std::string> effectsAsked;
@@ -586,6 +679,10 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
         particles.CreateSystem(name.c_str());
         return effectsAsked.size() == 1;
     };
+    BoundSampleSet set(sRoot);
+    ASSERT_EQ(set.Error(), "");
+    Lumo::TImgMgr catalogue(set.Resources());
+    ASSERT_TRUE(catalogue.Load());
     for (int group = 0; group < kGroups; ++group) {
         Lumo::HierarchyFile scene;
         ASSERT_TRUE(scene.Load(Path("data/levels/" + GroupFile(group)))) << group;
@@ -598,7 +695,7 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
             const float y = static_cast<float>(std::atof(shape->Attribute("y")));
             EXPECT_TRUE(y >= 0 && y < 600) << name;
             if (std::atoi(shape->Attribute("item_type")) == 2) {
-                const int level = static_cast<int>(x / kScreenWidth);
+                const int level = static_cast<int>(x / (kScreenWidth * shift[layer]));
                 ASSERT_TRUE(level >= 0 && level < kLevelsPerGroup) << name << " at " << x;
                 ++trees[level];
                 const Lumo::TreeDesc kind = mShapes.GetTreeKind(name);
@@ -611,16 +708,23 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
                 EXPECT_TRUE(knowsEffect(name)) << name;
                 continue;
             }
-            EXPECT_EQ(mPictures.count(name), 1u) << name;
+            ASSERT_EQ(mPictures.count(name), 1u) << name;
+            // Where the picture is drawn: its pivot sits on the item's place.
+            const Lumo::ImageEntry* entry = catalogue.Find(name);
+            ASSERT_NE(entry->image, nullptr) << name;
+            const float left = x - entry->offsetX;
+            const float right = left + static_cast<float>(entry->image->GetCelWidth());
+            const bool sky = name == "nebo" || name.rfind("back_level_5_sky_", 0) == 0;
+            const bool backdrop = name.rfind("zadnik_", 0) == 0 || name.rfind("back_level", 0) == 0;
             for (int level = 0; level < kLevelsPerGroup; ++level) {
-                const float inSlice = x - kScreenWidth * shift[layer] * level;
-                if (inSlice < 0 || inSlice >= kScreenWidth) {
-                    continue;
-                }
-                const bool sky = name == "nebo" || name.rfind("back_level_5_sky_", 0) == 0;
-                skies[level] += layer == 0 && sky;
-                backdrops[level] += layer == 1 && (name.rfind("zadnik_", 0) == 0 ||
-                                                   name.rfind("back_level", 0) == 0);
+                const float sliceLeft = kScreenWidth * shift[layer] * level;
+                const float sliceRight = sliceLeft + kScreenWidth;
+                // The sky spans the whole width; a backdrop fills at least
+                // half of it.
+                skies[level] += layer == 0 && sky && left <= sliceLeft && right >= sliceRight;
+                backdrops[level] +=
+                    layer == 1 && backdrop &&
+                    std::min(right, sliceRight) - std::max(left, sliceLeft) >= kScreenWidth / 2;
             }
         }
         for (int level = 0; level < kLevelsPerGroup; ++level) {
