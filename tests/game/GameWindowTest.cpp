@@ -126,6 +126,40 @@ TEST_F(GameWindowTest, ABlockerBehindTheWindowCoversTheScreenAndGoesWithIt) {
     EXPECT_EQ(mGame->mWidgetManager->mChildren.size(), 0u);
 }
 
+TEST_F(GameWindowTest, TheBlockerTakesThePointerForEverythingBelowTheWindow) {
+    WidgetTest::LogWidget below(&mGame->mLog, "below");
+    below.Resize(0, 0, 800, 600);
+    mGame->mWidgetManager->AddChild(&below);
+    TwoButtonWindow* window = ShowTwoButtonWindow();
+    window->MouseDownButton(1, 1, 0, 1);
+    mGame->mLog.clear();
+    mGame->mWidgetManager->MouseMove(20, 20);
+    mGame->mWidgetManager->MouseDown(20, 20, 1);
+    mGame->mWidgetManager->MouseUp(20, 20, 1);
+    EXPECT_EQ(WidgetTest::Only(mGame->mLog, "below"), std::vector<std::string>{});
+    window->Close();
+    mGame->mWidgetManager->RemoveChild(&below);
+}
+
+TEST_F(GameWindowTest, AWindowShownAgainReplaysItsEffectFromItsRectangle) {
+    TwoButtonWindow* window = ShowTwoButtonWindow();
+    window->mCloseMode = Lumo::GUI::BaseWindow::CLOSE_HIDE;
+    window->MouseDownButton(1, 1, 0, 1);
+    window->Close();
+    EXPECT_FALSE(window->mVisible);
+    window->Move(150, 120);
+    window->Show();
+    EXPECT_FALSE(window->IsAppearComplete());
+    EXPECT_EQ(window->GetRect(), Lumo::Rect(0, 0, 0, 0));
+    Tick(150);
+    EXPECT_EQ(window->GetRect(), Lumo::Rect(150, 120, 300, 200));
+    EXPECT_TRUE(window->mSecond->mVisible);
+    // The hook of the first showing completes this appearance too.
+    EXPECT_TRUE(window->IsAppearComplete());
+    window->mCloseMode = Lumo::GUI::BaseWindow::CLOSE_DELETE;
+    window->Close();
+}
+
 TEST_F(GameWindowTest, OnlyTheLeftButtonPressesAGameButton) {
     GameButton button(L"Go");
     button.SetVisible(true);

@@ -43,6 +43,20 @@ TEST_F(WindowManagerTest, AnsweringTheQuitQuestionOverTheMenuMakesTheMenuCurrent
     mGame->ProcessDeferredDeletions();
 }
 
+TEST_F(WindowManagerTest, WhenSeveralWindowsAreOpenTheFirstInNameOrderBecomesCurrent) {
+    FakeScreen screen;
+    HostOn(screen);
+    GameWindow* menu = mManager->ShowWindow("InGameMenu", false);
+    GameWindow* toMap = mManager->ShowWindow("ExitToMapScreenMessage", false);
+    auto* quit = dynamic_cast<Lumo::MessageWindow*>(mManager->ShowWindow("GameQuitMessage", false));
+    ASSERT_NE(quit, nullptr);
+    quit->KeyDown(27);
+    EXPECT_EQ(mManager->GetCurrentWindow(), toMap);  // "ExitToMap..." before "InGameMenu"
+    static_cast<Lumo::MessageWindow*>(toMap)->KeyDown(27);
+    EXPECT_EQ(mManager->GetCurrentWindow(), menu);
+    mGame->ProcessDeferredDeletions();
+}
+
 TEST_F(WindowManagerTest, TheTopLevelQuitQuestionLiesAboveEveryScreenAndNoGivesTheFocusBack) {
     FakeScreen screen;
     HostOn(screen);
