@@ -354,7 +354,12 @@ void Graphics::DrawImageTransformHelper(Image* image, Transform2D& transform, co
 }
 
 void Graphics::DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3],
-                                     int numTriangles) {
+                                     int numTriangles, TextureU addressU) {
+    if (addressU == TextureU::Wrap) {
+        mWrapped.Build(triangles, numTriangles);
+        triangles = mWrapped.Triangles();
+        numTriangles = mWrapped.Count();
+    }
     mDestImage->DrawTexturedTriangles(image, triangles, numTriangles, mClipRect, ImageColor(),
                                       mDrawMode, mTransX, mTransY, mLinearFiltering);
 }

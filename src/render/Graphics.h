@@ -7,6 +7,7 @@
 #include "render/Matrix.h"
 #include "render/Rect.h"
 #include "render/TexVertex.h"
+#include "render/TexWrap.h"
 
 namespace Lumo {
 
@@ -118,7 +119,10 @@ public:
     void DrawImageTransformHelper(Image* image, Transform2D& transform, const Rect& srcRect,
                                   float x, float y, bool useFloat);
     // The vertices are drawn as given; the translation is passed as an offset.
-    void DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3], int numTriangles);
+    // With TextureU::Wrap the picture repeats sideways for u outside 0..1 on
+    // every road: the triangles are cut at the picture's edges first.
+    void DrawTexturedTriangles(Image* image, const TexVertex (*triangles)[3], int numTriangles,
+                               TextureU addressU = TextureU::Clamp);
     // A resizable frame: corners kept, edges and middle repeated.
     void DrawImageBox3x3(Image* image, const Rect& destRect);
     void DrawImageBox3x3Rect(Image* image, const Rect& destRect, const Rect& srcRect);
@@ -156,6 +160,8 @@ private:
     int TranslatedY(int y) const;
 
     std::vector<GraphicsState> mStateStack;
+    // Reused by wrapped textured draws, so a frame's draws do not allocate.
+    WrappedTriangles mWrapped;
 };
 
 }  // namespace Lumo

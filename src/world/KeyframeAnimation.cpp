@@ -7,11 +7,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/SysFont.h"
+#include "world/CatalogImage.h"
 
 namespace Lumo {
 
@@ -52,16 +52,6 @@ bool ToDouble(const std::string& token, double& value) {
     const char* end = token.data() + token.size();
     const auto result = std::from_chars(token.data(), end, value);
     return !token.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
-// The catalog's image of that name, or none.
-Image* FindCatalogImage(const std::string& name) {
-    const int id = ResCatalog::GetIdByName(name.c_str());
-    if (id < 0 || id >= ResCatalog::kNumResources ||
-        ResCatalog::kGlobals[id].kind != ResCatalog::ResKind::Image) {
-        return nullptr;
-    }
-    return reinterpret_cast<Image*>(ResCatalog::GetResourceById(id));
 }
 
 // Makes the next keys current while their frame is the frame counter, at most
@@ -250,7 +240,7 @@ bool KeyframeAnimation::ReadTrack(const TiXmlElement* child) {
                 mLoadError = "an image needs at least one cel row and column";
                 return false;
             }
-            key.image = FindCatalogImage(t[1]);
+            key.image = CatalogImageByName(t[1]);
             if (key.image != nullptr) {
                 key.image->mNumRows = rows;
                 key.image->mNumCols = columns;

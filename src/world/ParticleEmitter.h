@@ -71,6 +71,14 @@ public:
     int GetBlendMode() const { return mBlendMode; }
     void SetPartPerSec(int rate) { mPartPerSec = rate; }
     int GetPartPerSec() const { return mPartPerSec; }
+    // The size of new particles at birth and at death ("sizestart",
+    // "sizeend"); particles already alive keep theirs.
+    float GetSizeStart() const { return mSizeStart; }
+    float GetSizeEnd() const { return mSizeEnd; }
+    void SetSizes(float start, float end) {
+        mSizeStart = start;
+        mSizeEnd = end;
+    }
     int GetEmitAngle() const { return mEmitAngle; }
     int GetLifeMin() const { return mLifeMin; }
     int GetLifeMax() const { return mLifeMax; }

@@ -38,17 +38,20 @@ timg* titem::get_current_image() {
     return get_drawable().get_current();
 }
 
-bool titem::get_bounds(FRect&) {
-    // The catalogue image gives no screen box yet, so no item has bounds and
-    // the rectangle test falls back to the item's position.
-    return false;
+bool titem::get_bounds(FRect& bounds) {
+    timg* image = get_current_image();
+    if (image == nullptr) {
+        return false;
+    }
+    const ImageBounds box = image->get_bounds();
+    bounds = FRect{box.x, box.y, box.width, box.height};
+    return true;
 }
 
 bool titem::intersects_rect(const FRect& rect) {
     FRect box;
     if (get_bounds(box)) {
-        return rect.x < box.x + box.width && rect.y < box.y + box.height &&
-               rect.x + rect.width > box.x && rect.y + rect.height > box.y;
+        return FRect::Overlaps(rect, box);
     }
     return FRect::Contains(rect, get_world_position_2d());
 }

@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include "world/HierarchyFile.h"
+#include "world/TItemKinds.h"
+#include "world/TItemTree.h"
 #include "world/TShapeMgr.h"
 #include "world/XmlAttributes.h"
 
@@ -110,21 +112,37 @@ titem* TLevelMgr::CreateItem(const titem_templ& templ, bool add) {
     return item;
 }
 
-titem* TLevelMgr::MakeItemOfKind(const titem_templ&) const {
-    return nullptr;
+titem* TLevelMgr::MakeItemOfKind(const titem_templ& templ) {
+    switch (templ.item_type) {
+        case titem_templ::kImage:
+            return new titem_img(templ);
+        case titem_templ::kAnimation:
+            return new titem_anim(templ);
+        case titem_templ::kTree:
+            return titem_tree::Create(templ);
+        case titem_templ::kParticleSystem:
+            return new titem_ps(templ);
+        case titem_templ::kFallingItem:
+            return MakeFallingItem(templ);
+        default:
+            return nullptr;
+    }
 }
 
-titem* TLevelMgr::MakeNodeFromXml(const TiXmlElement* element) const {
+titem* TLevelMgr::MakeNodeFromXml(const TiXmlElement* element) {
     if (element == nullptr) {
         return nullptr;
     }
     const titem_templ templ(IntAttribute(*element, "item_type", titem_templ::kImage),
                             TextAttribute(*element, "str_id"));
-    return MakeItemOfKind(templ);
+    return CreateItem(templ, false);
 }
 
 TLevelMgr::NodeFactory TLevelMgr::GetNodeFactory() const {
-    return [this](const TiXmlElement* element) { return MakeNodeFromXml(element); };
+    // Reading a hierarchy is const for the reader, but some kinds read their
+    // own scene through this manager while they are made.
+    TLevelMgr* levels = const_cast<TLevelMgr*>(this);
+    return [levels](const TiXmlElement* element) { return levels->MakeNodeFromXml(element); };
 }
 
 bool TLevelMgr::WriteFormatInfo(TiXmlNode* node) const {

@@ -59,7 +59,7 @@ public:
     titem* CreateItem(const titem_templ& templ, bool add);
     // The item of a "Shape" element's "item_type" and "str_id", not added:
     // the hierarchy reader gives it its id and place.
-    titem* MakeNodeFromXml(const TiXmlElement* element) const;
+    titem* MakeNodeFromXml(const TiXmlElement* element);
     NodeFactory GetNodeFactory() const override;
     bool WriteFormatInfo(TiXmlNode* node) const override;
     // Deletes every level item (the listener is not told) and leaves the
@@ -79,12 +79,19 @@ public:
     tworld& GetWorld() { return *mWorld; }
 
 protected:
-    // The item class of the template's kind. No kind has its item class yet,
-    // so every kind answers none.
-    virtual titem* MakeItemOfKind(const titem_templ& templ) const;
+    // The item class of the template's kind: image, animation, tree,
+    // particle and falling items; none for the other kinds, unknown ones and
+    // a tree kind that yields no tree.
+    virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
+    // The falling item of the kind the template names, dressed in the scene
+    // of the kind's item file; none for an unknown kind or type.
+    titem* MakeFallingItem(const titem_templ& templ);
+    // Gives the item the look and the children of the scene's root, whose
+    // draw priorities are raised by the item's, then deletes the root.
+    void MergeFallingScene(titem& item, titem* scene);
 
     // Destroyed from the last: the camera, the world, the catalogues; the
     // node manager base then deletes the level items.

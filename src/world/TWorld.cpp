@@ -1,8 +1,17 @@
 #include "world/TWorld.h"
 
+#include "world/TItemTree.h"
+
 namespace Lumo {
 
 void tworld::reset() {
+    for (titem_tree* tree : mTreeItems) {
+        if (tree == nullptr) {
+            continue;
+        }
+        tree->set_manure_target(0.0f);
+        tree->set_anti_pest(0.0f);
+    }
     mTreeItems.clear();
     mUpgradeDevices.clear();
 }

@@ -18,7 +18,8 @@ public:
     tworld& operator=(const tworld&) = delete;
     virtual ~tworld() = default;
 
-    // Empties both lists; the level description stays.
+    // Ends the tree items' manure and anti-pest, then empties both lists;
+    // the level description stays.
     void reset();
 
     int get_tree_item_count() const { return static_cast<int>(mTreeItems.size()); }

@@ -41,6 +41,11 @@ bool FRect::Contains(const FRect& r, const LumoVector2& p) {
     return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
 }
 
+bool FRect::Overlaps(const FRect& a, const FRect& b) {
+    return a.x < b.x + b.width && a.y < b.y + b.height && a.x + a.width > b.x &&
+           a.y + a.height > b.y;
+}
+
 Vec3 CrossZAxis(const Vec3& v) {
     return Vec3(-v.y, v.x, 0.0f);
 }

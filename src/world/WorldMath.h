@@ -68,6 +68,8 @@ struct FRect {
 
     // Left and top edges inside, right and bottom edges outside.
     static bool Contains(const FRect& rect, const LumoVector2& point);
+    // Whether the two share some area; rectangles that only touch do not.
+    static bool Overlaps(const FRect& a, const FRect& b);
 };
 
 // The cross product of the z axis with v: (-v.y, v.x, 0).

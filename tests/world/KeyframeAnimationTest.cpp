@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "CatalogTestSupport.h"
 #include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-namespace RC = Lumo::ResCatalog;
 using Lumo::KeyframeAnimation;
 
 std::string FixturePath(const char* name) {
@@ -67,17 +66,10 @@ public:
             }
         }
         mImage.FlagBitsChanged();
-        mPrevious = Global().exchange(&mImage);
-    }
-    ~CatalogSprite() { Global().store(mPrevious); }
-
-    static std::atomic<Lumo::Image*>& Global() {
-        const int id = RC::GetIdByName("hero_state");
-        return *static_cast<std::atomic<Lumo::Image*>*>(RC::kGlobals[id].global);
     }
 
     Lumo::MemoryImage mImage;
-    Lumo::Image* mPrevious = nullptr;
+    CatalogTest::BoundCatalogImage mBinding{"hero_state", &mImage};
 };
 
 TEST(KeyframeAnimationTest, WalksShowsItsCelsInTurnAndJumpsBack) {

@@ -52,10 +52,10 @@ public:
     }
 
     // Every update of the items this manager made, in order.
-    mutable std::vector<TestItem*> mUpdates;
+    std::vector<TestItem*> mUpdates;
 
 protected:
-    Lumo::titem* MakeItemOfKind(const Lumo::titem_templ& templ) const override {
+    Lumo::titem* MakeItemOfKind(const Lumo::titem_templ& templ) override {
         if (templ.item_type == kRefusedType) {
             return nullptr;
         }

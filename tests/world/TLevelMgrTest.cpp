@@ -151,9 +151,10 @@ TEST_F(GroupSceneTest, LevelLookupsOutsideTheCatalogueAnswerTheEmptyRecord) {
     EXPECT_TRUE(mLevels.GetLevelByGlobalId(99).IsEmpty());
 }
 
-TEST(TLevelMgrTest, CreateItemMakesNoItemOfAnyKindYet) {
+TEST(TLevelMgrTest, CreateItemMakesNoItemOfTheKindsItCannotBuild) {
     TLevelMgr levels(800, 600);
-    for (int type = 0; type <= 9; ++type) {
+    for (int type :
+         {Lumo::titem_templ::kUpgrade, Lumo::titem_templ::kPest, Lumo::titem_templ::kNone, 8, 9}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(levels.CreateItem(Lumo::titem_templ(type, "Apple-tree"), true), nullptr);
     }

@@ -57,14 +57,18 @@ bool ContactSheet::Write(const std::string& prefix) const {
                 sheet, t.name.substr(0, 20), static_cast<float>(x0), y0 + kThumb + 10.0f,
                 [](float, float, float) { return Hex(0x202020); }, Rgba{}, 0);
         }
-        std::ofstream out(prefix + "_" + std::to_string(page) + ".png", std::ios::binary);
-        const std::string png = EncodePng(sheet.ToArgb(), sheet.Width(), sheet.Height());
-        out.write(png.data(), static_cast<std::streamsize>(png.size()));
-        if (!out) {
+        if (!WritePngFile(prefix + "_" + std::to_string(page) + ".png", sheet)) {
             return false;
         }
     }
     return true;
+}
+
+bool WritePngFile(const std::string& path, const Canvas& picture) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string png = EncodePng(picture.ToArgb(), picture.Width(), picture.Height());
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
 }
 
 }  // namespace SampleData

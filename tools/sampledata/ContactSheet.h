@@ -26,4 +26,7 @@ private:
     std::vector<Thumb> mThumbs;
 };
 
+// Writes a picture as a PNG file for looking at; false when it cannot.
+bool WritePngFile(const std::string& path, const Canvas& picture);
+
 }  // namespace SampleData

@@ -33,8 +33,7 @@ const std::vector<TreeKind>& GardenTreeKinds();
 // "garden_<group + 1>.xml", the scene file of group 0..4.
 std::string GroupSceneName(int group);
 
-// properties/pests.xml, falling_items.xml, layers_config.xml and
-// the falling items' small scenes under data/levels.
+// properties/pests.xml, falling_items.xml and layers_config.xml.
 bool MakeGardenKinds(OutputFolder& output, std::string& error);
 // properties/levels.xml.
 bool MakeGardenLevels(OutputFolder& output, std::string& error);
@@ -52,8 +51,25 @@ constexpr const char* kFirefliesEffect = "Fireflies";
 bool MakeGardenImages(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
                       std::string& error);
 
-// The growing trees: properties/tree_shapes.xml, properties/trees.xml and
-// each kind's phase files under data/trees, from the catalogue's pictures.
+// A falling item kind: its falling_items.xml name and type (0 leaf, 1..3
+// sprays of 2, 4, 6 leaves, 4 golden, 5 money, 6 bonus), the picture it
+// shows and the particle effects that sparkle around it.
+struct FallingKind {
+    const char* name;
+    int type;
+    const char* look;
+    std::vector<const char*> sparkles;
+};
+const std::vector<FallingKind>& GardenFallingKinds();
+// "fall_<name>.lvl", the kind's scene under data/levels.
+std::string FallingSceneFile(const FallingKind& kind);
+// The falling items' scenes.
+bool MakeGardenFallingScenes(OutputFolder& output, std::string& error);
+// properties/bush1.xml .. bush5.xml: the flowers and leaves that move over
+// each bush.
+bool MakeGardenBushes(OutputFolder& output, std::string& error);
+
+// The growing trees (GardenTrees.h): four phases, fruit from the third.
 constexpr int kTreePhases = 4;
 constexpr int kFruitingPhase = 2;
 constexpr int kMaxTreeBranches = 12;
@@ -61,8 +77,6 @@ constexpr int kSpecialFlowerTemplate = 8;
 constexpr int kSpecialFruitTemplate = 9;
 constexpr const char* kSpecialFlowerPicture = "special_frovary_0_0";
 constexpr const char* kSpecialFruitPicture = "special_fr_0_0";
-bool MakeGardenTrees(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
-                     std::string& error);
 // "<kind name>_<phase>.xml", a phase file under data/trees.
 std::string TreePhaseFile(const std::string& kindName, int phase);
 // The images.xml entry of a tree part's picture (its pivot and its healthy,

@@ -41,6 +41,9 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
         anims = AnimXml(0, kRunsOn, 0, 0);
     } else if (StartsWith(name, "fan_") && rule.frames > 1) {
         anims = AnimXml(0, kRepeats, 0, rule.frames - 1);
+    } else if (StartsWith(name, "leaf_down_") && rule.frames > 1) {
+        // Falling leaves flutter on; a caught one holds the cel at 0.9 s.
+        anims = AnimXml(0, kRepeats, 0, rule.frames - 1);
     }
     std::string pivot;
     if (IsStandingArt(name)) {

@@ -40,25 +40,6 @@ const std::vector<PestKind>& PestKinds() {
     return kinds;
 }
 
-struct FallingKind {
-    const char* name;
-    int type;  // 0 leaf, 1..3 sprays of 2, 4, 6 leaves, 4 golden, 5 money, 6 bonus
-    const char* picture;
-};
-
-const std::vector<FallingKind>& FallingKinds() {
-    static const std::vector<FallingKind> kinds = {
-        {"leaf", 0, "leaf_inc"},
-        {"spray_2", 1, "leaf_inc3"},
-        {"spray_4", 2, "leaf_inc5"},
-        {"spray_6", 3, "leaf_inc7"},
-        {"golden_leaf", 4, "leaf_down_golden"},
-        {"money_leaf", 5, "leaf_down_money"},
-        {"bonus", 6, "IMAGE_bonus_spray_particle"},
-    };
-    return kinds;
-}
-
 std::string Attr(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + value + "\"";
 }
@@ -78,30 +59,17 @@ std::string PestsXml() {
     return xml + "</Pests>\n";
 }
 
-std::string FallingSceneName(const FallingKind& kind) {
-    return std::string("fall_") + kind.name + ".xml";
-}
-
 // Leaves fade out over two seconds and grow on the trees at 0.8 of their size.
 std::string FallingItemsXml() {
     std::string xml = "<?xml version=\"1.0\" ?>\n<FallingItems>\n";
     int id = 1;
-    for (const FallingKind& kind : FallingKinds()) {
+    for (const FallingKind& kind : GardenFallingKinds()) {
         xml += "    <Item" + Attr("name", kind.name) + Attr("type", Num(kind.type)) +
-               Attr("id", Num(id++)) + Attr("item_filename", FallingSceneName(kind)) + " />\n";
+               Attr("id", Num(id++)) + Attr("item_filename", FallingSceneFile(kind)) + " />\n";
     }
     return xml +
            "    <LeafsCfg>\n        <FadeTimeMax value=\"2\" />\n"
            "        <Scale value=\"0.8\" />\n    </LeafsCfg>\n</FallingItems>\n";
-}
-
-// A falling item's scene: one root whose picture the item shows.
-std::string FallingSceneXml(const FallingKind& kind) {
-    return "<?xml version=\"1.0\" ?>\n<FormatInfo Format=\"TLevelHierarchy\" MajorVersion=\"1\" "
-           "MinorVersion=\"0\" />\n<Shapes>\n    <Shape" +
-           Attr("str_id", kind.picture) +
-           " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\" "
-           "y=\"0\" />\n</Shapes>\n";
 }
 
 std::string LayersConfigXml() {
@@ -137,13 +105,9 @@ const std::vector<TreeKind>& GardenTreeKinds() {
 }
 
 bool MakeGardenKinds(OutputFolder& output, std::string& error) {
-    bool written = output.Write("properties/pests.xml", PestsXml()) &&
-                   output.Write("properties/falling_items.xml", FallingItemsXml()) &&
-                   output.Write("properties/layers_config.xml", LayersConfigXml());
-    for (const FallingKind& kind : FallingKinds()) {
-        written =
-            written && output.Write("data/levels/" + FallingSceneName(kind), FallingSceneXml(kind));
-    }
+    const bool written = output.Write("properties/pests.xml", PestsXml()) &&
+                         output.Write("properties/falling_items.xml", FallingItemsXml()) &&
+                         output.Write("properties/layers_config.xml", LayersConfigXml());
     if (!written) {
         error = output.Error();
     }

@@ -3,13 +3,14 @@
 // phases as node hierarchy files, from a sapling with two branches to a crown
 // of eight to twelve.
 
+#include "GardenTrees.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Garden.h"
 #include "Shapes.h"
 
 namespace SampleData {
@@ -34,10 +35,10 @@ struct BranchSlot {
     float angle;
 };
 const BranchSlot kSlots[kMaxTreeBranches] = {
-    {-1, 0, 0.60f, 0.42f},       {-1, 0, 0.70f, kPi - 0.50f}, {-1, 1, 0.84f, 0.95f},
-    {-1, 1, 0.90f, kPi - 1.00f}, {0, 1, 0.55f, 0.60f},        {-1, 2, 1.00f, kPi / 2 + 0.08f},
-    {1, 2, 0.55f, -0.60f},       {2, 3, 0.60f, 0.50f},        {3, 3, 0.60f, -0.50f},
-    {0, 3, 0.85f, -0.30f},       {5, 3, 0.60f, -0.65f},       {1, 3, 0.85f, 0.30f},
+    {-1, 0, 0.55f, 0.40f},       {-1, 0, 0.66f, kPi - 0.45f}, {-1, 1, 0.82f, 0.90f},
+    {-1, 1, 0.88f, kPi - 0.95f}, {0, 1, 0.50f, 0.65f},        {-1, 2, 1.00f, kPi / 2 + 0.08f},
+    {1, 2, 0.52f, -0.65f},       {2, 3, 0.60f, 0.50f},        {3, 3, 0.60f, -0.50f},
+    {0, 3, 0.82f, -0.30f},       {5, 3, 0.60f, -0.70f},       {1, 3, 0.82f, 0.30f},
 };
 
 // Leaves along a branch: where, on which side (+1 the side the branch turns
@@ -48,7 +49,8 @@ struct LeafSpot {
     float turn;
 };
 const LeafSpot kLeafSpots[] = {
-    {0.96f, 1, 0.25f}, {0.58f, -1, 0.85f}, {0.80f, 1, 0.80f}, {0.34f, 1, 0.90f}, {0.70f, -1, 0.75f},
+    {0.97f, 1, 0.20f},  {0.58f, -1, 0.85f}, {0.80f, 1, 0.80f},  {0.36f, 1, 0.90f},
+    {0.72f, -1, 0.70f}, {0.90f, -1, 0.55f}, {0.46f, -1, 1.00f},
 };
 constexpr int kLeafSpotCount = sizeof kLeafSpots / sizeof kLeafSpots[0];
 
@@ -65,15 +67,6 @@ constexpr int kBudPart = 6, kFlowerPart = 12, kFruitPart = 13;
 
 // The young branch (the first on a low branch) that bears the special flower.
 constexpr int kSpecialSlot = 4;
-
-// One shape of a phase file.
-struct TreeNode {
-    int templateId = 0;
-    int kind = 0;
-    int id = 0;
-    float x = 0, y = 0, rot = 0;
-    std::vector<TreeNode> children;
-};
 
 struct Template {
     int id;
@@ -163,7 +156,7 @@ public:
         // Each kind leans its branches a little differently, the same on every run.
         Dice dice(HashName(kind.name));
         for (int slot = 0; slot < kMaxTreeBranches; ++slot) {
-            mLean[slot] = dice.Range(-0.12f, 0.12f);
+            mLean[slot] = dice.Range(-0.2f, 0.2f);
         }
     }
 
@@ -202,18 +195,13 @@ private:
 
     TreeNode Part(int phase, int kind, const std::string& image, int id, float x, float y,
                   float rot) {
-        return Fixed(mTemplates.Add(mKind.name, mIndex, phase, kind, image), kind, id, x, y, rot);
+        return Fixed(mTemplates.Add(mKind.name, mIndex, phase, kind, image), kind, image, id, x, y,
+                     rot);
     }
 
-    static TreeNode Fixed(int templateId, int kind, int id, float x, float y, float rot) {
-        TreeNode node;
-        node.templateId = templateId;
-        node.kind = kind;
-        node.id = id;
-        node.x = x;
-        node.y = y;
-        node.rot = rot;
-        return node;
+    static TreeNode Fixed(int templateId, int kind, const std::string& image, int id, float x,
+                          float y, float rot) {
+        return TreeNode{templateId, kind, id, image, x, y, rot, {}};
     }
 
     // Branches on the trunk use pictures 0..3 by age, those on branches 4..7
@@ -247,7 +235,7 @@ private:
 
         // Leaves, each with the bud it opens from at its foot.
         const bool onTrunk = kSlots[slot].parent < 0;
-        const int leaves = std::min(kLeafSpotCount, age + (onTrunk ? 2 : 1));
+        const int leaves = std::min(kLeafSpotCount, age + (onTrunk ? 3 : 2));
         const std::string bud = mPrefix + "_lfovary_0_0";
         if (!Known(bud)) {
             return false;
@@ -273,10 +261,10 @@ private:
             const float down = std::cos(world) >= 0 ? 1.0f : -1.0f;
             const float at = 0.5f * length;
             if (slot == kSpecialSlot) {
-                out.children.push_back(Fixed(kSpecialFlowerTemplate, kFlower,
+                out.children.push_back(Fixed(kSpecialFlowerTemplate, kFlower, kSpecialFlowerPicture,
                                              PartId(slot, kFlowerPart), at, down * thick * 0.3f,
                                              -world));
-                out.children.push_back(Fixed(kSpecialFruitTemplate, kFruit,
+                out.children.push_back(Fixed(kSpecialFruitTemplate, kFruit, kSpecialFruitPicture,
                                              PartId(slot, kFruitPart), at + 4, down * thick * 0.35f,
                                              -world));
             } else {
@@ -397,19 +385,27 @@ std::string KindXml(const TreeKind& kind, int rank, const TreePlanner& plan) {
 
 }  // namespace
 
+bool TreePivot(const std::string& name, const PictureRule& rule, float& x, float& y) {
+    const float w = static_cast<float>(rule.width), h = static_cast<float>(rule.height);
+    if (rule.recipe == "treetrunk" || name.find("_lfovary_") != std::string::npos) {
+        x = w / 2, y = h;
+    } else if (rule.recipe == "treebranch" || rule.recipe == "treeleaf") {
+        x = 1, y = h / 2;
+    } else if (rule.recipe == "treefruit") {
+        x = w / 2, y = 1;
+    } else {
+        return false;
+    }
+    x = std::round(x), y = std::round(y);
+    return true;
+}
+
 std::string TreeImageXml(const std::string& name, const PictureRule& rule) {
     constexpr int kRunsOn = 0, kOnce = 1;
-    std::string pivot, anims;
-    const auto at = [](float x, float y) {
-        return " img_off_x=\"" + Num(std::round(x)) + "\" img_off_y=\"" + Num(std::round(y)) + "\"";
-    };
-    if (rule.recipe == "treetrunk") {
-        pivot = at(rule.width / 2.0f, rule.height);  // the foot
-    } else if (rule.recipe == "treebranch" || rule.recipe == "treeleaf") {
-        pivot = at(1, rule.height / 2.0f);  // where it joins its parent
-        if (rule.frames == 2) {
-            anims = AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1);
-        }
+    std::string anims;
+    if ((rule.recipe == "treebranch" || rule.recipe == "treeleaf") && rule.frames == 2) {
+        // Cel 0 healthy, cel 1 withered.
+        anims = AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1);
     } else if (rule.recipe == "treeflower") {
         // One step per opening cel; the last step lets the petals fall and
         // holds the calyx.
@@ -419,14 +415,16 @@ std::string TreeImageXml(const std::string& name, const PictureRule& rule) {
         if (rule.frames >= 2) {
             anims += AnimXml(rule.frames - 2, kOnce, rule.frames - 2, rule.frames - 1);
         }
-    } else if (rule.recipe == "treefruit") {
-        pivot = at(rule.width / 2.0f, 1);  // the top of the stalk
-    } else if (name.find("_lfovary_") != std::string::npos) {
-        pivot = at(rule.width / 2.0f, rule.height);  // the bud's foot
-    } else {
+    }
+    float x = 0, y = 0;
+    const bool pivoted = TreePivot(name, rule, x, y);
+    if (!pivoted && anims.empty()) {
         return "";
     }
-    const std::string head = "    <Image image_id=\"" + name + "\"" + pivot;
+    std::string head = "    <Image image_id=\"" + name + "\"";
+    if (pivoted) {
+        head += " img_off_x=\"" + Num(x) + "\" img_off_y=\"" + Num(y) + "\"";
+    }
     return anims.empty() ? head + " />\n" : head + ">\n" + anims + "    </Image>\n";
 }
 
@@ -435,7 +433,7 @@ std::string TreePhaseFile(const std::string& kindName, int phase) {
 }
 
 bool MakeGardenTrees(OutputFolder& output, const CatalogNames& names, const PictureTable& pictures,
-                     std::string& error) {
+                     std::vector<GrownTree>& trees, std::string& error) {
     const std::vector<TreeKind>& kinds = GardenTreeKinds();
     TemplateTable templates;
     std::vector<std::string> order;
@@ -449,8 +447,10 @@ bool MakeGardenTrees(OutputFolder& output, const CatalogNames& names, const Pict
     for (size_t k = 0; k < kinds.size(); ++k) {
         order.push_back(kinds[k].name);
         TreePlanner plan(kinds[k], static_cast<int>(k), names, pictures, templates);
+        trees.push_back({kinds[k].name, {}});
         for (int phase = 0; phase < kTreePhases; ++phase) {
-            TreeNode root;
+            trees.back().phases.emplace_back();
+            TreeNode& root = trees.back().phases.back();
             if (!plan.Build(phase, root)) {
                 error = plan.Error();
                 return false;

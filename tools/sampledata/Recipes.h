@@ -42,6 +42,7 @@ void AddInterfaceRecipes(RecipeBook& book);  // buttons, panels, cursors, icons,
 void AddNatureRecipes(RecipeBook& book);     // fruit, leaves, flowers, tree parts, clouds
 void AddSceneRecipes(RecipeBook& book);      // backgrounds, landscapes, garden items
 void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
+void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, falling leaves
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
 

@@ -19,7 +19,7 @@ struct KindColours {
 
 const KindColours& ColoursOf(const std::string& name) {
     static const std::vector<KindColours> kinds = {
-        {"apple", 0x7A5230, 0x5DB53F, 0xFFC9D8, {0xD2262B, 0x8CC63F, 0xE2702A}},
+        {"apple", 0x7A5230, 0x5DB53F, 0xFFC9D8, {0xD2262B, 0x8CC63F, 0xA51C24}},
         {"Cherri", 0x6E3B2A, 0x4E9E35, 0xFFFFFF, {0x9B0F1F, 0xC8102E, 0x5A0A1A}},
         {"Pear", 0x76695A, 0x6AA84F, 0xFFF8EC, {0xC8CC3E, 0xE0C83A, 0xA6C23C}},
         {"orange", 0x8A6440, 0x2F8A2A, 0xFFFDF2, {0xF28C1C, 0xF6A321}},
@@ -54,7 +54,7 @@ Paint BarkPaint(const Shape& limb, Rgba bark, float radius, uint32_t seed, bool 
 }
 
 Rgba DryWood(Rgba bark) {
-    return Mix(Lighten(bark, 0.12f), Hex(0x8E8777), 0.6f);
+    return Mix(Lighten(bark, 0.25f), Hex(0xA8A08E), 0.7f);
 }
 
 void TreeTrunk(Canvas& c, const RecipeArgs& a) {
@@ -109,11 +109,20 @@ void TreeBranch(Canvas& c, const RecipeArgs& a) {
 
 void TreeLeaf(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
-    const Rgba green = ShiftHue(Hex(ColoursOf(a.name).leaf), -0.015f * (a.NameNumber(0) % 4));
+    const Rgba green =
+        ShiftHue(a.Colour("colour", Hex(ColoursOf(a.name).leaf)), -0.015f * (a.NameNumber(0) % 4));
     const Point stalk{w * 0.16f, h / 2};
     c.Fill(Capsule({1, h / 2}, stalk, 1.1f, 0.9f), IsWithered(a) ? Hex(0x7A5A2A) : Hex(0x5B7A2A));
     if (!IsWithered(a)) {
         DrawLeaf(c, stalk, {w - 2, h * 0.45f}, h * 0.68f, green, a.seed);
+        // The bonus leaves: a golden one glints, a money one carries a coin.
+        if (a.name == "golden_leaf") {
+            c.Fill(Star(w * 0.62f, h * 0.4f, h * 0.3f, h * 0.06f, 4), Rgba{1, 1, 1, 0.9f});
+        } else if (a.name == "money_leaf") {
+            const Shape coin = Circle(w * 0.58f, h * 0.48f, h * 0.24f);
+            c.Fill(Grow(coin, 0.8f), Hex(0x9A6A00));
+            c.Fill(coin, Shaded(coin, Hex(0xF6C624), h * 0.15f, 0.6f));
+        }
         return;
     }
     // Withered: yellow-brown, a little curled (shorter, drooping), with
@@ -206,9 +215,11 @@ Shape FruitBody(const std::string& prefix, float cx, float cy, float r) {
         }
         return body;
     }
-    Shape body = Union(Circle(cx - r * 0.3f, cy, r * 0.78f), Circle(cx + r * 0.3f, cy, r * 0.78f));
-    body = Union(body, Circle(cx, cy + r * 0.15f, r * 0.82f));
-    return Subtract(body, Circle(cx, cy - r * 0.92f, r * 0.2f));
+    // An apple: round, a little wider at the shoulders, dimpled at the stalk.
+    Shape body = Union(Circle(cx - r * 0.18f, cy - r * 0.05f, r * 0.82f),
+                       Circle(cx + r * 0.18f, cy - r * 0.05f, r * 0.82f));
+    body = Union(body, Circle(cx, cy + r * 0.08f, r * 0.86f));
+    return Subtract(body, Circle(cx, cy - r * 0.95f, r * 0.16f));
 }
 
 void Cherries(Canvas& c, float w, float h, Rgba colour) {
@@ -217,8 +228,7 @@ void Cherries(Canvas& c, float w, float h, Rgba colour) {
     Stalk(c, {w / 2, 1}, {left.x, left.y - r * 0.8f}, 1.0f);
     Stalk(c, {w / 2, 1}, {right.x, right.y - r * 0.8f}, 1.0f);
     for (const Point& p : {left, right}) {
-        const Shape cherry =
-            Union(Circle(p.x - r * 0.3f, p.y, r * 0.8f), Circle(p.x + r * 0.3f, p.y, r * 0.8f));
+        const Shape cherry = Subtract(Circle(p.x, p.y, r), Circle(p.x, p.y - r * 1.05f, r * 0.18f));
         c.Shadow(cherry, 0.5f, 1.5f, 1.5f, 0.25f);
         c.Fill(cherry, Shaded(cherry, colour, r * 0.7f, 0.8f));
     }

@@ -13,8 +13,9 @@
 #include "FontMaker.h"
 #include "GameTexts.h"
 #include "GameWindowLayouts.h"
-#include "LogoCards.h"
 #include "Garden.h"
+#include "GardenTrees.h"
+#include "LogoCards.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -60,6 +61,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
+    AddGaugeRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
 }
@@ -94,8 +96,19 @@ bool SampleSet::Generate() {
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error) ||
-        !MakeGardenTrees(mOutput, mNames, mPictures, error)) {
+        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error)) {
         return Fail("writing the garden levels: " + error);
+    }
+    std::vector<GrownTree> trees;
+    if (!MakeGardenTrees(mOutput, mNames, mPictures, trees, error)) {
+        return Fail("writing the trees: " + error);
+    }
+    if (!mContactSheet.empty() &&
+        !WriteTreePreview(mContactSheet + "_tree", trees, mPictures, [&](const std::string& name) {
+            const CatalogEntry& entry = mNames.Entries()[mNames.Find(name)];
+            return DrawPicture(entry, *mPictures.Match(name));
+        })) {
+        return Fail("cannot write the tree pictures " + mContactSheet + "_tree_*.png");
     }
     if (!MakeGameTexts(mInput, mOutput, error)) {
         return Fail("writing the game texts: " + error);

@@ -101,6 +101,17 @@ int ClipPolygonToRect(const TexVertex* in, int count, float left, float top, flo
     return count;
 }
 
+int ClipPolygonToURange(const TexVertex* in, int count, float low, float high, TexVertex* out) {
+    TexVertex scratch[kMaxClippedVertices];
+    const auto u = [](const TexVertex& v) { return v.mU; };
+    count = ClipAgainstPlane(in, count, low, 1.0f, u, scratch);
+    if (count < 3) {
+        return 0;
+    }
+    count = ClipAgainstPlane(scratch, count, high, -1.0f, u, out);
+    return count < 3 ? 0 : count;
+}
+
 int TriangleSpanIndex(bool textured, bool blended, bool vertexColors, bool tinted, bool linear,
                       bool additive, int format) {
     int index = 0;

@@ -41,6 +41,10 @@ struct RasterOptions {
 int ClipPolygonToRect(const TexVertex* in, int count, float left, float top, float right,
                       float bottom, TexVertex* out);
 
+// Clips a convex polygon to low <= u <= high the same way; out has room for
+// count + 2 vertices.
+int ClipPolygonToURange(const TexVertex* in, int count, float low, float high, TexVertex* out);
+
 // Draws the vertices as a triangle strip, each triangle clipped to the clip
 // rectangle and handed to the span routine that matches the options. A null
 // texture draws nothing (no flat-shaded routines exist).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "DisplayTestSupport.h"
 #include "TempDir.h"
@@ -212,4 +213,44 @@ TEST(D3DTextures, TileLayoutAndBestSizes) {
     GetBestTextureDimensions(w, h, false, MemoryImage::D3DFLAG_MINSUBDIVIDE);
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 1024);
+}
+
+TEST_F(D3DRoadTest, WrappedTexturedTrianglesRepeatThePictureSideways) {
+    const uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    auto strip = MakePicture(display.get(), 4, 1, [&](int x, int) { return texels[x]; });
+    // Rows 32 pixels wide showing two picture widths from u0, one per row
+    // band of 4 pixels.
+    const struct {
+        float u0;
+        TextureU addressU;
+    } rows[] = {{0.25f, TextureU::Wrap}, {1.25f, TextureU::Wrap}, {0.25f, TextureU::Clamp}};
+    Graphics graphics(screen);
+    for (int row = 0; row < 3; ++row) {
+        const float u0 = rows[row].u0;
+        const float top = 4.0f * row - 0.5f;
+        const TexVertex quad[2][3] = {
+            {{-0.5f, top, u0, 0}, {31.5f, top, u0 + 2, 0}, {-0.5f, top + 4, u0, 1}},
+            {{31.5f, top, u0 + 2, 0}, {31.5f, top + 4, u0 + 2, 1}, {-0.5f, top + 4, u0, 1}},
+        };
+        graphics.DrawTexturedTriangles(strip.get(), quad, 2, rows[row].addressU);
+    }
+    const auto pixels = Read();
+    std::set<uint32_t> wrappedLeftHalf;
+    std::set<uint32_t> wrappedRightHalf;
+    std::set<uint32_t> clampedRightHalf;
+    for (int x = 0; x < 32; ++x) {
+        // One picture width further is the same picture.
+        EXPECT_EQ(At(pixels, x, 1), At(pixels, x, 5)) << x;
+        if (x < 16) {
+            wrappedLeftHalf.insert(At(pixels, x, 1));
+        } else {
+            wrappedRightHalf.insert(At(pixels, x, 1));
+            clampedRightHalf.insert(At(pixels, x, 9));
+        }
+    }
+    // Wrapped, the second picture width shows the picture again; clamped,
+    // only its last column.
+    EXPECT_GE(wrappedLeftHalf.size(), 3u);
+    EXPECT_EQ(wrappedRightHalf, wrappedLeftHalf);
+    EXPECT_EQ(clampedRightHalf.size(), 1u);
 }

@@ -18,21 +18,8 @@ namespace {
 using Lumo::TextMgr;
 
 // The generated set, made once for the start-up data tests.
-class GameStartSampleTest : public ::testing::Test {
+class GameStartSampleTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = SampleTest::RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(sStatus, 0) << sSummary; }
-
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
-
     // A picture of the catalog, loaded from the file the manifest names.
     static std::unique_ptr<ImageLib::Image> CatalogPicture(const std::string& name) {
         SampleData::CatalogNames names;
@@ -60,15 +47,7 @@ protected:
         }
         return {low, high};
     }
-
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
 };
-
-LumoTest::TempDir* GameStartSampleTest::sDir = nullptr;
-std::string GameStartSampleTest::sRoot, GameStartSampleTest::sSummary;
-int GameStartSampleTest::sStatus = -1;
 
 TEST_F(GameStartSampleTest, EveryTextKeyHasAPlainTextWithoutFormatMarks) {
     const TextMgr texts(Path("properties/text.xml"));

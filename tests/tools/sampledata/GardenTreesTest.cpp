@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "CatalogNames.h"
+#include "GeneratorRun.h"
 #include "TempDir.h"
+#include "render/imagelib/PictureLoader.h"
 #include "world/HierarchyFile.h"
 #include "world/TShapeMgr.h"
 
@@ -45,33 +47,14 @@ float FloatOf(const TiXmlElement* e, const char* name, float fallback) {
 }
 
 // The generated set, made once for these tests.
-class GardenTreesTest : public ::testing::Test {
+class GardenTreesTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        const std::string command =
-            std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" + kInputs + "' '" + sRoot + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        char line[512];
-        while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-            sSummary += line;
-        }
-        sStatus = pipe == nullptr ? -1 : pclose(pipe);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_EQ(sStatus, 0) << sSummary;
         ASSERT_TRUE(mNames.Load(kInputs + "/catalog/names.txt"));
         ASSERT_TRUE(mKinds.LoadTrees(Path("properties/trees.xml")));
         ReadTemplates();
     }
-
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
 
     // Every template of properties/tree_shapes.xml by id; a second use of an
     // id is recorded as a clash.
@@ -132,19 +115,11 @@ protected:
         return t == mTemplates.end() ? -1 : t->second.kind;
     }
 
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
-
     SampleData::CatalogNames mNames;
     Lumo::TShapeMgr mKinds;
     std::map<int, TemplateInfo> mTemplates;
     std::vector<int> mClashes;
 };
-
-LumoTest::TempDir* GardenTreesTest::sDir = nullptr;
-std::string GardenTreesTest::sRoot, GardenTreesTest::sSummary;
-int GardenTreesTest::sStatus = -1;
 
 TEST_F(GardenTreesTest, TemplatesAreUniqueNameCataloguePicturesAndHoldOneSpecialFlower) {
     EXPECT_TRUE(mClashes.empty()) << "template id " << mClashes.front() << " used twice";
@@ -319,6 +294,11 @@ TEST_F(GardenTreesTest, TreePicturesShowHealthyWitheredAndOpeningCels) {
         }
     }
     const std::vector<std::pair<int, int>> healthyThenWithered = {{0, 0}, {1, 1}};
+    // A golden or money leaf takes a leaf's place and withers like one.
+    for (const char* bonus : {"golden_leaf", "money_leaf"}) {
+        EXPECT_EQ(cels[bonus], 2) << bonus;
+        EXPECT_EQ(anims[bonus], healthyThenWithered) << bonus;
+    }
     for (const auto& t : mTemplates) {
         const std::string& image = t.second.image;
         SCOPED_TRACE(image);
@@ -335,6 +315,48 @@ TEST_F(GardenTreesTest, TreePicturesShowHealthyWitheredAndOpeningCels) {
                 EXPECT_LT(range.second, cels[image]);
             }
         }
+    }
+}
+
+// With a contact sheet the generator also draws every kind in its four
+// phases as whole trees: a trunk stands at the foot of each phase's picture,
+// and the later phases spread wider than the sapling.
+TEST(GardenTreePicturesTest, TheContactSheetShowsEveryKindGrowingPhaseByPhase) {
+    LumoTest::TempDir dir;
+    const std::string prefix = (dir / "sheet").string();
+    std::string summary;
+    ASSERT_EQ(SampleTest::RunGenerator((dir / "bin").string(), summary,
+                                       "--contact-sheet '" + prefix + "'"),
+              0)
+        << summary;
+    for (const char* kind : kKinds) {
+        SCOPED_TRACE(kind);
+        const auto picture = ImageLib::LoadPicture(prefix + "_tree_" + kind + ".png");
+        ASSERT_NE(picture, nullptr);
+        const int width = picture->GetWidth(), height = picture->GetHeight();
+        ASSERT_EQ(width % kPhases, 0);
+        const int cell = width / kPhases;
+        const uint32_t* px = picture->GetPixels();
+        // The backdrop is the same across a row, as at each cell's left edge.
+        const auto isTree = [&](int x, int y) {
+            return (px[y * width + x] & 0xFFFFFF) != (px[y * width + x / cell * cell] & 0xFFFFFF);
+        };
+        std::vector<int> spread;
+        for (int phase = 0; phase < kPhases; ++phase) {
+            // The trunk's foot, just above the picture's bottom edge.
+            const int foot = phase * cell + cell / 2;
+            EXPECT_TRUE(isTree(foot, height - 20)) << "phase " << phase;
+            // How far the tree reaches across, one third of the way up.
+            int left = foot, right = foot;
+            for (int x = phase * cell; x < (phase + 1) * cell; ++x) {
+                if (isTree(x, height * 2 / 3)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            spread.push_back(right - left);
+        }
+        EXPECT_LT(spread.front(), spread.back());
     }
 }
 

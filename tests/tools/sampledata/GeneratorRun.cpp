@@ -4,9 +4,9 @@
 
 namespace SampleTest {
 
-int RunGenerator(const std::string& root, std::string& summary) {
+int RunGenerator(const std::string& root, std::string& summary, const std::string& more) {
     const std::string command = std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" +
-                                FENWOLD_SAMPLE_DATA_DIR + "' '" + root + "' 2>&1";
+                                FENWOLD_SAMPLE_DATA_DIR + "' '" + root + "' " + more + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return -1;
@@ -17,6 +17,21 @@ int RunGenerator(const std::string& root, std::string& summary) {
         summary += line;
     }
     return pclose(pipe);
+}
+
+LumoTest::TempDir* GeneratedSetTest::sDir = nullptr;
+std::string GeneratedSetTest::sRoot, GeneratedSetTest::sSummary;
+int GeneratedSetTest::sStatus = -1;
+
+void GeneratedSetTest::SetUpTestSuite() {
+    sDir = new LumoTest::TempDir;
+    sRoot = (*sDir / "bin").string();
+    sStatus = RunGenerator(sRoot, sSummary);
+}
+
+void GeneratedSetTest::TearDownTestSuite() {
+    delete sDir;
+    sDir = nullptr;
 }
 
 }  // namespace SampleTest

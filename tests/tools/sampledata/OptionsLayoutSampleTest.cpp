@@ -6,7 +6,6 @@
 
 #include "GeneratorRun.h"
 #include "PictureTable.h"
-#include "TempDir.h"
 #include "game/TextMgr.h"
 
 namespace {
@@ -26,21 +25,12 @@ bool Overlap(const Box& a, const Box& b) {
            b.y < a.y + a.height;
 }
 
-// The generated options layout, made once, with the sample pictures' sizes
-// and the captions' texts.
-class OptionsLayoutSampleTest : public ::testing::Test {
+// The generated options layout, with the sample pictures' sizes and the
+// captions' texts.
+class OptionsLayoutSampleTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = SampleTest::RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
     void SetUp() override {
-        ASSERT_EQ(sStatus, 0) << sSummary;
+        GeneratedSetTest::SetUp();
         ASSERT_TRUE(mPictures.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/art/pictures.txt"));
     }
 
@@ -112,14 +102,7 @@ protected:
     }
 
     SampleData::PictureTable mPictures;
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
 };
-
-LumoTest::TempDir* OptionsLayoutSampleTest::sDir = nullptr;
-std::string OptionsLayoutSampleTest::sRoot, OptionsLayoutSampleTest::sSummary;
-int OptionsLayoutSampleTest::sStatus = -1;
 
 TEST_F(OptionsLayoutSampleTest, TheMainMenuDialogHoldsEveryControlWithClearCaptions) {
     CheckDialog("main", 520, 320);

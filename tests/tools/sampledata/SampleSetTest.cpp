@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,7 @@
 #include "render/imagelib/PictureLoader.h"
 #include "world/HierarchyFile.h"
 #include "world/ImageEntry.h"
+#include "world/KeyframeAnimation.h"
 #include "world/LevelCatalog.h"
 #include "world/LevelKindCatalog.h"
 #include "world/TImgMgr.h"
@@ -394,17 +396,8 @@ private:
 };
 
 // The generated set, made once for the garden tests of this program.
-class GardenSampleTest : public ::testing::Test {
+class GardenSampleTest : public SampleTest::GeneratedSetTest {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new LumoTest::TempDir;
-        sRoot = (*sDir / "bin").string();
-        sStatus = RunGenerator(sRoot, sSummary);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
     void SetUp() override {
         ASSERT_EQ(sStatus, 0) << sSummary;
         ASSERT_TRUE(
@@ -417,8 +410,6 @@ protected:
         }
     }
 
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
-
     // Every level, in global id order.
     std::vector<Lumo::LevelDesc> AllLevels() const {
         std::vector<Lumo::LevelDesc> levels;
@@ -430,10 +421,6 @@ protected:
         return levels;
     }
 
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
-
     Lumo::LevelKindCatalog mKinds{Path("properties/pests.xml"),
                                   Path("properties/falling_items.xml")};
     Lumo::LevelCatalog mCatalog{mKinds};
@@ -442,10 +429,6 @@ protected:
     SampleData::CatalogNames mNames;
     std::set<std::string> mPictures;
 };
-
-LumoTest::TempDir* GardenSampleTest::sDir = nullptr;
-std::string GardenSampleTest::sRoot, GardenSampleTest::sSummary;
-int GardenSampleTest::sStatus = -1;
 
 TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnownKinds) {
     TiXmlDocument raw(Path("properties/levels.xml").c_str());
@@ -733,6 +716,63 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
             EXPECT_GE(skies[level], 1);
             EXPECT_GE(backdrops[level], 1);
         }
+    }
+}
+
+TEST_F(GardenSampleTest, FallingItemScenesShowACataloguePictureWithKnownSparkles) {
+    TiXmlDocument effectsFile(Path("properties/particles.xml").c_str());
+    ASSERT_TRUE(effectsFile.LoadFile());
+    std::set<std::string> effects;
+    for (const TiXmlElement* e = effectsFile.FirstChildElement("root")->FirstChildElement();
+         e != nullptr; e = e->NextSiblingElement()) {
+        effects.insert(e->Attribute("name"));
+    }
+    TiXmlDocument falling(Path("properties/falling_items.xml").c_str());
+    ASSERT_TRUE(falling.LoadFile());
+    int kinds = 0;
+    for (const TiXmlElement* item =
+             falling.FirstChildElement("FallingItems")->FirstChildElement("Item");
+         item != nullptr; item = item->NextSiblingElement("Item"), ++kinds) {
+        const std::string file = item->Attribute("item_filename");
+        SCOPED_TRACE(file);
+        Lumo::HierarchyFile scene;
+        ASSERT_TRUE(scene.Load(Path("data/levels/" + file)));
+        const TiXmlElement* root = scene.FirstShape();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(mPictures.count(root->Attribute("str_id")), 1u);
+        const auto sparkles = Lumo::HierarchyFile::ChildShapes(root);
+        const int type = std::atoi(item->Attribute("type"));
+        if (type == 0) {
+            EXPECT_TRUE(sparkles.empty());
+        } else {
+            EXPECT_GE(sparkles.size(), 2u);
+            EXPECT_LE(sparkles.size(), 4u);
+        }
+        for (const TiXmlElement* sparkle : sparkles) {
+            EXPECT_STREQ(sparkle->Attribute("item_type"), "5");
+            EXPECT_EQ(effects.count(sparkle->Attribute("str_id")), 1u);
+        }
+    }
+    EXPECT_GE(kinds, 7);
+}
+
+TEST_F(GardenSampleTest, EveryBushMovesItsOwnFlowersAndLeaves) {
+    for (int bush = 1; bush <= 5; ++bush) {
+        SCOPED_TRACE(bush);
+        TiXmlDocument file(Path("properties/bush" + std::to_string(bush) + ".xml").c_str());
+        ASSERT_TRUE(file.LoadFile());
+        int animations = 0;
+        for (const TiXmlElement* a = file.FirstChildElement("animation"); a != nullptr;
+             a = a->NextSiblingElement("animation"), ++animations) {
+            Lumo::KeyframeAnimation animation;
+            ASSERT_TRUE(animation.LoadFromXml(a)) << animation.GetLoadError();
+            EXPECT_GT(animation.GetLength(), 0);
+            const std::string img = a->FirstChildElement("img")->GetText();
+            const std::string name = img.substr(2, img.find(',', 2) - 2);
+            EXPECT_EQ(name.rfind("b" + std::to_string(bush) + "_", 0), 0u) << name;
+            EXPECT_EQ(mPictures.count(name), 1u) << name;
+        }
+        EXPECT_GE(animations, 5);
     }
 }
 
