@@ -7,7 +7,8 @@ source scripts/common.sh
 fenwold_install_packages
 fenwold_build build -DFENWOLD_BUILD_TESTS=OFF -DFENWOLD_BUILD_BENCH=OFF
 
-# The framework runs and loads the sample data's first resource groups; the
-# game's screens come later, so the window stays empty for now.
-echo "Starting build/bin/fenwold: the framework's window and loop run and the first resource groups load; the game's screens are not built yet."
+# The game starts with its logo, then the loading screen with its progress sweep
+# and five fruits to pick, then the main menu with its music; the main menu's
+# buttons come later, so its screen stays empty for now.
+echo "Starting build/bin/fenwold: logo, loading screen, then the main menu (still empty) with music."
 exec build/bin/fenwold "$@"

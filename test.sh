@@ -30,10 +30,12 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch
 
 # The data-file layer and the sound manager are used by the main and the loading
 # thread at once (and the mixer by the audio device's thread): their tests also run
-# under ThreadSanitizer.
-fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_data --target test_assets
+# under ThreadSanitizer, and so do the game's loading thread and screen flow.
+fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_data --target test_assets \
+  --target test_game
 build-tsan/bin/test_data --gtest_brief=1
 build-tsan/bin/test_assets --gtest_brief=1
+build-tsan/bin/test_game --gtest_filter='LoadingFailure*:ScreenFlow*' --gtest_brief=1
 
 # A few tests open real X11 windows under a virtual X server: the window itself, and
 # the golden scene on both rendering roads through the X server's renderer. The

@@ -314,6 +314,10 @@ public:
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncString(std::string& text) override;
     void DemoSyncBool(bool& value) override;
+    // The tick count that game logic reads: the clock's reading, passed
+    // through the demo like a settings answer, so that a replay sees the
+    // times the recording saw.
+    uint32_t ReadGameTickCount();
     // Acts on every record due at the current update count.
     void ReplayDemoRecords();
     // The recorded input of one queued message (the input dispatcher).

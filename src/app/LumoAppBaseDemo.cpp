@@ -109,6 +109,18 @@ void LumoAppBase::DemoSyncBool(bool& value) {
     }
 }
 
+uint32_t LumoAppBase::ReadGameTickCount() {
+    Buffer packed;
+    packed.WriteLong(mClock->GetTickCount());
+    DemoSyncBuffer(packed);
+    if (mPlayingDemo && !mClosedByWindow && packed.GetDataLen() < 4) {
+        FailInvalidDemo();
+        return 0;
+    }
+    packed.SeekFront();
+    return packed.ReadLong();
+}
+
 void LumoAppBase::ReplayDemoRecords() {
     InputTarget* target = mInputTarget;
     Buffer& stream = mDemo.Stream();

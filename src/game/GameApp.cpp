@@ -1,11 +1,22 @@
 #include "game/GameApp.h"
 
+#include <filesystem>
+
 #include "assets/MusicInterface.h"
 #include "assets/ResourceManager.h"
-#include "catalog/ResCatalog.h"
 #include "core/MersenneTwister.h"
+#include "core/PathUtils.h"
 #include "ext/ResourceManager.h"
+#include "game/FadeScreen.h"
+#include "game/GameScreen.h"
+#include "game/LoadingScreen.h"
+#include "game/LogoScreen.h"
+#include "game/MainMenuScreen.h"
+#include "game/MapScreen.h"
+#include "game/TextMgr.h"
+#include "widgets/WidgetManager.h"
 #include "world/RandomTable.h"
+#include "world/TParticleSystemMgr.h"
 
 namespace Lumo {
 
@@ -21,6 +32,23 @@ const char* const kMusicFiles[] = {
 constexpr int kMainMenuTrack = 4;
 constexpr double kTrackChangeFadeSpeed = 0.01;
 constexpr double kStopFadeSpeed = 0.004;
+
+// A player profile exists in the folder (the data folder, or "profiles/"
+// when there is none).
+bool AnyProfileExists() {
+    std::string folder = UserDataFolder();
+    if (folder.empty()) {
+        folder = "profiles/";
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().extension() == ".pfl") {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -42,9 +70,44 @@ GameApp::GameApp() {
     SetSfxVolume(0.2f);
 }
 
+GameApp::~GameApp() {
+    // A loading thread still at work must not meet freed screens.
+    WaitForLoadingThread();
+    DestroyScreens();
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->RemoveAllChildren(false, true);
+    }
+    for (Widget* screen :
+         {static_cast<Widget*>(mGameScreen.get()), static_cast<Widget*>(mMainMenuScreen.get()),
+          static_cast<Widget*>(mMapScreen.get())}) {
+        if (screen != nullptr) {
+            screen->RemoveAllChildren(false, false);
+        }
+    }
+    // The text table goes first, then the configuration manager.
+    mTextMgr.reset();
+    mParticleSystemMgr.reset();
+    mFadeScreen.reset();
+    mMainMenuScreen.reset();
+    mGameScreen.reset();
+    mLoadingScreen.reset();
+    mMapScreen.reset();
+    mLogoScreen.reset();
+    if (mResourceManager != nullptr) {
+        for (const char* group : {"Init", "LoadingScreen", "Particles"}) {
+            ResCatalog::DeleteGroupResources(mResourceManager, group);
+        }
+    }
+    mBatchGroups.clear();
+    mBatchBinders.clear();
+    // The screens are gone: no command may act on them while it is deleted.
+    mCommandQueue.DiscardAll();
+}
+
 bool GameApp::UpdateIfAllowed() {
+    ReportLoadingFailure();
     if (!mActive) {
-        return false;
+        return true;
     }
     return LumoAppBase::UpdateIfAllowed();
 }
@@ -53,6 +116,7 @@ void GameApp::PerformFractionalUpdate(float amount) {
     if (!mActive) {
         return;
     }
+    mCommandQueue.Update(amount * 0.01f);
     LumoAppBase::PerformFractionalUpdate(amount);
 }
 
@@ -62,15 +126,82 @@ void GameApp::StartUp() {
     LeaveIfAnotherCopyRuns();
     FetchSettingFlag("WidescreenAware", mWidescreenAware);
     LumoAppBase::StartUp();
+    if (mShutdown) {
+        return;
+    }
+    // The first start of all (no player yet) goes full screen at the
+    // standard volumes.
+    if (!AnyProfileExists()) {
+        ChangeScreenMode(false, true, true);
+        SetMusicVolume(0.5);
+        SetSfxVolume(0.2);
+    }
+    StartUpGame();
+}
+
+void GameApp::StartUpGame() {
     LoadResourcesFile();
-    // The groups the first screens need, each bound to the catalog at once.
-    for (const char* group : {"Init", "LoadingScreen", "Particles"})
-        LoadAndBindGroup(group);
+    LoadAndBindGroup("Init");
+    AssignCursors();
+    LoadAndBindGroup("LoadingScreen");
+    LoadAndBindGroup("Particles");
+    // ---- The configuration manager is made here, before the text table. ----
+    mTextMgr = std::make_unique<TextMgr>();
+    mParticleSystemMgr = std::make_unique<TParticleSystemMgr>(mResourceManager);
+    mParticleSystemMgr->LoadTemplates();
     // The extension layer reads every animation template when it is first
     // used: at start-up, so the files are read before the first frame.
     Ext::ResourceManager::Instance();
+    CreateScreens();
+    mLogoScreen->LoadImages();
+    StartScreen(kLogoScreen);
     LoadMusicTracks();
     PlayMusic(kMainMenuTrack);
+}
+
+void GameApp::AssignCursors() {
+    AssignCursorImage(ResCatalog::CUSTOM_POINTER, 0);
+    AssignCursorImage(ResCatalog::CUSTOM_HAND, 1);
+    AssignCursorImage(ResCatalog::CUSTOM_DRAGGING, 2);
+    AssignCursorImage(ResCatalog::CUSTOM_TEXT, 3);
+    SetCustomCursorsEnabled(true);
+}
+
+void GameApp::CreateScreens() {
+    mFadeScreen = std::make_unique<FadeScreen>();
+    mFadeScreen->Resize(0, 0, mWidth, mHeight);
+    mFadeScreen->SetFade(1.0f);
+    mLoadingScreen = std::make_unique<LoadingScreen>(this);
+    mLoadingScreen->Resize(0, 0, mWidth, mHeight);
+    mLoadingScreen->SetNextScreen(-1);
+    mMainMenuScreen = std::make_unique<MainMenuScreen>(this);
+    mGameScreen = std::make_unique<GameScreen>(this);
+    mMapScreen = std::make_unique<MapScreen>(this);
+    mLogoScreen = std::make_unique<LogoScreen>(this);
+    for (Widget* screen :
+         {static_cast<Widget*>(mMainMenuScreen.get()), static_cast<Widget*>(mGameScreen.get()),
+          static_cast<Widget*>(mMapScreen.get()), static_cast<Widget*>(mLogoScreen.get())}) {
+        screen->Resize(0, 0, mWidth, mHeight);
+    }
+}
+
+void GameApp::DestroyScreens() {
+    if (mWidgetManager != nullptr) {
+        for (Widget* screen : {static_cast<Widget*>(mLoadingScreen.get()),
+                               static_cast<Widget*>(mMainMenuScreen.get()),
+                               static_cast<Widget*>(mGameScreen.get())}) {
+            RemoveScreen(screen);
+        }
+    }
+    if (mMainMenuScreen != nullptr) {
+        mMainMenuScreen->FreeResources();
+    }
+    if (mGameScreen != nullptr) {
+        mGameScreen->FreeResources();
+    }
+    if (mMapScreen != nullptr) {
+        mMapScreen->UnloadResources();
+    }
 }
 
 void GameApp::LoadMusicTracks() {
@@ -103,11 +234,15 @@ void GameApp::StopMusic() {
 }
 
 void GameApp::LoadAndBindGroup(const std::string& group) {
-    if (!mResourceManager->LoadResources(group))
+    if (!mResourceManager->LoadResources(group)) {
+        mQuitRequested = true;
         ReportResourceFailure(true);
+    }
     ResCatalog::Binder binder = ResCatalog::FindBinder(group);
-    if (binder != nullptr && !binder(mResourceManager))
+    if (binder != nullptr && !binder(mResourceManager)) {
+        mQuitRequested = true;
         ReportResourceFailure(true);
+    }
 }
 
 void GameApp::OnRandomSeedChosen(int seed) {
@@ -117,6 +252,32 @@ void GameApp::OnRandomSeedChosen(int seed) {
 bool GameApp::HandleDebugKey(int key) {
     (void)key;
     return false;
+}
+
+void GameApp::DialogButtonReleased(int dialogId, int buttonId) {
+    (void)buttonId;
+    CloseDialogById(dialogId);
+}
+
+bool GameApp::OnCloseRequested() {
+    if (mLoadingScreen == nullptr) {
+        return false;
+    }
+    if (mWidgetManager != nullptr && mWidgetManager->HasChild(mLoadingScreen.get())) {
+        return true;
+    }
+    const int shown = mLoadingScreen->GetNextScreen();
+    if (shown == kMainMenuScreen || shown == kMapScreen || shown == kPlayScreen) {
+        // No quit question can be asked yet: the close goes through at once.
+        return false;
+    }
+    return true;
+}
+
+void GameApp::OnMainMenuButton(int id) {
+    if (id == 0) {
+        EndScreen(kMainMenuScreen);
+    }
 }
 
 }  // namespace Lumo

@@ -1,26 +1,62 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/LumoAppBase.h"
+#include "catalog/ResCatalog.h"
+#include "world/CmdQueue.h"
 
 namespace Lumo {
 
+class FadeScreen;
+class GameScreen;
+class LoadingScreen;
+class LogoScreen;
+class MainMenuScreen;
+class MapScreen;
+class TParticleSystemMgr;
+class TextMgr;
+
 // The game's application object: the framework's application with the
-// game's identity, screen, pacing and volumes, and its own start-up.
+// game's identity, screen, pacing and volumes, its own start-up, the screens
+// and the application queue through which every change of screen runs.
 class GameApp : public LumoAppBase {
 public:
-    GameApp();
-    ~GameApp() override = default;
+    // Screen numbers.
+    static constexpr int kLoadingScreen = 1;
+    static constexpr int kMainMenuScreen = 2;
+    static constexpr int kMapScreen = 3;
+    static constexpr int kPlayScreen = 4;
+    static constexpr int kLogoScreen = 5;
 
-    // The game stands still while its window does not have the keyboard focus.
+    GameApp();
+    ~GameApp() override;
+
+    // Without the keyboard focus the game stands still: the update counts
+    // as done and nothing catches up later.
     bool UpdateIfAllowed() override;
+    // Ticks the application queue, then the widgets' smooth update; nothing
+    // without the focus.
     void PerformFractionalUpdate(float amount) override;
+    // Hands the loaded groups to the loading screen.
+    void OnLoadingFinished() override;
+    // The loading thread: loads and binds the current batch of groups.
+    void LoadResourcesInBackground() override;
     void StartUp() override;
     // No developer key acts in the game.
     bool HandleDebugKey(int key) override;
+    // Ignored while the logo or the loading screen shows.
+    bool OnCloseRequested() override;
+    // A failed background group ends the run with the fatal box.
+    void Quit() override;
     // The world's random tables come from the run's seed.
     void OnRandomSeedChosen(int seed) override;
+    // Any button closes its dialog; no answer reaches a button listener.
+    void DialogButtonReleased(int dialogId, int buttonId) override;
 
     // Fades the current track out and the track id in, looping; -1 picks one
     // of the four in-game tracks at random. Playing the current track again
@@ -30,13 +66,87 @@ public:
     void StopMusic();
     int GetCurrentMusicTrack() const { return mCurrentMusicTrack; }
 
+    // The screen flow: a start or an end command for a screen number, queued
+    // once (a request while one of the same kind and number is queued or
+    // running is dropped).
+    void StartScreen(int screen);
+    void EndScreen(int screen);
+    // Called by the commands: the screen goes up when its start begins, and
+    // comes down (and the flow routes on) when its end has faded out.
+    void OnScreenStart(int screen);
+    void OnScreenEnd(int screen);
+    // The overlay joins the widget tree while a screen command runs.
+    void ShowFadeOverlay();
+    void HideFadeOverlay();
+
+    // Starts the loading thread on the groups, each bound to the catalog
+    // after it is loaded.
+    void LoadGroupsInBackground(const std::vector<std::string>& groups);
+    void LoadMainMenuGroup();
+    void DeleteGroups(const std::string& group);
+
+    // The main menu's buttons the application answers: 0 play.
+    void OnMainMenuButton(int id);
+
+    AbstractCmdQueue& GetCommandQueue() { return mCommandQueue; }
+    FadeScreen* GetFadeScreen() const { return mFadeScreen.get(); }
+    LoadingScreen* GetLoadingScreen() const { return mLoadingScreen.get(); }
+    MainMenuScreen* GetMainMenuScreen() const { return mMainMenuScreen.get(); }
+    GameScreen* GetGameScreen() const { return mGameScreen.get(); }
+    MapScreen* GetMapScreen() const { return mMapScreen.get(); }
+    LogoScreen* GetLogoScreen() const { return mLogoScreen.get(); }
+    TParticleSystemMgr* GetParticleSystemMgr() const { return mParticleSystemMgr.get(); }
+    TextMgr* GetTextMgr() const { return mTextMgr.get(); }
+    // The error of a background group that failed; empty while none did.
+    std::string GetLoadingFailure();
+    // The groups of the batch the loading thread works on now (or last).
+    const std::vector<std::string>& GetBatchGroups() const { return mBatchGroups; }
+
+protected:
+    // The start-up after the framework's own: groups, cursors, managers,
+    // overlay, screens, logo, music. Tests run it on a framework they set up.
+    void StartUpGame();
+    // Builds the overlay and the five screens, each covering the window.
+    void CreateScreens();
+    // Takes the screens out of the tree and frees their groups.
+    void DestroyScreens();
+
 private:
     // Loads a group at once and runs its catalog binder; a failure is fatal.
     void LoadAndBindGroup(const std::string& group);
+    void AssignCursors();
     // The nine music tracks, each capped at a song volume of 0.4.
     void LoadMusicTracks();
+    // Loads one group of the batch on the loading thread; false on a failure.
+    bool LoadGroupInBackground(const std::string& group, ResCatalog::Binder binder);
+    // Shows the fatal box for a failed background group and exits, on the
+    // main thread; nothing when no group failed.
+    void ReportLoadingFailure();
+    bool HasScreenCommand(const char* name, int screen) const;
+    void AddScreen(Widget* screen);
+    void RemoveScreen(Widget* screen);
 
     int mCurrentMusicTrack = -1;
+
+    // The configuration manager is made here, before the text table.
+    std::unique_ptr<TextMgr> mTextMgr;
+    std::unique_ptr<TParticleSystemMgr> mParticleSystemMgr;
+    std::unique_ptr<FadeScreen> mFadeScreen;
+    std::unique_ptr<LoadingScreen> mLoadingScreen;
+    std::unique_ptr<MainMenuScreen> mMainMenuScreen;
+    std::unique_ptr<GameScreen> mGameScreen;
+    std::unique_ptr<MapScreen> mMapScreen;
+    std::unique_ptr<LogoScreen> mLogoScreen;
+    AbstractCmdQueue mCommandQueue;
+
+    // The batch the loading thread works on: written before it starts.
+    std::vector<std::string> mBatchGroups;
+    std::vector<ResCatalog::Binder> mBatchBinders;
+    // Written by the loading thread when a group fails, read by the main
+    // thread once the quit request it raises arrives there.
+    std::mutex mLoadingFailureLock;
+    std::string mLoadingFailure;
+    std::atomic<bool> mLoadingFailed{false};
 };
 
 }  // namespace Lumo

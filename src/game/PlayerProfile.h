@@ -24,6 +24,7 @@ public:
     // A level counts as won when it has a record.
     bool IsLevelWon(int levelGlobalId) const { return mWonLevels.count(levelGlobalId) != 0; }
     void MarkLevelWon(int levelGlobalId) { mWonLevels.insert(levelGlobalId); }
+    int CountWonLevels() const { return static_cast<int>(mWonLevels.size()); }
 
     // Empties the profile: no name, no records, the default mini-game record.
     void Reset();

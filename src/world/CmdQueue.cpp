@@ -172,10 +172,5 @@ void AbstractCmdQueue::DiscardAll() {
 }
 
 AbstractCommand* AbstractCmdQueue::FindByName(const std::string& name) const {
-    for (AbstractCommand* command : mCommands) {
-        if (name == command->GetName()) {
-            return command;
-        }
-    }
-    return nullptr;
+    return FindIf([&name](const AbstractCommand& command) { return name == command.GetName(); });
 }

@@ -92,6 +92,17 @@ public:
     void DiscardAll();
     // The first command, from the front, whose name equals the text exactly.
     AbstractCommand* FindByName(const std::string& name) const;
+    // The first command, from the front, for which the predicate holds; the
+    // running command is still queued and is met too.
+    template <typename Predicate>
+    AbstractCommand* FindIf(Predicate predicate) const {
+        for (AbstractCommand* command : mCommands) {
+            if (predicate(*command)) {
+                return command;
+            }
+        }
+        return nullptr;
+    }
 
     bool IsEmpty() const { return mCommands.empty(); }
     bool IsStarted() const { return mStarted; }

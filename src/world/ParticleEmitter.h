@@ -85,6 +85,8 @@ public:
     Color GetColorStart() const { return mColorStart; }
     Color GetColorEnd() const { return mColorEnd; }
     const std::list<Particle>& GetParticles() const { return mParticles; }
+    // Removes the live particles; the settings stay.
+    void ClearParticles() { mParticles.clear(); }
 
 private:
     // One random fraction in [0, 0.5]: the 15-bit value over 65535, so a

@@ -172,8 +172,10 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
 }
 
 float TShapeMgr::GetLeafScale() {
-    static const float scale = ReadLeafScale(kFallingItemsPath);
-    return scale;
+    if (mLeafScale < 0.0f) {
+        mLeafScale = ReadLeafScale(kFallingItemsPath);
+    }
+    return mLeafScale;
 }
 
 }  // namespace Lumo

@@ -63,8 +63,9 @@ public:
     // Builds a tree of the kind from its phase files; none for an unknown
     // kind, a kind without phases or a phase file that cannot be read.
     tree* CreateTree(const std::string& kindName);
-    // The leaf draw scale of the falling items file, read once, 0..1.
-    static float GetLeafScale();
+    // The leaf draw scale of the falling items file, 0..1, read on the
+    // manager's first call; later calls answer the same.
+    float GetLeafScale();
     // The "value" of "Scale" in "LeafsCfg" (the document's root or a child of
     // it) clamped to 0..1; 0 when the file or any part is missing.
     static float ReadLeafScale(const std::string& path);
@@ -79,6 +80,7 @@ private:
 
     std::map<std::string, std::vector<std::unique_ptr<ShapeTemplate>>> mTemplates;
     std::vector<TreeDesc> mTreeKinds;
+    float mLeafScale = -1.0f;  // not read yet
 };
 
 }  // namespace Lumo

@@ -156,7 +156,8 @@ TEST_F(AppLifecycleTest, GameAppIdentityAndDefaults) {
 TEST_F(AppLifecycleTest, GameStandsStillWithoutTheFocus) {
     Lumo::GameApp app;
     app.mActive = false;
-    EXPECT_FALSE(app.UpdateIfAllowed());
+    // The update counts as done, so nothing catches up once the focus is back.
+    EXPECT_TRUE(app.UpdateIfAllowed());
     EXPECT_EQ(app.mUpdateCount, 0);
     app.mActive = true;
     EXPECT_TRUE(app.UpdateIfAllowed());

@@ -179,4 +179,21 @@ TEST_F(TFruitTest, AFruitWithoutAStartedOrReadyFlowerStartsOver) {
     EXPECT_FALSE(flower->is_started());
 }
 
+TEST_F(TFruitTest, TheFertilizerStartsEveryStillFlowerOnce) {
+    auto* waiting = static_cast<tfruitovary*>(Add(TreeTest::kFlower, branch));
+    waiting->set_alpha(0.0f);
+    auto* moving = static_cast<tfruitovary*>(Add(TreeTest::kFlower, branch));
+    world.affectors.AddPulse(moving, 0.0f, 1.0f, 0.2f, 0.6f);
+    auto* small = static_cast<tfruitovary*>(Add(TreeTest::kFlower, branch));
+    small->set_scale_2d(LumoVector2(0.5f, 1.0f));
+    owner->start_flowers();
+    EXPECT_TRUE(waiting->is_started());
+    EXPECT_EQ(waiting->get_step(), 0);
+    EXPECT_FLOAT_EQ(waiting->get_alpha(), 1.0f);
+    EXPECT_FALSE(moving->is_started());
+    EXPECT_FALSE(small->is_started());
+    owner->start_flowers();  // shown and started: left alone
+    EXPECT_EQ(waiting->get_step(), 0);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 // second; a recorder logs every event. The wetness is 0.5 for the good
 // seconds, then 0.1 for the dry ones; at the picture second the tree is drawn
 // shape by shape in kind order into memory.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -178,6 +180,56 @@ inline int CountBetween(const std::vector<EventRecorder::Entry>& events, const s
         count += e.name == name && e.time > from && e.time <= to ? 1 : 0;
     }
     return count;
+}
+
+// The story every orchard run must tell: two runs log the same; in the good
+// seconds the crown reaches phase 3 and a fruit lives its whole life; in the
+// dry ones the tree hears "too dry" once, loses a leaf every quarter leaf
+// period and a branch withers, falls and grows again; the picture matches
+// the stored one.
+inline void ExpectOrchardStory(const OrchardRun& first, const OrchardRun& second,
+                               const std::string& goldenPath,
+                               const OrchardPlan& plan = OrchardPlan()) {
+    ASSERT_FALSE(first.events.empty());
+    EXPECT_EQ(Lines(first.events), Lines(second.events));
+
+    // A good climate: the crown grows and a fruit runs its whole life.
+    const double good = plan.goodSeconds;
+    EXPECT_GT(first.phaseThreeAt, 0.0);
+    EXPECT_LE(first.phaseThreeAt, good);
+    for (const char* event : {"flower_appeared", "flower_grew", "fruit_appeared", "fruit_ripe",
+                              "fruit_falling", "fruit_landed", "fruit_rotted"}) {
+        EXPECT_GT(CountBetween(first.events, event, 0.0, good), 0) << event;
+    }
+    const double landed = FirstAfter(first.events, "fruit_landed", 0.0);
+    const double rotted = FirstAfter(first.events, "fruit_rotted", landed);
+    EXPECT_GE(rotted - landed, 8.0 - 0.015);
+    EXPECT_LE(rotted, good);
+    EXPECT_EQ(CountBetween(first.events, "too_dry", 0.0, good), 0);
+
+    // Then dry: told once; leaves wither every 3 s; a branch withers, falls
+    // and grows again young.
+    const double end = good + plan.drySeconds;
+    EXPECT_EQ(CountBetween(first.events, "too_dry", good, end), 1);
+    std::vector<double> withered;
+    for (const EventRecorder::Entry& e : first.events) {
+        if (e.name == "leaf_withered" && e.time > good) {
+            withered.push_back(e.time);
+        }
+    }
+    EXPECT_GE(withered.size(), 4u);
+    for (size_t i = 1; i < withered.size(); ++i) {
+        EXPECT_NEAR(withered[i] - withered[i - 1], 3.0, 0.05) << i;
+    }
+    EXPECT_GE(CountBetween(first.events, "branch_withered", good, end), 1);
+    EXPECT_GE(CountBetween(first.events, "branch_torn_off", good, end), 1);
+    EXPECT_TRUE(first.regrown);
+
+    ASSERT_EQ(first.picture.size(), size_t{LumoTest::kGoldenWidth * LumoTest::kGoldenHeight});
+    EXPECT_EQ(first.picture, second.picture);
+    const std::vector<uint32_t> golden = LumoTest::LoadGolden(goldenPath, first.picture);
+    ASSERT_EQ(golden.size(), first.picture.size());
+    LumoTest::ExpectWithinTolerance(LumoTest::Compare(first.picture, golden));
 }
 
 }  // namespace TreeTest

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "TempDir.h"
+#include "game/PlayerProfile.h"
+#include "game/ScreenCommands.h"
+
+namespace {
+
+using Lumo::GameApp;
+using LumoTest::FlowApp;
+using LumoTest::ScreenWatch;
+
+class ScreenFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override { mHome.UseAsHome(); }
+
+    // Ticks the queue until it has run empty; the overlay's value after each
+    // tick.
+    std::vector<float> TickUntilEmpty(FlowApp& app) {
+        std::vector<float> fades;
+        while (!app.GetCommandQueue().IsEmpty() && fades.size() < 1000) {
+            app.PerformFractionalUpdate(1.0f);
+            fades.push_back(app.GetFadeScreen()->GetFade());
+        }
+        return fades;
+    }
+
+    LumoTest::TempDir mHome;
+};
+
+// A screen number that no screen has still fades, so the fade is seen alone.
+constexpr int kNoScreen = 7;
+
+TEST_F(ScreenFlowTest, AFadeTakesFiftyOneTicksAndStopsJustShortOfItsEnd) {
+    FlowApp app;
+    ASSERT_EQ(app.GetFadeScreen()->GetFade(), 1.0f);
+
+    app.EndScreen(kNoScreen);
+    std::vector<float> fades = TickUntilEmpty(app);
+    ASSERT_EQ(fades.size(), 51u);
+    EXPECT_NEAR(fades[0], 0.02f, 1e-6);
+    EXPECT_LT(fades.back(), 1.0f);
+    EXPECT_EQ(app.GetFadeScreen()->GetAlpha(), 254);
+    EXPECT_FALSE(app.IsShown(app.GetFadeScreen()));
+
+    app.StartScreen(kNoScreen);
+    app.PerformFractionalUpdate(1.0f);
+    EXPECT_TRUE(app.IsShown(app.GetFadeScreen()));
+    fades = TickUntilEmpty(app);
+    ASSERT_EQ(fades.size(), 50u);  // the first tick ran above
+    EXPECT_GT(app.GetFadeScreen()->GetFade(), 0.0f);
+    EXPECT_EQ(app.GetFadeScreen()->GetAlpha(), 0);
+}
+
+TEST_F(ScreenFlowTest, ARequestWhileTheSameIsQueuedOrRunningIsDropped) {
+    FlowApp app;
+    app.EndScreen(GameApp::kPlayScreen);
+    app.EndScreen(GameApp::kPlayScreen);
+    EXPECT_EQ(app.CountCommands("ScreenEndCmd"), 1);
+    app.PerformFractionalUpdate(1.0f);  // now running
+    app.EndScreen(GameApp::kPlayScreen);
+    app.StartScreen(GameApp::kPlayScreen);  // another kind is queued
+    EXPECT_EQ(app.CountCommands("ScreenEndCmd"), 1);
+    EXPECT_EQ(app.CountCommands("ScreenStartCmd"), 1);
+}
+
+TEST_F(ScreenFlowTest, WithoutTheFocusTheQueueAndTheUpdatesStandStill) {
+    FlowApp app;
+    app.StartScreen(GameApp::kLogoScreen);
+    app.PerformFractionalUpdate(1.0f);
+    const float fade = app.GetFadeScreen()->GetFade();
+    app.mActive = false;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(app.UpdateIfAllowed());
+        app.PerformFractionalUpdate(1.0f);
+    }
+    EXPECT_EQ(app.mUpdateCount, 0);
+    EXPECT_EQ(app.GetFadeScreen()->GetFade(), fade);
+    app.mActive = true;
+    app.PerformFractionalUpdate(1.0f);
+    EXPECT_LT(app.GetFadeScreen()->GetFade(), fade);
+}
+
+TEST_F(ScreenFlowTest, TheRunStartsWithTheLogoThenLoadingThenTheMainMenu) {
+    FlowApp app;
+    ScreenWatch watch(app);
+    app.GetLogoScreen()->LoadImages();
+    app.StartScreen(GameApp::kLogoScreen);
+    app.Step();
+    // The logo takes the keys, so that they can skip it.
+    EXPECT_EQ(app.mWidgetManager->mFocusWidget, app.GetLogoScreen());
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMainMenuScreen(), 2000));
+    EXPECT_EQ(watch.mLog,
+              (std::vector<std::string>{"start 5", "end 5", "start 1", "end 1", "start 2"}));
+    EXPECT_EQ(app.Batches(), (std::vector<std::string>{"MainMenuScreen"}));
+    EXPECT_EQ(app.GetLoadingScreen()->GetNextScreen(), GameApp::kMainMenuScreen);
+}
+
+TEST_F(ScreenFlowTest, LeavingTheMapWithoutALevelLoadsTheMainMenuAgain) {
+    FlowApp app;
+    ScreenWatch watch(app);
+    Lumo::PlayerProfile::GetInstance().Reset();
+    Lumo::PlayerProfile::GetInstance().MarkLevelWon(0);
+    Lumo::PlayerProfile::GetInstance().MarkLevelWon(1);
+
+    app.GetLoadingScreen()->SetNextScreen(GameApp::kMainMenuScreen);
+    app.StartScreen(GameApp::kMainMenuScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMainMenuScreen(), 200));
+    app.OnMainMenuButton(0);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMapScreen(), 2000));
+    EXPECT_EQ(app.GetMapScreen()->GetWonAtChoice(), 2);
+    EXPECT_EQ(app.GetLoadingScreen()->GetNextScreen(), GameApp::kMapScreen);
+
+    app.GetMapScreen()->SetChosenLevel(-1);
+    app.EndScreen(GameApp::kMapScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMainMenuScreen(), 2000));
+    EXPECT_EQ(watch.mLog,
+              (std::vector<std::string>{"start 2", "end 2", "start 1", "end 1", "start 3", "end 3",
+                                        "start 1", "end 1", "start 2"}));
+    EXPECT_EQ(app.Batches(), (std::vector<std::string>{"MapScreen Levels", "MainMenuScreen"}));
+    Lumo::PlayerProfile::GetInstance().Reset();
+}
+
+TEST_F(ScreenFlowTest, ALevelChosenOnTheMapStartsThePlayScreenWithIt) {
+    FlowApp app;
+    ScreenWatch watch(app);
+    app.GetLoadingScreen()->SetNextScreen(GameApp::kMapScreen);
+    app.StartScreen(GameApp::kMapScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMapScreen(), 200));
+    app.GetMapScreen()->SetChosenLevel(3);
+    app.EndScreen(GameApp::kMapScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetGameScreen(), 2000));
+    EXPECT_EQ(app.GetGameScreen()->GetLevel(), 3);
+    EXPECT_EQ(app.Batches(), (std::vector<std::string>{"Game Levels Animation"}));
+
+    app.EndScreen(GameApp::kPlayScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMapScreen(), 2000));
+    EXPECT_EQ(app.Batches().back(), "MapScreen Levels");
+}
+
+TEST_F(ScreenFlowTest, ACloseRequestIsIgnoredDuringTheLogoAndTheLoadingScreen) {
+    FlowApp app;
+    ScreenWatch watch(app);
+    app.StartScreen(GameApp::kLogoScreen);
+    app.Step();
+    EXPECT_TRUE(app.OnCloseRequested());  // logo
+    ASSERT_TRUE(watch.StepUntilShown(app.GetLoadingScreen(), 2000));
+    EXPECT_TRUE(app.OnCloseRequested());  // loading
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMainMenuScreen(), 2000));
+    EXPECT_FALSE(app.OnCloseRequested());  // the main menu: the close goes through
+}
+
+TEST_F(ScreenFlowTest, AnyDialogButtonClosesItsDialog) {
+    FlowApp app;
+    for (int button : {1000, 1001, 7}) {
+        app.RegisterDialog(app.CreateDialogObject(42, false, L"Header", L"Lines", L"Footer", 1));
+        ASSERT_NE(app.FindDialog(42), nullptr);
+        app.DialogButtonReleased(42, button);
+        EXPECT_EQ(app.FindDialog(42), nullptr) << button;
+        app.ProcessDeferredDeletions();
+    }
+}
+
+}  // namespace
