@@ -55,6 +55,25 @@ WindowManager::WindowManager() {
 // The windows belong to the widget tree, which deletes them.
 WindowManager::~WindowManager() = default;
 
+void WindowManager::OnHostScreenAttached(Widget* screen) {
+    if (WindowManager* manager = GetInstance()) {
+        manager->SetCurrentScreen(screen);
+    }
+}
+
+void WindowManager::OnHostScreenDetached(Widget* screen) {
+    WindowManager* manager = GetInstance();
+    if (manager != nullptr && manager->mCurrentScreen == screen) {
+        manager->SetCurrentScreen(nullptr);
+    }
+}
+
+bool WindowManager::IsWindowOpenOn(const Widget* screen) {
+    const WindowManager* manager = GetInstance();
+    const GameWindow* window = manager != nullptr ? manager->mCurrentWindow : nullptr;
+    return window != nullptr && screen != nullptr && window->mParent == screen;
+}
+
 void WindowManager::Register(const std::string& name, Factory factory) {
     mRegistry[name] = Entry{std::move(factory), nullptr};
 }

@@ -48,6 +48,12 @@ public:
     void OnWindowClosed(GameWindow* window);
 
     void SetCurrentScreen(Widget* screen) { mCurrentScreen = screen; }
+    // For the screens that host windows: the screen joined, respectively
+    // left, the widget tree. Nothing happens while no manager exists.
+    static void OnHostScreenAttached(Widget* screen);
+    static void OnHostScreenDetached(Widget* screen);
+    // Whether the current window lies on the screen (the screen then pauses).
+    static bool IsWindowOpenOn(const Widget* screen);
     Widget* GetCurrentScreen() const { return mCurrentScreen; }
     GameWindow* GetCurrentWindow() const { return mCurrentWindow; }
     // The window of the name while it is open.
