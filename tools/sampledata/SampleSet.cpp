@@ -14,6 +14,7 @@
 #include "GameTexts.h"
 #include "GameWindowLayouts.h"
 #include "Garden.h"
+#include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
 #include "Music.h"
@@ -115,6 +116,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeLogoCards(mOutput, mRecipes, error)) {
         return Fail("drawing the logo cards: " + error);
+    }
+    if (!MakeGardenShops(mInput, mOutput, error)) {
+        return Fail("writing the shops: " + error);
     }
     if (!MakeOptionsLayout(mOutput, error)) {
         return Fail("writing the options layout: " + error);
