@@ -4,6 +4,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/GameButton.h"
 #include "game/GameShell.h"
+#include "game/PlayerName.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "widgets/EditWidget.h"
@@ -71,18 +72,6 @@ std::wstring SelectPlayerNameWindow::GetEnteredName() const {
     return mEdit->mText;
 }
 
-bool SelectPlayerNameWindow::IsAcceptableName(const std::wstring& name) {
-    if (name.empty() || name.size() > static_cast<size_t>(kMaxNameLength)) {
-        return false;
-    }
-    for (wchar_t c : name) {
-        if (!mEdit->IsWordChar(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void SelectPlayerNameWindow::OnAttached(WidgetManager* manager) {
     GameWindow::OnAttached(manager);
     WidgetContainer::AddChild(mEdit.get());
@@ -124,7 +113,7 @@ void SelectPlayerNameWindow::OnNameEntered(GUI::Control* sender, GUI::MouseEvent
 void SelectPlayerNameWindow::AcceptName() {
     // A pasted text passes the character check one character at a time
     // against the text before the paste, so the whole name is checked here.
-    if (!IsAcceptableName(mEdit->mText)) {
+    if (!IsValidPlayerName(mEdit->mText)) {
         return;
     }
     mResult = NAME_ACCEPTED;
@@ -140,7 +129,7 @@ void SelectPlayerNameWindow::EditKeyPressed(int, int key) {
 }
 
 bool SelectPlayerNameWindow::AcceptChar(int, wchar_t character) {
-    if (character == L' ' || mEdit->mText.size() >= static_cast<size_t>(kMaxNameLength)) {
+    if (character == L' ' || mEdit->mText.size() >= kMaxPlayerNameLength) {
         return false;
     }
     return mEdit->IsWordChar(character);

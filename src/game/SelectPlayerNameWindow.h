@@ -12,18 +12,15 @@ class EditWidget;
 class GameShell;
 
 // Asks a new player for a name: an edit field that takes word characters
-// only, no blank and at most eight, an OK and a back button. The result is 0
-// when a name was accepted and 1 when the window was left without one.
+// only, no blank and at most eight, an OK and a back button; OK and Enter
+// accept only a name of the profile's name rule. The result is 0 when a name
+// was accepted and 1 when the window was left without one.
 class SelectPlayerNameWindow : public GameWindow, public EditListener {
 public:
-    static constexpr int kMaxNameLength = 8;
     enum Result : int { NAME_ACCEPTED = 0, CANCELLED = 1 };
 
     explicit SelectPlayerNameWindow(GameShell& shell);
     ~SelectPlayerNameWindow() override;
-
-    // The profile's name rule: 1 to 8 word characters.
-    bool IsAcceptableName(const std::wstring& name);
 
     int GetResult() const { return mResult; }
     std::wstring GetEnteredName() const;
