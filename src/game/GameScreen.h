@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/WindowManager.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
@@ -13,6 +14,14 @@ public:
     explicit GameScreen(GameApp* app) : mApp(app) {}
 
     // Hands "Game", "Levels" and "Animation" to the loading thread.
+    // Hosts the game's windows while it is in the tree.
+    void OnAttached(WidgetManager* manager) override;
+    void OnDetached(WidgetManager* manager) override;
+    // Escape opens the in-game menu.
+    void KeyDown(int key) override;
+    // The level stands still while one of the game's windows is current on it.
+    bool IsPausedByWindow() const { return WindowManager::IsWindowOpenOn(this); }
+
     void LoadResources();
     void FreeResources();
 
