@@ -37,15 +37,18 @@ build-tsan/bin/test_data --gtest_brief=1
 build-tsan/bin/test_assets --gtest_brief=1
 build-tsan/bin/test_game --gtest_filter='LoadingFailure*:ScreenFlow*' --gtest_brief=1
 
-# A few tests open real X11 windows under a virtual X server: the window itself, and
-# the golden scene on both rendering roads through the X server's renderer. The
+# A few tests open real X11 windows under a virtual X server: the window itself, the
+# screen-saver settings, the golden scene on both rendering roads through the X
+# server's renderer, and the crash reporter's windows after a real crash. The
 # server must not reset when a test closes its last window, or the next test's
 # window can find no server to connect to.
 export FENWOLD_TEST_X11=1
 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*' --gtest_brief=1
+  "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*:XvfbScreenSaverTest.*' --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' --gtest_brief=1
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  "$build_dir/bin/test_app" --gtest_filter='CrashReporter*' --gtest_brief=1
 unset FENWOLD_TEST_X11
 
 if [ -x scripts/fuzz.sh ]; then

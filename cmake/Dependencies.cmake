@@ -15,6 +15,7 @@ pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
+pkg_check_modules(XSCREENSAVER REQUIRED IMPORTED_TARGET xscrnsaver x11)
 pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc vorbis)
 
 if(FENWOLD_BUILD_TESTS)

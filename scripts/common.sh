@@ -11,6 +11,7 @@ FENWOLD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  libxss-dev x11-xserver-utils
 )
 
 fenwold_install_packages() {

@@ -1,8 +1,13 @@
+#include "app/CrashReporter.h"
 #include "app/DesktopWindowSystem.h"
 #include "app/LumoAppBase.h"
 #include "game/GameApp.h"
 
 int main(int argc, char** argv) {
+    Lumo::EnableCrashReporterProcess();
+    if (Lumo::IsCrashReporterRun(argc, argv)) {
+        return Lumo::RunCrashReporter(argc, argv);
+    }
     Lumo::SetProgramArguments(argc, argv);
     Lumo::GameApp* app = new Lumo::GameApp();
     Lumo::DesktopWindowSystem windows(*app);

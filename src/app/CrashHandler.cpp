@@ -8,10 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/Buffer.h"
+#include "app/CrashReporter.h"
 #include "app/HTTPTransfer.h"
 #include "app/LumoAppBase.h"
 #include "app/ReportHost.h"
+#include "core/Buffer.h"
 #include "core/TextUtils.h"
 #include "data/PakInterface.h"
 #include "platform/crash/ModuleMap.h"
@@ -332,7 +333,7 @@ void CrashHandler::UnhandledExceptionFilter(const Platform::FaultRecord& fault) 
             break;
         }
     }
-    WriteCrashFile(report);
+    const bool reportWritten = WriteCrashFile(report);
 
     sHasAttachment = false;
     if (app != nullptr) {
@@ -347,7 +348,12 @@ void CrashHandler::UnhandledExceptionFilter(const Platform::FaultRecord& fault) 
             sHasAttachment = true;
         }
     }
-    ShowCrashWindow(report, ErrorTitleFor(fault));
+    // The windows are drawn by a reporter process of their own once the
+    // report is safely on disk; this process may be unable to draw.
+    const std::string title = ErrorTitleFor(fault);
+    if (!(reportWritten && LaunchCrashReporter(kCrashFileName, title))) {
+        ShowCrashWindow(report, title);
+    }
 }
 
 bool CrashHandler::WriteCrashFile(const std::string& report) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/DemoStream.h"
+#include "app/IdlePause.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
 #include "assets/ResourceHost.h"
@@ -494,6 +495,8 @@ public:
     bool mSingleInstance = true;
     bool mScreenSaverMode = false;
     ScreenSaverInputFilter mScreenSaverFilter;
+    // Lets the desktop's screen saver start over the windowed game.
+    IdlePause mIdlePause;
 
     // Frame loop.
     int mUpdatePeriod = 10;
@@ -634,6 +637,11 @@ public:
     bool mClosedByWindow = false;
     bool mSystemDialogShowing = false;
     uint32_t mLastInputTime = 0;
+    // The idle pause's check (windowed, not in screen-saver mode); ending the
+    // pause redraws the whole screen.
+    void CheckIdlePause(uint32_t now);
+    // Input ends the idle pause at once.
+    void EndIdlePauseForInput();
     uint32_t mLastTimerTick = 0;
     uint32_t mTimerResumeTime = 0;
 

@@ -109,7 +109,12 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
     // Paused, or time standing still: no update and no drawing, but the step
     // must end so the next one pumps messages (the key that resumes arrives
     // there), and must not spin while it waits.
-    if (mPaused || !(scale > 0.0)) {
+    // The idle pause waits the same way, checking once a second whether the
+    // user is back.
+    if (mIdlePause.IsOn()) {
+        CheckIdlePause(mClock->GetTimer());
+    }
+    if (mPaused || mIdlePause.IsOn() || !(scale > 0.0)) {
         if (!allowSleep) {
             return false;
         }
@@ -236,6 +241,9 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
 }
 
 bool LumoAppBase::UpdateIfAllowed() {
+    if (mIdlePause.IsOn()) {
+        return false;
+    }
     // A replay acts on the records of this update first, and hands the
     // loading over at the update the recording did.
     if (mPlayingDemo && ReadDemoRecordHeader()) {
@@ -289,6 +297,12 @@ bool LumoAppBase::DrawFrame() {
     }
 
     const uint32_t now = mClock->GetTimer();
+    CheckIdlePause(now);
+    if (mIdlePause.IsOn()) {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    }
 
     mDrawing = true;
     const bool changed = mWidgetManager->RedrawDirty();
@@ -334,7 +348,7 @@ bool LumoAppBase::DrawFrame() {
 }
 
 void LumoAppBase::PresentScreen(const Rect* rect) {
-    if (mDrawing || mShutdown || mDDInterface == nullptr) {
+    if (mDrawing || mShutdown || mIdlePause.IsOn() || mDDInterface == nullptr) {
         return;
     }
     if (mDDInterface->Redraw(rect)) {

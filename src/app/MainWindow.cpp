@@ -70,6 +70,8 @@ void LumoAppBase::OpenMainWindow() {
         mMainWindow = mMainWindowHolder.get();
     }
     mDisplayIsWindowed = framed;
+    mIdlePause.SetMonitor(Platform::CreateScreenSaverMonitor(*mMainWindow));
+    mIdlePause.Monitor()->AllowScreenSaver(framed && !mScreenSaverMode);
     mMainWindow->Show(true);
     int pointerX = 0;
     int pointerY = 0;

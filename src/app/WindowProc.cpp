@@ -164,6 +164,11 @@ bool LumoAppBase::ProcessQueuedInput() {
     const bool fromMainWindow = mMainWindow != nullptr && message.window == mMainWindow->Handle();
     const uint32_t kind = message.message;
     RecordQueuedInput(message, fromMainWindow);
+    if (kind == Msg::KeyDown || kind == Msg::SysKeyDown || kind == Msg::KeyUp ||
+        kind == Msg::SysKeyUp || kind == Msg::Char ||
+        (kind >= Msg::MouseMove && kind <= Msg::MButtonUp)) {
+        EndIdlePauseForInput();
+    }
 
     if (!mPlayingDemo) {
         if (kind == Msg::ActivateApp) {

@@ -200,6 +200,7 @@ void LoadingScreen::UpdateMiniGame(bool allPicked) {
             if (mResult == kNewRecord &&
                 mElapsedMs < static_cast<uint32_t>(profile.GetMiniGameRecord())) {
                 profile.SetMiniGameRecord(static_cast<int>(mElapsedMs));
+                profile.Save();
             }
         }
     }

@@ -3,8 +3,11 @@
 #include <tinyxml.h>
 
 #include "world/HierarchyFile.h"
+#include "world/PestFactory.h"
 #include "world/TItemKinds.h"
 #include "world/TItemTree.h"
+#include "world/TItemUpgrade.h"
+#include "world/TPest.h"
 #include "world/TShapeMgr.h"
 #include "world/XmlAttributes.h"
 
@@ -124,6 +127,13 @@ titem* TLevelMgr::MakeItemOfKind(const titem_templ& templ) {
             return new titem_ps(templ);
         case titem_templ::kFallingItem:
             return MakeFallingItem(templ);
+        case titem_templ::kUpgrade: {
+            const ShopItem* shopItem =
+                mShopItems != nullptr ? mShopItems->FindShopItem(templ.str_id) : nullptr;
+            return shopItem != nullptr ? make_upgrade_item(templ, *shopItem) : nullptr;
+        }
+        case titem_templ::kPest:
+            return make_pest(templ, mKinds.FindPestDesc(templ.str_id));
         default:
             return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "world/LevelCatalog.h"
 #include "world/LevelKindCatalog.h"
 #include "world/ParallaxLayers.h"
+#include "world/ShopItem.h"
 #include "world/Singleton.h"
 #include "world/TCamera.h"
 #include "world/TItem.h"
@@ -76,14 +77,19 @@ public:
     // with inViewOnly only those on the screen in their layer.
     void UpdateItems(float dt, bool inViewOnly);
 
+    // Where garden devices find their shop items; borrowed, none to make no
+    // devices.
+    void SetShopItemLookup(const ShopItemLookup* lookup) { mShopItems = lookup; }
+
     const tcamera& GetCamera() const { return *mCamera; }
     tcamera& GetCamera() { return *mCamera; }
     tworld& GetWorld() { return *mWorld; }
 
 protected:
     // The item class of the template's kind: image, animation, tree,
-    // particle and falling items; none for the other kinds, unknown ones and
-    // a tree kind that yields no tree.
+    // particle and falling items, the garden device of the shop item named
+    // and the pest of the pest kind named; none for the other kinds, unknown
+    // ones and a tree kind that yields no tree.
     virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:
@@ -102,6 +108,7 @@ private:
     LevelCatalog mLevels;
     std::unique_ptr<tworld> mWorld;
     std::unique_ptr<tcamera> mCamera;
+    const ShopItemLookup* mShopItems = nullptr;
 };
 
 }  // namespace Lumo

@@ -12,6 +12,10 @@ struct LumoVector2 {
     LumoVector2() = default;
     LumoVector2(float xValue, float yValue) : x(xValue), y(yValue) {}
 
+    LumoVector2 operator+(const LumoVector2& o) const { return LumoVector2(x + o.x, y + o.y); }
+    LumoVector2 operator-(const LumoVector2& o) const { return LumoVector2(x - o.x, y - o.y); }
+    LumoVector2 operator*(float f) const { return LumoVector2(x * f, y * f); }
+
     // v divided by its length; v itself when the length is 0.
     static LumoVector2 Normalize(const LumoVector2& v);
     static float Length(const LumoVector2& v);

@@ -83,6 +83,10 @@ std::string TreePhaseFile(const std::string& kindName, int phase);
 // withered or opening cels), or "" for any other picture.
 std::string TreeImageXml(const std::string& name, const PictureRule& rule);
 
+// The images.xml entry of a pest's or garden device's picture or of the
+// glass rain drop, or "" for any other picture.
+std::string PestImageXml(const std::string& name, const PictureRule& rule);
+
 // One "Anim" element of an images.xml entry.
 std::string AnimXml(int id, int mode, int start, int end);
 

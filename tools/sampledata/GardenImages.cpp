@@ -33,6 +33,10 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
     if (!treePart.empty()) {
         return treePart;
     }
+    const std::string pestPart = PestImageXml(name, rule);
+    if (!pestPart.empty()) {
+        return pestPart;
+    }
     constexpr int kRunsOn = 0, kRepeats = 3;
     std::string anims;
     if (IsWeatherArt(name) && rule.frames == 2) {

@@ -20,22 +20,20 @@ struct PestKind {
 // Slow, frail pests first; the raven is the toughest and fastest.
 const std::vector<PestKind>& PestKinds() {
     static const std::vector<PestKind> kinds = {
-        {"worm", 0, 1, 12, 3, {"worm_move", "worm_move2", "worm_eat", "pest_death"}},
-        {"larva",
-         1,
-         2,
-         10,
-         3,
-         {"larva_move", "larva_move2", "larva_eat", "pest_death", "larva_to_kell1",
-          "larva_to_kell2", "kell_to_butterfly", "butterfly_fly", "larva_final"}},
-        {"locust", 2, 2, 40, 2.5f, {"locusts", "locust_jump", "pest_death"}},
+        // Slots: 0 base (eating), 1 jump, 2 death, 4 crawl or walk, 5 flight,
+        // 6 take-off, 7 landing. Crawlers move in px/s; the locust jumps in
+        // 2 / speed s and the raven's flights and walks last 1 / speed times
+        // their own length.
+        {"worm", 0, 1, 14, 3, {"worm_eat", "", "pest_death", "", "worm_move"}},
+        {"larva", 1, 2, 12, 3, {"larva_eat", "", "pest_death", "", "larva_move"}},
+        {"locust", 2, 2, 2, 2.5f, {"locusts", "locust_jump", "pest_death"}},
         {"raven",
          3,
          3,
-         90,
+         1.5f,
          2,
-         {"raven_fly", "raven_downs", "raven_ups", "raven_go", "raven_go2", "raven_thiefs",
-          "raven_death"}},
+         {"raven_thiefs", "", "pest_death", "", "raven_go", "raven_fly", "raven_ups",
+          "raven_downs"}},
     };
     return kinds;
 }
@@ -51,6 +49,9 @@ std::string PestsXml() {
                Attr("health", Num(pest.health)) + Attr("move_speed", Num(pest.moveSpeed)) +
                Attr("eat_time", Num(pest.eatTime)) + ">\n        <Images>\n";
         for (size_t slot = 0; slot < pest.images.size(); ++slot) {
+            if (*pest.images[slot] == '\0') {
+                continue;  // the kind has no picture in this slot
+            }
             xml += "            <Image" + Attr("id", Num(static_cast<double>(slot))) +
                    Attr("image_id", pest.images[slot]) + " />\n";
         }

@@ -10,6 +10,7 @@ namespace {
 // Level item types of the scene files.
 constexpr int kImageItem = 0;
 constexpr int kTreeItem = 2;
+constexpr int kDeviceItem = 3;
 constexpr int kParticleItem = 5;
 
 // One item of a level's screen at its pivot within the level's slice of its
@@ -130,6 +131,17 @@ void AddFront(int level, std::vector<SceneItem>& items) {
     }
 }
 
+// From the garden's fifth level on, the places where the player's watering
+// device, heating lamp and scarecrow stand, on the ground clear of the trees.
+void AddDevices(int group, int level, std::vector<SceneItem>& items) {
+    if (group * kLevelsPerGroup + level + 1 < 5) {
+        return;
+    }
+    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
+    items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, 545});
+    items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, 545});
+}
+
 // A level's item lies shifted by its layer's share of the camera, which
 // stands at 800 x level: so its slice of the layer starts at 800 x shift x level.
 std::string ShapeXml(const SceneItem& item, int level, int id, int priority) {
@@ -154,6 +166,7 @@ std::string GroupSceneXml(int group) {
         AddGround(level, items);
         AddAir(group, items);
         AddTrees(group, level, items);
+        AddDevices(group, level, items);
         AddFront(level, items);
         for (size_t i = 0; i < items.size(); ++i) {
             // Far layers draw first; within a layer, in the order added.

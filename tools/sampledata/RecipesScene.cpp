@@ -340,15 +340,23 @@ void Device(Canvas& c, const RecipeArgs& a) {
     if (kind == "watering") {
         paint(RoundBox(w * 0.45f, h * 0.3f, w * 0.1f, h * 0.68f, 2), Hex(0x6F7F8A));
         paint(Ellipse(w / 2, h * 0.28f, w * (0.18f + 0.05f * level), h * 0.06f), Hex(0x3E9BD6));
-        for (int i = -2; i <= 2; ++i)
+        // A strip of cels runs idle (0-1), start (2-3), water (4-5), stop
+        // (6-7): no spray, a short one, the full fan, a short one again.
+        const int stage = a.frames > 1 ? a.frame / 2 : 2;
+        const int jets = stage == 2 ? 2 : (stage == 0 ? -1 : 1);
+        const float reach = stage == 2 ? 1.0f : 0.55f;
+        const float sway = (a.frame % 2) * 0.03f;
+        for (int i = -jets; i <= jets; ++i)
             art.Fill(Curve({{w / 2, h * 0.25f},
-                            {w / 2 + i * w * 0.12f, h * 0.05f},
-                            {w / 2 + i * w * 0.2f, h * 0.3f}},
+                            {w / 2 + (i * 0.12f + sway) * w * reach, h * (0.25f - 0.2f * reach)},
+                            {w / 2 + (i * 0.2f + sway) * w * reach, h * 0.3f}},
                            1.2f, 0.6f),
                      Hex(0xA6DDF7, 0.8f));
     } else if (kind == "lamp") {
         paint(RoundBox(w * 0.46f, h * 0.35f, w * 0.08f, h * 0.63f, 1), Hex(0x4A4A4A));
-        DrawSoftGlow(art, w / 2, h * 0.28f, w * (0.3f + 0.07f * level), Hex(0xFFB347, 0.8f));
+        // Cel 0 of a strip is the lamp off, cel 1 the lamp glowing.
+        if (a.frames == 1 || a.frame == 1)
+            DrawSoftGlow(art, w / 2, h * 0.28f, w * (0.3f + 0.07f * level), Hex(0xFFB347, 0.8f));
         paint(Polygon({{w * 0.3f, h * 0.3f},
                        {w * 0.7f, h * 0.3f},
                        {w * 0.6f, h * 0.12f},
@@ -356,7 +364,11 @@ void Device(Canvas& c, const RecipeArgs& a) {
               Hex(0xC0392B));
     } else if (kind == "bird") {
         paint(RoundBox(w * 0.47f, h * 0.25f, w * 0.06f, h * 0.73f, 1), Hex(0x7A5230));
-        paint(RoundBox(w * 0.2f, h * 0.3f, w * 0.6f, h * 0.06f, 1), Hex(0x7A5230));
+        // Cels 2-3 of a strip scare: the arms fly up and down.
+        const bool scaring = a.frames > 1 && a.frame >= 2;
+        const float lift = scaring ? (a.frame == 2 ? -0.1f : 0.06f) : 0.0f;
+        paint(Capsule({w * 0.5f, h * 0.33f}, {w * 0.2f, h * (0.33f + lift)}, 2, 2), Hex(0x7A5230));
+        paint(Capsule({w * 0.5f, h * 0.33f}, {w * 0.8f, h * (0.33f + lift)}, 2, 2), Hex(0x7A5230));
         paint(Circle(w / 2, h * 0.18f, w * 0.12f), Hex(0xF2C14E));
         art.Fill(Circle(w * 0.46f, h * 0.16f, 1.5f), Hex(0x000000));
         art.Fill(Circle(w * 0.54f, h * 0.16f, 1.5f), Hex(0x000000));

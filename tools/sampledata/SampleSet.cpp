@@ -13,6 +13,7 @@
 #include "FontMaker.h"
 #include "GameTexts.h"
 #include "Garden.h"
+#include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
 #include "Music.h"
@@ -114,6 +115,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeLogoCards(mOutput, mRecipes, error)) {
         return Fail("drawing the logo cards: " + error);
+    }
+    if (!MakeGardenShops(mInput, mOutput, error)) {
+        return Fail("writing the shops: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

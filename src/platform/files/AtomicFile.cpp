@@ -12,6 +12,17 @@ namespace Lumo::Platform {
 namespace {
 
 std::atomic<AtomicWriteObserver> gObserver{nullptr};
+std::atomic<int> gInjectedFailures{0};
+
+// Takes one injected failure when any is pending.
+bool TakeInjectedFailure() {
+    int pending = gInjectedFailures.load();
+    while (pending > 0) {
+        if (gInjectedFailures.compare_exchange_weak(pending, pending - 1))
+            return true;
+    }
+    return false;
+}
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -56,7 +67,7 @@ bool ReplaceAtomically(const std::string& path, Fill fill) {
         return false;
     // mkostemp creates the file as 0600; give it the usual mode for user files.
     fchmod(fd, 0644);
-    bool ok = fill(fd) && fsync(fd) == 0;
+    bool ok = fill(fd) && fsync(fd) == 0 && !TakeInjectedFailure();
     ok = (close(fd) == 0) && ok;
     if (ok)
         ok = rename(temporary.c_str(), path.c_str()) == 0;
@@ -103,6 +114,10 @@ bool CopyFileAtomically(const std::string& from, const std::string& to) {
 
 void SetAtomicWriteObserver(AtomicWriteObserver observer) {
     gObserver.store(observer);
+}
+
+void InjectAtomicWriteFailures(int count) {
+    gInjectedFailures.store(count > 0 ? count : 0);
 }
 
 }  // namespace Lumo::Platform

@@ -24,4 +24,10 @@ bool CopyFileAtomically(const std::string& from, const std::string& to);
 using AtomicWriteObserver = void (*)(const std::string& path);
 void SetAtomicWriteObserver(AtomicWriteObserver observer);
 
+// Makes the next count writes of WriteFileAtomically and CopyFileAtomically
+// fail after the temporary file was written, as a full disk would, so tests
+// can check that a caller keeps the previous file and reports the failure.
+// 0 ends it.
+void InjectAtomicWriteFailures(int count);
+
 }  // namespace Lumo::Platform

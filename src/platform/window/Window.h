@@ -79,6 +79,7 @@ public:
 
     virtual void Show(bool activate) = 0;
     virtual void Hide() = 0;
+    virtual void SetTitle(const std::string& title) = 0;
     virtual void Minimize() = 0;
     virtual void Restore() = 0;
     virtual void BringToFront() = 0;

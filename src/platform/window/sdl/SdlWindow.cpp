@@ -125,6 +125,10 @@ void SdlWindow::Show(bool activate) {
     }
 }
 
+void SdlWindow::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(mWindow, title.c_str());
+}
+
 void SdlWindow::Hide() {
     SDL_HideWindow(mWindow);
     mHeadlessFocus = false;

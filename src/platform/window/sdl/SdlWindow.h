@@ -26,6 +26,7 @@ public:
     void MoveClientTo(int x, int y) override;
     void Show(bool activate) override;
     void Hide() override;
+    void SetTitle(const std::string& title) override;
     void Minimize() override;
     void Restore() override;
     void BringToFront() override;

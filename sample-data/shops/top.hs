@@ -1,0 +1,3 @@
+Sprout 1800 2600
+Acorn 1100 3200
+Seedling 450 4100

@@ -1,0 +1,377 @@
+#include <SDL.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LocalHttpServer.h"
+#include "TempDir.h"
+#include "app/CrashHandler.h"
+#include "app/CrashReporter.h"
+#include "app/CrashReporterApp.h"
+#include "app/HTTPTransfer.h"
+#include "app/ReportHost.h"
+#include "core/TextUtils.h"
+#include "platform/files/UserFolders.h"
+#include "platform/window/Window.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+#include "widgets/EditWidget.h"
+#include "widgets/WidgetManager.h"
+
+namespace {
+
+const char kSampleReport[] =
+    "Exception: Access Violation (code 0xc0000005) at address 0000000000401000 in thread 1F\r\n"
+    "Module: fenwold\r\nLogical Address: 0001:00000010\r\n\r\nProduct: Fenwold\r\n";
+const char kSampleTitle[] = "Exception at 0001:00000010";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool X11TestWanted() {
+    const char* wanted = std::getenv("FENWOLD_TEST_X11");
+    const char* display = std::getenv("DISPLAY");
+    return wanted && std::string(wanted) == "1" && display && display[0] != '\0';
+}
+
+// The distinct pixel values of a 32-bit X window dump.
+size_t CountXwdColours(const std::string& dump) {
+    auto word = [&](size_t index) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(dump[index * 4 + i]);
+        }
+        return value;
+    };
+    if (dump.size() < 100 || word(11) != 32) {
+        return 0;
+    }
+    const size_t start = word(0) + word(19) * 12;
+    const size_t bytes = static_cast<size_t>(word(12)) * word(5);
+    if (start + bytes > dump.size()) {
+        return 0;
+    }
+    std::set<std::string> colours;
+    for (size_t at = start; at + 4 <= start + bytes; at += 4) {
+        colours.insert(dump.substr(at, 4));
+    }
+    return colours.size();
+}
+
+// Waits for something another thread or process does; the limit only ends a
+// test that would otherwise hang.
+bool WaitFor(const std::function<bool()>& done, const std::function<void()>& between) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            return false;
+        }
+        between();
+    }
+    return true;
+}
+
+// The reporter with a player: each window's answer is given by pushing the
+// mouse and key events a player would make.
+class ScriptedReporter : public Lumo::CrashReporterApp {
+public:
+    void OnReporterWindowShown(const std::string& title) override {
+        mShown.push_back(title);
+        if (mPlayer) {
+            mPlayer(title);
+        }
+    }
+
+    void Click(const Lumo::Widget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const int x = widget->mX + widget->mWidth / 2;
+        const int y = widget->mY + widget->mHeight / 2;
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = mMainWindow->Handle();
+        motion.motion.x = x;
+        motion.motion.y = y;
+        SDL_PushEvent(&motion);
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = mMainWindow->Handle();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    void Type(const std::string& text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = mMainWindow->Handle();
+        SDL_strlcpy(event.text.text, text.c_str(), sizeof(event.text.text));
+        SDL_PushEvent(&event);
+    }
+
+    bool StepUntil(const std::function<bool()>& done) {
+        return WaitFor(done, [this] { ProcessStep(nullptr); });
+    }
+
+    std::vector<std::string> mShown;
+    std::function<void(const std::string&)> mPlayer;
+};
+
+class CrashReporterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lumo::CrashHandler::sHasAttachment = false;
+        mReporter.StartUp();
+        ASSERT_NE(mReporter.mMainWindow, nullptr);
+    }
+    void TearDown() override {
+        Lumo::SetReportHost("");
+        Lumo::CrashReportTransfer().Reset();
+    }
+
+    LumoTest::TempDir mFolder;
+    ScriptedReporter mReporter;
+};
+
+TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
+    // A server that takes the report and never answers: the upload runs until
+    // the player aborts it.
+    LumoTest::LocalHttpServer server("", true);
+    Lumo::SetReportHost(server.HostSetting());
+    const std::string typed = "I was picking apples";
+    size_t detailsColours = 0;
+    mReporter.mPlayer = [&](const std::string& title) {
+        Lumo::Dialog* dialog = mReporter.CurrentDialog();
+        if (title == "Fatal Error!") {
+            EXPECT_EQ(dialog->mYesButton->mLabel, L"Send Report");
+            EXPECT_EQ(dialog->mNoButton->mLabel, L"Close Now");
+            mReporter.Click(dialog->mYesButton);
+        } else if (title == "Error Details") {
+            mReporter.Type(typed);
+            ASSERT_TRUE(mReporter.StepUntil(
+                [&] { return Lumo::NarrowText(mReporter.UserTextField()->mText) == typed; }));
+            const int drawsBefore = mReporter.mDrawCount;
+            ASSERT_TRUE(mReporter.StepUntil([&] { return mReporter.mDrawCount > drawsBefore; }));
+            // What the player sees, as the X server shows it.
+            if (X11TestWanted()) {
+                const std::string shot = (mFolder / "details.xwd").string();
+                const std::string command = "xwd -silent -name 'Error Details' -out '" + shot + "'";
+                ASSERT_EQ(std::system(command.c_str()), 0);
+                detailsColours = CountXwdColours(LumoTest::ReadFile(shot));
+            }
+            mReporter.Click(dialog->mYesButton);
+        } else if (title == "Submitting Report") {
+            EXPECT_EQ(dialog->mYesButton->mLabel, L"Abort");
+            ASSERT_TRUE(mReporter.StepUntil([&] { return server.Answered(); }));
+            mReporter.Click(dialog->mYesButton);
+        }
+    };
+
+    Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
+
+    EXPECT_EQ(mReporter.mShown,
+              (std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report"}));
+    if (X11TestWanted()) {
+        // The frame, the field, the text and the buttons: far more than a
+        // cleared window.
+        EXPECT_GE(detailsColours, 4u);
+    }
+    const std::string request = server.Request();
+    EXPECT_TRUE(Contains(request, "name=\"usertext\"\r\n\r\n" + typed + "\r\n")) << request;
+    EXPECT_TRUE(Contains(request, "name=\"errortitle\"\r\n\r\n" + std::string(kSampleTitle)));
+    EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kAborted);
+}
+
+TEST_F(CrashReporterTest, WithoutAReportHostOnlyCloseNowIsOffered) {
+    Lumo::SetReportHost("");
+    mReporter.mPlayer = [&](const std::string& title) {
+        Lumo::Dialog* dialog = mReporter.CurrentDialog();
+        ASSERT_EQ(title, "Fatal Error!");
+        EXPECT_EQ(dialog->mNoButton, nullptr);
+        EXPECT_EQ(dialog->mYesButton->mLabel, L"Close Now");
+        mReporter.Click(dialog->mYesButton);
+    };
+    Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
+    EXPECT_EQ(mReporter.mShown, std::vector<std::string>{"Fatal Error!"});
+    EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kIdle);
+}
+
+TEST_F(CrashReporterTest, AFailedUploadOffersRetryAndCancelEnds) {
+    int port = 0;
+    {
+        // A port that was just free: nothing listens there any more.
+        LumoTest::LocalHttpServer closed("");
+        port = closed.Port();
+    }
+    Lumo::SetReportHost("127.0.0.1:" + std::to_string(port));
+    mReporter.mPlayer = [&](const std::string& title) {
+        Lumo::Dialog* dialog = mReporter.CurrentDialog();
+        if (title == "Fatal Error!" || title == "Error Details") {
+            mReporter.Click(dialog->mYesButton);
+        } else if (title == "Connection Failed") {
+            EXPECT_EQ(dialog->mDialogLines, L"Failed to connect to server.");
+            EXPECT_EQ(dialog->mYesButton->mLabel, L"Retry");
+            EXPECT_EQ(dialog->mNoButton->mLabel, L"Cancel");
+            mReporter.Click(dialog->mNoButton);
+        }
+    };
+    Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
+    EXPECT_EQ(mReporter.mShown,
+              (std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report",
+                                        "Connection Failed"}));
+}
+
+TEST(CrashReporterArgumentsTest, OnlyTheFullArgumentListIsTaken) {
+    Lumo::CrashReporterArguments parsed;
+    std::string error;
+    EXPECT_TRUE(Lumo::ParseCrashReporterArguments(
+        {"-crashreport", "/tmp/crash.txt", "t", "", "Fenwold", "1.00", ""}, parsed, error));
+    EXPECT_EQ(parsed.reportPath, "/tmp/crash.txt");
+    EXPECT_TRUE(parsed.attachmentPath.empty());
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"-crashreport"},
+        {"-crashreport", "/tmp/crash.txt", "t", "", "Fenwold", "1.00"},
+        {"-crashreport", "", "t", "", "Fenwold", "1.00", ""},
+        {"-other", "/tmp/crash.txt", "t", "", "Fenwold", "1.00", ""},
+        {"-crashreport", "/tmp/crash.txt", "t", "", "Fenwold", "1.00", "", "extra"},
+    };
+    for (const auto& arguments : wrong) {
+        EXPECT_FALSE(Lumo::ParseCrashReporterArguments(arguments, parsed, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// The reporter as its own program, headless: the windows' text goes to
+// standard error; wrong arguments and unreadable reports are refused.
+TEST(CrashReporterProgramTest, HeadlessReporterKeepsToTextAndRefusesBadInput) {
+    const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
+    if (!std::ifstream(program).good()) {
+        GTEST_SKIP() << "fenwold is not built beside the tests";
+    }
+    LumoTest::TempDir home;
+    const std::string h = home.Path().string();
+    std::ofstream(home / "report.txt", std::ios::binary) << kSampleReport;
+    const std::string environment =
+        "cd '" + h + "' && HOME='" + h + "' XDG_CONFIG_HOME='" + h + "/config' XDG_DATA_HOME='" +
+        h + "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' -crashreport ";
+    auto run = [&](const std::string& arguments) {
+        const int status =
+            std::system((environment + arguments + " 2>'" + h + "/stderr.txt'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("'" + h + "/report.txt' 'Exception at 0001:00000010' '' Fenwold 1.00 ''"), 0);
+    const std::string shown = LumoTest::ReadFile(home / "stderr.txt");
+    EXPECT_TRUE(Contains(shown, "Fatal Error!: An unexpected error has occured!")) << shown;
+    EXPECT_TRUE(Contains(shown, "Module: fenwold")) << shown;
+
+    EXPECT_EQ(run("'" + h + "/report.txt' title"), 2);
+    EXPECT_TRUE(Contains(LumoTest::ReadFile(home / "stderr.txt"), "usage: -crashreport"));
+    EXPECT_EQ(run("'" + h + "/missing.txt' t '' Fenwold 1.00 ''"), 1);
+    EXPECT_EQ(run("'" + h + "' t '' Fenwold 1.00 ''"), 1);
+}
+
+// The process whose parent is the given one and whose first argument is the
+// reporter's switch; 0 while there is none.
+pid_t FindReporterChild(pid_t parent) {
+    pid_t found = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) {
+            continue;
+        }
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent) {
+            continue;
+        }
+        std::ifstream cmdline("/proc/" + std::string(entry->d_name) + "/cmdline");
+        std::string first;
+        std::string second;
+        std::getline(cmdline, first, '\0');
+        std::getline(cmdline, second, '\0');
+        if (second == Lumo::kCrashReporterSwitch) {
+            found = pid;
+        }
+    }
+    if (proc != nullptr) {
+        closedir(proc);
+    }
+    return found;
+}
+
+TEST(CrashReporterProgramTest, ARealCrashStartsTheReporterAfterTheWholeReport) {
+    if (!X11TestWanted()) {
+        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+    }
+    const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
+    if (!std::ifstream(program).good()) {
+        GTEST_SKIP() << "fenwold is not built beside the tests";
+    }
+    LumoTest::TempDir home;
+    const std::string h = home.Path().string();
+    ASSERT_EQ(mkdir((h + "/runtime").c_str(), 0700), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        if (chdir(h.c_str()) != 0) {
+            _exit(126);
+        }
+        setenv("HOME", h.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (h + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (h + "/data").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(program.c_str(), program.c_str(), "-crash", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pid_t reporter = 0;
+    const bool started =
+        WaitFor([&] { return (reporter = FindReporterChild(game)) != 0; },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    EXPECT_TRUE(started);
+
+    // The reporter starts only once the whole report is on disk.
+    const std::string report = LumoTest::ReadFile(home / "crash.txt");
+    EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015)", 0), 0u) << report;
+    EXPECT_TRUE(Contains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
+    std::ifstream arguments("/proc/" + std::to_string(reporter) + "/cmdline");
+    std::string all((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Contains(all, std::string("-crashreport") + '\0' + h + "/crash.txt" + '\0'));
+
+    if (reporter != 0) {
+        kill(reporter, SIGTERM);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(LumoTest::ReadFile(home / "crash.txt"), report);
+}
+
+}  // namespace
