@@ -53,6 +53,8 @@ public:
     int CountConnections(const EventListener* listener) const;
     // The size of the slot table, free slots included.
     int GetSlotCount() const { return static_cast<int>(mSlots.size()); }
+    // Whether any handler is connected.
+    bool HasConnections() const { return mSlots.size() > mFreeConnectionIds.size(); }
 
     // While false, raising the event calls no handler.
     bool mEnabled = true;

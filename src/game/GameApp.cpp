@@ -13,6 +13,7 @@
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
+#include "game/ConfigMgr.h"
 #include "game/TextMgr.h"
 #include "widgets/WidgetManager.h"
 #include "world/RandomTable.h"
@@ -86,6 +87,7 @@ GameApp::~GameApp() {
     }
     // The text table goes first, then the configuration manager.
     mTextMgr.reset();
+    mConfigMgr.reset();
     mParticleSystemMgr.reset();
     mFadeScreen.reset();
     mMainMenuScreen.reset();
@@ -145,7 +147,7 @@ void GameApp::StartUpGame() {
     AssignCursors();
     LoadAndBindGroup("LoadingScreen");
     LoadAndBindGroup("Particles");
-    // ---- The configuration manager is made here, before the text table. ----
+    mConfigMgr = std::make_unique<ConfigMgr>();
     mTextMgr = std::make_unique<TextMgr>();
     mParticleSystemMgr = std::make_unique<TParticleSystemMgr>(mResourceManager);
     mParticleSystemMgr->LoadTemplates();

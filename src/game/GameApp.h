@@ -19,6 +19,7 @@ class LogoScreen;
 class MainMenuScreen;
 class MapScreen;
 class TParticleSystemMgr;
+class ConfigMgr;
 class TextMgr;
 
 // The game's application object: the framework's application with the
@@ -128,7 +129,7 @@ private:
 
     int mCurrentMusicTrack = -1;
 
-    // The configuration manager is made here, before the text table.
+    std::unique_ptr<ConfigMgr> mConfigMgr;
     std::unique_ptr<TextMgr> mTextMgr;
     std::unique_ptr<TParticleSystemMgr> mParticleSystemMgr;
     std::unique_ptr<FadeScreen> mFadeScreen;

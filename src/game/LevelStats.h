@@ -38,6 +38,11 @@ struct LevelStats {
     void Reset();
     // Copies every field of the other record, the tree list included.
     void Assign(const LevelStats& other);
+    // 0.75 % of today's score for each clean-play flag still set, rounded up.
+    int GetFlagBonus() const;
+    // Up to 7 % of today's score for reaching the target within the first
+    // three quarters of the level's time; 0 when it was never reached.
+    int GetRatioBonus() const;
 };
 
 }  // namespace Lumo

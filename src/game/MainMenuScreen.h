@@ -15,6 +15,10 @@ public:
     explicit MainMenuScreen(GameApp* app) : mApp(app) {}
 
     // Hands the group to the loading thread.
+    // Hosts the game's windows while it is in the tree.
+    void OnAttached(WidgetManager* manager) override;
+    void OnDetached(WidgetManager* manager) override;
+
     void LoadResources();
     void FreeResources();
 

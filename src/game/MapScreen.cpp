@@ -1,6 +1,7 @@
 #include "game/MapScreen.h"
 
 #include "game/GameApp.h"
+#include "game/WindowManager.h"
 
 namespace Lumo {
 
@@ -11,6 +12,16 @@ void MapScreen::LoadResources() {
 void MapScreen::UnloadResources() {
     mApp->DeleteGroups("MapScreen");
     mApp->DeleteGroups("Levels");
+}
+
+void MapScreen::OnAttached(WidgetManager* manager) {
+    Widget::OnAttached(manager);
+    WindowManager::OnHostScreenAttached(this);
+}
+
+void MapScreen::OnDetached(WidgetManager* manager) {
+    WindowManager::OnHostScreenDetached(this);
+    Widget::OnDetached(manager);
 }
 
 }  // namespace Lumo

@@ -14,6 +14,10 @@ public:
     explicit MapScreen(GameApp* app) : mApp(app) {}
 
     // Hands "MapScreen" and "Levels" to the loading thread.
+    // Hosts the game's windows while it is in the tree.
+    void OnAttached(WidgetManager* manager) override;
+    void OnDetached(WidgetManager* manager) override;
+
     void LoadResources();
     void UnloadResources();
 

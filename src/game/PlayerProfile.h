@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/LevelStats.h"
-#include "game/ShopItem.h"
+#include "game/ShopPage.h"
 
 class TiXmlElement;
 

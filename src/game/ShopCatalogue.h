@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ShopItem.h"
+#include "game/ShopPage.h"
 
 class TiXmlElement;
 

@@ -5,43 +5,50 @@
 
 namespace Lumo {
 
-// One item of a shop catalogue as the world sees it: the garden device or
-// decoration a level item is made from. A plain record copied by value.
+// One effect value of a shop item and whether the catalogue file gave it.
+struct EffectSlot {
+    float value = 0.0f;
+    bool set = false;
+};
+
+// One item of a shop catalogue: its pictures (resource ids), name, texts,
+// price, type, level, placement purpose, effect values and the anchor of its
+// map picture. Copied by value wherever it is kept.
 struct ShopItem {
-    // One climate or timer value of an item; unset slots hold (0, false).
-    struct EffectSlot {
-        float value = 0.0f;
-        bool set = false;
+    // Resource id meaning "no picture" (what the catalog answers for a name it
+    // does not hold).
+    static constexpr int kNoResource = 1411;
+    // Effect slots, when an item has any, are exactly this many.
+    static constexpr int kEffectSlotCount = 16;
+    // Indexes of the effect slots the catalogue file fills.
+    enum EffectIndex {
+        kWetVelocity = 0,
+        kTempVelocity = 1,
+        kAffectDuration = 2,
+        kTimeMax = 3,
+        kEffectTime = 4,
+        kFruitGrowMultiplier = 5,
     };
 
-    // Slots of the effect values.
-    static constexpr int kWetVelocity = 0;
-    static constexpr int kTempVelocity = 1;
-    static constexpr int kAffectDuration = 2;
-    static constexpr int kTimeMax = 3;
-    static constexpr int kEffectTime = 4;
-    static constexpr int kFruitGrowMultiplier = 5;
-    static constexpr int kEffectSlotCount = 16;
-
-    // Resource ids of the item's pictures; -1 for none.
-    int map_image = -1;
-    int shop_image = -1;
-    int silhouette_image = -1;
-    int game_image = -1;
-    // The identity used for unlocking, finding and storing the item.
+    int mapImage = -1;
+    int shopImage = -1;
+    int silhouetteImage = -1;
+    int gameImage = -1;
     std::string name;
     std::wstring title;
     std::wstring text;
     int cost = 0;
-    // The page type; for a garden device which device it is.
     int type = -1;
     int level = -1;
-    // 0 a fixed garden item, 1 a plain item for a free slot, 2 a device.
     int purp = -1;
-    // Empty, or kEffectSlotCount entries.
     std::vector<EffectSlot> effects;
     int bx = 0;
     int by = 0;
+
+    // Value of an effect slot; 0 when the item has no such slot.
+    float Effect(int index) const;
+    // Grows the effect slots to their full count (unset slots hold 0).
+    void EnsureEffectSlots();
 };
 
 // Finds shop items by name for the level's item factory: the map shop first,

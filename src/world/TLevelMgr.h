@@ -35,6 +35,8 @@ public:
     LumoVector2 LayerToScreen(const tcamera& camera, const LumoVector2& point, int layer) const;
     int GetNumLayersMax() const { return mLayers.GetNumLayersMax(); }
     int GetDefaultLayerIdx() const { return mLayers.GetDefaultLayerIdx(); }
+    // The layer's parallax multiplier; 0 for a layer that does not exist.
+    float GetShiftMult(int layer) const { return mLayers.GetShiftMult(layer); }
 
     // Level catalogue. LoadLevels reads every group's scene for its trees.
     bool LoadLevels(const std::string& path);

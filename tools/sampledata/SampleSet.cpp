@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "FontMaker.h"
 #include "GameTexts.h"
+#include "GameWindowLayouts.h"
 #include "Garden.h"
 #include "GardenShops.h"
 #include "GardenTrees.h"
@@ -118,6 +119,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenShops(mInput, mOutput, error)) {
         return Fail("writing the shops: " + error);
+    }
+    if (!MakeOptionsLayout(mOutput, error)) {
+        return Fail("writing the options layout: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

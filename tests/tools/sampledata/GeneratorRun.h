@@ -28,21 +28,4 @@ protected:
     static int sStatus;
 };
 
-// A suite over one generated set, made once for the suite's tests in a
-// temporary program folder; every test fails at once when the run failed.
-class GeneratedSetTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    void SetUp() override { ASSERT_EQ(sStatus, 0) << sSummary; }
-
-    // A file of the generated set, by its path relative to the program folder.
-    static std::string Path(const std::string& relative) { return sRoot + "/" + relative; }
-
-private:
-    static LumoTest::TempDir* sDir;
-    static std::string sRoot, sSummary;
-    static int sStatus;
-};
-
 }  // namespace SampleTest

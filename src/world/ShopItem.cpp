@@ -1,4 +1,4 @@
-#include "game/ShopItem.h"
+#include "world/ShopItem.h"
 
 namespace Lumo {
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Lumo {
+
+class LumoAppBase;
+class Widget;
+struct Rect;
+
+// What the game's windows and dialogs need of the game application besides
+// the framework's services: texts, the screen flow, the options dialog, the
+// player profile and the current level. The game application implements it.
+class GameShell {
+public:
+    virtual ~GameShell() = default;
+
+    virtual LumoAppBase& GetApp() = 0;
+    // The text of a text-table key; empty for a key the table does not know.
+    virtual std::wstring GetText(const std::string& key) = 0;
+    // Queues the end of a screen (4: the play screen).
+    virtual void EndScreen(int screen) = 0;
+    // Shows the options dialog in the rectangle, mode 0 main menu, 1 in game.
+    virtual void ShowOptions(const Rect& rect, int mode) = 0;
+    // Takes the options dialog away, stores the display setting and calls the
+    // options-closed callback.
+    virtual void CloseOptions() = 0;
+    virtual void SetOptionsClosedCallback(std::function<void()> callback) = 0;
+    // The same as the main window's close box.
+    virtual void RequestClose() = 0;
+    // The play screen, which takes the keyboard focus back from its windows.
+    virtual Widget* GetPlayScreen() = 0;
+    // The player profile's tips option and its saving.
+    virtual bool GetShowHints() = 0;
+    virtual void SetShowHints(bool show) = 0;
+    virtual void SaveProfile() = 0;
+    // The current level's global id and the target score of the task the
+    // profile selects; false when no level is current.
+    virtual bool GetCurrentLevelTarget(int& globalId, int& targetScore) = 0;
+};
+
+}  // namespace Lumo

@@ -1,0 +1,100 @@
+#include "game/MessageWindow.h"
+
+#include "app/LumoAppBase.h"
+#include "game/GameButton.h"
+#include "game/GameShell.h"
+#include "game/WindowManager.h"
+#include "widgets/WidgetManager.h"
+#include "widgets/gui/Label.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr int kFirstLineY = 70;
+constexpr int kLineGap = 5;
+constexpr int kGapAboveButtons = 10;
+constexpr int kButtonX = 100;
+constexpr int kButtonWidth = 180;
+constexpr int kButtonHeight = 60;
+constexpr int kButtonGap = 10;
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
+
+}  // namespace
+
+MessageWindow::MessageWindow(GameShell& shell, const std::vector<std::wstring>& lines)
+    : mShell(shell) {
+    GameWindow::Resize(mX, mY, kWidth, 0);
+    mCloseMode = CLOSE_DELETE;
+    SetTitle(mShell.GetText("IDS_INFO"));
+    int y = kFirstLineY;
+    for (const std::wstring& line : lines) {
+        auto* label = new GUI::Label(line);
+        label->SetTextColor(kTextColor);
+        label->Move((kWidth - label->mWidth) / 2, y);
+        GUI::Control::AddChild(label);
+        y += label->mHeight + kLineGap;
+    }
+    y += kGapAboveButtons;
+    mNextButtonX = kButtonX;
+    mNextButtonY = y;
+    mButtonWidth = kButtonWidth;
+    mButtonHeight = kButtonHeight;
+    mButtonGap = kButtonGap;
+    mLayoutY = y;
+    GameWindow::Resize(mX, mY, kWidth, y + kButtonHeight);
+}
+
+GameButton* MessageWindow::AddAnswerButton(const std::string& textKey) {
+    GameButton* button = AddButton(mShell.GetText(textKey));
+    mLayoutY = mNextButtonY;
+    GameWindow::Resize(mX, mY, mWidth, mLayoutY + kButtonHeight);
+    return button;
+}
+
+void MessageWindow::AddYesButton() {
+    AddAnswerButton("IDS_YES")->Clicked.Connect(this, &MessageWindow::OnYes);
+}
+
+void MessageWindow::AddNoButton() {
+    AddAnswerButton("IDS_NO")->Clicked.Connect(this, &MessageWindow::OnNo);
+}
+
+void MessageWindow::OnYes(GUI::Control*, GUI::MouseEventParams&) {
+    AnswerYes();
+}
+
+void MessageWindow::OnNo(GUI::Control*, GUI::MouseEventParams&) {
+    AnswerNo();
+}
+
+// The window is only deleted after the update, so it may raise after closing.
+void MessageWindow::AnswerYes() {
+    Close();
+    YesEvent.Raise(this, Ext::EventParams{});
+}
+
+void MessageWindow::AnswerNo() {
+    Close();
+    NoEvent.Raise(this, Ext::EventParams{});
+}
+
+void MessageWindow::Close() {
+    GameWindow::Close();
+    WindowManager* manager = WindowManager::GetInstance();
+    WidgetManager* root = mShell.GetApp().mWidgetManager;
+    if (manager != nullptr && root != nullptr) {
+        root->SetFocus(manager->GetCurrentScreen());
+    }
+}
+
+void MessageWindow::KeyDown(int key) {
+    if (key == kKeyEscape && NoEvent.HasConnections()) {
+        AnswerNo();
+    } else if (key == kKeyEnter && YesEvent.HasConnections()) {
+        AnswerYes();
+    }
+}
+
+}  // namespace Lumo

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Lumo {
+
+class tfall_itm;
+class titem_upgrade;
+class tnode_;
+class tshape;
+
+// What lies under the player's pointer during a level and what the player
+// carries. Every entry borrows a node of the level, so a node on its way out
+// must be forgotten before it is deleted.
+struct PointerTarget {
+    tshape* shape = nullptr;
+    tfall_itm* hovered = nullptr;
+    tfall_itm* held = nullptr;
+    titem_upgrade* hoveredDevice = nullptr;
+
+    // Clears every entry that names the node.
+    void Forget(const tnode_* node);
+    void Clear() { *this = PointerTarget(); }
+};
+
+}  // namespace Lumo

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "TempDir.h"
+#include "assets/SoundInstance.h"
+#include "assets/SoundManager.h"
+#include "catalog/ResCatalog.h"
+#include "game/GameApp.h"
+#include "game/GameScreen.h"
+
+namespace {
+
+class FakeInstance : public Lumo::SoundInstance {
+public:
+    void Release() override { released = true; }
+    void SetBaseVolume(double volume) override { baseVolume = volume; }
+    void SetBasePan(int) override {}
+    void AdjustPitch(double) override {}
+    void SetVolume(double) override {}
+    void SetPan(int value) override { pan = value; }
+    bool Play(bool isLooping, bool isAutoRelease) override {
+        looping = isLooping;
+        autoRelease = isAutoRelease;
+        return true;
+    }
+    void Stop() override {}
+    bool IsPlaying() override { return !released; }
+    bool IsReleased() override { return released; }
+    double GetVolume() override { return 1.0; }
+
+    bool released = false;
+    bool looping = false;
+    bool autoRelease = false;
+    double baseVolume = 1.0;
+    int pan = -1;
+};
+
+// Hands out instances until its free slots run out.
+class FakeSounds : public Lumo::SoundManager {
+public:
+    bool Initialized() override { return true; }
+    int LoadSoundByName(const std::string&) override { return -1; }
+    bool LoadSound(unsigned int, const std::string&) override { return false; }
+    void ReleaseSound(int) override {}
+    void SetVolume(double) override {}
+    bool SetBaseVolume(unsigned int, double) override { return true; }
+    bool SetBasePan(unsigned int, int) override { return true; }
+    Lumo::SoundInstance* GetSoundInstance(unsigned int id) override {
+        if (freeSlots == 0) {
+            return nullptr;
+        }
+        --freeSlots;
+        requested.push_back(id);
+        instances.push_back(std::make_unique<FakeInstance>());
+        return instances.back().get();
+    }
+    void ReleaseSounds() override {}
+    void ReleaseChannels() override {}
+    double GetMasterVolume() override { return 1.0; }
+    void SetMasterVolume(double) override {}
+    void SpareHook() override {}
+    void SetCooperativeWindow(Lumo::Platform::Window*, bool) override {}
+    void StopAllSounds() override {}
+    int GetFreeSoundId() override { return -1; }
+    int GetNumSounds() override { return 0; }
+
+    int freeSlots = 32;
+    std::vector<unsigned int> requested;
+    std::vector<std::unique_ptr<FakeInstance>> instances;
+};
+
+class GameScreenLoopSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mHome.UseAsHome();
+        mPreviousSounds = mApp.mSoundManager;
+        mApp.mSoundManager = &mSounds;
+        mPreviousRainId = Lumo::ResCatalog::SOUND_rain;
+        Lumo::ResCatalog::SOUND_rain = 12;
+    }
+    void TearDown() override {
+        mScreen.reset();
+        mApp.mSoundManager = mPreviousSounds;
+        Lumo::ResCatalog::SOUND_rain = mPreviousRainId;
+    }
+
+    LumoTest::TempDir mHome;
+    Lumo::GameApp mApp;
+    FakeSounds mSounds;
+    std::unique_ptr<Lumo::GameScreen> mScreen;
+    Lumo::SoundManager* mPreviousSounds = nullptr;
+    int mPreviousRainId = -1;
+};
+
+TEST_F(GameScreenLoopSoundsTest, TheScreenIsTheOnePublishedInstanceWhileItLives) {
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    EXPECT_EQ(Lumo::GameScreen::GetInstance(), mScreen.get());
+    EXPECT_EQ(mScreen->GetLevelState(), Lumo::GameScreen::kLevelRunning);
+    mScreen.reset();
+    EXPECT_EQ(Lumo::GameScreen::GetInstance(), nullptr);
+}
+
+TEST_F(GameScreenLoopSoundsTest, RainLoopsOnceAndTheLastStopGivesTheMusicVolumeBack) {
+    mApp.SetMusicVolume(0.6);
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    mScreen->StartRainSound();
+    mScreen->StartRainSound();  // already playing: no second instance
+    ASSERT_EQ(mSounds.instances.size(), 1u);
+    EXPECT_EQ(mSounds.requested[0], 12u);
+    EXPECT_TRUE(mSounds.instances[0]->looping);
+    EXPECT_TRUE(mSounds.instances[0]->autoRelease);
+    EXPECT_EQ(mSounds.instances[0]->pan, 0);
+    EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 1);
+
+    mApp.SetMusicVolume(0.2);  // something lowered the music meanwhile
+    mScreen->StopRainSound();
+    EXPECT_TRUE(mSounds.instances[0]->released);
+    EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 0);
+    EXPECT_DOUBLE_EQ(mApp.GetMusicVolume(), 0.6);
+}
+
+TEST_F(GameScreenLoopSoundsTest, AStopWithoutAStartKeepsTheCountAtZeroAndRestoresTheMusic) {
+    mApp.SetMusicVolume(0.7);
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    mApp.SetMusicVolume(0.1);
+    mScreen->StopTickingSound();
+    mScreen->StopLightLoop();
+    EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 0);
+    EXPECT_DOUBLE_EQ(mApp.GetMusicVolume(), 0.7);
+}
+
+TEST_F(GameScreenLoopSoundsTest, WithNoFreeInstanceTheLoopIsNeitherStartedNorCounted) {
+    mSounds.freeSlots = 0;
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    mScreen->StartRainSound();
+    EXPECT_FALSE(mScreen->GetLoopSounds().IsPlaying(Lumo::LevelLoopSounds::kRain));
+    EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 0);
+}
+
+TEST_F(GameScreenLoopSoundsTest, MutingSilencesPlayingLoopsAndReleasingKeepsTheCount) {
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    mScreen->StartRainSound();
+    mScreen->MuteLevelSounds(true);
+    EXPECT_DOUBLE_EQ(mSounds.instances[0]->baseVolume, 0.0);
+    mScreen->MuteLevelSounds(false);
+    EXPECT_DOUBLE_EQ(mSounds.instances[0]->baseVolume, 1.0);
+    mScreen->ReleaseLoopSounds();
+    EXPECT_TRUE(mSounds.instances[0]->released);
+    EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 1);
+}
+
+TEST_F(GameScreenLoopSoundsTest, ReleasingTheSKeyTwiceFromHalfVolumeLeavesFullVolume) {
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    struct Case {
+        int key;
+        double before;
+        double after;
+    };
+    const Case cases[] = {{83, 0.5, 0.0}, {115, 0.0, 1.0}, {83, 1.0, 0.0}, {65, 0.5, 0.5}};
+    for (const Case& c : cases) {
+        mApp.SetSfxVolume(c.before);
+        mScreen->KeyUp(c.key);
+        EXPECT_DOUBLE_EQ(mApp.GetSfxVolume(), c.after) << c.key << " from " << c.before;
+    }
+    mApp.SetSfxVolume(0.5);
+    mScreen->KeyUp(83);
+    mScreen->KeyUp(83);
+    EXPECT_DOUBLE_EQ(mApp.GetSfxVolume(), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "GameWindowsTestSupport.h"
+#include "game/GameButton.h"
+#include "game/SelectPlayerNameWindow.h"
+#include "widgets/EditWidget.h"
+
+using namespace GameWindowsTest;
+using Lumo::SelectPlayerNameWindow;
+
+namespace {
+
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyEnter = 13;
+constexpr wchar_t kCharPaste = 22;
+
+class SelectPlayerNameWindowTest : public GameWindowsFixture {
+protected:
+    void SetUp() override {
+        GameWindowsFixture::SetUp();
+        HostOn(mMainMenu);
+        mWindow = dynamic_cast<SelectPlayerNameWindow*>(
+            mManager->ShowWindow("SelectPlayerNameWindow", false));
+        ASSERT_NE(mWindow, nullptr);
+        mWindow->CompleteEffects();
+        mEdit = mWindow->GetEditField();
+        mEdit->SetFont(&mFont, nullptr);
+        mGame->mLog.clear();
+    }
+    void Type(const std::wstring& text) {
+        for (wchar_t c : text) {
+            mEdit->CharInput(c);
+        }
+    }
+    void PressButton(Lumo::GameButton* button) {
+        Lumo::GUI::MouseEventParams params;
+        button->Clicked.Raise(button, params);
+    }
+    bool IsOpen() const { return mMainMenu.HasChild(mWindow); }
+
+    FakeScreen mMainMenu;
+    SelectPlayerNameWindow* mWindow = nullptr;
+    Lumo::EditWidget* mEdit = nullptr;
+};
+
+TEST_F(SelectPlayerNameWindowTest, TheWindowSitsAt200AndTheFieldHasTheFocus) {
+    EXPECT_EQ(mWindow->GetRect(), Lumo::Rect(200, 200, 350, 400));
+    EXPECT_EQ(Focus(), mEdit);
+    EXPECT_EQ(mEdit->mParent, mWindow);
+}
+
+TEST_F(SelectPlayerNameWindowTest, ABlankIsRefusedSoTwoWordsJoin) {
+    Type(L"ab cd");
+    EXPECT_EQ(mWindow->GetEnteredName(), L"abcd");
+}
+
+TEST_F(SelectPlayerNameWindowTest, TheNinthCharacterIsRefusedAndOneMoreFitsAfterADelete) {
+    Type(L"abcdefghi");
+    EXPECT_EQ(mWindow->GetEnteredName(), L"abcdefgh");
+    mEdit->KeyDown(kKeyBackspace);
+    Type(L"xy");
+    EXPECT_EQ(mWindow->GetEnteredName(), L"abcdefgx");
+}
+
+TEST_F(SelectPlayerNameWindowTest, EnterOnAnEmptyFieldDoesNothingAndWithANameAcceptsIt) {
+    mEdit->KeyDown(kKeyEnter);
+    EXPECT_TRUE(IsOpen());
+    Type(L"Mira_7");
+    mEdit->KeyDown(kKeyEnter);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::NAME_ACCEPTED);
+    EXPECT_EQ(mWindow->GetEnteredName(), L"Mira_7");
+    EXPECT_EQ(mManager->FindOpenWindow("SelectPlayerNameWindow"), nullptr);
+    mGame->ProcessDeferredDeletions();
+}
+
+TEST_F(SelectPlayerNameWindowTest, BackClosesAsCancelledEvenWithAName) {
+    Type(L"Mira");
+    PressButton(mWindow->GetBackButton());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::CANCELLED);
+    mGame->ProcessDeferredDeletions();
+}
+
+TEST_F(SelectPlayerNameWindowTest, OkAcceptsOnlyANameOfTheProfilesRule) {
+    // A paste checks each character against the text before the paste, so
+    // it can bring in more than eight; other ways may bring in anything.
+    mGame->mClipboard = "abcdefghijk";
+    mEdit->CharInput(kCharPaste);
+    ASSERT_EQ(mWindow->GetEnteredName().size(), 11u);
+    for (const std::wstring& bad : {std::wstring(L"abcdefghijk"), std::wstring(L"a.b"),
+                                    std::wstring(L"a b"), std::wstring(L"../x")}) {
+        mEdit->SetText(bad, true);
+        PressButton(mWindow->GetOkButton());
+        EXPECT_TRUE(IsOpen()) << std::string(bad.begin(), bad.end());
+        mEdit->KeyDown(kKeyEnter);
+        EXPECT_TRUE(IsOpen()) << std::string(bad.begin(), bad.end());
+        EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::CANCELLED);
+    }
+    // Cyrillic letters are word characters.
+    mEdit->SetText(L"\x0418\x0432\x0430\x043d", true);
+    PressButton(mWindow->GetOkButton());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::NAME_ACCEPTED);
+    mGame->ProcessDeferredDeletions();
+}
+
+}  // namespace
