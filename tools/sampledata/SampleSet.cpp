@@ -64,6 +64,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddGaugeRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
+    AddMapPlotRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -118,6 +119,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenShops(mInput, mOutput, error)) {
         return Fail("writing the shops: " + error);
+    }
+    if (!MakeGardenMap(mOutput, error)) {
+        return Fail("writing the map: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
