@@ -98,4 +98,7 @@ std::string Num(double value);
 // decorations (GardenMap.cpp).
 bool MakeGardenMap(OutputFolder& output, std::string& error);
 
+// The page comic a level opens, "" for none (GardenComics.cpp).
+std::string LevelComic(int globalLevel);
+
 }  // namespace SampleData

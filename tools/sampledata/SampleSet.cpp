@@ -13,6 +13,7 @@
 #include "FontMaker.h"
 #include "GameTexts.h"
 #include "Garden.h"
+#include "GardenComics.h"
 #include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
@@ -120,7 +121,7 @@ bool SampleSet::Generate() {
     if (!MakeGardenShops(mInput, mOutput, error)) {
         return Fail("writing the shops: " + error);
     }
-    if (!MakeGardenMap(mOutput, error)) {
+    if (!MakeGardenMap(mOutput, error) || !MakeGardenComics(mOutput, mRecipes, error)) {
         return Fail("writing the map: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
 #include "ManifestWriter.h"
+#include "game/ComicPages.h"
 #include "game/MapLayout.h"
 #include "render/imagelib/PictureLoader.h"
 
@@ -125,6 +127,31 @@ TEST_F(MapSampleTest, PlotsAreOpaqueShapesThatNeverOverlapAndHoldTheirTrees) {
             }
         }
     }
+}
+
+TEST_F(MapSampleTest, EveryLevelComicIsShowableAndHasPages) {
+    TiXmlDocument levels;
+    ASSERT_TRUE(levels.LoadFile(Path("properties/levels.xml").c_str()));
+    // The levels stand in one "Levels" element per group.
+    std::vector<std::string> comics;
+    for (const TiXmlElement* group = levels.FirstChildElement("Levels"); group != nullptr;
+         group = group->NextSiblingElement("Levels")) {
+        for (const TiXmlElement* level = group->FirstChildElement("Level"); level != nullptr;
+             level = level->NextSiblingElement("Level")) {
+            if (const char* name = level->Attribute("open_comix")) {
+                comics.push_back(name);
+            }
+        }
+    }
+    ASSERT_FALSE(comics.empty());
+    for (const std::string& name : comics) {
+        EXPECT_TRUE(Lumo::ComicPages::IsShowable(name, comics)) << name;
+        const int pages = Lumo::ComicPages::LoadPages(name, [](const std::string& path) {
+            return ImageLib::LoadPicture(Path(path + ".png")) != nullptr;
+        });
+        EXPECT_GE(pages, 1) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(Path("properties/mapcomix.xml")));
 }
 
 }  // namespace
