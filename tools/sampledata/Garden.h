@@ -94,4 +94,11 @@ std::string AnimXml(int id, int mode, int start, int end);
 // others with up to six significant digits.
 std::string Num(double value);
 
+// properties/map.xml: the map screen's lands, buttons, garden slots and
+// decorations (GardenMap.cpp).
+bool MakeGardenMap(OutputFolder& output, std::string& error);
+
+// The page comic a level opens, "" for none (GardenComics.cpp).
+std::string LevelComic(int globalLevel);
+
 }  // namespace SampleData

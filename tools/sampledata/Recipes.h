@@ -45,6 +45,7 @@ void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
 void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, falling leaves
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
+void AddMapPlotRecipes(RecipeBook& book);    // the map's land plots
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

@@ -14,6 +14,7 @@
 #include "GameTexts.h"
 #include "GameWindowLayouts.h"
 #include "Garden.h"
+#include "GardenComics.h"
 #include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
@@ -65,6 +66,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddGaugeRecipes(mRecipes);
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
+    AddMapPlotRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -122,6 +124,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeOptionsLayout(mOutput, error)) {
         return Fail("writing the options layout: " + error);
+    }
+    if (!MakeGardenMap(mOutput, error) || !MakeGardenComics(mOutput, mRecipes, error)) {
+        return Fail("writing the map: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

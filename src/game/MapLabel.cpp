@@ -1,0 +1,51 @@
+#include "game/MapLabel.h"
+
+#include <algorithm>
+
+#include "app/AppClock.h"
+#include "game/TextMgr.h"
+
+namespace Lumo {
+
+void MapLabel::Update(bool hovered, int centreX, int centreY, int textWidth, int borderWidth) {
+    if (!hovered) {
+        mShown = false;
+        return;
+    }
+    if (!mShown) {
+        const uint32_t now = mClock.GetTickCount();
+        if (!mClockRead) {
+            // The wait counts from the first time the label is consulted.
+            mClockRead = true;
+            mLastShownMs = now;
+        }
+        if (now - mLastShownMs <= kDelayMs) {
+            return;
+        }
+        mShown = true;
+        mLastShownMs = now;
+        mTargetWidth = textWidth + 10;
+        mRect = Rect{centreX, centreY, 0, 0};
+    }
+    if (mRect.y > centreY - kTargetHeight) {
+        mRect.width = std::min(mRect.width + kStep, borderWidth);
+        mRect.height = std::min(mRect.height + kStep, kTargetHeight);
+        mRect.x = centreX - mRect.width / 2;
+        mRect.y = centreY - mRect.height;
+    } else {
+        mRect.x = centreX - mRect.width / 2;
+        mRect.width = std::min(mRect.width + kStep, mTargetWidth);
+        mRect.height = std::min(mRect.height + kStep, kTargetHeight);
+    }
+}
+
+std::string MapLabel::Text(const TextMgr* texts, int levelIndex, int money) {
+    const auto text = [texts](const char* key) {
+        const char* found = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;
+        return std::string(found != nullptr ? found : "");
+    };
+    return text("IDS_LEVEL") + ": " + std::to_string(levelIndex + 1) + " \n" + text("IDS_MONEY") +
+           ": $" + std::to_string(money);
+}
+
+}  // namespace Lumo
