@@ -6,17 +6,25 @@
 #include "assets/ResourceManager.h"
 #include "core/MersenneTwister.h"
 #include "core/PathUtils.h"
+#include "core/TextUtils.h"
 #include "ext/ResourceManager.h"
+#include "game/ConfigMgr.h"
 #include "game/FadeScreen.h"
+#include "game/FenwoldGUIResourceSet.h"
 #include "game/GameScreen.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
-#include "game/ConfigMgr.h"
+#include "game/Options.h"
+#include "game/PlayerProfile.h"
 #include "game/TextMgr.h"
+#include "game/WindowManager.h"
+#include "render/Rect.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/gui/GUIResourceSet.h"
 #include "world/RandomTable.h"
+#include "world/TLevelMgr.h"
 #include "world/TParticleSystemMgr.h"
 
 namespace Lumo {
@@ -95,6 +103,8 @@ GameApp::~GameApp() {
     mLoadingScreen.reset();
     mMapScreen.reset();
     mLogoScreen.reset();
+    mOptions.reset();
+    mWindowManager.reset();
     if (mResourceManager != nullptr) {
         for (const char* group : {"Init", "LoadingScreen", "Particles"}) {
             ResCatalog::DeleteGroupResources(mResourceManager, group);
@@ -102,6 +112,7 @@ GameApp::~GameApp() {
     }
     mBatchGroups.clear();
     mBatchBinders.clear();
+    mOptionsClosedCallback = nullptr;
     // The screens are gone: no command may act on them while it is deleted.
     mCommandQueue.DiscardAll();
 }
@@ -147,9 +158,11 @@ void GameApp::StartUpGame() {
     AssignCursors();
     LoadAndBindGroup("LoadingScreen");
     LoadAndBindGroup("Particles");
+    mWindowManager = std::make_unique<WindowManager>();
     mConfigMgr = std::make_unique<ConfigMgr>();
     mTextMgr = std::make_unique<TextMgr>();
     mParticleSystemMgr = std::make_unique<TParticleSystemMgr>(mResourceManager);
+    mWindowManager->SetShell(this);
     mParticleSystemMgr->LoadTemplates();
     // The extension layer reads every animation template when it is first
     // used: at start-up, so the files are read before the first frame.
@@ -157,8 +170,11 @@ void GameApp::StartUpGame() {
     CreateScreens();
     mLogoScreen->LoadImages();
     StartScreen(kLogoScreen);
+    mOptions = std::make_unique<Options>(*this);
     LoadMusicTracks();
     PlayMusic(kMainMenuTrack);
+    // The manager owns the set from here on.
+    GUI::GUIResourceManager::GetInstance().SetResourceSet(new FenwoldGUIResourceSet());
 }
 
 void GameApp::AssignCursors() {
@@ -269,17 +285,97 @@ bool GameApp::OnCloseRequested() {
         return true;
     }
     const int shown = mLoadingScreen->GetNextScreen();
-    if (shown == kMainMenuScreen || shown == kMapScreen || shown == kPlayScreen) {
-        // No quit question can be asked yet: the close goes through at once.
-        return false;
+    if (shown != kMainMenuScreen && shown != kMapScreen && shown != kPlayScreen) {
+        return true;
+    }
+    // Clicks and keys queued behind the close must not answer the question.
+    ClearQueuedInput();
+    WindowManager* windows = WindowManager::GetInstance();
+    if (windows == nullptr) {
+        return true;
+    }
+    if (windows->GetCurrentScreen() != nullptr && windows->GetCurrentScreen() == GetPlayScreen()) {
+        windows->ShowWindow("GameQuitMessage", false);
+    } else {
+        windows->ShowWindow("QuitMessage", true);
     }
     return true;
 }
 
 void GameApp::OnMainMenuButton(int id) {
-    if (id == 0) {
-        EndScreen(kMainMenuScreen);
+    switch (id) {
+        case 0:
+            EndScreen(kMainMenuScreen);
+            break;
+        case 2:
+            ShowOptions(Rect(280, 280, 520, 320), 0);
+            break;
+        case 5:
+            if (WindowManager* windows = WindowManager::GetInstance()) {
+                windows->ShowWindow("QuitMessage", false);
+            }
+            break;
+        default:
+            break;
     }
+}
+
+std::wstring GameApp::GetText(const std::string& key) {
+    const char* text = mTextMgr != nullptr ? mTextMgr->GetTextOfKey(key) : nullptr;
+    return text != nullptr ? WidenText(text) : std::wstring();
+}
+
+void GameApp::ShowOptions(const Rect& rect, int mode) {
+    mOptions->SetMode(mode);
+    mOptions->ShowIn(*mWidgetManager, rect);
+}
+
+void GameApp::CloseOptions() {
+    if (mWidgetManager->HasChild(mOptions.get())) {
+        mWidgetManager->RemoveChild(mOptions.get());
+    }
+    StoreSettingFlag("WidescreenAware", mWidescreenAware);
+    if (mOptionsClosedCallback) {
+        mOptionsClosedCallback();
+    }
+}
+
+void GameApp::SetOptionsClosedCallback(std::function<void()> callback) {
+    mOptionsClosedCallback = std::move(callback);
+}
+
+void GameApp::RequestClose() {
+    OnCloseRequested();
+}
+
+Widget* GameApp::GetPlayScreen() {
+    return mGameScreen.get();
+}
+
+bool GameApp::GetShowHints() {
+    return PlayerProfile::GetInstance().mShowHints;
+}
+
+void GameApp::SetShowHints(bool show) {
+    PlayerProfile::GetInstance().mShowHints = show;
+}
+
+void GameApp::SaveProfile() {
+    PlayerProfile::GetInstance().Save();
+}
+
+bool GameApp::GetCurrentLevelTarget(int& globalId, int& targetScore) {
+    TLevelMgr* levels = TLevelMgr::GetInstance();
+    if (levels == nullptr) {
+        return false;
+    }
+    const LevelDesc& level = levels->GetWorld().level;
+    if (level.IsEmpty()) {
+        return false;
+    }
+    globalId = level.global_id;
+    targetScore = level.GetTask(PlayerProfile::GetInstance().mTaskIndex).score;
+    return true;
 }
 
 }  // namespace Lumo

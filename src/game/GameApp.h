@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
+#include "game/GameShell.h"
 #include "world/CmdQueue.h"
 
 namespace Lumo {
@@ -18,14 +20,17 @@ class LoadingScreen;
 class LogoScreen;
 class MainMenuScreen;
 class MapScreen;
+class Options;
 class TParticleSystemMgr;
+class WindowManager;
 class ConfigMgr;
 class TextMgr;
 
 // The game's application object: the framework's application with the
 // game's identity, screen, pacing and volumes, its own start-up, the screens
-// and the application queue through which every change of screen runs.
-class GameApp : public LumoAppBase {
+// and the application queue through which every change of screen runs. The
+// game's windows reach it through the shell it implements.
+class GameApp : public LumoAppBase, public GameShell {
 public:
     // Screen numbers.
     static constexpr int kLoadingScreen = 1;
@@ -50,7 +55,8 @@ public:
     void StartUp() override;
     // No developer key acts in the game.
     bool HandleDebugKey(int key) override;
-    // Ignored while the logo or the loading screen shows.
+    // Ignored while the logo or the loading screen shows; otherwise asks
+    // "GameQuitMessage" on the play screen and "QuitMessage" elsewhere.
     bool OnCloseRequested() override;
     // A failed background group ends the run with the fatal box.
     void Quit() override;
@@ -71,7 +77,7 @@ public:
     // once (a request while one of the same kind and number is queued or
     // running is dropped).
     void StartScreen(int screen);
-    void EndScreen(int screen);
+    void EndScreen(int screen) override;
     // Called by the commands: the screen goes up when its start begins, and
     // comes down (and the flow routes on) when its end has faded out.
     void OnScreenStart(int screen);
@@ -86,8 +92,22 @@ public:
     void LoadMainMenuGroup();
     void DeleteGroups(const std::string& group);
 
-    // The main menu's buttons the application answers: 0 play.
+    // The main menu's buttons the application answers: 0 play, 2 options,
+    // 5 quit.
     void OnMainMenuButton(int id);
+
+    // What the game's windows need of the application.
+    LumoAppBase& GetApp() override { return *this; }
+    std::wstring GetText(const std::string& key) override;
+    void ShowOptions(const Rect& rect, int mode) override;
+    void CloseOptions() override;
+    void SetOptionsClosedCallback(std::function<void()> callback) override;
+    void RequestClose() override;
+    Widget* GetPlayScreen() override;
+    bool GetShowHints() override;
+    void SetShowHints(bool show) override;
+    void SaveProfile() override;
+    bool GetCurrentLevelTarget(int& globalId, int& targetScore) override;
 
     AbstractCmdQueue& GetCommandQueue() { return mCommandQueue; }
     FadeScreen* GetFadeScreen() const { return mFadeScreen.get(); }
@@ -98,6 +118,8 @@ public:
     LogoScreen* GetLogoScreen() const { return mLogoScreen.get(); }
     TParticleSystemMgr* GetParticleSystemMgr() const { return mParticleSystemMgr.get(); }
     TextMgr* GetTextMgr() const { return mTextMgr.get(); }
+    Options* GetOptions() const { return mOptions.get(); }
+    WindowManager* GetWindowManager() const { return mWindowManager.get(); }
     // The error of a background group that failed; empty while none did.
     std::string GetLoadingFailure();
     // The groups of the batch the loading thread works on now (or last).
@@ -129,6 +151,7 @@ private:
 
     int mCurrentMusicTrack = -1;
 
+    std::unique_ptr<WindowManager> mWindowManager;
     std::unique_ptr<ConfigMgr> mConfigMgr;
     std::unique_ptr<TextMgr> mTextMgr;
     std::unique_ptr<TParticleSystemMgr> mParticleSystemMgr;
@@ -138,6 +161,8 @@ private:
     std::unique_ptr<GameScreen> mGameScreen;
     std::unique_ptr<MapScreen> mMapScreen;
     std::unique_ptr<LogoScreen> mLogoScreen;
+    std::unique_ptr<Options> mOptions;
+    std::function<void()> mOptionsClosedCallback;
     AbstractCmdQueue mCommandQueue;
 
     // The batch the loading thread works on: written before it starts.

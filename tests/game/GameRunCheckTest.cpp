@@ -1,7 +1,9 @@
 // The whole game headless: the real application on a fake clock runs the
 // logo, the loading screen and the main menu from the sample data, once
 // recording a demo and once replaying it, and both runs must log the same
-// screens, sounds and music at the same updates.
+// screens, sounds and music at the same updates. On the main menu the close
+// box asks "QuitMessage" (Escape answers no and the game runs on) and the
+// options dialog changes the music volume.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,11 +16,14 @@
 #include "catalog/ResCatalog.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
+#include "game/GameWindow.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
+#include "game/Options.h"
 #include "game/PlayerProfile.h"
+#include "game/WindowManager.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "widgets/WidgetManager.h"
@@ -43,8 +48,56 @@ public:
     std::vector<std::string> mLog;
 };
 
+// What the windows show: the open quit question, the focus and the volumes,
+// logged whenever they change.
+std::string WindowState(CheckedGame& app) {
+    Lumo::WindowManager* windows = app.GetWindowManager();
+    Lumo::GameWindow* quit = windows->FindOpenWindow("QuitMessage");
+    const bool optionsShown = app.mWidgetManager->HasChild(app.GetOptions());
+    std::string state = std::string("quit ") + (quit != nullptr ? "open" : "closed");
+    state += std::string(" focus ") +
+             (quit != nullptr && app.mWidgetManager->mFocusWidget == quit ? "quit" : "other");
+    state += std::string(" options ") + (optionsShown ? "shown" : "hidden");
+    state += " music " + std::to_string(app.GetMusicVolume());
+    return state;
+}
+
+// Acts once per update, "since" updates after the main menu came up, and
+// logs the window state when it changed.
+void CheckMainMenu(CheckedGame& app, int since, bool record, std::string& last) {
+    if (since == 10) {
+        app.WindowProc({0, Msg::Close, 0, 0});
+    }
+    if (since == 20 && record) {
+        app.mInputQueue.Append({0, Msg::KeyDown, 27, 0});
+        app.mInputQueue.Append({0, Msg::KeyUp, 27, 0});
+    }
+    if (since == 40) {
+        app.OnMainMenuButton(2);
+    }
+    if (since == 50) {
+        app.GetOptions()->SliderMoved(Lumo::Options::MUSIC, 0.25);
+    }
+    // Back to where it was: the volume is stored when the game ends, and the
+    // replay must start from the same settings as the recording.
+    if (since == 55) {
+        app.GetOptions()->SliderMoved(Lumo::Options::MUSIC, 0.5);
+    }
+    if (since == 60) {
+        app.GetOptions()->ButtonReleased(Lumo::Options::OK);
+    }
+    const std::string state = WindowState(app);
+    if (state != last) {
+        app.Log(state);
+        last = state;
+    }
+}
+
 // Runs until the main menu has been up for a while; while recording, clicks
-// during the first logo picture and on a ripening fruit.
+// during the first logo picture and on a ripening fruit. On the main menu
+// both runs press the window's close box and open the options (the menu has
+// no buttons of its own yet), and the recording answers the quit question
+// with Escape; the replay gets that key from the demo.
 std::vector<std::string> RunGame(bool record) {
     const char* argv[] = {"fenwold", record ? "-record" : "-play"};
     Lumo::SetProgramArguments(2, argv);
@@ -57,6 +110,8 @@ std::vector<std::string> RunGame(bool record) {
     bool clickedLogo = false;
     bool clickedFruit = false;
     int menuSince = -1;
+    int checkedUpdate = -1;
+    std::string windowState;
     auto click = [app](int x, int y) {
         for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
             app->mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
@@ -96,6 +151,10 @@ std::vector<std::string> RunGame(bool record) {
         }
         if (shown[1] && menuSince < 0) {
             menuSince = app->mUpdateCount;
+        }
+        if (menuSince >= 0 && app->mUpdateCount != checkedUpdate) {
+            checkedUpdate = app->mUpdateCount;
+            CheckMainMenu(*app, app->mUpdateCount - menuSince, record, windowState);
         }
         if (menuSince >= 0 && app->mUpdateCount >= menuSince + 100) {
             break;
@@ -141,6 +200,24 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
               (std::vector<std::string>{"start 5", "end 5", "start 1", "end 1", "start 2"}));
     EXPECT_EQ(music, (std::vector<std::string>{"music 4"}));
     EXPECT_NE(text.find("sound SOUND_worm_eating_fruit"), std::string::npos);
+    // The close box asks first; no closes the question and the game runs on.
+    std::vector<std::string> states;
+    for (const std::string& line : recorded) {
+        const std::string what = line.substr(line.find(' ') + 1);
+        if (what.rfind("quit", 0) == 0) {
+            states.push_back(what);
+        }
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{
+                          "quit closed focus other options hidden music 0.500000",
+                          "quit open focus quit options hidden music 0.500000",
+                          "quit closed focus other options hidden music 0.500000",
+                          "quit closed focus other options shown music 0.500000",
+                          "quit closed focus other options shown music 0.250000",
+                          "quit closed focus other options shown music 0.500000",
+                          "quit closed focus other options hidden music 0.500000",
+                      }));
+    EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
 
     const std::vector<std::string> replayed = RunGame(false);
     EXPECT_EQ(replayed, recorded);

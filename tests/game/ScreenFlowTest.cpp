@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "game/PlayerProfile.h"
 #include "game/ScreenCommands.h"
+#include "game/WindowManager.h"
 
 namespace {
 
@@ -144,14 +145,34 @@ TEST_F(ScreenFlowTest, ALevelChosenOnTheMapStartsThePlayScreenWithIt) {
 
 TEST_F(ScreenFlowTest, ACloseRequestIsIgnoredDuringTheLogoAndTheLoadingScreen) {
     FlowApp app;
+    Lumo::WindowManager windows;
+    windows.SetShell(&app);
     ScreenWatch watch(app);
     app.StartScreen(GameApp::kLogoScreen);
     app.Step();
     EXPECT_TRUE(app.OnCloseRequested());  // logo
     ASSERT_TRUE(watch.StepUntilShown(app.GetLoadingScreen(), 2000));
     EXPECT_TRUE(app.OnCloseRequested());  // loading
+    EXPECT_EQ(windows.FindOpenWindow("QuitMessage"), nullptr);
     ASSERT_TRUE(watch.StepUntilShown(app.GetMainMenuScreen(), 2000));
-    EXPECT_FALSE(app.OnCloseRequested());  // the main menu: the close goes through
+    // The main menu: the close asks first and the game runs on meanwhile.
+    EXPECT_TRUE(app.OnCloseRequested());
+    EXPECT_NE(windows.FindOpenWindow("QuitMessage"), nullptr);
+    EXPECT_FALSE(app.mQuitRequested);
+}
+
+TEST_F(ScreenFlowTest, OnThePlayScreenTheCloseAsksTheInGameQuestion) {
+    FlowApp app;
+    Lumo::WindowManager windows;
+    windows.SetShell(&app);
+    ScreenWatch watch(app);
+    app.GetLoadingScreen()->SetNextScreen(GameApp::kPlayScreen);
+    app.StartScreen(GameApp::kPlayScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetGameScreen(), 2000));
+    ASSERT_EQ(windows.GetCurrentScreen(), app.GetGameScreen());
+    EXPECT_TRUE(app.OnCloseRequested());
+    EXPECT_NE(windows.FindOpenWindow("GameQuitMessage"), nullptr);
+    EXPECT_EQ(windows.FindOpenWindow("QuitMessage"), nullptr);
 }
 
 TEST_F(ScreenFlowTest, AnyDialogButtonClosesItsDialog) {
