@@ -113,8 +113,7 @@ public:
     virtual void FinishSystemDialog();
     virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
                                    unsigned type);
-    int ShowMessageBox(const std::string& text, const std::string& caption,
-                       unsigned type) override;
+    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type) override;
     virtual void ShowFatalErrorWide(const std::wstring& text);
     void ShowFatalError(const std::string& text) override;
     // Appends one line to "ScrError.txt" (screen-saver mode reports there).
@@ -266,7 +265,9 @@ public:
     void LaunchCursorThread();
 
     // Settings values under the registry key ("Sub\Name" addresses a sub-key).
-    bool StoreSettingString(const std::string& text, const std::string& valueName) override;
+    bool StoreSettingString(const std::string& text, const std::string& valueName);
+    bool StoreUnrecordedSettingString(const std::string& text,
+                                      const std::string& valueName) override;
     bool StoreSettingInt(int value, const std::string& valueName);
     bool StoreSettingFlag(const std::string& valueName, bool flag);
     bool FetchSettingString(const std::string& valueName, std::string& text);

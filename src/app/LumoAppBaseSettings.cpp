@@ -76,6 +76,19 @@ bool LumoAppBase::StoreSettingString(const std::string& text, const std::string&
     return WriteSettingValue(valueName, Platform::SettingType::String, text.data(), text.size());
 }
 
+bool LumoAppBase::StoreUnrecordedSettingString(const std::string& text,
+                                               const std::string& valueName) {
+    if (mRegKey.empty()) {
+        return false;
+    }
+    const bool written = mSettingsStore->Write(mRegKey, valueName, Platform::SettingType::String,
+                                               text.data(), text.size());
+    if (!written) {
+        WarnSettingsNotSaved(mSettingsStore->FileFor(mRegKey, valueName));
+    }
+    return written;
+}
+
 bool LumoAppBase::StoreSettingInt(int value, const std::string& valueName) {
     const uint32_t word = static_cast<uint32_t>(value);
     return WriteSettingValue(valueName, Platform::SettingType::DWord, &word, sizeof(word));

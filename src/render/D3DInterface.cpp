@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/CritSect.h"
-#include "render/RenderHost.h"
 #include "platform/display/RenderDevice.h"
 #include "render/DDInterface.h"
 #include "render/DXErrorName.h"
 #include "render/MemoryImage.h"
+#include "render/RenderHost.h"
 
 namespace Lumo {
 
@@ -237,9 +238,15 @@ bool D3DInterface::CheckD3DError(int32_t result, const char* label) {
     if (result >= 0) {
         return false;
     }
-    sErrorText = std::string(label) + ": " + DXErrorName(static_cast<uint32_t>(result));
+    std::string text = std::string(label) + ": " + DXErrorName(static_cast<uint32_t>(result));
+    // A failing call usually fails on every draw of the frame: its record is
+    // written once.
+    if (text == sErrorText) {
+        return true;
+    }
+    sErrorText = std::move(text);
     if (mDisplay != nullptr && mDisplay->GetApp() != nullptr) {
-        mDisplay->GetApp()->StoreSettingString(sErrorText, "Test3D\\RuntimeError");
+        mDisplay->GetApp()->StoreUnrecordedSettingString(sErrorText, "Test3D\\RuntimeError");
     }
     return true;
 }

@@ -66,8 +66,11 @@ public:
     virtual void DemoSyncBool(bool& value) = 0;
     // The settings key the 3D test keeps its cache under.
     virtual std::string GetSettingsKey() const = 0;
-    // Writes one string value under the settings key ("Test3D\\RuntimeError").
-    virtual bool StoreSettingString(const std::string& text, const std::string& valueName) = 0;
+    // Writes one string value under the settings key ("Test3D\\RuntimeError")
+    // outside any demo: whether a draw fails depends on the machine, not on the
+    // demo, so the write must not be a step that a replay has to repeat.
+    virtual bool StoreUnrecordedSettingString(const std::string& text,
+                                              const std::string& valueName) = 0;
 };
 
 // The process's host, set by the application object while it lives; what a

@@ -145,7 +145,9 @@ public:
     void DemoSyncString(std::string&) override {}
     void DemoSyncBool(bool&) override {}
     std::string GetSettingsKey() const override { return "Test"; }
-    bool StoreSettingString(const std::string&, const std::string&) override { return true; }
+    bool StoreUnrecordedSettingString(const std::string&, const std::string&) override {
+        return true;
+    }
 
     // The number of uses of a shared picture, 0 when it is not in the table.
     int UsesOf(const std::string& file) {

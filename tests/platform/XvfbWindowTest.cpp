@@ -92,4 +92,71 @@ TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
     }
 }
 
+// The X window's size as the server has it, from xwininfo; false without it.
+bool ServerWindowSize(const std::string& title, int& width, int& height) {
+    if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) {
+        return false;
+    }
+    const std::string command = "xwininfo -name " + title + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return false;
+    }
+    width = height = -1;
+    char line[256];
+    while (std::fgets(line, sizeof(line), pipe)) {
+        std::sscanf(line, "  Width: %d", &width);
+        std::sscanf(line, "  Height: %d", &height);
+    }
+    pclose(pipe);
+    return width > 0 && height > 0;
+}
+
+// A bare X server has no window manager to grant full screen: the window must
+// cover the desktop by itself, or SDL draws the desktop-sized picture into a
+// smaller window and the player sees a cut, shifted piece of it.
+TEST(XvfbWindowTest, AFullScreenWindowCoversTheDesktopWithoutAWindowManager) {
+    if (!X11TestWanted()) {
+        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowSettings settings;
+    settings.title = "FenwoldXvfbFullScreen";
+    settings.clientWidth = 640;
+    settings.clientHeight = 480;
+    settings.fullScreen = true;
+    std::string error;
+    auto window = Window::Create(settings, &error);
+    ASSERT_NE(window, nullptr) << error;
+    window->Show(true);
+    const IntRect desktop = GetDesktopBounds();
+    ASSERT_GT(desktop.width, 0);
+
+    std::vector<uint32_t> picture(640 * 480, 0xFF204060u);
+    for (int frame = 0; frame < 20; ++frame) {
+        WindowMessage message;
+        while (PeekWindowMessage(message)) {
+        }
+        ASSERT_TRUE(window->Present(picture.data(), 640));
+    }
+    int width = 0;
+    int height = 0;
+    if (ServerWindowSize(settings.title, width, height)) {
+        EXPECT_EQ(width, desktop.width);
+        EXPECT_EQ(height, desktop.height);
+    }
+    // The picture is fitted into the middle of the desktop, black around it.
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(window->ReadBack(shown, width, height));
+    ASSERT_EQ(width, desktop.width);
+    ASSERT_EQ(height, desktop.height);
+    const IntRect area = window->PresentationRect();
+    const auto at = [&](int x, int y) {
+        return shown[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(area.x + 1, area.y + 1), 0x204060u);
+    EXPECT_EQ(at(area.x + area.width - 2, area.y + area.height - 2), 0x204060u);
+    EXPECT_EQ(at(area.x + area.width / 2, area.y + area.height / 2), 0x204060u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/display/RenderDevice.h"
@@ -135,4 +136,32 @@ TEST(RenderDevice, ASystemResetRebuildsTheDeviceBeforeItsNextUseAndIsReportedOnc
         ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), quad, 4), 0);
         EXPECT_EQ(Read(*device, target.get(), 0, 0), red);
     }
+}
+
+// Clipping a polygon to a texture tile computes its new corners by
+// interpolation, which can land a hair outside [0, 1]; SDL would refuse such a
+// draw whole, and the frame would fail. The draw goes through and shows the tile.
+TEST(RenderDevice, TextureCoordinatesRoundedPastTheTileEdgeStillDraw) {
+    auto device = Offscreen(8, 8);
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(8, 8, target), 0);
+    std::shared_ptr<RenderTexture> texture;
+    ASSERT_GE(device->CreateTexture(4, 4, TextureFormat::A8R8G8B8, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_GE(texture->Lock(texels, pitch), 0);
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
+        std::fill(row, row + 4, 0xFF3060C0u);
+    }
+    ASSERT_GE(texture->Unlock(true), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    const float over = 1.0000001f;
+    const float under = -0.0000001f;
+    const RenderVertex fan[4] = {{-0.5f, -0.5f, 0xFFFFFFFF, under, under},
+                                 {3.5f, -0.5f, 0xFFFFFFFF, over, under},
+                                 {3.5f, 3.5f, 0xFFFFFFFF, over, over},
+                                 {-0.5f, 3.5f, 0xFFFFFFFF, under, over}};
+    ASSERT_GE(device->Draw(Primitive::TriangleFan, texture.get(), fan, 4), 0);
+    EXPECT_EQ(Read(*device, target.get(), 1, 1), 0xFF3060C0u);
 }

@@ -305,7 +305,10 @@ public:
             out.color =
                 SDL_Color{static_cast<Uint8>(in.color >> 16), static_cast<Uint8>(in.color >> 8),
                           static_cast<Uint8>(in.color), static_cast<Uint8>(in.color >> 24)};
-            out.tex_coord = SDL_FPoint{in.u, in.v};
+            // SDL refuses a whole draw when one texture coordinate lies outside
+            // [0, 1]; callers clip to that range, so only rounding of the
+            // clipped edges lands outside, and clamping it changes no texel.
+            out.tex_coord = SDL_FPoint{std::clamp(in.u, 0.0f, 1.0f), std::clamp(in.v, 0.0f, 1.0f)};
         }
         mIndices.clear();
         switch (primitive) {

@@ -20,10 +20,24 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     Uint32 flags = SDL_WINDOW_HIDDEN;
     int x = settings.x;
     int y = settings.y;
+    int width = settings.clientWidth;
+    int height = settings.clientHeight;
     if (settings.fullScreen) {
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-        x = SDL_WINDOWPOS_UNDEFINED;
-        y = SDL_WINDOWPOS_UNDEFINED;
+        // Full screen is asked of the window manager; without one (a bare X
+        // server) the window keeps the size it was made with while SDL draws
+        // for the whole desktop, so it is made as large as the desktop and at
+        // its corner in the first place.
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            x = desktop.x;
+            y = desktop.y;
+            width = desktop.w;
+            height = desktop.h;
+        } else {
+            x = SDL_WINDOWPOS_UNDEFINED;
+            y = SDL_WINDOWPOS_UNDEFINED;
+        }
     } else if (settings.maximizeBox) {
         // A maximise box needs a resizable frame here; the minimum and maximum
         // sizes below keep the client area fixed until it is maximised.
@@ -32,8 +46,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     if (settings.hidden) {
         flags = SDL_WINDOW_HIDDEN;
     }
-    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), x, y, settings.clientWidth,
-                                          settings.clientHeight, flags);
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
     if (!window) {
         if (error) {
             *error = SDL_GetError();
