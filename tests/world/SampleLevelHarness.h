@@ -170,6 +170,19 @@ protected:
     }
     virtual void PestsStep(float) {}
     virtual void DevicesStep(float) {}
+    // Notices of the trees and the gardener for whatever plays beside him.
+    virtual void LeafTornOff(Lumo::tshape*) {}
+    virtual void BranchTornOff(Lumo::tshape*) {}
+    virtual void FruitRotted(Lumo::tshape*) {}
+    // Before a harvested fruit leaves its tree.
+    virtual void FruitTaken(Lumo::tshape*) {}
+    // At the end of each look of the gardener.
+    virtual void GardenerLooks() {}
+    // Over the drawn level, under the gauges.
+    virtual void DrawOverLevel(Lumo::Graphics&) {}
+
+    void Note(const std::string& name) { mRecorder.entries.push_back({mRecorder.now, name, -1}); }
+    double Now() const { return mRecorder.now; }
 
     std::vector<Lumo::titem_tree*> Trees() {
         std::vector<Lumo::titem_tree*> trees;
@@ -376,6 +389,7 @@ private:
                 }
             }
         }
+        GardenerLooks();
     }
 
     // Every falling leaf not yet caught goes onto its own ready bud.
@@ -399,6 +413,7 @@ private:
     }
 
     void Harvest(Lumo::tree& tree, Lumo::tfruit* fruit) {
+        FruitTaken(fruit);
         mScore += tree.get_kind().GetCost(0, fruit->get_image_name());
         Note("harvest " + fruit->get_image_name());
         Lumo::tfruit* copy = Lumo::tfruit::detach(fruit, false);
@@ -437,6 +452,7 @@ private:
             node->draw(graphics);
             graphics.PopState();
         }
+        DrawOverLevel(graphics);
         DrawGauges(graphics);
         mPicture.assign(canvas.AccessPixels(),
                         canvas.AccessPixels() + kScreenWidth * kScreenHeight);
@@ -460,7 +476,26 @@ private:
         }
     }
 
-    void Note(const std::string& name) { mRecorder.entries.push_back({mRecorder.now, name, -1}); }
+    // The trees' log, passing the notices pests care for on to the hooks.
+    class Recorder : public TreeTest::EventRecorder {
+    public:
+        explicit Recorder(SampleLevelHarness* owner) : mOwner(owner) {}
+        void on_leaf_torn_off(Lumo::tshape* leaf) override {
+            EventRecorder::on_leaf_torn_off(leaf);
+            mOwner->LeafTornOff(leaf);
+        }
+        void on_branch_torn_off(Lumo::tshape* branch) override {
+            EventRecorder::on_branch_torn_off(branch);
+            mOwner->BranchTornOff(branch);
+        }
+        void on_fruit_rotted(Lumo::tshape* fruit) override {
+            EventRecorder::on_fruit_rotted(fruit);
+            mOwner->FruitRotted(fruit);
+        }
+
+    private:
+        SampleLevelHarness* mOwner;
+    };
 
     SampleResources mResources;
     Lumo::TNodeAffMgr mAffectors;
@@ -470,7 +505,7 @@ private:
     Lumo::TLevelMgr mLevels;
     bool mOk = false;
     GardenPlan mPlan;
-    TreeTest::EventRecorder mRecorder;
+    Recorder mRecorder{this};
     float mFadeTimeMax = 0.0f;
     std::vector<float> mGeneratorClocks;
     size_t mNextEvent = 0;
