@@ -124,6 +124,10 @@ TEST_P(PestFortyLevelsTest, TheGardenerReachesTheFirstTaskWithPestsInPlay) {
         ASSERT_TRUE(level.Begin(globalId, LevelTest::GardenPlan())) << globalId;
         const Lumo::LevelTask task = level.Level().GetTask(0);
         level.Run(task.time, task.score);
+        // Pests were in play wherever the level sends any.
+        if (!level.Level().pest_events.empty()) {
+            EXPECT_GT(CountContaining(level.Log(), " appeared "), 0) << "level " << globalId;
+        }
         EXPECT_GE(level.Score(), task.score)
             << "level " << globalId << " with " << CountContaining(level.Log(), " appeared ")
             << " pests";
