@@ -66,8 +66,8 @@ public:
         }
     }
 
-    // The level start, then the devices heard, the weather begun fair and
-    // the pest clock at 0. The level's events can be changed before Begin.
+    // The level start, then the devices in the level's slice heard, the
+    // weather begun fair and the pest clock at 0.
     bool Begin(int globalId, const GardenPlan& plan) {
         if (!Start(globalId, plan)) {
             return false;
@@ -94,7 +94,6 @@ public:
     // Each second the climate and the screen's factors go into the log.
     void SetClimateLog(bool on) { mClimateLog = on; }
 
-    int DeviceCount() const { return static_cast<int>(mDevices.size()); }
     const std::vector<std::string>& ScreenCalls() const { return mScreen.calls; }
 
     void on_pest_appeared(Lumo::tpest* pest) override { Note("appeared " + pest->get_str_id()); }
@@ -132,9 +131,10 @@ protected:
         }
     }
 
-    // The spawner: the level's pest events by the pest clock, its raven
-    // events by the same clock, dead pests removed, once a second the
-    // ravens raise the alarm of the scarecrows.
+    // The spawner: the level's pest events by the pest clock, dead pests
+    // removed, once a second the ravens raise the alarm of the scarecrows.
+    // The gardener spreads no manure that would start a raven clock, so the
+    // raven events run on the pest clock too, to keep ravens in play.
     void PestsStep(float dt) override {
         const Lumo::LevelDesc& level = Level();
         const float end = mPestClock + dt;
