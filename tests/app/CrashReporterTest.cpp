@@ -18,6 +18,7 @@
 
 #include "LocalHttpServer.h"
 #include "TempDir.h"
+#include "X11Tests.h"
 #include "app/CrashHandler.h"
 #include "app/CrashReporter.h"
 #include "app/CrashReporterApp.h"
@@ -42,11 +43,7 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-bool X11TestWanted() {
-    const char* wanted = std::getenv("FENWOLD_TEST_X11");
-    const char* display = std::getenv("DISPLAY");
-    return wanted && std::string(wanted) == "1" && display && display[0] != '\0';
-}
+using LumoTest::X11TestWanted;
 
 // The distinct pixel values of a 32-bit X window dump.
 size_t CountXwdColours(const std::string& dump) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "X11Tests.h"
 #include "platform/window/ScreenSaverMonitor.h"
 #include "platform/window/Window.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 using namespace Lumo::Platform;
 
-bool X11TestWanted() {
-    const char* wanted = std::getenv("FENWOLD_TEST_X11");
-    const char* display = std::getenv("DISPLAY");
-    return wanted && std::string(wanted) == "1" && display && display[0] != '\0';
-}
+using LumoTest::X11TestWanted;
 
 std::unique_ptr<Window> OpenSmallWindow() {
     WindowSettings settings;

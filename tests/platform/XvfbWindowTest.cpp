@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "X11Tests.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
 
@@ -18,11 +19,7 @@ namespace {
 
 using namespace Lumo::Platform;
 
-bool X11TestWanted() {
-    const char* wanted = std::getenv("FENWOLD_TEST_X11");
-    const char* display = std::getenv("DISPLAY");
-    return wanted && std::string(wanted) == "1" && display && display[0] != '\0';
-}
+using LumoTest::X11TestWanted;
 
 // Width and height from a PNG file's header.
 bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height) {

@@ -15,6 +15,7 @@
 #include "DisplayTestSupport.h"
 #include "GoldenCompare.h"
 #include "GoldenScene.h"
+#include "X11Tests.h"
 #include "platform/window/Window.h"
 
 using namespace Lumo;
@@ -107,9 +108,7 @@ TEST_P(GoldenSceneTest, MatchesItsPicture) {
 // machine's own renderer (Mesa under Xvfb). Runs only when asked to, under an X
 // server:  FENWOLD_TEST_X11=1 xvfb-run -a build/bin/test_render --gtest_filter='Roads/*Window*'
 TEST_P(GoldenSceneTest, MatchesItsPictureInARealWindow) {
-    const char* wanted = std::getenv("FENWOLD_TEST_X11");
-    const char* x11 = std::getenv("DISPLAY");
-    if (wanted == nullptr || std::string(wanted) != "1" || x11 == nullptr || x11[0] == '\0') {
+    if (!LumoTest::X11TestWanted()) {
         GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
