@@ -17,6 +17,9 @@
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
+#include "render/TexVertex.h"
 #include "world/TCamera.h"
 #include "world/TFruit.h"
 #include "world/TItemTree.h"
@@ -71,6 +74,26 @@ public:
     void EncourageFirst(const std::string& scene, int, int) override { texts.push_back(scene); }
     int hurryUps = 0;
     std::vector<std::string> texts;
+};
+
+// Logs the fills and the textured triangles drawn on it.
+class FillLog : public Lumo::Image {
+public:
+    FillLog() {
+        mWidth = 800;
+        mHeight = 600;
+    }
+    void FillRect(const Lumo::Rect& rect, const Lumo::Color& color, int) override {
+        fills.push_back(std::to_string(rect.mWidth) + "x" + std::to_string(rect.mHeight) +
+                        " alpha " + std::to_string(color.mAlpha));
+    }
+    void DrawTexturedTriangles(Lumo::Image*, const Lumo::TexVertex (*triangles)[3], int count,
+                               const Lumo::Rect&, const Lumo::Color&, int, float, float,
+                               bool) override {
+        rayAlpha = count > 0 ? static_cast<int>(triangles[0][0].mColor >> 24) : -1;
+    }
+    std::vector<std::string> fills;
+    int rayAlpha = -1;
 };
 
 class GameScreenTest : public ::testing::Test {
@@ -340,6 +363,23 @@ TEST_F(GameScreenTest, NoHurryUpOnceTheTargetIsReached) {
     mScreen->GetStats().elapsed = TaskTime() * 0.9f;
     Frame();
     EXPECT_EQ(mCombos->hurryUps, 0);
+}
+
+TEST_F(GameScreenTest, TheBrightnessShadesTheSceneAndTheSunLightsTheRays) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    for (float brightness : {1.0f, 0.7f}) {
+        FillLog target;
+        Lumo::Graphics graphics(&target);
+        mScreen->SetBrightnessFactor(brightness);
+        mScreen->SetSunFactor(0.5f);
+        mScreen->Draw(graphics);
+        if (brightness == 1.0f) {
+            EXPECT_TRUE(target.fills.empty());
+        } else {
+            EXPECT_EQ(target.fills, (std::vector<std::string>{"800x600 alpha 77"}));
+        }
+        EXPECT_EQ(target.rayAlpha, 127);
+    }
 }
 
 TEST_F(GameScreenTest, AHarvestScoresSoundsPannedAndShowsItsValueUnlessItIsWorthNothing) {
