@@ -194,7 +194,12 @@ void GameScreen::CheckHurryUp() {
 
 void GameScreen::Draw(Graphics& graphics) {
     if (Image* background = ResCatalog::BACKGROUND1) {
-        graphics.DrawImageStretched(background, 0, 0, mWidth, mHeight);
+        // A background of the screen's size needs no stretching.
+        if (background->GetWidth() == mWidth && background->GetHeight() == mHeight) {
+            graphics.DrawImage(background, 0, 0);
+        } else {
+            graphics.DrawImageStretched(background, 0, 0, mWidth, mHeight);
+        }
     }
     DrawLayers(graphics);
     DrawLightRays(graphics);
