@@ -89,7 +89,8 @@ void GameScreen::UpdateSmooth(float amount) {
         mHud->SetTodayScore(mStats.todayScore);
         mHud->SetTotalMoney(PlayerProfile::GetInstance().mMoney);
     }
-    if (mLevelState == kLevelRunning && !mPaused) {
+    // Without a level (none could be started) there is no clock to run.
+    if (mLevelState == kLevelRunning && !mPaused && mPointer != nullptr) {
         AdvanceClock(dt);
     }
     if (ParticleSystem* burst = GetEffect(kHarvestBurstSlot)) {

@@ -182,6 +182,14 @@ TEST_F(GameScreenTest, AnUnknownLevelAnswersFalseAndLeavesTheLevelShown) {
     EXPECT_NE(mScreen->GetPointerTarget(), nullptr);
 }
 
+TEST_F(GameScreenTest, WithoutALevelTheClockDoesNotRunAndNothingIsStored) {
+    EXPECT_FALSE(mScreen->StartLevel(999));
+    Frame();
+    EXPECT_EQ(mScreen->GetLevelState(), GameScreen::kLevelRunning);
+    EXPECT_EQ(mScreen->GetStats().elapsed, 0.0f);
+    EXPECT_EQ(Lumo::PlayerProfile::GetInstance().CountWonLevels(), 0);
+}
+
 TEST_F(GameScreenTest, ALevelStartsWithBareTrunksOverItsSliceAndItsStartWindowQueued) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     EXPECT_EQ(Camera().get_position_2d().x, 800.0f * kDeviceLevel);
