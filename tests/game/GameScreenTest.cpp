@@ -11,6 +11,7 @@
 #include "../world/SampleLevelHarness.h"
 #include "TempDir.h"
 #include "catalog/ResCatalog.h"
+#include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
@@ -371,6 +372,20 @@ TEST_F(GameScreenTest, NoHurryUpOnceTheTargetIsReached) {
     mScreen->GetStats().elapsed = TaskTime() * 0.9f;
     Frame();
     EXPECT_EQ(mCombos->hurryUps, 0);
+}
+
+TEST_F(GameScreenTest, TheLevelsCloudsDriftWithTheFrames) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    Frame();
+    const std::vector<Lumo::titem*>& clouds = mScreen->GetClouds()->GetClouds();
+    ASSERT_FALSE(clouds.empty());
+    const float x = clouds.front()->get_world_position_2d().x;
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame();
+    }
+    const float factor = mScreen->GetLevelMgr()->GetShiftMult(clouds.front()->get_layer());
+    EXPECT_NEAR(clouds.front()->get_world_position_2d().x, x + 40.0f * factor, 0.01f);
 }
 
 TEST_F(GameScreenTest, TheBrightnessShadesTheSceneAndTheSunLightsTheRays) {
