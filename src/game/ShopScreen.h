@@ -77,6 +77,7 @@ public:
     int GetSelectedItem() const { return mSelectedItem; }
     // The item the selection names on the current page, or none.
     const ShopItem* GetSelectedShopItem() const;
+    const ShopLayout& GetLayout() const { return mLayout; }
     const std::vector<ShopBookmark>& GetBookmarks() const { return mLayout.bookmarks; }
     const std::vector<ShopListSlot>& GetSlots() const { return mLayout.slots; }
     // Null before the layout is read and after it failed.

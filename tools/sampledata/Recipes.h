@@ -46,6 +46,9 @@ void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, fal
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
 void AddMapPlotRecipes(RecipeBook& book);    // the map's land plots
+// The shops' journal, bookmarks, list labels, preview, badges and letter; its
+// bookmark icons reuse the garden item and device recipes, so it comes last.
+void AddShopRecipes(RecipeBook& book);
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);
