@@ -5,6 +5,7 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
+#include "core/TextUtils.h"
 #include "game/TextMgr.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -17,11 +18,7 @@ namespace {
 std::wstring TextOfIndex(unsigned index) {
     const TextMgr* texts = TextMgr::GetInstance();
     const char* text = texts != nullptr ? texts->GetText(index) : nullptr;
-    std::wstring wide;
-    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    }
-    return wide;
+    return WidenText(text != nullptr ? text : "");
 }
 
 std::wstring TextOfKey(const char* key) {

@@ -5,6 +5,7 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
+#include "core/TextUtils.h"
 #include "game/ConfigMgr.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
@@ -52,21 +53,10 @@ PlayerProfile& Profile() {
     return PlayerProfile::GetInstance();
 }
 
-std::wstring Widen(const char* text) {
-    std::wstring wide;
-    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    }
-    return wide;
-}
-
 std::wstring TextOfKey(const std::string& key) {
     const TextMgr* texts = TextMgr::GetInstance();
-    return Widen(texts != nullptr ? texts->GetTextOfKey(key) : nullptr);
-}
-
-std::wstring WidenText(const std::string& text) {
-    return Widen(text.c_str());
+    const char* text = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;
+    return WidenText(text != nullptr ? text : "");
 }
 
 // Draws the image multiplied by the colour.
