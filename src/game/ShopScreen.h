@@ -83,6 +83,8 @@ public:
     // Null before the layout is read and after it failed.
     ButtonWidget* GetBuyButton() const { return mBuyButton.get(); }
     ButtonWidget* GetCloseButton() const { return mCloseButton.get(); }
+    // The sparkles over new items; none without the particle catalogue.
+    const ParticleSystem* GetSparkles() const { return mSparkles.get(); }
     // Why the layout could not be read; empty when it could.
     const std::string& GetLayoutError() const { return mLayoutError; }
     // Whether the player may take the item: affordable (or, in the map shop,

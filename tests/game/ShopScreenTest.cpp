@@ -7,6 +7,9 @@
 #include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
 #include "widgets/ButtonWidget.h"
+#include "world/ParticleSystem.h"
+#include "world/RandomTable.h"
+#include "world/TParticleSystemMgr.h"
 
 namespace {
 
@@ -290,6 +293,66 @@ TEST_F(ShopScreenTest, ALayoutThatCannotServeClosesTheShop) {
         mGame->mWidgetManager->UpdateTick();
         EXPECT_EQ(mGame->mLog, Strings{"close"});
         mGame->mWidgetManager->RemoveChild(&shop);
+    }
+}
+
+TEST_F(ShopScreenTest, SparklesRiseOnlyOverTheNewItemsOfThePageShown) {
+    // Sparkles that stand still where they are born and live long, so each
+    // one shows which list entry it rose from.
+    LumoTest::WriteFile(mHome / "particles.xml",
+                        R"(<root><particle_system name="Current_level" img="IMAGE_PARTICLE">
+      <emitter partpersec="50" lifemin="5000" lifemax="5000" emitangle="360" emitradius="0"
+               speedmin="0" speedmax="0" acccoefmin="1" acccoefmax="1"/>
+      </particle_system></root>)");
+    Lumo::Image* dot = mScreen.MakePicture("IMAGE_PARTICLE", 4, 4);
+    Lumo::TParticleSystemMgr particles([dot](const std::string&) { return dot; });
+    particles.LoadTemplatesFrom((mHome / "particles.xml").string());
+    // Sparkles start only on the glow's visible pixels: all of them here.
+    const std::vector<uint32_t> opaque(40 * 40, 0xFFFFFFFFu);
+    static_cast<Lumo::DDImage*>(Lumo::ResCatalog::bm_list_item_glow.load())
+        ->SetBits(opaque.data(), 40, 40, true);
+    Lumo::RandomTable::Fill(3);
+    Unlock(kMap, {"bench_1", "bench_2", "garden_bed_1", "garden_bed_2"});
+    const auto sparkles = [this] {
+        const auto& born = mShop->GetSparkles()->GetEmitter(0)->GetParticles();
+        return std::vector<Lumo::ParticleEmitter::Particle>(born.begin(), born.end());
+    };
+    const struct {
+        const char* name;
+        const char* newNames;
+        int page;
+        int slot;  // -1: no sparkle
+    } cases[] = {
+        {"nothing new", "", 0, -1},
+        {"new on another page", "garden_bed_2", 0, -1},
+        {"the second entry", "bench_2", 0, 1},
+        {"the second entry of the second page", "garden_bed_2", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop(kMap).ClearNewNames();
+        Shop(kMap).SetNewNames(c.newNames);
+        Open(kMap);
+        ASSERT_NE(mShop->GetSparkles(), nullptr);
+        if (c.page != 0) {
+            ClickBookmark(c.page);
+        }
+        for (int update = 0; update < 400; ++update) {
+            mGame->mWidgetManager->UpdateTick();
+        }
+        const auto born = sparkles();
+        if (c.slot < 0) {
+            EXPECT_TRUE(born.empty());
+            continue;
+        }
+        ASSERT_FALSE(born.empty());
+        // Inside the glow (40 x 40) 12 pixels into the entry.
+        for (const auto& p : born) {
+            EXPECT_GE(p.x, 112.0f);
+            EXPECT_LT(p.x, 152.0f);
+            EXPECT_GE(p.y, 60.0f * c.slot + 12);
+            EXPECT_LT(p.y, 60.0f * c.slot + 52);
+        }
     }
 }
 
