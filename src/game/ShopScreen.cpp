@@ -70,7 +70,8 @@ void DrawTinted(Graphics& g, Image* image, int x, int y, const Color& tint) {
 
 }  // namespace
 
-ShopScreen::ShopScreen(int kind) : mKind(kind) {
+ShopScreen::ShopScreen(int kind)
+    : mKind(kind), mLayoutFile(kind == kGameShop ? kGameShopLayout : kMapShopLayout) {
     mWantsFocus = true;
 }
 

@@ -45,6 +45,7 @@ public:
     explicit ShopScreen(int kind);
     ~ShopScreen() override;
 
+    // The kind's own layout (kMapShopLayout or kGameShopLayout) unless set.
     void SetLayoutFile(const std::string& path) { mLayoutFile = path; }
     void SetCloseCallback(CloseCallback callback) { mCloseCallback = std::move(callback); }
     void SetBuyCallback(BuyCallback callback) { mBuyCallback = std::move(callback); }
