@@ -159,7 +159,10 @@ void ListEntry(Canvas& c, const RecipeArgs& a) {
     });
     // A pencil line under the title.
     c.Fill(Capsule({well + 30, h * 0.72f}, {w - 18, h * 0.72f}, 0.5f, 0.5f), Hex(0x8A6E44, 0.35f));
-    DrawLeaf(c, {w - 20, 14}, {w - 8, 8}, 4, Hex(0x7FA653, 0.8f), a.seed + 3);
+    // A pressed sprig in the corner.
+    c.Fill(Capsule({w - 30, 20}, {w - 12, 9}, 0.7f, 0.5f), Hex(0x6E8A4E, 0.8f));
+    DrawLeaf(c, {w - 24, 16}, {w - 30, 6}, 6, Hex(0x7FA653), a.seed + 3);
+    DrawLeaf(c, {w - 18, 13}, {w - 8, 15}, 6, Hex(0x8DB061), a.seed + 4);
 }
 
 // The highlight behind the selected item's picture; its pixels are also
