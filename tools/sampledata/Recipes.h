@@ -48,6 +48,9 @@ void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and g
 void AddMapPlotRecipes(RecipeBook& book);    // the map's land plots
 // The main menu's gardener, dog, grass and window backdrop (needs "face").
 void AddMenuRecipes(RecipeBook& book);
+// The shops' journal, bookmarks, list labels, preview, badges and letter; its
+// bookmark icons reuse the garden item and device recipes, so it comes last.
+void AddShopRecipes(RecipeBook& book);
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

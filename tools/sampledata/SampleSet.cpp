@@ -15,6 +15,7 @@
 #include "GameWindowLayouts.h"
 #include "Garden.h"
 #include "GardenComics.h"
+#include "GardenShopLayouts.h"
 #include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
@@ -69,6 +70,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
     AddMenuRecipes(mRecipes);
+    AddShopRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -123,6 +125,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenShops(mInput, mOutput, error)) {
         return Fail("writing the shops: " + error);
+    }
+    if (!MakeShopLayouts(mOutput, error)) {
+        return Fail("writing the shop layouts: " + error);
     }
     if (!MakeOptionsLayout(mOutput, error)) {
         return Fail("writing the options layout: " + error);
