@@ -20,7 +20,9 @@
 #include "widgets/WidgetManager.h"
 #include "world/CatalogImage.h"
 #include "world/KeyframeAnimation.h"
+#include "world/LevelCatalog.h"
 #include "world/LevelDesc.h"
+#include "world/LevelKindCatalog.h"
 #include "world/ParticleEmitter.h"
 #include "world/ParticleSystem.h"
 #include "world/TLevelMgr.h"
@@ -85,13 +87,23 @@ ButtonLook LookOf(int id) {
     }
 }
 
+// The map shop's place until the shop screen joins the game: a full-screen
+// widget that a click closes, as the shop's close button would.
+class ShopPlace : public Widget {
+public:
+    explicit ShopPlace(MapScreen* map) : mMap(map) {}
+    void MouseDown(int, int, int) override { mMap->OnShopClosed(); }
+
+private:
+    MapScreen* mMap;
+};
+
 }  // namespace
 
 MapScreen::MapScreen(GameApp* app)
     : mApp(app),
       mComix(std::make_unique<Comix>(app, this)),
-      // The map shop's place: a full-screen widget the map adds and removes.
-      mShop(std::make_unique<Widget>()),
+      mShop(std::make_unique<ShopPlace>(this)),
       mLabel(app->GetClock()),
       mDynamicComix(std::make_unique<DynamicComix>(app, this)) {}
 
@@ -125,7 +137,12 @@ LevelDesc MapScreen::FindLevel(int globalId) const {
     if (const TLevelMgr* levels = TLevelMgr::GetInstance()) {
         return levels->GetLevelByGlobalId(globalId);
     }
-    return LevelDesc();
+    if (mOwnLevels == nullptr) {
+        mOwnKinds = std::make_unique<LevelKindCatalog>();
+        mOwnLevels = std::make_unique<LevelCatalog>(*mOwnKinds);
+        mOwnLevels->LoadLevels(LevelCatalog::kLevelsXmlPath);
+    }
+    return mOwnLevels->GetLevelByGlobalId(globalId);
 }
 
 bool MapScreen::LevelExists(int levelIndex) const {

@@ -22,6 +22,8 @@ class DynamicComix;
 class GameApp;
 class Image;
 class KeyframeAnimation;
+class LevelCatalog;
+class LevelKindCatalog;
 class MapButton;
 class ParticleSystem;
 struct LevelDesc;
@@ -143,6 +145,9 @@ public:
     const std::string& GetLayoutError() const { return mLayoutError; }
     const std::vector<LightSpot>& GetLightSpots() const { return mLightSpots; }
     int GetRainbowAlpha() const { return mRainbow.Alpha(); }
+    std::pair<double, double> GetHeartsPosition() const { return {mHeartsX, mHeartsY}; }
+    // "<level text>: <n> \n<money text>: $<record>" of a land.
+    std::wstring LabelText(const MapLayout::Land& land) const;
 
 private:
     int Won() const;
@@ -171,7 +176,6 @@ private:
     void DrawLabel(Graphics& g);
     void DrawGlow(Graphics& g, Image* image, int x, int y);
     void RebuildDrawList();
-    std::wstring LabelText(const MapLayout::Land& land) const;
     void UpdateLabel();
     void EmitSparkles();
 
@@ -245,6 +249,10 @@ private:
     std::string mLayoutFile = "properties/map.xml";
     std::string mLayoutError;
     LevelLookup mLevelLookup;
+    // The level descriptions the map reads itself while no level manager
+    // exists (the play screen's keeps them once it is made for the run).
+    mutable std::unique_ptr<LevelKindCatalog> mOwnKinds;
+    mutable std::unique_ptr<LevelCatalog> mOwnLevels;
     bool mStartComicShown = false;
 };
 
