@@ -20,9 +20,7 @@
 #include "widgets/WidgetManager.h"
 #include "world/CatalogImage.h"
 #include "world/KeyframeAnimation.h"
-#include "world/LevelCatalog.h"
 #include "world/LevelDesc.h"
-#include "world/LevelKindCatalog.h"
 #include "world/ParticleEmitter.h"
 #include "world/ParticleSystem.h"
 #include "world/TLevelMgr.h"
@@ -137,12 +135,7 @@ LevelDesc MapScreen::FindLevel(int globalId) const {
     if (const TLevelMgr* levels = TLevelMgr::GetInstance()) {
         return levels->GetLevelByGlobalId(globalId);
     }
-    if (mOwnLevels == nullptr) {
-        mOwnKinds = std::make_unique<LevelKindCatalog>();
-        mOwnLevels = std::make_unique<LevelCatalog>(*mOwnKinds);
-        mOwnLevels->LoadLevels(LevelCatalog::kLevelsXmlPath);
-    }
-    return mOwnLevels->GetLevelByGlobalId(globalId);
+    return LevelDesc();
 }
 
 bool MapScreen::LevelExists(int levelIndex) const {

@@ -22,8 +22,6 @@ class DynamicComix;
 class GameApp;
 class Image;
 class KeyframeAnimation;
-class LevelCatalog;
-class LevelKindCatalog;
 class MapButton;
 class ParticleSystem;
 struct LevelDesc;
@@ -249,10 +247,6 @@ private:
     std::string mLayoutFile = "properties/map.xml";
     std::string mLayoutError;
     LevelLookup mLevelLookup;
-    // The level descriptions the map reads itself while no level manager
-    // exists (the play screen's keeps them once it is made for the run).
-    mutable std::unique_ptr<LevelKindCatalog> mOwnKinds;
-    mutable std::unique_ptr<LevelCatalog> mOwnLevels;
     bool mStartComicShown = false;
 };
 

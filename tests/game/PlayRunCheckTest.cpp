@@ -293,6 +293,11 @@ TEST(PlayRunCheckTest, ALevelPlaysToItsEndAndTheReplayLogsTheSame) {
     EXPECT_EQ(CountOf(recorded, "money "), 1);
     EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
 
+    // The replay starts from the player the recording started from: the map
+    // greets a level won since the player left it with a sound.
+    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+    Lumo::PlayerProfile::GetInstance().Reset();
+    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
     const std::vector<std::string> replayed = RunLevel(false);
     EXPECT_EQ(replayed, recorded);
     Lumo::PlayerProfile::GetInstance().Reset();
