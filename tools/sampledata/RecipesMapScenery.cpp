@@ -12,7 +12,9 @@
 // map, drawn over the lands, so only at the edges; "mapfront" grass and
 // flowers along the foot of the map; "mapfence" the fence behind the garden
 // strip; "mapfixed" a fixed garden item (house, bridges, car, lanterns,
-// avenue) painted at its own place on a transparent screen.
+// avenue) painted at its own place on a transparent screen. "comixstory" is
+// a full-screen story picture: the hero and the fiancee in the valley with a
+// caption, chosen by the picture's name.
 namespace SampleData {
 
 namespace {
@@ -214,6 +216,70 @@ void MapFixed(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     }
 }
 
+// A picture of another recipe of the book, drawn at (x, y) in the size.
+void DrawByRecipe(Canvas& c, const RecipeBook& book, const std::string& recipe, RecipeArgs args,
+                  int x, int y, int width, int height) {
+    const auto found = book.find(recipe);
+    if (found == book.end()) {
+        return;
+    }
+    Canvas picture(width, height);
+    found->second(picture, args);
+    c.Draw(picture, x, y);
+}
+
+void ComixStory(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
+    const float w = c.Width(), h = c.Height();
+    struct Scene {
+        const char* part;
+        const char* caption;
+        const char* heroMood;
+        const char* fianceeMood;
+        bool apart;
+    };
+    // The start: the two part at the valley's edge; then they set out to
+    // grow the garden; at the end it blooms around them.
+    const Scene scenes[] = {
+        {"start_01", "Far_away_lies_a_valley_of_forty_gardens...", "hero_worry", "fiancee_blink",
+         true},
+        {"start_02", "Grow_them_all,_and_she_will_say_yes!", "hero_smile", "fiancee_state", false},
+        {"final", "Every_garden_blooms._The_wedding_day_has_come!", "hero_happy", "fiancee_fun",
+         false},
+    };
+    const Scene* scene = &scenes[0];
+    for (const Scene& candidate : scenes) {
+        if (a.NameHas(candidate.part)) {
+            scene = &candidate;
+        }
+    }
+    RecipeArgs land = a;
+    land.options["river"] = "1";
+    DrawByRecipe(c, book, "landscape", land, 0, 0, c.Width(), c.Height());
+    const auto face = [&](const char* name, const char* who, int x) {
+        RecipeArgs args;
+        args.name = name;
+        args.options["who"] = who;
+        args.seed = HashName(name);
+        DrawByRecipe(c, book, "face", args, x, static_cast<int>(h * 0.42f), 200, 200);
+    };
+    face(scene->heroMood, "hero", scene->apart ? 90 : 220);
+    face(scene->fianceeMood, "fiancee", scene->apart ? 510 : 380);
+    if (!scene->apart) {
+        c.Fill(Heart(w / 2, h * 0.4f, 46), Hex(0xE8334A));
+    }
+    // The caption on a parchment band and a dark frame round the panel.
+    Canvas band(c.Width() - 60, 64);
+    band.Fill(RoundBox(2, 2, band.Width() - 4, 60, 16), Hex(0xFFF4D6, 0.95f));
+    Canvas words(band.Width() - 40, 48);
+    std::string caption = scene->caption;
+    std::replace(caption.begin(), caption.end(), '_', ' ');
+    DrawBannerText(words, caption, Hex(0xB0451E), Hex(0x702400), 0.6f);
+    band.Draw(words, 20, 8);
+    c.Draw(band, 30, static_cast<int>(h) - 84);
+    const Shape inside = RoundBox(10, 10, w - 20, h - 20, 18);
+    c.Fill([=](float x, float y) { return -inside(x, y); }, Hex(0x5A3418));
+}
+
 }  // namespace
 
 void AddMapSceneryRecipes(RecipeBook& book) {
@@ -223,6 +289,7 @@ void AddMapSceneryRecipes(RecipeBook& book) {
     book["mapfence"] = MapFence;
     // The fixed items borrow the house and garden-item recipes of the book.
     book["mapfixed"] = [&book](Canvas& c, const RecipeArgs& a) { MapFixed(c, a, book); };
+    book["comixstory"] = [&book](Canvas& c, const RecipeArgs& a) { ComixStory(c, a, book); };
 }
 
 }  // namespace SampleData
