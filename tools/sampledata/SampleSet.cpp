@@ -69,6 +69,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
     AddMapSceneryRecipes(mRecipes);
+    AddMenuRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
