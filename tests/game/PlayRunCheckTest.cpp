@@ -320,6 +320,11 @@ TEST(PlayRunCheckTest, ALevelPlaysToItsEndAndTheReplayLogsTheSame) {
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_EQ(menu[0], menu[1]);
 
+    // The replay starts from the player the recording started from: the map
+    // greets a level won since the player left it with a sound.
+    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+    Lumo::PlayerProfile::GetInstance().Reset();
+    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
     const std::vector<std::string> replayed = RunLevel(false);
     EXPECT_EQ(replayed, recorded);
     Lumo::PlayerProfile::GetInstance().Reset();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Garden.h"
+#include "GardenMap.h"
 
 namespace SampleData {
 
@@ -174,7 +175,7 @@ std::string LevelXml(int group, int id) {
     AddBonusLeaves(g, events);
     return "    <Level" + Attr("name", "Garden " + Num(group + 1) + "-" + Num(id + 1)) +
            Attr("id", Num(id)) + Attr("global_id", Num(g)) +
-           " court_id=\"1\" open_court_id=\"-1\"" +
+           " court_id=\"1\"" + Attr("open_court_id", Num(OpenedGardenSlot(g))) +
            (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) + ">\n" +
            ClimateXml(g) + TasksXml(g) + PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) +
            "        <Events>\n" + EventList(events, "            ") + "        </Events>\n" +

@@ -69,6 +69,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
+    AddMapSceneryRecipes(mRecipes);
     AddMenuRecipes(mRecipes);
     AddShopRecipes(mRecipes);
 }
