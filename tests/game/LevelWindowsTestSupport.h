@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../world/LevelMgrTestSupport.h"
 #include "GameWindowsTestSupport.h"
 #include "ProfileTestSupport.h"
 #include "assets/SoundInstance.h"
@@ -171,11 +172,16 @@ protected:
         Lumo::ResCatalog::SOUND_points_count_stop = 0;
     }
 
-    // Levels read from a levels file of the test's own.
+    // Levels read from a levels file of the test's own; "worm" is the one
+    // pest kind.
     void LoadLevels(const std::string& xml) {
         LumoTest::WriteFile(mHome / "levels.xml", xml);
+        LumoTest::WriteFile(mHome / "properties" / "pests.xml",
+                            R"(<Pests><Pest name="worm" type="0" /></Pests>)");
+        LevelMgrTest::InSceneFolder folder(mHome.Path().string());
+        ASSERT_TRUE(folder.Ok());
         mLevels = std::make_unique<Lumo::TLevelMgr>(800, 600);
-        ASSERT_TRUE(mLevels->LoadLevels((mHome / "levels.xml").string()));
+        ASSERT_TRUE(mLevels->LoadLevels("levels.xml"));
     }
     // Unlocks the game-shop item and gives it to the player's force-buy list.
     void ForceGameItem(const std::string& name) {
