@@ -1,6 +1,5 @@
 #include "game/SetBrightnessFactorCmd.h"
 
-#include "game/WindowManager.h"
 #include "world/PlayScreenServices.h"
 
 namespace Lumo {
@@ -47,13 +46,6 @@ bool SetBrightnessFactorCmd::Update(float dt) {
     const float t = mDuration <= kInstant ? 1.0f : mElapsed / mDuration;
     ApplyFactor(mStart + (mTarget - mStart) * t);
     return false;
-}
-
-bool ShowStartLevelDialogCmd::Update(float) {
-    if (WindowManager* manager = WindowManager::GetInstance()) {
-        manager->ShowWindow("StartLevelWindow", false);
-    }
-    return true;
 }
 
 }  // namespace Lumo

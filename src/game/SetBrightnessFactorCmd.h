@@ -30,11 +30,4 @@ private:
     float mElapsed = 0.0f;
 };
 
-// Opens the start-level window through the window manager, done at once.
-class ShowStartLevelDialogCmd : public AbstractCommand {
-public:
-    bool Update(float dt) override;
-    const char* GetName() const override { return "ShowStartLevelDialogCmd"; }
-};
-
 }  // namespace Lumo

@@ -3,6 +3,7 @@
 #include "LevelWindowsTestSupport.h"
 #include "game/BuyingHints.h"
 #include "game/GameButton.h"
+#include "game/PlayScreenCommands.h"
 #include "game/SetBrightnessFactorCmd.h"
 #include "game/StartLevelDlg.h"
 #include "world/ShopItem.h"
