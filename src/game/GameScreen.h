@@ -12,6 +12,7 @@
 #include "game/LevelLoopSounds.h"
 #include "game/LevelStats.h"
 #include "game/PlayScreenParts.h"
+#include "game/PlayScreenWindowHost.h"
 #include "game/PointerTarget.h"
 #include "game/ScorePopup.h"
 #include "game/WindowManager.h"
@@ -292,6 +293,8 @@ private:
     std::unique_ptr<CloudsMoving> mClouds;
 
     GameWindow* mInGameMenu = nullptr;
+    // What the start-level and statistic windows reach of the screen.
+    PlayScreenWindowHost mWindowHost{*this};
 };
 
 }  // namespace Lumo

@@ -44,6 +44,11 @@ public:
     virtual Rect GetToolButtonRect(int tool) const = 0;
     virtual void SetHeroFace(int state) = 0;
     virtual void EnableMenuButton(bool enabled) = 0;
+    // The start-level window's close: the today bar jumps to the point and
+    // glides back to its place. A HUD without that glide stays as it is.
+    virtual void DisplaceTodayBar(const Point& at) { (void)at; }
+    // The statistic window's close: where the today bar writes its text.
+    virtual void SetTodayTextPos(const Point& at) { (void)at; }
 };
 
 // The combo and encouragement texts with their own queue.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Garden.h"
+#include "GardenLevelShop.h"
 #include "GardenMap.h"
 
 namespace SampleData {
@@ -176,10 +177,10 @@ std::string LevelXml(int group, int id) {
     return "    <Level" + Attr("name", "Garden " + Num(group + 1) + "-" + Num(id + 1)) +
            Attr("id", Num(id)) + Attr("global_id", Num(g)) +
            " court_id=\"1\"" + Attr("open_court_id", Num(OpenedGardenSlot(g))) +
-           (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) + ">\n" +
-           ClimateXml(g) + TasksXml(g) + PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) +
-           "        <Events>\n" + EventList(events, "            ") + "        </Events>\n" +
-           "    </Level>\n";
+           (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) +
+           LevelShopAttributes(g) + ">\n" + LevelUpgradesXml(g) + ClimateXml(g) + TasksXml(g) +
+           PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) + "        <Events>\n" +
+           EventList(events, "            ") + "        </Events>\n" + "    </Level>\n";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Garden.h"
+#include "GardenLevelShop.h"
 
 namespace SampleData {
 
@@ -131,13 +132,17 @@ void AddFront(int level, std::vector<SceneItem>& items) {
     }
 }
 
-// From the garden's fifth level on, the places where the player's watering
-// device, heating lamp and scarecrow stand, on the ground clear of the trees.
+// The places where the player's watering device (from the second level on),
+// heating lamp and scarecrow (from the fifth) stand, on the ground clear of
+// the trees.
 void AddDevices(int group, int level, std::vector<SceneItem>& items) {
-    if (group * kLevelsPerGroup + level + 1 < 5) {
+    const int globalId = group * kLevelsPerGroup + level;
+    if (globalId >= kFirstWateringSlot) {
+        items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
+    }
+    if (globalId + 1 < 5) {
         return;
     }
-    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
     items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, 545});
     items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, 545});
 }
