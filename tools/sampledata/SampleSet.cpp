@@ -67,6 +67,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
+    AddHudRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -127,6 +128,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenMap(mOutput, error) || !MakeGardenComics(mOutput, mRecipes, error)) {
         return Fail("writing the map: " + error);
+    }
+    if (!MakeGardenHud(mOutput, error)) {
+        return Fail("writing the HUD: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
