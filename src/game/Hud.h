@@ -71,8 +71,11 @@ public:
 
     ButtonWidget* GetMenuButton() { return &mMenuButton; }
     TimeBar* GetTimeBar() { return &mTimeBar; }
+    const TimeBar* GetTimeBar() const { return &mTimeBar; }
     TimerButton* GetAntiParasiteButton() { return &mAntiParasite; }
+    const TimerButton* GetAntiParasiteButton() const { return &mAntiParasite; }
     TimerButton* GetFertilizerButton() { return &mFertilizer; }
+    const TimerButton* GetFertilizerButton() const { return &mFertilizer; }
     ScoreBar* GetTodayBar() { return &mTodayBar; }
     ScoreBar* GetTotalBar() { return &mTotalBar; }
     StateAnim& GetHeroFace() { return mHeroFace; }
