@@ -34,6 +34,9 @@ ScoreBar::ScoreBar(HudHost* host, std::string barImage, std::string fillImage,
       mFills(fills),
       mOffset(offset) {
     mMouseVisible = false;
+    // The drawing offset reaches past the rectangle, which has the bar's
+    // size.
+    mClip = false;
 }
 
 ScoreBar::~ScoreBar() = default;
