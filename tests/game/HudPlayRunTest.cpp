@@ -1,7 +1,9 @@
 // The HUD and the combo texts on the real play screen: the whole game runs
 // headless from the sample data on a fake clock to level 3 (global id 2),
 // where three harvests inside two seconds fire "harvesting", whose bonus
-// joins today's score about a second later and shows in the today bar.
+// joins today's score about a second later and shows in the today bar, and
+// the player's fertilizer button cools down for the shop's time after a
+// click.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,12 +14,14 @@
 #include "../app/AppTestSupport.h"
 #include "TempDir.h"
 #include "catalog/ResCatalog.h"
+#include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
 #include "game/ScreenHud.h"
+#include "game/ShopCatalogue.h"
 #include "game/TextSceneCmd.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
@@ -40,9 +44,9 @@ public:
         mSounds.push_back(Lumo::ResCatalog::GetNameById(id));
         GameApp::PlaySoundId(soundId);
     }
-    // One millisecond of the fake time; false once the game has ended.
+    // Milliseconds of the fake time; false once the game has ended.
     bool Step() {
-        mClock.Advance(1);
+        mClock.Advance(mStepMs);
         WaitForLoadingThread();
         return ProcessStep(nullptr) && !mShutdown;
     }
@@ -62,6 +66,7 @@ public:
     bool Shows(Lumo::Widget* screen) const { return mWidgetManager->HasChild(screen); }
 
     LumoTest::FakeClock mClock;
+    int mStepMs = 1;
     std::vector<std::string> mSounds;
 };
 
@@ -95,6 +100,11 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
     Lumo::PlayerProfile::GetInstance().Reset();
     Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
+    Lumo::ShopItem fertilizer;
+    fertilizer.name = "manure_1";
+    fertilizer.type = 4;
+    fertilizer.level = 0;
+    Lumo::PlayerProfile::GetInstance().mGardenTools[fertilizer.type] = fertilizer;
     const char* argv[] = {"fenwold"};
     Lumo::SetProgramArguments(1, argv);
     auto* app = new PlayedGame();
@@ -103,6 +113,13 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMainMenuScreen()); }, 200000));
     app->EndScreen(2);
     ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMapScreen()); }, 200000));
+    // The player bought the first fertilizer: 45 s cool-down, 15 s effect.
+    Lumo::ConfigMgr shops;
+    shops.Load();
+    ASSERT_NE(Lumo::ConfigMgr::CurrentGameShop(), nullptr);
+    Lumo::ShopCatalogue* gameShop = Lumo::ConfigMgr::CurrentGameShop();
+    ASSERT_TRUE(gameShop->FindItem("manure_1") != nullptr ||
+                gameShop->UnlockItemByName("manure_1"));
     app->GetMapScreen()->SetChosenLevel(2);
     app->EndScreen(3);
     Lumo::GameScreen* screen = app->GetGameScreen();
@@ -147,6 +164,30 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     EXPECT_EQ(hud->GetHud().GetTodayBar()->GetValue(), before + 15);
     EXPECT_TRUE(combos->IsEmpty());
     SaveShot(*app, "_after");
+
+    // The fertilizer: shown with the shop's times, used by a click, ready
+    // again after its cool-down.
+    Lumo::TimerButton* button = hud->GetHud().GetFertilizerButton();
+    EXPECT_TRUE(button->mVisible);
+    EXPECT_FALSE(hud->GetHud().GetAntiParasiteButton()->mVisible);
+    EXPECT_FLOAT_EQ(button->GetCoolDown(), 45.0f);
+    EXPECT_FLOAT_EQ(button->GetEffectTime(), 15.0f);
+    const Lumo::Rect place = button->GetRect();
+    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove, Lumo::Platform::Msg::LButtonDown,
+                          Lumo::Platform::Msg::LButtonUp}) {
+        app->mInputQueue.Append({0, kind, 0,
+                                 Lumo::Platform::MakeLParam(place.mX + place.mWidth / 2,
+                                                            place.mY + place.mHeight / 2)});
+    }
+    ASSERT_TRUE(runLevel(0.1f));
+    EXPECT_TRUE(button->mDisabled);
+    app->mSounds.clear();
+    const float used = screen->GetStats().elapsed;
+    // A whole update per step: the cool-down takes 4500 of them.
+    app->mStepMs = 10;
+    ASSERT_TRUE(app->StepUntil([&] { return !button->mDisabled; }, 2000000));
+    EXPECT_NEAR(screen->GetStats().elapsed - used, 45.0f, 0.2f);
+    EXPECT_EQ(app->mSounds, std::vector<std::string>{"SOUND_spray_or_manure_full"});
 
     app->Quit();
     delete app;
