@@ -52,6 +52,7 @@ void AddMenuRecipes(RecipeBook& book);
 // The shops' journal, bookmarks, list labels, preview, badges and letter; its
 // bookmark icons reuse the garden item and device recipes, so it comes last.
 void AddShopRecipes(RecipeBook& book);
+void AddHudRecipes(RecipeBook& book);        // the play screen's bar, clock, tools, score bars
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

@@ -72,6 +72,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddMapSceneryRecipes(mRecipes);
     AddMenuRecipes(mRecipes);
     AddShopRecipes(mRecipes);
+    AddHudRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -138,6 +139,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeMainMenu(mOutput, mRecipes, error)) {
         return Fail("writing the main menu: " + error);
+    }
+    if (!MakeGardenHud(mOutput, error)) {
+        return Fail("writing the HUD: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());
