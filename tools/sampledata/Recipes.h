@@ -46,6 +46,7 @@ void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, fal
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
 void AddMapPlotRecipes(RecipeBook& book);    // the map's land plots
+void AddHintRecipes(RecipeBook& book);        // the hint note's paper and arrow
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

@@ -67,6 +67,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
+    AddHintRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
