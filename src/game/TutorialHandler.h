@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/PlayScreenParts.h"
 #include "world/CmdQueue.h"
 #include "world/WorldMath.h"
 
@@ -55,46 +56,51 @@ private:
 // hint (and its delay) waits until the player closed the current one. Every
 // hint is shown at most once per player: QueueHintOnce skips a hint that is
 // queued or recorded as shown in the player profile.
-class TutorialHandler {
+class TutorialHandler : public PlayTutorial {
 public:
     // Hint ids are text-table indexes; there is no text past this one.
     static constexpr int kLastHintId = 238;
 
     explicit TutorialHandler(GameShell& shell) : mShell(shell) {}
-    virtual ~TutorialHandler() = default;
+    ~TutorialHandler() override = default;
     TutorialHandler(const TutorialHandler&) = delete;
     TutorialHandler& operator=(const TutorialHandler&) = delete;
 
     // Appends a hint pointing at the node (a world node: both flags on). The
     // node is borrowed: whoever deletes it calls RemoveHintsFor first. None
     // for an id without a text.
-    ShowHintsDialogCmd* ShowHintForNode(tnode_* node, int hintId);
+    ShowHintsDialogCmd* ShowHintForNode(tnode_* node, int hintId) override;
     // Appends a hint pointing at a point (in the level's default layer with
     // inWorld, else on the screen).
     ShowHintsDialogCmd* ShowHintAt(const LumoVector2& point, int hintId, bool inWorld,
                                    bool quadrant);
-    bool IsHintQueued(int hintId) const;
-    // False when the hint is queued or the profile records it as shown.
+    void ShowHintAt(int hintId, const LumoVector2& point, bool inWorld, bool quadrant) override {
+        ShowHintAt(point, hintId, inWorld, quadrant);
+    }
+    bool IsHintQueued(int hintId) const override;
+    // False when the hint is queued, recorded as shown in the player profile
+    // or has no text.
     bool MayQueue(int hintId) const;
     // The once-only rule: unless MayQueue says no, a delay of the seconds
     // (none for 0 or less) and then the hint at the node; true when queued.
-    bool QueueHintOnce(tnode_* node, int hintId, float delay);
+    bool QueueHintOnce(tnode_* node, int hintId, float delay) override;
     // The same for a point.
     bool QueueHintOnceAt(const LumoVector2& point, int hintId, float delay, bool inWorld,
-                         bool quadrant);
+                         bool quadrant) override;
+    // Queues a wait of the seconds (nothing for 0 or less).
+    void AddDelay(float delay) override;
 
     // Runs the queue for dt seconds unless a hint note is open.
-    void Tick(float dt);
+    void Tick(float dt) override;
     // Drops every pending delay and hint without showing them.
-    void Clear() { mQueue.DiscardAll(); }
+    void Clear() override { mQueue.DiscardAll(); }
+    bool IsEmpty() const override { return mQueue.IsEmpty(); }
     // Drops the pending hints pointing at the node, which is about to go.
-    void RemoveHintsFor(const tnode_* node);
+    void RemoveHintsFor(const tnode_* node) override;
 
     AbstractCmdQueue& GetQueue() { return mQueue; }
 
 private:
-    void AddDelay(float delay);
-
     GameShell& mShell;
     AbstractCmdQueue mQueue;
 };
