@@ -9,6 +9,7 @@
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "game/TutorialHandler.h"
 #include "widgets/WidgetManager.h"
 #include "world/ErrorBox.h"
 #include "world/ParticleSystem.h"
@@ -56,6 +57,9 @@ GameScreen::GameScreen(GameApp* app)
     ReportIfFailed(mLevels->LoadLevels(TLevelMgr::GetLevelsXmlPath()),
                    "Failed in load levels descs xml file!");
     mAnimations = std::make_unique<TNodeAffMgr>();
+    if (app != nullptr) {
+        mTutorial = std::make_unique<TutorialHandler>(*app);
+    }
     mLoopSounds.ResetCount();
     // The window tests host the screen without an application: no music.
     if (app != nullptr) {
@@ -396,6 +400,9 @@ void GameScreen::OnNodeRemoved(tnode_* node) {
     }
     if (mFalling != nullptr) {
         mFalling->Forget(node);
+    }
+    if (node != nullptr && mTutorial != nullptr) {
+        mTutorial->RemoveHintsFor(node);
     }
 }
 

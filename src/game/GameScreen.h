@@ -167,7 +167,7 @@ public:
     LevelTask CurrentTask() const;
 
     // --- What the world asks of the screen ---
-    void ShowClimateHint(int) override {}
+    void ShowClimateHint(int weather) override;
     float GetBrightnessFactor() const override { return mBrightness; }
     void SetBrightnessFactor(float factor) override { mBrightness = factor; }
     float GetSunFactor() const override { return mSunFactor; }
@@ -184,10 +184,52 @@ public:
     tfall_itm* GetHeldItem() const override { return mPointer ? mPointer->held : nullptr; }
     void ForgetFallingItem(tfall_itm* item) override;
     tfall_leaf_listener* GetFallingItemListener() override { return this; }
-    void OnFallingItemAppeared(tfall_itm*) override {}
-    void on_item_grabbed(tfall_leaf*) override {}
-    void on_item_dropped(tfall_leaf*) override {}
-    void on_item_attached(tfall_leaf*) override { ++mStats.leavesPlanted; }
+    void OnFallingItemAppeared(tfall_itm* item) override;
+    void on_item_grabbed(tfall_leaf* item) override;
+    void on_item_dropped(tfall_leaf* item) override;
+    void on_item_attached(tfall_leaf* item) override;
+
+    // --- Reactions to the world's events and the HUD tools
+    // (GameScreenReactions.cpp) ---
+    void on_climate_changed(tree* owner, bool comfortable) override;
+    void on_too_dry(tree* owner) override;
+    void on_too_cold(tree* owner) override;
+    void on_too_wet(tree* owner) override;
+    void on_too_hot(tree* owner) override;
+    void on_near_wet_min(tree* owner) override;
+    void on_near_temp_min(tree* owner) override;
+    void on_near_wet_max(tree* owner) override;
+    void on_near_temp_max(tree* owner) override;
+    void on_leaf_withered(tshape* leaf) override;
+    void on_leaf_torn_off(tshape* leaf) override;
+    void on_branch_torn_off(tshape* branch) override;
+    void on_branch_withered(tshape* branch) override;
+    void on_withered_branch_left(tshape* branch) override;
+    void on_flower_appeared(tshape* flower) override;
+    void on_fruit_appeared(tshape* fruit) override;
+    void on_fruit_ripe(tshape* fruit) override;
+    void on_fruit_falling(tshape* fruit) override;
+    void on_fruit_landed(tshape* fruit) override;
+    void on_fruit_rotted(tshape* fruit) override;
+    void on_branch_restored(tshape* branch) override;
+    void on_switched_on(titem_upgrade* device) override;
+    void on_switched_off(titem_upgrade* device) override;
+    void on_pest_appeared(tpest* pest) override;
+    void on_pest_left(tpest* pest) override;
+    void on_pest_killed(tpest* pest) override;
+    void on_pest_ate(tpest* pest) override;
+    // The tools' effects, started and ended by their HUD buttons.
+    void ActivateAntiPest();
+    void EndAntiPest();
+    void ActivateManure();
+    void EndManure();
+    // The first combo text started at the screen point.
+    void ShowFirstComboHint(const LumoVector2& point);
+    // Switches the automatic (level 2) devices of the type on or off.
+    void SwitchAutoDevices(bool on, int type);
+    void StartAllFlowers();
+    void SetFlowerGrowth(float multiplier);
+    void SetFruitGrowth(float multiplier);
 
     // --- Where later parts plug in; each is optional ---
     void SetHud(std::unique_ptr<PlayHud> hud);
@@ -229,6 +271,15 @@ private:
     // Queues a tutorial hint unless it is queued or the player has seen it.
     bool MayShowHint(int hint) const;
     void OnInGameMenuClosed(GUI::BaseWindow* window, Ext::EventParams& params);
+
+    // Reaction steps.
+    // The once-only hint at a node after the delay (none for 0).
+    void ShowHintAtNode(tnode_* node, int hint, float delay);
+    void ShowBranchHint(tshape* branch);
+    void ShowBonusLeafHint(tfall_itm* item);
+    void SetHeroFace(int state);
+    // A sound played once, without pan.
+    void PlayEventSound(int soundId);
 
     // Frame steps.
     void UpdatePauseState();

@@ -8,6 +8,7 @@
 namespace Lumo {
 
 class Graphics;
+class ShowHintsDialogCmd;
 class Widget;
 class tnode_;
 class tshape;
@@ -66,6 +67,8 @@ public:
     virtual void ShowHurryUp(int x, int y) = 0;
     // An encouragement text scene ahead of everything queued.
     virtual void EncourageFirst(const std::string& scene, int x, int y) = 0;
+    // A pest was killed where its node stands.
+    virtual void OnPestKilled(tnode_* pest) = 0;
 };
 
 // The queue of the tutorial hints of the play screen.
@@ -79,7 +82,15 @@ public:
     virtual void AddDelay(float seconds) = 0;
     // At a point of the default layer.
     virtual void ShowHintAt(int hint, const LumoVector2& point, bool first, bool second) = 0;
-    virtual void ShowHintForNode(tnode_* node, int hint) = 0;
+    // The queued hint, or none for a hint without a text.
+    virtual ShowHintsDialogCmd* ShowHintForNode(tnode_* node, int hint) = 0;
+    // Unless the hint is queued or the player has seen it: a delay of the
+    // seconds (none for 0) and the hint at the node, or at a point.
+    virtual bool QueueHintOnce(tnode_* node, int hint, float delay) = 0;
+    virtual bool QueueHintOnceAt(const LumoVector2& point, int hint, float delay, bool inWorld,
+                                 bool quadrant) = 0;
+    // The node is about to be deleted: its pending hints go.
+    virtual void RemoveHintsFor(const tnode_* node) = 0;
 };
 
 // The pests of one level.
@@ -93,6 +104,18 @@ public:
     virtual void HitHovered() = 0;
     virtual void NotifyFruitTaken(tshape* fruit) = 0;
     virtual void KillAll() = 0;
+    // What the garden's reactions and tools ask of the pests.
+    virtual void NotifyFruitRemoved(tshape* fruit) = 0;
+    virtual void NotifyBranchRemoved(tshape* branch) = 0;
+    virtual void NotifyLeafRemoved(tshape* leaf) = 0;
+    // Every live raven flies away.
+    virtual void ScareRavens() = 0;
+    virtual void KillAllButRavens() = 0;
+    virtual void SetSpawningBlocked(bool blocked) = 0;
+    // count ravens, plus up to range more at random.
+    virtual void SpawnRavens(int count, int range) = 0;
+    // The raven events start counting from now.
+    virtual void StartRavenClock() = 0;
 };
 
 }  // namespace Lumo

@@ -171,6 +171,22 @@ void AbstractCmdQueue::DiscardAll() {
     }
 }
 
+std::list<AbstractCommand*>::iterator AbstractCmdQueue::DiscardEntry(
+    std::list<AbstractCommand*>::iterator at) {
+    AbstractCommand* command = *at;
+    if (at == mCommands.begin()) {
+        mStarted = false;
+    }
+    at = mCommands.erase(at);
+    if (command->mChildQueue != nullptr) {
+        command->mChildQueue->DiscardAll();
+    }
+    if (!TakeOverRunning(command)) {
+        delete command;
+    }
+    return at;
+}
+
 AbstractCommand* AbstractCmdQueue::FindByName(const std::string& name) const {
     return FindIf([&name](const AbstractCommand& command) { return name == command.GetName(); });
 }

@@ -104,6 +104,20 @@ public:
         return nullptr;
     }
 
+    // Deletes, without ending them, the queued commands for which the
+    // predicate holds; the others keep their order. Removing the front
+    // command lets the next one start afresh.
+    template <typename Predicate>
+    void DiscardIf(Predicate predicate) {
+        for (auto at = mCommands.begin(); at != mCommands.end();) {
+            if (predicate(**at)) {
+                at = DiscardEntry(at);
+            } else {
+                ++at;
+            }
+        }
+    }
+
     bool IsEmpty() const { return mCommands.empty(); }
     bool IsStarted() const { return mStarted; }
     void* GetOwnerObject() const { return mOwnerObject; }
@@ -117,6 +131,8 @@ private:
     // leaves the running command's deletion until the hook has returned.
     bool TakeOverRunning(AbstractCommand* command);
     void DeleteRemovedRunning();
+    // Takes one entry out silently; answers the entry after it.
+    std::list<AbstractCommand*>::iterator DiscardEntry(std::list<AbstractCommand*>::iterator at);
 
     std::list<AbstractCommand*> mCommands;
     AbstractCommand* mOwnerCommand;

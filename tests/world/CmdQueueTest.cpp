@@ -181,6 +181,27 @@ TEST(CmdQueueTest, DiscardingDeletesWithoutEndingNestedCommandsToo) {
     EXPECT_TRUE(queue.IsEmpty());
 }
 
+// A running front taken out silently lets the next command start afresh in
+// the same queue; the commands left keep their order.
+TEST(CmdQueueTest, DiscardingSomeCommandsDeletesThemWithoutEndingAndKeepsTheRest) {
+    Log log;
+    AbstractCmdQueue queue;
+    queue.Add(new LoggingCmd("x", log, 5));
+    queue.Add(new LoggingCmd("a", log, 1));
+    queue.Add(new LoggingCmd("x", log));
+    queue.Add(new LoggingCmd("b", log));
+    queue.Update(0.01f);
+    log.clear();
+    queue.DiscardIf(
+        [](const AbstractCommand& command) { return std::string(command.GetName()) == "x"; });
+    EXPECT_EQ(log, (Log{"x deleted", "x deleted"}));
+    log.clear();
+    queue.Update(0.01f);
+    queue.Update(0.01f);
+    EXPECT_EQ(log, (Log{"a phase 2", "a update", "a update", "a phase 1", "a deleted", "b phase 2",
+                        "b update", "b phase 1", "b deleted"}));
+}
+
 TEST(CmdQueueTest, DeletingACommandEndsTheCommandsOfItsChildQueue) {
     Log log;
     {

@@ -53,6 +53,7 @@ void AddMenuRecipes(RecipeBook& book);
 // bookmark icons reuse the garden item and device recipes, so it comes last.
 void AddShopRecipes(RecipeBook& book);
 void AddHudRecipes(RecipeBook& book);        // the play screen's bar, clock, tools, score bars
+void AddHintRecipes(RecipeBook& book);        // the hint note's paper and arrow
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

@@ -73,6 +73,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddMenuRecipes(mRecipes);
     AddShopRecipes(mRecipes);
     AddHudRecipes(mRecipes);
+    AddHintRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {

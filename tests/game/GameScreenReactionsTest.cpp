@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "catalog/ResCatalog.h"
+#include "game/ConfigMgr.h"
+#include "game/GameApp.h"
+#include "game/GameScreen.h"
+#include "game/PlayerProfile.h"
+#include "game/ShopCatalogue.h"
+#include "game/TutorialHandler.h"
+#include "platform/files/UserFolders.h"
+#include "world/TFruit.h"
+#include "world/TItemTree.h"
+#include "world/TItemUpgrade.h"
+#include "world/TLevelMgr.h"
+#include "world/TPest.h"
+#include "world/TShape.h"
+#include "world/TTree.h"
+#include "world/TTreeShapes.h"
+
+namespace {
+
+using Lumo::GameScreen;
+using Lumo::ShopItem;
+using Lumo::titem_templ;
+
+// A garden device that keeps its own switch and reports it.
+class TestDevice : public Lumo::titem_upgrade {
+public:
+    TestDevice(int type, int level, bool on)
+        : titem_upgrade(titem_templ(titem_templ::kUpgrade, "device"), Item(type, level)) {
+        set_on(on);
+    }
+    void switch_on() override {
+        set_on(true);
+        tell_on();
+    }
+    void switch_off() override {
+        set_on(false);
+        tell_off();
+    }
+
+private:
+    static ShopItem Item(int type, int level) {
+        ShopItem item;
+        item.type = type;
+        item.level = level;
+        item.purp = 2;
+        return item;
+    }
+};
+
+class TestPest : public Lumo::tpest {
+public:
+    explicit TestPest(int type) : tpest(titem_templ(4, "pest"), Kind(type)) {}
+    void die() override {}
+
+private:
+    static Lumo::PestDesc Kind(int type) {
+        Lumo::PestDesc kind;
+        kind.type = type;
+        kind.name = "pest";
+        return kind;
+    }
+};
+
+// The pest waves and combo texts as the reactions drive them.
+class PestLog : public Lumo::PlayPests {
+public:
+    explicit PestLog(std::vector<std::string>& log) : mLog(log) {}
+    void Reset() override {}
+    void SetFrozen(bool) override {}
+    void Update(float) override {}
+    void HitHovered() override {}
+    void NotifyFruitTaken(Lumo::tshape*) override {}
+    void KillAll() override { mLog.push_back("kill all"); }
+    void NotifyFruitRemoved(Lumo::tshape*) override { mLog.push_back("fruit removed"); }
+    void NotifyBranchRemoved(Lumo::tshape*) override { mLog.push_back("branch removed"); }
+    void NotifyLeafRemoved(Lumo::tshape*) override { mLog.push_back("leaf removed"); }
+    void ScareRavens() override { mLog.push_back("scare ravens"); }
+    void KillAllButRavens() override { mLog.push_back("kill all but ravens"); }
+    void SetSpawningBlocked(bool blocked) override {
+        mLog.push_back(blocked ? "block spawning" : "allow spawning");
+    }
+    void SpawnRavens(int count, int range) override {
+        mLog.push_back("spawn ravens " + std::to_string(count) + "+" + std::to_string(range));
+    }
+    void StartRavenClock() override { mLog.push_back("raven clock"); }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+class ComboLog : public Lumo::PlayCombos {
+public:
+    explicit ComboLog(std::vector<std::string>& log) : mLog(log) {}
+    void Clear() override {}
+    bool IsEmpty() const override { return true; }
+    void Update(float) override {}
+    void Draw(Lumo::Graphics&) override {}
+    void OnFruitHarvested(Lumo::tshape*) override {}
+    void ShowHurryUp(int, int) override {}
+    void EncourageFirst(const std::string&, int, int) override {}
+    void OnPestKilled(Lumo::tnode_*) override { mLog.push_back("pest combo"); }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+// A play screen with no level loaded: the tests put devices and pests into
+// its world by hand.
+class GameScreenReactionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mHome.UseAsHome();
+        Lumo::PlayerProfile::GetInstance().Reset();
+        Lumo::PlayerProfile::GetInstance().mShowHints = true;
+        mScreen = std::make_unique<GameScreen>(&mApp);
+        mScreen->SetPestsMaker(nullptr);
+    }
+    void TearDown() override {
+        World().clear_upgrade_devices();
+        mScreen.reset();
+        Lumo::PlayerProfile::GetInstance().Reset();
+    }
+
+    Lumo::tworld& World() { return mScreen->GetLevelMgr()->GetWorld(); }
+    Lumo::TutorialHandler& Tutorial() {
+        return dynamic_cast<Lumo::TutorialHandler&>(*mScreen->GetTutorial());
+    }
+    TestDevice& AddDevice(int type, int level, bool on) {
+        mDevices.push_back(std::make_unique<TestDevice>(type, level, on));
+        World().add_upgrade_device(mDevices.back().get());
+        return *mDevices.back();
+    }
+    // The queue as "delay <seconds>" and "hint <id>" lines.
+    std::vector<std::string> Queued() {
+        std::vector<std::string> lines;
+        Tutorial().GetQueue().FindIf([&lines](const AbstractCommand& command) {
+            if (const auto* delay = dynamic_cast<const Lumo::DelayCmd*>(&command)) {
+                lines.push_back("delay " + std::to_string(delay->GetRemaining()).substr(0, 3));
+            } else if (const auto* hint = dynamic_cast<const Lumo::ShowHintsDialogCmd*>(&command)) {
+                lines.push_back("hint " + std::to_string(hint->GetHintId()));
+            }
+            return false;
+        });
+        return lines;
+    }
+
+    LumoTest::TempDir mHome;
+    Lumo::GameApp mApp;
+    std::unique_ptr<GameScreen> mScreen;
+    std::vector<std::unique_ptr<TestDevice>> mDevices;
+    std::vector<std::string> mLog;
+};
+
+TEST_F(GameScreenReactionsTest, TooDryHintsAtTheWateringDeviceOnceAndSwitchesOnlyAutomaticDevices) {
+    TestDevice& lamp1 = AddDevice(1, 1, true);
+    TestDevice& can0 = AddDevice(0, 0, false);
+    TestDevice& can2 = AddDevice(0, 2, false);
+    TestDevice& lamp2 = AddDevice(1, 2, true);
+    TestDevice& can1 = AddDevice(0, 1, false);
+
+    mScreen->on_too_dry(nullptr);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 0.5", "hint 4"}));
+    const auto* hint = dynamic_cast<const Lumo::ShowHintsDialogCmd*>(
+        Tutorial().GetQueue().FindByName("ShowHintsDialogCmd"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetNode(), &can0);
+    EXPECT_TRUE(can2.is_on());
+    EXPECT_FALSE(lamp2.is_on());
+    // The player's own devices keep their state.
+    EXPECT_FALSE(can0.is_on());
+    EXPECT_FALSE(can1.is_on());
+    EXPECT_TRUE(lamp1.is_on());
+
+    // Asked again while it waits, the hint is not queued twice; once the
+    // profile has it, it never comes again, not after a restart either.
+    mScreen->on_too_dry(nullptr);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 0.5", "hint 4"}));
+    Lumo::PlayerProfile::GetInstance().SetHintShown(4);
+    Tutorial().Clear();
+    mScreen->on_too_dry(nullptr);
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(GameScreenReactionsTest, ClimateLimitsSwitchAutomaticDevicesInTheirOrder) {
+    const struct {
+        void (GameScreen::*event)(Lumo::tree*);
+        bool canOn;
+        bool lampOn;
+    } cases[] = {
+        {&GameScreen::on_too_cold, false, true},      {&GameScreen::on_too_wet, false, true},
+        {&GameScreen::on_too_hot, true, false},       {&GameScreen::on_near_wet_min, true, false},
+        {&GameScreen::on_near_temp_min, false, true},
+    };
+    for (const auto& c : cases) {
+        TestDevice& can = AddDevice(0, 2, !c.canOn);
+        TestDevice& lamp = AddDevice(1, 2, !c.lampOn);
+        (mScreen.get()->*c.event)(nullptr);
+        EXPECT_EQ(can.is_on(), c.canOn);
+        EXPECT_EQ(lamp.is_on(), c.lampOn);
+        World().clear_upgrade_devices();
+    }
+    TestDevice& can = AddDevice(0, 2, true);
+    TestDevice& lamp = AddDevice(1, 2, true);
+    mScreen->on_near_wet_max(nullptr);
+    EXPECT_FALSE(can.is_on());
+    EXPECT_TRUE(lamp.is_on());
+    mScreen->on_near_temp_max(nullptr);
+    EXPECT_FALSE(lamp.is_on());
+}
+
+TEST_F(GameScreenReactionsTest, EatingPestsClearTheirOwnCleanPlayFlag) {
+    const struct {
+        int type;
+        bool fruitEaten;
+        bool leafEaten;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, true}, {3, true, false}};
+    for (const auto& c : cases) {
+        mScreen->GetStats().Reset();
+        TestPest pest(c.type);
+        mScreen->on_pest_ate(&pest);
+        EXPECT_EQ(mScreen->GetStats().noFruitEaten, !c.fruitEaten) << c.type;
+        EXPECT_EQ(mScreen->GetStats().noLeafEaten, !c.leafEaten) << c.type;
+    }
+}
+
+TEST_F(GameScreenReactionsTest, KillsCountAlwaysAndAskForAComboFromTheSecondLevelOn) {
+    mScreen->SetCombos(std::make_unique<ComboLog>(mLog));
+    TestPest worm(0);
+    for (int globalId : {0, 1, 2, 5}) {
+        World().level.global_id = globalId;
+        mScreen->on_pest_killed(&worm);
+    }
+    EXPECT_EQ(mScreen->GetStats().pestsKilled, 4);
+    EXPECT_EQ(mLog, (std::vector<std::string>{"pest combo", "pest combo"}));
+}
+
+TEST_F(GameScreenReactionsTest, PestsAppearingQueueTheHintOfTheirKind) {
+    const struct {
+        int type;
+        const char* hint;
+    } cases[] = {{3, "hint 21"}, {2, "hint 221"}, {0, "hint 222"}, {1, "hint 223"}, {7, "hint 20"}};
+    for (const auto& c : cases) {
+        Tutorial().Clear();
+        TestPest pest(c.type);
+        mScreen->on_pest_appeared(&pest);
+        EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 1.0", c.hint})) << c.type;
+        mScreen->OnNodeRemoved(&pest);
+        EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 1.0"})) << c.type;
+    }
+}
+
+TEST_F(GameScreenReactionsTest, DeletedNodeTakesItsPendingHintsAlong) {
+    TestDevice& can = AddDevice(0, 0, false);
+    TestDevice& other = AddDevice(1, 0, false);
+    mScreen->on_too_dry(nullptr);
+    mScreen->on_too_cold(nullptr);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 0.5", "hint 4", "delay 0.5", "hint 5"}));
+    mScreen->OnNodeRemoved(&can);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 0.5", "delay 0.5", "hint 5"}));
+    (void)other;
+}
+
+}  // namespace
+
+namespace {
+
+// A play screen in the program folder, where the build writes the sample
+// set, with sample level 2 started (its trees, no devices) and pest waves
+// that log what the tools ask of them.
+class SampleLevelReactionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mHome.UseAsHome();
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(Lumo::Platform::ProgramFolder());
+        Lumo::PlayerProfile::GetInstance().Reset();
+        Lumo::PlayerProfile::GetInstance().mShowHints = false;
+        mApp = std::make_unique<Lumo::GameApp>();
+        mConfig = std::make_unique<Lumo::ConfigMgr>();
+        mConfig->Load();
+        mScreen = std::make_unique<GameScreen>(mApp.get());
+        mScreen->SetPestsMaker([this] { return std::make_unique<PestLog>(mLog); });
+        ASSERT_TRUE(mScreen->StartLevel(2));
+        ASSERT_GT(World().get_tree_item_count(), 0);
+    }
+    void TearDown() override {
+        mScreen.reset();
+        mConfig.reset();
+        mApp.reset();
+        Lumo::PlayerProfile::GetInstance().Reset();
+        std::filesystem::current_path(mPrevious);
+    }
+    Lumo::tworld& World() { return mScreen->GetLevelMgr()->GetWorld(); }
+    std::vector<Lumo::tfruitovary*> Flowers() {
+        std::vector<Lumo::tshape*> shapes;
+        for (int i = 0; i < World().get_tree_item_count(); ++i) {
+            Lumo::tshape::collect_by_kind(World().get_tree_item(i)->get_tree().get_trunk(),
+                                          Lumo::tshape::kFlower, shapes);
+        }
+        std::vector<Lumo::tfruitovary*> flowers;
+        for (Lumo::tshape* shape : shapes) {
+            if (auto* flower = dynamic_cast<Lumo::tfruitovary*>(shape)) {
+                flowers.push_back(flower);
+            }
+        }
+        return flowers;
+    }
+
+    LumoTest::TempDir mHome;
+    std::filesystem::path mPrevious;
+    std::unique_ptr<Lumo::GameApp> mApp;
+    std::unique_ptr<Lumo::ConfigMgr> mConfig;
+    std::unique_ptr<GameScreen> mScreen;
+    std::vector<std::string> mLog;
+};
+
+TEST_F(SampleLevelReactionsTest, SprayKillsAllButRavensAndBlocksSpawningUntilItEnds) {
+    mScreen->ActivateAntiPest();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"kill all but ravens", "block spawning"}));
+    mLog.clear();
+    mScreen->EndAntiPest();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"allow spawning"}));
+}
+
+TEST_F(SampleLevelReactionsTest, FertilizerSpeedsFlowersByItsMultiplierAndStartsTheRavenClock) {
+    Lumo::ShopCatalogue* shop = Lumo::ConfigMgr::CurrentGameShop();
+    ASSERT_NE(shop, nullptr);
+    shop->UnlockItemByName("manure_2");
+    const ShopItem* manure = shop->FindItem("manure_2");
+    ASSERT_NE(manure, nullptr);
+    ASSERT_EQ(manure->Effect(ShopItem::kFruitGrowMultiplier), 2.0f);
+    Lumo::PlayerProfile::GetInstance().mGardenTools[4] = *manure;
+    // A flower of a later phase comes out on the bare trunk.
+    Lumo::tree& grown = World().get_tree_item(0)->get_tree();
+    std::vector<Lumo::tshape*> later;
+    for (int phase = 0; phase < grown.get_phase_count() && later.empty(); ++phase) {
+        Lumo::tshape::collect_by_kind(grown.get_phase_root(phase), Lumo::tshape::kFlower, later);
+    }
+    ASSERT_FALSE(later.empty());
+    Lumo::tree::attach(later.front(), grown.get_trunk(), true);
+    const std::vector<Lumo::tfruitovary*> flowers = Flowers();
+    ASSERT_FALSE(flowers.empty());
+    std::vector<float> before;
+    for (Lumo::tfruitovary* flower : flowers) {
+        before.push_back(flower->get_step_time());
+    }
+    World().level.num_ravens_appear_after_manure = 0;
+    mScreen->ActivateManure();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"raven clock"}));
+    for (size_t i = 0; i < flowers.size(); ++i) {
+        EXPECT_FLOAT_EQ(flowers[i]->get_grow_multiplier(), 2.0f);
+        EXPECT_FLOAT_EQ(flowers[i]->get_step_time(), before[i] / 2.0f);
+    }
+
+    mLog.clear();
+    World().level.num_ravens_appear_after_manure = 2;
+    World().level.num_ravens_appear_after_manure_random_range = 1;
+    mScreen->EndManure();
+    mScreen->ActivateManure();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"spawn ravens 2+1", "raven clock"}));
+    // The multiplier stays after the effect's end.
+    mScreen->EndManure();
+    EXPECT_FLOAT_EQ(flowers[0]->get_grow_multiplier(), 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleLevelReactionsTest, ANodeTheLevelDeletesTakesItsPendingHintAlong) {
+    Lumo::TLevelMgr& levels = *mScreen->GetLevelMgr();
+    Lumo::titem* item = levels.CreateItem(titem_templ(titem_templ::kImage, "IMAGE_STAR"), true);
+    ASSERT_NE(item, nullptr);
+    auto& tutorial = dynamic_cast<Lumo::TutorialHandler&>(*mScreen->GetTutorial());
+    ASSERT_TRUE(tutorial.QueueHintOnce(item, 9, 0.5f));
+    ASSERT_TRUE(tutorial.QueueHintOnce(World().get_tree_item(0), 3, 0.5f));
+    levels.DeleteNode(item);
+    EXPECT_FALSE(tutorial.IsHintQueued(9));
+    EXPECT_TRUE(tutorial.IsHintQueued(3));
+    // The delays run out and nothing reads the deleted item; the other hint
+    // is consumed (hints are off) without being recorded.
+    tutorial.Tick(0.6f);
+    tutorial.Tick(0.6f);
+    EXPECT_TRUE(tutorial.IsEmpty());
+    EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(9));
+    EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(3));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "CatalogNames.h"
+#include "GeneratorRun.h"
+#include "ManifestWriter.h"
+#include "render/imagelib/PictureLoader.h"
+
+namespace {
+
+// The generated hint pictures: the note's paper and its arrow.
+class HintSampleTest : public SampleTest::GeneratedSetTest {
+protected:
+    static std::unique_ptr<ImageLib::Image> Picture(const std::string& name) {
+        SampleData::CatalogNames names;
+        EXPECT_TRUE(names.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/catalog/names.txt"));
+        const int id = names.Find(name);
+        for (const SampleData::CatalogEntry& entry : names.Entries()) {
+            if (entry.id == id) {
+                return ImageLib::LoadPicture(Path(SampleData::ResourcePath(entry)));
+            }
+        }
+        ADD_FAILURE() << "no picture " << name;
+        return nullptr;
+    }
+
+    static int Alpha(const ImageLib::Image& picture, float x, float y) {
+        const int px = static_cast<int>(std::lround(x));
+        const int py = static_cast<int>(std::lround(y));
+        if (px < 0 || py < 0 || px >= picture.GetWidth() || py >= picture.GetHeight()) {
+            return 0;
+        }
+        return static_cast<int>(picture.GetPixels()[py * picture.GetWidth() + px] >> 24);
+    }
+};
+
+// The note turns the arrow about (35, 10) as if its shaft ran along (97, 16):
+// the picture must really be drawn that way, or every arrow points askew.
+TEST_F(HintSampleTest, ArrowShaftRunsFromItsPivotAlongItsDirection) {
+    const std::unique_ptr<ImageLib::Image> arrow = Picture("hint_arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->GetWidth(), 130);
+    EXPECT_EQ(arrow->GetHeight(), 32);
+    const float length = std::sqrt(97.0f * 97.0f + 16.0f * 16.0f);
+    const float ux = 97.0f / length, uy = 16.0f / length;
+    for (float s = 0.0f; s <= 90.0f; s += 5.0f) {
+        EXPECT_EQ(Alpha(*arrow, 35.0f + ux * s, 10.0f + uy * s), 255) << "on the shaft at " << s;
+    }
+    // Beside the shaft, away from the head, there is nothing.
+    for (float s = 0.0f; s <= 50.0f; s += 10.0f) {
+        for (float side : {-9.0f, 9.0f}) {
+            EXPECT_EQ(Alpha(*arrow, 35.0f + ux * s - uy * side, 10.0f + uy * s + ux * side), 0)
+                << "beside the shaft at " << s << ", " << side;
+        }
+    }
+}
+
+// The paper is drawn as a 3x3 box: its middle third repeats, so it must be
+// whole paper, and its corners are rounded off.
+TEST_F(HintSampleTest, PaperFrameHasAWholeMiddleAndRoundCorners) {
+    const std::unique_ptr<ImageLib::Image> paper = Picture("hint");
+    ASSERT_NE(paper, nullptr);
+    const int third = paper->GetWidth() / 3;
+    for (int y = third; y < 2 * third; y += 4) {
+        for (int x = third; x < 2 * third; x += 4) {
+            EXPECT_EQ(Alpha(*paper, static_cast<float>(x), static_cast<float>(y)), 255);
+        }
+    }
+    EXPECT_EQ(Alpha(*paper, 0.0f, 0.0f), 0);
+}
+
+}  // namespace
