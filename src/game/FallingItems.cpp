@@ -1,7 +1,9 @@
 #include "game/FallingItems.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/PointerTarget.h"
 #include "world/RandomTable.h"
 #include "world/TFallItem.h"
 #include "world/TFallLeaf.h"
@@ -39,6 +41,12 @@ void FallingItems::Update(float dt) {
         mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(i));
         mLevels->DeleteNode(item);
     }
+}
+
+void FallingItems::Forget(const tnode_* node) {
+    mItems.erase(std::remove_if(mItems.begin(), mItems.end(),
+                                [node](tfall_itm* item) { return IsSameOrBelow(item, node); }),
+                 mItems.end());
 }
 
 bool FallingItems::ShouldRemove(tfall_itm& item, tfall_itm* held) const {

@@ -9,6 +9,7 @@ class TLevelMgr;
 class TNodeAffMgr;
 class tfall_itm;
 class tfall_leaf_listener;
+class tnode_;
 
 // What the falling items need of the play screen.
 class FallingItemsHost {
@@ -40,6 +41,9 @@ public:
     // Makes a falling item of the kind just above the current level's slice;
     // null when no bud waits, the name is empty or no item can be made.
     tfall_itm* Spawn(const std::string& name);
+
+    // Drops the item that is the node or lies under it: it is being deleted.
+    void Forget(const tnode_* node);
 
     float GetClock() const { return mClock; }
     void SetClock(float seconds) { mClock = seconds; }

@@ -237,6 +237,10 @@ void GameApp::PlayMusic(int id) {
     if (id == -1) {
         id = drawn % 4;
     }
+    // An application that was never started up has no music to play.
+    if (mMusicInterface == nullptr) {
+        return;
+    }
     if (mCurrentMusicTrack != -1) {
         mMusicInterface->FadeOut(mCurrentMusicTrack, true, kTrackChangeFadeSpeed);
     }
@@ -245,7 +249,7 @@ void GameApp::PlayMusic(int id) {
 }
 
 void GameApp::StopMusic() {
-    if (mCurrentMusicTrack != -1) {
+    if (mCurrentMusicTrack != -1 && mMusicInterface != nullptr) {
         mMusicInterface->FadeOut(mCurrentMusicTrack, true, kStopFadeSpeed);
     }
     mCurrentMusicTrack = -1;

@@ -1,65 +1,297 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ext/EventSource.h"
+#include "game/ClickPairing.h"
+#include "game/FallingItems.h"
 #include "game/LevelLoopSounds.h"
+#include "game/LevelStats.h"
+#include "game/PlayScreenParts.h"
+#include "game/PointerTarget.h"
+#include "game/ScorePopup.h"
 #include "game/WindowManager.h"
+#include "widgets/ButtonListener.h"
 #include "widgets/Widget.h"
+#include "world/CmdQueue.h"
+#include "world/FlagObject.h"
+#include "world/PlayScreenServices.h"
+#include "world/ShopItem.h"
 #include "world/Singleton.h"
+#include "world/TFallLeaf.h"
+#include "world/TItemUpgrade.h"
+#include "world/TNodeMgr.h"
+#include "world/TPest.h"
+#include "world/TTree.h"
 
 namespace Lumo {
 
+namespace GUI {
+class BaseWindow;
+}
+class CloudsMoving;
 class GameApp;
+class GameWindow;
+class ParticleSystem;
+class SoundInstance;
+class TImgMgr;
+class TLevelMgr;
+class TNodeAffMgr;
+class TShapeMgr;
+class WeatherState;
+class titem;
+class titem_tree;
+struct LevelDesc;
+struct LevelTask;
 
-// Screen 4, where a level is played. The world's objects reach it through
-// its one published instance for the level's loop sounds.
-class GameScreen : public Widget, public Singleton<GameScreen> {
+// Screen 4, where a level is played. It owns the world's managers (image
+// catalogue, shapes, level items, node animations) for the whole run and,
+// per level, the pointer, the falling items, the weather and the clouds. The
+// world's objects reach it through its one published instance; it hears
+// every tree, device, pest, falling leaf and deleted node.
+class GameScreen : public Widget,
+                   public ButtonListener,
+                   public Singleton<GameScreen>,
+                   public FlagObject<int>,
+                   public tree_listener,
+                   public titem_upgrade_listener,
+                   public tpest_listener,
+                   public tfall_leaf_listener,
+                   public TNodeMgrListener,
+                   public Ext::EventListener,
+                   public PlayScreenServices,
+                   public FallingItemsHost,
+                   public ShopItemLookup {
 public:
     // Level states.
     static constexpr int kLevelRunning = 0;
     static constexpr int kLevelLost = 1;
     static constexpr int kLevelWon = 2;
+    static constexpr int kEffectSlots = 14;
+    static constexpr int kHarvestBurstSlot = 2;
+    // The dialog id of the tutorial hint: while it is open the level stands.
+    static constexpr int kHintDialogId = 60000;
 
     explicit GameScreen(GameApp* app);
     ~GameScreen() override;
+    using Singleton<GameScreen>::GetInstance;
 
-    // Hosts the game's windows while it is in the tree.
-    void OnAttached(WidgetManager* manager) override;
-    void OnDetached(WidgetManager* manager) override;
-    // Escape opens the in-game menu.
-    void KeyDown(int key) override;
-    // The level stands still while one of the game's windows is current on it.
-    bool IsPausedByWindow() const { return WindowManager::IsWindowOpenOn(this); }
-
+    // --- Lifecycle of a visit (GameScreen.cpp, GameScreenSetup.cpp) ---
     // Hands "Game", "Levels" and "Animation" to the loading thread.
     void LoadResources();
     void FreeResources();
-
-    void StartLevel(int level) { mLevel = level; }
-    int GetLevel() const { return mLevel; }
+    // Loads the level's group scene and starts the level; false, with
+    // nothing changed, when no level has the global id.
+    bool StartLevel(int levelGlobalId);
+    // Starts a level of the loaded group: with slide the camera moves there.
+    // Nothing while the camera moves or for an index outside the group.
+    void StartLevelInGroup(int index, bool slide);
+    void SetupLevel();
+    void TeardownLevel();
+    // Deletes the per-level helpers and empties the managers.
+    void ClearLevelObjects();
+    // Device slots get the player's tools; slots without one are hidden.
+    void ApplyGardenUpgrades();
+    // The level requested last (by the map), whether it exists or not.
+    int GetLevel() const { return mRequestedLevel; }
     int GetLevelState() const { return mLevelState; }
 
+    // Hosts the game's windows and shows the level while it is in the tree.
+    void OnAttached(WidgetManager* manager) override;
+    void OnDetached(WidgetManager* manager) override;
+    void Resize(int x, int y, int width, int height) override;
+    // Escape opens the in-game menu while the level runs.
+    void KeyDown(int key) override;
     // Key 'S' (either case) switches the sound effects off, or back on at
     // full volume.
     void KeyUp(int key) override;
     void ToggleSound();
+    void OpenInGameMenu();
+    // The level stands still while one of the game's windows is current on it.
+    bool IsPausedByWindow() const { return WindowManager::IsWindowOpenOn(this); }
 
-    // The level's loop sounds: each plays once at most, and the music
-    // volume comes back when the last one stops.
-    void StartRainSound();
-    void StopRainSound();
+    // --- Loop sounds: each plays once at most, and the music volume comes
+    // back when the last one stops ---
+    void StartRainSound() override;
+    void StopRainSound() override;
+    void StartLightLoop(titem* device);
     void StopLightLoop();
+    void StartWaterLoop(titem* device);
     void StopWaterLoop();
+    void StartTickingSound();
     void StopTickingSound();
     void ReleaseLoopSounds() { mLoopSounds.ReleaseAll(); }
     void MuteLevelSounds(bool mute) { mLoopSounds.Mute(mute); }
     const LevelLoopSounds& GetLoopSounds() const { return mLoopSounds; }
     bool HasGivenHurryUp() const { return mHurryUp; }
 
+    // --- Frame and picture (GameScreenFrame.cpp) ---
+    void UpdateSmooth(float amount) override;
+    void Draw(Graphics& graphics) override;
+    bool IsPaused() const override { return mPaused; }
+
+    // --- Pointer and harvest (GameScreenPointer.cpp) ---
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override { MouseMove(x, y); }
+    void MouseDown(int x, int y, int clickCode) override;
+    void UpdatePointerTarget();
+    void UpdateDeviceHover();
+    void ScoreHarvest(tshape* fruit, int value);
+    // A ready, not yet grown leaf bud of a random tree, or none.
+    tshape* FindReadyBud();
+    // Plays a sound once, panned where the node is on the screen.
+    bool PlaySoundAt(tnode_* node, int soundId);
+    int PanOf(tnode_* node);
+    const PointerTarget* GetPointerTarget() const { return mPointer.get(); }
+    titem_upgrade* GetHoveredDevice() const { return mPointer ? mPointer->hoveredDevice : nullptr; }
+    const std::vector<ScorePopup>& GetPopups() const { return mPopups; }
+
+    // --- Level end (GameScreenEnd.cpp) ---
+    // 0 while the level runs, then 1 lost or 2 won.
+    int CheckLevelEnd() const;
+    void EndLevel(int result);
+    void AdaptTask(int result);
+    void OnGoalReached();
+    void RestartLevel(const LevelStats& stats);
+    void StartNextLevel(const LevelStats& stats);
+    // Hints of the statistics window at a screen point.
+    void ShowTendencyHint(const LumoVector2& point);
+    void ShowSpeedHint(const LumoVector2& point);
+    LevelStats& GetStats() { return mStats; }
+    // The player's current task in the level shown.
+    LevelTask CurrentTask() const;
+
+    // --- What the world asks of the screen ---
+    void ShowClimateHint(int) override {}
+    float GetBrightnessFactor() const override { return mBrightness; }
+    void SetBrightnessFactor(float factor) override { mBrightness = factor; }
+    float GetSunFactor() const override { return mSunFactor; }
+    void SetSunFactor(float factor) override { mSunFactor = factor; }
+    WeatherState* GetWeatherState() override { return mWeather.get(); }
+    int GetScreenWidth() const override;
+    int GetScreenHeight() const override;
+    // A node is about to be deleted: nothing may point at it afterwards.
+    void OnNodeRemoved(tnode_* node) override;
+    const ShopItem* FindShopItem(const std::string& name) const override;
+
+    // --- Falling items ---
+    bool AnyBudWaiting() override;
+    tfall_itm* GetHeldItem() const override { return mPointer ? mPointer->held : nullptr; }
+    void ForgetFallingItem(tfall_itm* item) override;
+    tfall_leaf_listener* GetFallingItemListener() override { return this; }
+    void OnFallingItemAppeared(tfall_itm*) override {}
+    void on_item_grabbed(tfall_leaf*) override {}
+    void on_item_dropped(tfall_leaf*) override {}
+    void on_item_attached(tfall_leaf*) override { ++mStats.leavesPlanted; }
+
+    // --- Where later parts plug in; each is optional ---
+    void SetHud(std::unique_ptr<PlayHud> hud);
+    void SetCombos(std::unique_ptr<PlayCombos> combos) { mCombos = std::move(combos); }
+    void SetTutorial(std::unique_ptr<PlayTutorial> tutorial) { mTutorial = std::move(tutorial); }
+    // Makes the pest waves of each level.
+    void SetPestsMaker(std::function<std::unique_ptr<PlayPests>()> maker) {
+        mPestsMaker = std::move(maker);
+    }
+    PlayHud* GetHud() const { return mHud.get(); }
+    PlayCombos* GetCombos() const { return mCombos.get(); }
+    PlayTutorial* GetTutorial() const { return mTutorial.get(); }
+    PlayPests* GetPests() const { return mPests.get(); }
+
+    AbstractCmdQueue& GetMainQueue() { return mMainQueue; }
+    AbstractCmdQueue& GetUiQueue() { return mUiQueue; }
+    TLevelMgr* GetLevelMgr() const { return mLevels.get(); }
+    TNodeAffMgr* GetAnimations() const { return mAnimations.get(); }
+    FallingItems* GetFallingItems() const { return mFalling.get(); }
+    CloudsMoving* GetClouds() const { return mClouds.get(); }
+    ParticleSystem* GetEffect(int slot) const;
+    float GetLightOffset() const { return mLightOffset; }
+    GameApp* GetApp() const { return mApp; }
+
 private:
+    // Start and set-up.
+    void ReportIfFailed(bool ok, const char* text);
+    void ShowBareTree(titem_tree& item);
+    void CollectTrees();
+    void CollectDevices();
+    bool InLevelSlice(titem& item) const;
+    void ClearEffects();
+    void PlaceGardenBeds();
+    void ConfigureToolButtons();
+    void ReplaceBushes();
+    void AddPriorityToSubtree(titem* node, int priority);
+    void ShowToolHint(int hint, int tool);
+    void ShowStatisticHint(int hint, const LumoVector2& point);
+    // Queues a tutorial hint unless it is queued or the player has seen it.
+    bool MayShowHint(int hint) const;
+    void OnInGameMenuClosed(GUI::BaseWindow* window, Ext::EventParams& params);
+
+    // Frame steps.
+    void UpdatePauseState();
+    void UpdateTreesFrozen();
+    void AdvanceClock(float dt);
+    void OnHalfTime();
+    void ShowDeviceHints();
+    void UpdatePopups();
+    void CheckHurryUp();
+    void DrawLayers(Graphics& graphics);
+    void DrawLightRays(Graphics& graphics);
+    void DrawPopups(Graphics& graphics);
+    void DrawClimateGauges(Graphics& graphics);
+
+    // Pointer steps.
+    void ClickPointerTarget(int clickCode);
+    void GrabHovered();
+    int HarvestValue(tshape* fruit);
+    void TakeFruitOff(tshape* fruit);
+    void LaunchPopup(tshape* fruit, int value, const LumoVector2& at);
+    void DragHeldItem(const LumoVector2& pointer);
+    void ClickDevice(titem_upgrade* device);
+    void SwitchDevicesOfType(int type, bool on);
+    LumoVector2 PointerInDefaultLayer() const;
+    LumoVector2 ToScreen(tnode_* node) const;
+
     GameApp* mApp;
+    AbstractCmdQueue mMainQueue;
+    AbstractCmdQueue mUiQueue;
     LevelLoopSounds mLoopSounds;
     bool mHurryUp = false;
+    float mSunFactor = 0.0f;
+    float mLightOffset = 0.5f;
     int mLevelState = kLevelRunning;
-    int mLevel = -1;
+    int mRequestedLevel = -1;
+    LevelStats mStats;
+
+    std::unique_ptr<PlayHud> mHud;
+    std::unique_ptr<PlayTutorial> mTutorial;
+    std::unique_ptr<PlayCombos> mCombos;
+    std::function<std::unique_ptr<PlayPests>()> mPestsMaker;
+    // Destroyed in reverse: node animations first, then the level items, the
+    // shapes and last the image catalogue they all draw from.
+    std::unique_ptr<TImgMgr> mImages;
+    std::unique_ptr<TShapeMgr> mShapes;
+    std::unique_ptr<TLevelMgr> mLevels;
+    std::unique_ptr<TNodeAffMgr> mAnimations;
+
+    std::vector<ScorePopup> mPopups;
+    float mPointerX = 0.0f;
+    float mPointerY = 0.0f;
+    bool mPaused = false;
+    std::array<std::unique_ptr<ParticleSystem>, kEffectSlots> mEffects;
+    float mBrightness = 1.0f;
+    ClickPairing mClicks;
+
+    // Per level, made by StartLevel and deleted by ClearLevelObjects.
+    std::unique_ptr<PointerTarget> mPointer;
+    std::unique_ptr<FallingItems> mFalling;
+    std::unique_ptr<WeatherState> mWeather;
+    std::unique_ptr<PlayPests> mPests;
+    std::unique_ptr<CloudsMoving> mClouds;
+
+    GameWindow* mInGameMenu = nullptr;
 };
 
 }  // namespace Lumo

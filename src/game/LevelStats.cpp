@@ -33,4 +33,16 @@ int LevelStats::GetRatioBonus() const {
     return static_cast<int>(std::ceil(bonus));
 }
 
+int LevelStats::TreeKindCode(const std::string& kindName) {
+    static const std::pair<const char*, int> kCodes[] = {
+        {"Apple-tree", 0}, {"Cherry-tree", 1}, {"Fenwold-tree", 2}, {"Orange-tree", 3},
+        {"Pear-tree", 4},  {"Wine-tree", 5},   {"Default-tree", 0}};
+    for (const auto& [name, code] : kCodes) {
+        if (kindName == name) {
+            return code;
+        }
+    }
+    return 6;
+}
+
 }  // namespace Lumo

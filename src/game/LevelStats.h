@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct LevelStats {
     // Up to 7 % of today's score for reaching the target within the first
     // three quarters of the level's time; 0 when it was never reached.
     int GetRatioBonus() const;
+    // The code a tree kind is recorded under; 6 for a kind the game does not
+    // know.
+    static int TreeKindCode(const std::string& kindName);
 };
 
 }  // namespace Lumo

@@ -2,14 +2,24 @@
 
 #include "world/TFallItem.h"
 #include "world/TItemUpgrade.h"
+#include "world/TNode.h"
 #include "world/TShape.h"
 
 namespace Lumo {
 
+bool IsSameOrBelow(const tnode_* entry, const tnode_* node) {
+    for (const tnode_* at = entry; at != nullptr; at = at->get_parent_node()) {
+        if (at == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 template <typename Node>
 void ForgetIfSame(Node*& entry, const tnode_* node) {
-    if (entry != nullptr && static_cast<const tnode_*>(entry) == node) {
+    if (entry != nullptr && IsSameOrBelow(entry, node)) {
         entry = nullptr;
     }
 }

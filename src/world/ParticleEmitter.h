@@ -82,6 +82,11 @@ public:
     int GetEmitAngle() const { return mEmitAngle; }
     int GetLifeMin() const { return mLifeMin; }
     int GetLifeMax() const { return mLifeMax; }
+    void SetColors(const Color& start, const Color& end) {
+        mColorStart = start;
+        mColorEnd = end;
+    }
+    void SetEmitRadius(int radius) { mEmitRadius = radius; }
     Color GetColorStart() const { return mColorStart; }
     Color GetColorEnd() const { return mColorEnd; }
     const std::list<Particle>& GetParticles() const { return mParticles; }

@@ -28,6 +28,7 @@ public:
     void add_tree_item(titem_tree* tree) { mTreeItems.push_back(tree); }
     const std::vector<titem_upgrade*>& get_upgrade_devices() const { return mUpgradeDevices; }
     void add_upgrade_device(titem_upgrade* device) { mUpgradeDevices.push_back(device); }
+    void clear_upgrade_devices() { mUpgradeDevices.clear(); }
 
     // The running level's description; the empty level record when no level
     // runs.
