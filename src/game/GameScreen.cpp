@@ -5,6 +5,7 @@
 #include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
+#include "game/GameScreenPests.h"
 #include "game/GameWindow.h"
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
@@ -390,6 +391,9 @@ void GameScreen::OnNodeRemoved(tnode_* node) {
     }
     if (mFalling != nullptr) {
         mFalling->Forget(node);
+    }
+    if (mPests != nullptr) {
+        TellPestsOfRemovedNode(*mPests, node);
     }
 }
 

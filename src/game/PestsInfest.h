@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/PlayScreenParts.h"
 #include "world/LevelDesc.h"
 #include "world/WorldMath.h"
 
@@ -31,7 +32,7 @@ public:
 // takes dead pests out of the level and, once a second, lets every raven
 // wake the anti-bird devices. The pests are level items: the level manager
 // owns them and the spawner deletes them through it.
-class PestsInfest {
+class PestsInfest : public PlayPests {
 public:
     // Where a new pest enters: beside the screen at this height.
     static constexpr float kEntryMargin = 100.0f;
@@ -41,14 +42,14 @@ public:
     PestsInfest(const PestsInfest&) = delete;
     PestsInfest& operator=(const PestsInfest&) = delete;
     // Forgets the pests without deleting them.
-    virtual ~PestsInfest() = default;
+    ~PestsInfest() override = default;
 
     // Both clocks back (the raven clock stopped), every pest deleted,
     // spawning allowed, nothing hovered.
-    void Reset();
+    void Reset() override;
     // One running frame: the raven and pest events due in [clock, clock +
     // dt), the once-a-second raven alarm, dead pests out, the hover.
-    void Update(float dt);
+    void Update(float dt) override;
 
     // One pest of the named kind, unless the kind is unknown, spawning is
     // blocked or the level lacks what it eats; answers it or none.
@@ -60,23 +61,23 @@ public:
     // The raven events play from their start.
     void StartRavenClock() { mRavenClock = 0.0f; }
     void SetSpawningBlocked(bool blocked) { mSpawningBlocked = blocked; }
-    void SetFrozen(bool frozen);
+    void SetFrozen(bool frozen) override;
     // Every pest not yet dead dies; the next update takes the dead ones out.
-    void KillAll() { KillSelected(true); }
+    void KillAll() override { KillSelected(true); }
     void KillAllButRavens() { KillSelected(false); }
 
     // The pest under the pointer as of the last update; none when none is.
     tpest* GetHovered() const;
     // One click on the hovered pest; the listener hears of a kill when the
     // click ended its active state.
-    void HitHovered();
+    void HitHovered() override;
 
-    void NotifyFruitTaken(tshape* fruit);
-    void NotifyFruitRemoved(tshape* fruit);
-    void NotifyBranchRemoved(tshape* branch);
-    void NotifyLeafRemoved(tshape* leaf);
+    void NotifyFruitTaken(tshape* fruit) override;
+    void NotifyFruitRemoved(tshape* fruit) override;
+    void NotifyBranchRemoved(tshape* branch) override;
+    void NotifyLeafRemoved(tshape* leaf) override;
     // Every raven flies away.
-    void ScareRavens();
+    void ScareRavens() override;
 
     // The level holds enough for the kind to eat: present fruits for worms
     // and ravens, grown leaves for larvae and locusts, as many as the

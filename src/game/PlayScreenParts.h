@@ -85,7 +85,13 @@ public:
     // Hits the pest under the pointer, if any.
     virtual void HitHovered() = 0;
     virtual void NotifyFruitTaken(tshape* fruit) = 0;
+    // A fruit rotted away, a branch or a leaf left its tree.
+    virtual void NotifyFruitRemoved(tshape* fruit) = 0;
+    virtual void NotifyBranchRemoved(tshape* branch) = 0;
+    virtual void NotifyLeafRemoved(tshape* leaf) = 0;
     virtual void KillAll() = 0;
+    // An anti-bird device switched on: every raven flies away.
+    virtual void ScareRavens() = 0;
 };
 
 }  // namespace Lumo
