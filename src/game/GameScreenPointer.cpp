@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/SoundInstance.h"
-#include "assets/SoundManager.h"
 #include "catalog/ResCatalog.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
@@ -339,17 +337,11 @@ void GameScreen::LaunchPopup(tshape* fruit, int value, const LumoVector2& at) {
 }
 
 bool GameScreen::PlaySoundAt(tnode_* node, int soundId) {
-    if (node == nullptr || mApp == nullptr || soundId < 0) {
+    if (node == nullptr || mApp == nullptr || soundId < 0 ||
+        mApp->GetResourceSoundManager() == nullptr) {
         return false;
     }
-    SoundManager* sounds = mApp->GetResourceSoundManager();
-    SoundInstance* instance =
-        sounds != nullptr ? sounds->GetSoundInstance(static_cast<unsigned int>(soundId)) : nullptr;
-    if (instance == nullptr) {
-        return false;
-    }
-    instance->SetPan(PanOf(node));
-    instance->Play(false, true);
+    mApp->PlaySoundIdPan(soundId, PanOf(node));
     return true;
 }
 

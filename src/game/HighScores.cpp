@@ -71,19 +71,30 @@ void Merge(std::vector<HighScoreEntry>& entries, const HighScoreEntry& player) {
     std::stable_sort(entries.begin(), entries.end(), HighScoreEntry::MoreMoney);
 }
 
+std::string TablePath(const std::string& folder) {
+    return folder + kFileName;
+}
+
+bool Read(const std::string& dataFolder, const std::string& seedFolder,
+          std::vector<HighScoreEntry>& entries) {
+    entries.clear();
+    std::string text;
+    if ((dataFolder.empty() || !ReadTableFile(TablePath(dataFolder), text)) &&
+        !ReadTableFile(TablePath(seedFolder), text)) {
+        return false;
+    }
+    entries = Parse(text);
+    return true;
+}
+
 bool Update(const std::string& dataFolder, const std::string& seedFolder,
             const HighScoreEntry& player) {
-    if (player.name.empty() || dataFolder.empty()) {
+    std::vector<HighScoreEntry> entries;
+    if (player.name.empty() || dataFolder.empty() || !Read(dataFolder, seedFolder, entries)) {
         return false;
     }
-    std::string text;
-    if (!ReadTableFile(dataFolder + kFileName, text) &&
-        !ReadTableFile(seedFolder + kFileName, text)) {
-        return false;
-    }
-    std::vector<HighScoreEntry> entries = Parse(text);
     Merge(entries, player);
-    return Platform::WriteFileAtomically(dataFolder + kFileName, Format(entries));
+    return Platform::WriteFileAtomically(TablePath(dataFolder), Format(entries));
 }
 
 }  // namespace Lumo::HighScores

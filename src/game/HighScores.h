@@ -40,6 +40,14 @@ std::string Format(const std::vector<HighScoreEntry>& entries);
 // table by money, ties keeping their earlier order.
 void Merge(std::vector<HighScoreEntry>& entries, const HighScoreEntry& player);
 
+// The table file of a folder (one that ends with "/", or "" for the current
+// folder): the one path both the reader and the writer use.
+std::string TablePath(const std::string& folder);
+// The entries of dataFolder's table, or when that cannot be read of
+// seedFolder's; false, with no entries, when neither can be read.
+bool Read(const std::string& dataFolder, const std::string& seedFolder,
+          std::vector<HighScoreEntry>& entries);
+
 // Reads dataFolder + "top.hs", or when that cannot be read seedFolder +
 // "top.hs", merges the player and writes the table to dataFolder + "top.hs"
 // atomically. Without either file, or without a player name, nothing is

@@ -110,6 +110,7 @@ public:
     void SetOptions(PlayerOptions* options);
     void SetLevelLookup(LevelLookup lookup);
     void SetHighScoreSeedFolder(const std::string& folder) { mHighScoreSeedFolder = folder; }
+    const std::string& GetHighScoreSeedFolder() const { return mHighScoreSeedFolder; }
 
     // Fields other parts of the game read and a few write.
     int mMoney = 0;

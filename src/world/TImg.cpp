@@ -8,7 +8,7 @@
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/Matrix.h"
-#include "render/MemoryImage.h"
+#include "render/PixelAlpha.h"
 #include "world/ImageEntry.h"
 #include "world/TImgMgr.h"
 #include "world/TNode.h"
@@ -31,26 +31,6 @@ Rect CelRect(const Image& image, int cel) {
     }
     const int celWidth = image.GetCelWidth();
     return Rect(cel * celWidth, 0, celWidth, image.GetHeight());
-}
-
-// Whether the pixel of a picture is not fully transparent; a picture without
-// transparency (or one that is no memory picture) is opaque everywhere.
-bool IsOpaqueAt(Image& picture, int x, int y) {
-    auto* memory = dynamic_cast<MemoryImage*>(&picture);
-    if (memory == nullptr) {
-        return true;
-    }
-    memory->UpdateTransparencyFlags();
-    if (!memory->mHasTrans && !memory->mHasAlpha) {
-        return true;
-    }
-    if (x < 0 || y < 0 || x >= memory->mWidth || y >= memory->mHeight) {
-        return false;
-    }
-    if (memory->mColorTable == nullptr && memory->mBits == nullptr) {
-        memory->AccessPixels();
-    }
-    return (memory->GetSourcePixel(x, y) >> 24) != 0;
 }
 
 bool IsNearOne(float value) {

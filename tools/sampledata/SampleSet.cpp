@@ -18,6 +18,7 @@
 #include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
+#include "MainMenuData.h"
 #include "Music.h"
 #include "Synth.h"
 
@@ -127,6 +128,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeGardenMap(mOutput, error) || !MakeGardenComics(mOutput, mRecipes, error)) {
         return Fail("writing the map: " + error);
+    }
+    if (!MakeMainMenu(mOutput, mRecipes, error)) {
+        return Fail("writing the main menu: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

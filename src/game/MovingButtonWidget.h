@@ -1,0 +1,38 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "widgets/ButtonWidget.h"
+
+namespace Lumo {
+
+// A button of the main menu's wheel: it stands in one slot of a list of slot
+// positions that the menu shares among its buttons and glides to its target
+// slot in steps of a tenth of the way.
+class MovingButtonWidget : public ButtonWidget {
+public:
+    using Slots = std::vector<std::pair<int, int>>;
+
+    static constexpr int kWrapSlot = 5;
+
+    MovingButtonWidget(int id, ButtonListener* listener, const Slots* slots)
+        : ButtonWidget(id, listener), mSlots(slots) {}
+
+    // Starts the move to the target slot. A target below 0 wraps round: the
+    // button jumps to 50 pixels left of and 100 below slot 5 and heads there.
+    void StartStep();
+    // The button's own update, then one step; within 9 pixels of the target
+    // on both axes the target counts as reached.
+    void Update() override;
+
+    int mReachedSlot = 0;
+    int mTargetSlot = 0;
+    double mStepX = 0;
+    double mStepY = 0;
+
+private:
+    const Slots* mSlots;
+};
+
+}  // namespace Lumo
