@@ -49,10 +49,13 @@ PestsInfest::PestsInfest(PestsInfestHost* host, TLevelMgr* levels) : mHost(host)
 void PestsInfest::Reset() {
     mRavenClock = -1.0f;
     mPestClock = 0.0f;
-    for (tpest* pest : mPests) {
+    // The list is empty before the first deletion: whoever hears of a
+    // deleted node meanwhile finds no pest that is gone.
+    std::vector<tpest*> pests;
+    pests.swap(mPests);
+    for (tpest* pest : pests) {
         mLevels->DeleteNode(pest);
     }
-    mPests.clear();
     mSpawningBlocked = false;
     mHoverIndex = -1;
 }

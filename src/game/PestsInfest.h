@@ -57,14 +57,14 @@ public:
     // Count "raven" pests, changed by a random spread of -range .. range - 1
     // when the range is above 0; a range of 0 or below sends exactly the
     // count, and a count of 0 or below none.
-    void SpawnRavens(int count, int range);
+    void SpawnRavens(int count, int range) override;
     // The raven events play from their start.
-    void StartRavenClock() { mRavenClock = 0.0f; }
-    void SetSpawningBlocked(bool blocked) { mSpawningBlocked = blocked; }
+    void StartRavenClock() override { mRavenClock = 0.0f; }
+    void SetSpawningBlocked(bool blocked) override { mSpawningBlocked = blocked; }
     void SetFrozen(bool frozen) override;
     // Every pest not yet dead dies; the next update takes the dead ones out.
     void KillAll() override { KillSelected(true); }
-    void KillAllButRavens() { KillSelected(false); }
+    void KillAllButRavens() override { KillSelected(false); }
 
     // The pest under the pointer as of the last update; none when none is.
     tpest* GetHovered() const;
@@ -86,9 +86,6 @@ public:
 
     const std::vector<tpest*>& GetPests() const { return mPests; }
     float GetRavenClock() const { return mRavenClock; }
-    float GetPestClock() const { return mPestClock; }
-    bool IsSpawningBlocked() const { return mSpawningBlocked; }
-    int GetHoverIndex() const { return mHoverIndex; }
     // The second counter all spawners of the run share.
     static float GetSecondAccumulator() { return sSecondAccumulator; }
 

@@ -90,6 +90,13 @@ public:
     virtual void NotifyBranchRemoved(tshape* branch) = 0;
     virtual void NotifyLeafRemoved(tshape* leaf) = 0;
     virtual void KillAll() = 0;
+    // The anti-parasite effect: the insects die and none comes meanwhile.
+    virtual void KillAllButRavens() = 0;
+    virtual void SetSpawningBlocked(bool blocked) = 0;
+    // The manure effect: a burst of ravens, then the raven events from
+    // their start.
+    virtual void SpawnRavens(int count, int range) = 0;
+    virtual void StartRavenClock() = 0;
     // An anti-bird device switched on: every raven flies away.
     virtual void ScareRavens() = 0;
 };

@@ -41,7 +41,7 @@ using Lumo::LumoVector2;
 
 // Level 5 of the second garden: a worm is due at 30 s and a larva at 50 s.
 constexpr int kLevel = 12;
-constexpr int kPlayUpdates = 6000;
+constexpr int kPlayUpdates = 5200;
 constexpr int kDeviceClickUpdate = 300;
 constexpr const char* kWatering = "watering_device_lvl0";
 
