@@ -7,6 +7,7 @@
 
 #include "../world/LevelMgrTestSupport.h"
 #include "../world/PestTestSupport.h"
+#include "game/GameScreenPests.h"
 #include "game/PestsInfest.h"
 #include "world/TItemUpgrade.h"
 #include "world/TLevelMgr.h"
@@ -314,6 +315,26 @@ TEST_F(PestsInfestTest, EachSecondRavensWakeTheOffScarecrowsAboveLevelZero) {
     }
     EXPECT_EQ(log.lines, (std::vector<std::string>{"appeared raven", "appeared raven",
                                                    "appeared worm", "left raven", "left raven"}));
+}
+
+TEST_F(PestsInfestTest, APestLetsGoOfATreeShapeThePlayScreenIsAboutToDelete) {
+    PestTest::SmallTree& t = garden.AddTree(LumoVector2(400, 500));
+    tpest* raven = pests.SpawnPest("raven");
+    tpest* larva = pests.SpawnPest("larva");
+    ASSERT_TRUE(raven != nullptr && larva != nullptr);
+    raven->set_target(t.fruit);
+    larva->set_target(t.leafC1);
+    // Nodes that are no tree shapes, and shapes no pest aims at, change
+    // nothing.
+    Lumo::TellPestsOfRemovedNode(pests, larva);
+    Lumo::TellPestsOfRemovedNode(pests, t.leafA1);
+    EXPECT_EQ(raven->get_target(), t.fruit);
+    EXPECT_EQ(larva->get_target(), t.leafC1);
+    Lumo::TellPestsOfRemovedNode(pests, t.fruit);
+    EXPECT_EQ(raven->get_target(), nullptr);
+    // A branch takes its leaves with it.
+    Lumo::TellPestsOfRemovedNode(pests, t.branchB);
+    EXPECT_EQ(larva->get_target(), nullptr);
 }
 
 }  // namespace
