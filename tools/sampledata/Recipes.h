@@ -46,6 +46,8 @@ void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, fal
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
 void AddMapPlotRecipes(RecipeBook& book);    // the map's land plots
+// The main menu's gardener, dog, grass and window backdrop (needs "face").
+void AddMenuRecipes(RecipeBook& book);
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

@@ -68,6 +68,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
+    AddMenuRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
