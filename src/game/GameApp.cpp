@@ -12,6 +12,7 @@
 #include "game/FadeScreen.h"
 #include "game/FenwoldGUIResourceSet.h"
 #include "game/GameScreen.h"
+#include "game/GameScreenPests.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
@@ -196,6 +197,8 @@ void GameApp::CreateScreens() {
     mMainMenuScreen = std::make_unique<MainMenuScreen>(this);
     mGameScreen = std::make_unique<GameScreen>(this);
     InstallHudAndCombos(*mGameScreen);
+    mGameScreen->SetPestsMaker(
+        [screen = mGameScreen.get()] { return MakePlayScreenPests(*screen); });
     mMapScreen = std::make_unique<MapScreen>(this);
     mLogoScreen = std::make_unique<LogoScreen>(this);
     for (Widget* screen :

@@ -5,6 +5,7 @@
 #include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
+#include "game/GameScreenPests.h"
 #include "game/GameWindow.h"
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
@@ -403,6 +404,9 @@ void GameScreen::OnNodeRemoved(tnode_* node) {
     }
     if (node != nullptr && mTutorial != nullptr) {
         mTutorial->RemoveHintsFor(node);
+    }
+    if (mPests != nullptr) {
+        TellPestsOfRemovedNode(*mPests, node);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "world/TNodeMgr.h"
 #include "world/TPest.h"
 #include "world/TTree.h"
+#include "world/WorldTreeRoster.h"
 
 namespace Lumo {
 
@@ -148,6 +149,7 @@ public:
     bool PlaySoundAt(tnode_* node, int soundId);
     int PanOf(tnode_* node);
     PointerTarget* GetPointerTarget() const { return mPointer.get(); }
+    LumoVector2 GetPointerPosition() const { return LumoVector2(mPointerX, mPointerY); }
     titem_upgrade* GetHoveredDevice() const { return mPointer ? mPointer->hoveredDevice : nullptr; }
     const std::vector<ScorePopup>& GetPopups() const { return mPopups; }
 
@@ -178,6 +180,11 @@ public:
     // A node is about to be deleted: nothing may point at it afterwards.
     void OnNodeRemoved(tnode_* node) override;
     const ShopItem* FindShopItem(const std::string& name) const override;
+    // A watering device or lamp switched on starts its climate records, off
+    // takes them out; an anti-bird device switched on scares the ravens off
+    // (GameScreenPests.cpp).
+    void on_switched_on(titem_upgrade* device) override;
+    void on_switched_off(titem_upgrade* device) override;
 
     // --- Falling items ---
     bool AnyBudWaiting() override;
@@ -327,6 +334,8 @@ private:
     std::unique_ptr<TShapeMgr> mShapes;
     std::unique_ptr<TLevelMgr> mLevels;
     std::unique_ptr<TNodeAffMgr> mAnimations;
+    // The level's trees as the weather and the pests reach them.
+    WorldTreeRoster mTreeRoster;
 
     std::vector<ScorePopup> mPopups;
     float mPointerX = 0.0f;

@@ -103,19 +103,20 @@ public:
     // Hits the pest under the pointer, if any.
     virtual void HitHovered() = 0;
     virtual void NotifyFruitTaken(tshape* fruit) = 0;
-    virtual void KillAll() = 0;
-    // What the garden's reactions and tools ask of the pests.
+    // A fruit rotted away, a branch or a leaf left its tree.
     virtual void NotifyFruitRemoved(tshape* fruit) = 0;
     virtual void NotifyBranchRemoved(tshape* branch) = 0;
     virtual void NotifyLeafRemoved(tshape* leaf) = 0;
-    // Every live raven flies away.
-    virtual void ScareRavens() = 0;
+    virtual void KillAll() = 0;
+    // The anti-parasite effect: the insects die and none comes meanwhile.
     virtual void KillAllButRavens() = 0;
     virtual void SetSpawningBlocked(bool blocked) = 0;
-    // count ravens, plus up to range more at random.
+    // The manure effect: a burst of ravens, then the raven events from
+    // their start.
     virtual void SpawnRavens(int count, int range) = 0;
-    // The raven events start counting from now.
     virtual void StartRavenClock() = 0;
+    // An anti-bird device switched on: every raven flies away.
+    virtual void ScareRavens() = 0;
 };
 
 }  // namespace Lumo

@@ -8,9 +8,6 @@
 // sends the player back to the map as the end of a group does.
 namespace SampleData {
 
-// The first level with a place for the player's watering device.
-constexpr int kFirstWateringSlot = 1;
-
 // Extra attributes of a level's "Level" element ("force_buy", "force_exit"),
 // each with its leading blank; empty for most levels.
 std::string LevelShopAttributes(int globalId);

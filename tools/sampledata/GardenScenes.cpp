@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "Garden.h"
-#include "GardenLevelShop.h"
 
 namespace SampleData {
 
@@ -132,17 +131,11 @@ void AddFront(int level, std::vector<SceneItem>& items) {
     }
 }
 
-// The places where the player's watering device (from the second level on),
-// heating lamp and scarecrow (from the fifth) stand, on the ground clear of
-// the trees.
-void AddDevices(int group, int level, std::vector<SceneItem>& items) {
-    const int globalId = group * kLevelsPerGroup + level;
-    if (globalId >= kFirstWateringSlot) {
-        items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
-    }
-    if (globalId + 1 < 5) {
-        return;
-    }
+// On every level, the places where the player's watering device, heating
+// lamp and scarecrow stand, on the ground clear of the trees; a place
+// without its bought device stays empty.
+void AddDevices(std::vector<SceneItem>& items) {
+    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
     items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, 545});
     items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, 545});
 }
@@ -171,7 +164,7 @@ std::string GroupSceneXml(int group) {
         AddGround(level, items);
         AddAir(group, items);
         AddTrees(group, level, items);
-        AddDevices(group, level, items);
+        AddDevices(items);
         AddFront(level, items);
         for (size_t i = 0; i < items.size(); ++i) {
             // Far layers draw first; within a layer, in the order added.
