@@ -7,6 +7,7 @@
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
 #include "game/ConfigMgr.h"
+#include "game/DeviceClimateEffects.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/PlayerProfile.h"
@@ -445,10 +446,16 @@ void GameScreen::on_switched_on(titem_upgrade* device) {
         PlayEventSound(item.level == 0 ? ResCatalog::SOUND_fright_activation
                                        : ResCatalog::SOUND_fright_2_activation);
     }
-    if (item.type == kHeatingLamp) {
-        StartLightLoop(device);
-    } else if (item.type == kWateringDevice) {
-        StartWaterLoop(device);
+    if (item.type == kHeatingLamp || item.type == kWateringDevice) {
+        // The device's climate records move the garden's warmth or wetness.
+        if (mWeather != nullptr) {
+            AddDeviceClimateEffects(*mWeather, device);
+        }
+        if (item.type == kHeatingLamp) {
+            StartLightLoop(device);
+        } else {
+            StartWaterLoop(device);
+        }
     }
 }
 
@@ -457,10 +464,17 @@ void GameScreen::on_switched_off(titem_upgrade* device) {
         return;
     }
     const int type = device->get_shop_item().type;
-    if (type == kHeatingLamp) {
-        StopLightLoop();
-    } else if (type == kWateringDevice) {
-        StopWaterLoop();
+    if (type == kHeatingLamp || type == kWateringDevice) {
+        // Switching off keeps the change made so far and ends only this
+        // device's own records.
+        if (mWeather != nullptr) {
+            RemoveDeviceClimateEffects(*mWeather, device);
+        }
+        if (type == kHeatingLamp) {
+            StopLightLoop();
+        } else {
+            StopWaterLoop();
+        }
     }
 }
 

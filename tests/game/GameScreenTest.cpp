@@ -60,7 +60,19 @@ public:
     }
     void AddDelay(float) override {}
     void ShowHintAt(int hint, const LumoVector2&, bool, bool) override { hints.push_back(hint); }
-    void ShowHintForNode(Lumo::tnode_*, int hint) override { hints.push_back(hint); }
+    Lumo::ShowHintsDialogCmd* ShowHintForNode(Lumo::tnode_*, int hint) override {
+        hints.push_back(hint);
+        return nullptr;
+    }
+    bool QueueHintOnce(Lumo::tnode_*, int hint, float) override {
+        hints.push_back(hint);
+        return true;
+    }
+    bool QueueHintOnceAt(const LumoVector2&, int hint, float, bool, bool) override {
+        hints.push_back(hint);
+        return true;
+    }
+    void RemoveHintsFor(const Lumo::tnode_*) override {}
     std::vector<int> hints;
 };
 
@@ -71,6 +83,7 @@ public:
     void Update(float) override {}
     void Draw(Lumo::Graphics&) override {}
     void OnFruitHarvested(Lumo::tshape*) override {}
+    void OnPestKilled(Lumo::tnode_*) override {}
     void ShowHurryUp(int, int) override { ++hurryUps; }
     void EncourageFirst(const std::string& scene, int, int) override { texts.push_back(scene); }
     int hurryUps = 0;
