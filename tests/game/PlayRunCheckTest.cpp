@@ -32,6 +32,8 @@
 #include "render/MemoryImage.h"
 #include "render/imagelib/PictureWriter.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/gui/DefaultGUIResourceSet.h"
+#include "widgets/gui/GUIResourceSet.h"
 #include "world/TFallItem.h"
 #include "world/TFruit.h"
 #include "world/TItemTree.h"
@@ -272,6 +274,11 @@ std::vector<std::string> RunLevel(bool record) {
     std::vector<std::string> log = app->mLog;
     app->Quit();
     delete app;
+    // The game's control skin borrows the fonts of the application just
+    // gone: later tests get the plain skin until an application of theirs
+    // installs its own.
+    Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
+        new Lumo::GUI::DefaultGUIResourceSet());
     Lumo::SetProgramArguments(0, nullptr);
     return log;
 }
