@@ -16,6 +16,7 @@
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
+#include "game/HintDlg.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
@@ -68,7 +69,16 @@ public:
     void MoveTo(int x, int y) {
         mInputQueue.Append({0, Msg::MouseMove, 0, Lumo::Platform::MakeLParam(x, y)});
     }
+    // Closes the tutorial hints that opened, with Enter, as a player would.
+    void DismissHints() {
+        for (int i = 0; i < 10 && FindDialog(Lumo::HintDlg::kDialogId) != nullptr; ++i) {
+            mInputQueue.Append({0, Msg::KeyDown, 13, 0});
+            mInputQueue.Append({0, Msg::KeyUp, 13, 0});
+            RunUpdates(3);
+        }
+    }
     void Click(int x, int y) {
+        DismissHints();
         MoveTo(x, y);
         mInputQueue.Append({0, Msg::LButtonDown, 0, Lumo::Platform::MakeLParam(x, y)});
         mInputQueue.Append({0, Msg::LButtonUp, 0, Lumo::Platform::MakeLParam(x, y)});
@@ -199,6 +209,8 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     EXPECT_EQ(map->GetPlacingItem(), nullptr);
     EXPECT_EQ(profile.mMoney, 700 - bench->cost);
     app->RunUpdates(200);
+    app->DismissHints();
+    app->RunUpdates(2);
     EXPECT_FALSE(map->IsHeartsFlying());
 
     const Lumo::ShopItem bought = *bench;
