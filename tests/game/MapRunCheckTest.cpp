@@ -22,6 +22,7 @@
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "game/ShopScreen.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "render/Image.h"
@@ -192,15 +193,14 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     ASSERT_NE(shop, nullptr);
     const Lumo::ShopItem* bench = shop->FindItem("bench_1");
     ASSERT_NE(bench, nullptr);
-    const int page = shop->FindPageOfType(*bench);
-    int index = 0;
-    while (shop->GetItem(page, index) != bench) {
-        ++index;
-    }
     app->Click(map->GetButton(MapScreen::kShopButton)->mX + 5,
                map->GetButton(MapScreen::kShopButton)->mY + 5);
     ASSERT_TRUE(map->IsShopShown());
-    map->OnGardenItemBought(page, index);
+    // The shop opens on the bench's page with the bench chosen.
+    const Lumo::ButtonWidget* buy = map->GetShop()->GetBuyButton();
+    ASSERT_EQ(map->GetShop()->GetSelectedShopItem(), bench);
+    app->Click(buy->mX + buy->mWidth / 2, buy->mY + buy->mHeight / 2);
+    EXPECT_FALSE(map->IsShopShown());
     ASSERT_NE(map->GetPlacingItem(), nullptr);
     EXPECT_FALSE(map->IsHeartsFlying());
     const Lumo::MapLayout::SlotPos& bedSlot = map->GetSlots()[7];
