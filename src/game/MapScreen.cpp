@@ -13,6 +13,8 @@
 #include "game/GameApp.h"
 #include "game/MapButton.h"
 #include "game/PlayerProfile.h"
+#include "game/ShopScreen.h"
+#include "game/TutorialHandler.h"
 #include "game/WindowManager.h"
 #include "platform/random/CRandom.h"
 #include "render/Image.h"
@@ -85,25 +87,18 @@ ButtonLook LookOf(int id) {
     }
 }
 
-// The map shop's place until the shop screen joins the game: a full-screen
-// widget that a click closes, as the shop's close button would.
-class ShopPlace : public Widget {
-public:
-    explicit ShopPlace(MapScreen* map) : mMap(map) {}
-    void MouseDown(int, int, int) override { mMap->OnShopClosed(); }
-
-private:
-    MapScreen* mMap;
-};
-
 }  // namespace
 
 MapScreen::MapScreen(GameApp* app)
     : mApp(app),
       mComix(std::make_unique<Comix>(app, this)),
-      mShop(std::make_unique<ShopPlace>(this)),
+      mShop(std::make_unique<ShopScreen>(ShopScreen::kMapShop)),
       mLabel(app->GetClock()),
-      mDynamicComix(std::make_unique<DynamicComix>(app, this)) {}
+      mTutorial(std::make_unique<TutorialHandler>(*app)),
+      mDynamicComix(std::make_unique<DynamicComix>(app, this)) {
+    mShop->SetBuyCallback([this](int page, int index) { OnGardenItemBought(page, index); });
+    mShop->SetCloseCallback([this] { OnShopClosed(); });
+}
 
 MapScreen::~MapScreen() {
     RemoveChild(mComix.get());
@@ -151,6 +146,7 @@ void MapScreen::LoadResources() {
     for (int i = 0; i < kCloudCount; ++i) {
         mClouds.emplace_back(Platform::NextCRandom() % 800, -20.0);
     }
+    mShop->SetLayoutFile(ShopScreen::kMapShopLayout);
     mShop->Resize(0, 0, mApp->mWidth, mApp->mHeight);
     mSparkles = MakeSystem("Current_level");
     mHearts = MakeSystem("Hearts");
@@ -168,6 +164,7 @@ void MapScreen::UnloadResources() {
     mLandPictures.clear();
     mPlots.clear();
     mClouds.clear();
+    mShop->ClearLayout();
 }
 
 void MapScreen::ReadLayout() {
@@ -309,7 +306,7 @@ void MapScreen::OnDetached(WidgetManager* manager) {
     mSlots.clear();
     RemoveChild(mComix.get());
     RemoveChild(mDynamicComix.get());
-    mHints.Clear();
+    mTutorial->Clear();
     ResetAnimations();
     mAnimations.clear();
     mLightSpots.clear();
@@ -521,6 +518,16 @@ void MapScreen::UpdateSmooth(float fraction) {
     for (auto& cloud : mClouds) {
         cloud.first += fraction * 0.08;
     }
+    mTutorial->Tick(fraction * 0.01f);
+}
+
+void MapScreen::OfferHint(int id, int x, int y) {
+    mTutorial->QueueHintOnceAt(LumoVector2(static_cast<float>(x), static_cast<float>(y)), id, 0.0f,
+                               false, true);
+}
+
+bool MapScreen::HintQueuedOrShown(int id) const {
+    return !mTutorial->MayQueue(id);
 }
 
 }  // namespace Lumo

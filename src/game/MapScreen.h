@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/MapHintQueue.h"
 #include "game/MapLabel.h"
 #include "game/MapLandPicker.h"
 #include "game/MapLayout.h"
@@ -24,6 +23,8 @@ class Image;
 class KeyframeAnimation;
 class MapButton;
 class ParticleSystem;
+class ShopScreen;
+class TutorialHandler;
 struct LevelDesc;
 
 // Screen 3, the map: one painted land per level, the current one blinking
@@ -127,11 +128,10 @@ public:
     int GetHighlightSlot() const { return mHighlightSlot; }
     const ShopItem* GetPlacingItem() const { return mPlacing ? &mPlacingItem : nullptr; }
     int GetSelectedSlot() const { return mSelectedSlot; }
-    const MapHintQueue& GetHints() const { return mHints; }
-    MapHintQueue& GetHints() { return mHints; }
+    TutorialHandler* GetTutorial() const { return mTutorial.get(); }
     Comix* GetComix() const { return mComix.get(); }
     DynamicComix* GetDynamicComix() const { return mDynamicComix.get(); }
-    Widget* GetShop() const { return mShop.get(); }
+    ShopScreen* GetShop() const { return mShop.get(); }
     bool IsShopShown() const;
     int GetShopRequiredPurpose() const { return mShopRequiredPurpose; }
     const ShopItem* GetShopSlotItem() const { return mShopHasSlotItem ? &mShopSlotItem : nullptr; }
@@ -189,6 +189,9 @@ private:
     void OfferMustBuySlot();
     void OfferInstallHint();
     void OfferShopHint();
+    // Queues the hint at the screen point unless it waits or was shown.
+    void OfferHint(int id, int x, int y);
+    bool HintQueuedOrShown(int id) const;
     void ShowComic(int variant);
     void ShowPendingComic();
     bool OpenShopForGardenItem(int x, int y);
@@ -196,7 +199,7 @@ private:
 
     GameApp* mApp;
     std::unique_ptr<Comix> mComix;
-    std::unique_ptr<Widget> mShop;
+    std::unique_ptr<ShopScreen> mShop;
     // The lands in drawing order, their pictures and hit masks alongside.
     std::vector<MapLayout::Land> mLands;
     std::vector<LandPictures> mLandPictures;
@@ -231,7 +234,7 @@ private:
     double mHeartsAccelerationX = 0;
     double mHeartsAccelerationY = 0;
     MapLabel mLabel;
-    MapHintQueue mHints;
+    std::unique_ptr<TutorialHandler> mTutorial;
     std::vector<std::shared_ptr<KeyframeAnimation>> mAnimations;
     std::vector<LightSpot> mLightSpots;
     MapRainbow mRainbow;

@@ -10,6 +10,8 @@
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "game/ShopScreen.h"
+#include "game/TutorialHandler.h"
 #include "game/WindowManager.h"
 #include "render/Image.h"
 #include "widgets/WidgetManager.h"
@@ -122,15 +124,15 @@ void MapScreen::ChooseHoveredLand() {
     const int won = Won();
     mChosenLevel = land.levelIndex;
     mWonAtChoice = won;
-    if (mChosenLevel < won && !mHints.IsKnown(kReplayHint) && mApp->GetShowHints()) {
+    if (mChosenLevel < won && !HintQueuedOrShown(kReplayHint) && mApp->GetShowHints()) {
         Image* image = mLandPictures[mHoveredLand].image;
         const int w = image != nullptr ? image->GetWidth() : 0;
         const int h = image != nullptr ? image->GetHeight() : 0;
-        mHints.Offer(kReplayHint, land.x + w / 2, land.y + h / 2);
+        OfferHint(kReplayHint, land.x + w / 2, land.y + h / 2);
         return;
     }
     mApp->PlaySoundId(ResCatalog::SOUND_button_press);
-    mHints.Clear();
+    mTutorial->Clear();
     if (mWidgetManager != nullptr) {
         mWidgetManager->SetFocus(nullptr);
     }
@@ -144,7 +146,7 @@ void MapScreen::ButtonReleased(int id) {
     mApp->PlaySoundId(ResCatalog::SOUND_button_press);
     switch (id) {
         case kPlayButton:
-            mHints.Clear();
+            mTutorial->Clear();
             mWonAtChoice = Won();
             mChosenLevel = MapLandPicker::PlayLevelIndex(Won());
             mApp->EndScreen(GameApp::kMapScreen);
@@ -198,14 +200,14 @@ void MapScreen::ShowPlacingButtons(bool placing) {
     }
 }
 
-// The map shop's place is kept by these few functions: they add and remove
-// the shop and hold what the map tells it (the purpose a bought item must
-// serve and the item of the slot it was opened for).
 bool MapScreen::IsShopShown() const {
     return HasChild(mShop.get());
 }
 
 void MapScreen::OpenShop(bool takeFocus) {
+    // The shop reads what it must offer when it comes up.
+    mShop->SetRequiredPurpose(mShopRequiredPurpose);
+    mShop->SetChosenSlotItem(mShopHasSlotItem ? &mShopSlotItem : nullptr);
     AddChild(mShop.get());
     if (takeFocus && mWidgetManager != nullptr) {
         mWidgetManager->SetFocus(mShop.get());
@@ -230,7 +232,7 @@ void MapScreen::PlaceWaitingItem() {
     const ShopItem* there = profile.FindGardenItem(mSelectedSlot);
     if (there != nullptr && there->level != -1 && mPlacingItem.type >= 0 &&
         there->type == mPlacingItem.type && there->level == mPlacingItem.level &&
-        !mHints.IsKnown(kSameUpgradeHint) && mApp->GetShowHints()) {
+        !HintQueuedOrShown(kSameUpgradeHint) && mApp->GetShowHints()) {
         int x = 0;
         int y = 0;
         for (const MapLayout::SlotPos& slot : mSlots) {
@@ -239,7 +241,7 @@ void MapScreen::PlaceWaitingItem() {
                 y = slot.y;
             }
         }
-        mHints.Offer(kSameUpgradeHint, x, y);
+        OfferHint(kSameUpgradeHint, x, y);
         return;
     }
     if (!profile.BuyMapItem(mPlacingItem, mSelectedSlot)) {
@@ -307,7 +309,7 @@ void MapScreen::EndHeartsFlight() {
     if (!mHeartsFlight || !HasFocus() || Won() <= 0) {
         return;
     }
-    mHints.Offer(kLoyaltyHint, kLoyaltyHintX, kLoyaltyHintY);
+    OfferHint(kLoyaltyHint, kLoyaltyHintX, kLoyaltyHintY);
     mHeartsFlight = false;
     if (mHearts != nullptr) {
         mHearts->Stop();
@@ -411,7 +413,7 @@ void MapScreen::OfferInstallHint() {
     }
     for (const MapLayout::SlotPos& slot : mSlots) {
         if (slot.id == 7) {
-            mHints.Offer(kInstallHint, slot.x, slot.y);
+            OfferHint(kInstallHint, slot.x, slot.y);
             return;
         }
     }
@@ -419,7 +421,7 @@ void MapScreen::OfferInstallHint() {
 
 void MapScreen::OfferShopHint() {
     if (MapButton* shop = GetButton(kShopButton)) {
-        mHints.Offer(kShopHint, shop->mX + shop->mWidth / 2, shop->mY + shop->mHeight / 2);
+        OfferHint(kShopHint, shop->mX + shop->mWidth / 2, shop->mY + shop->mHeight / 2);
     }
 }
 

@@ -30,6 +30,8 @@ public:
     int GetHintId() const { return mHintId; }
     tnode_* GetNode() const { return mNode; }
     const std::wstring& GetText() const { return mText; }
+    // The point the hint shows at when it has no node.
+    const LumoVector2& GetPoint() const { return mPoint; }
 
     // Where a note of the size opens for a screen point: beside the point,
     // 50 pixels off; with the quadrant flag on the side facing the screen's

@@ -16,11 +16,13 @@
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
+#include "game/HintDlg.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "game/ShopScreen.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "render/Image.h"
@@ -68,7 +70,16 @@ public:
     void MoveTo(int x, int y) {
         mInputQueue.Append({0, Msg::MouseMove, 0, Lumo::Platform::MakeLParam(x, y)});
     }
+    // Closes the tutorial hints that opened, with Enter, as a player would.
+    void DismissHints() {
+        for (int i = 0; i < 10 && FindDialog(Lumo::HintDlg::kDialogId) != nullptr; ++i) {
+            mInputQueue.Append({0, Msg::KeyDown, 13, 0});
+            mInputQueue.Append({0, Msg::KeyUp, 13, 0});
+            RunUpdates(3);
+        }
+    }
     void Click(int x, int y) {
+        DismissHints();
         MoveTo(x, y);
         mInputQueue.Append({0, Msg::LButtonDown, 0, Lumo::Platform::MakeLParam(x, y)});
         mInputQueue.Append({0, Msg::LButtonUp, 0, Lumo::Platform::MakeLParam(x, y)});
@@ -182,15 +193,14 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     ASSERT_NE(shop, nullptr);
     const Lumo::ShopItem* bench = shop->FindItem("bench_1");
     ASSERT_NE(bench, nullptr);
-    const int page = shop->FindPageOfType(*bench);
-    int index = 0;
-    while (shop->GetItem(page, index) != bench) {
-        ++index;
-    }
     app->Click(map->GetButton(MapScreen::kShopButton)->mX + 5,
                map->GetButton(MapScreen::kShopButton)->mY + 5);
     ASSERT_TRUE(map->IsShopShown());
-    map->OnGardenItemBought(page, index);
+    // The shop opens on the bench's page with the bench chosen.
+    const Lumo::ButtonWidget* buy = map->GetShop()->GetBuyButton();
+    ASSERT_EQ(map->GetShop()->GetSelectedShopItem(), bench);
+    app->Click(buy->mX + buy->mWidth / 2, buy->mY + buy->mHeight / 2);
+    EXPECT_FALSE(map->IsShopShown());
     ASSERT_NE(map->GetPlacingItem(), nullptr);
     EXPECT_FALSE(map->IsHeartsFlying());
     const Lumo::MapLayout::SlotPos& bedSlot = map->GetSlots()[7];
@@ -199,6 +209,8 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     EXPECT_EQ(map->GetPlacingItem(), nullptr);
     EXPECT_EQ(profile.mMoney, 700 - bench->cost);
     app->RunUpdates(200);
+    app->DismissHints();
+    app->RunUpdates(2);
     EXPECT_FALSE(map->IsHeartsFlying());
 
     const Lumo::ShopItem bought = *bench;

@@ -18,6 +18,8 @@
 #include "game/MapButton.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "game/ShopScreen.h"
+#include "game/TutorialHandler.h"
 #include "render/Graphics.h"
 #include "widgets/Dialog.h"
 #include "world/LevelDesc.h"
@@ -241,7 +243,20 @@ protected:
     int CountSounds(int sound) const {
         return static_cast<int>(std::count(mApp.mSounds.begin(), mApp.mSounds.end(), sound));
     }
-    bool HasHint(int id) { return Map().GetHints().IsQueued(id); }
+    bool HasHint(int id) { return Map().GetTutorial()->IsHintQueued(id); }
+    // Where the queued hint points.
+    std::pair<float, float> HintPoint(int id) {
+        std::pair<float, float> point{-1, -1};
+        Map().GetTutorial()->GetQueue().FindIf([&](const AbstractCommand& command) {
+            const auto* hint = dynamic_cast<const Lumo::ShowHintsDialogCmd*>(&command);
+            if (hint != nullptr && hint->GetHintId() == id) {
+                point = {hint->GetPoint().x, hint->GetPoint().y};
+                return true;
+            }
+            return false;
+        });
+        return point;
+    }
     int MapEnds() { return mApp.CountCommands("ScreenEndCmd"); }
 
     LumoTest::TempDir mHome;
@@ -465,10 +480,7 @@ TEST_F(MapScreenTest, AnOpenedSlotGetsAFreeBedWhenTheShopClosesAndItsHintAfterTh
     Update(200);
     EXPECT_FALSE(Map().IsHeartsFlying());
     ASSERT_TRUE(HasHint(MapScreen::kLoyaltyHint));
-    const auto& pending = Map().GetHints().GetPending();
-    const auto loyalty = std::find_if(pending.begin(), pending.end(),
-                                      [](const auto& hint) { return hint.id == 26; });
-    EXPECT_EQ(std::make_pair(loyalty->x, loyalty->y), std::make_pair(55, 590));
+    EXPECT_EQ(HintPoint(MapScreen::kLoyaltyHint), std::make_pair(55.0f, 590.0f));
 
     // Winning the level again leaves the slot as the player made it.
     const Lumo::ShopItem placed = *Profile().FindGardenItem(8);
