@@ -1,5 +1,10 @@
 #include "game/LevelWindowParts.h"
 
+#include "game/NewUpgradeDialog.h"
+#include "game/ShopScreen.h"
+#include "game/TextMgr.h"
+#include "game/TutorialShopHints.h"
+#include "game/WindowManager.h"
 #include "widgets/Widget.h"
 #include "world/CmdQueue.h"
 
@@ -38,14 +43,40 @@ private:
     AbstractCmdQueue mQueue;
 };
 
+// The game shop with a tutorial queue of its own for its hints (none while
+// no game hosts the windows).
+class GameShop : public ShopScreen {
+public:
+    GameShop() : ShopScreen(kGameShop) {
+        WindowManager* windows = WindowManager::GetInstance();
+        if (windows != nullptr && windows->GetShell() != nullptr) {
+            mHints = std::make_unique<TutorialShopHints>(*windows->GetShell());
+            SetHints(mHints.get());
+        }
+    }
+
+private:
+    std::unique_ptr<ShopHints> mHints;
+};
+
 }  // namespace
 
-std::unique_ptr<Widget> MakeGameShop(std::function<void(int, int)>, std::function<void()>) {
-    return std::make_unique<Widget>();
+std::unique_ptr<Widget> MakeGameShop(std::function<void(int, int)> onBought,
+                                     std::function<void()> onClosed) {
+    auto shop = std::make_unique<GameShop>();
+    shop->SetBuyCallback(std::move(onBought));
+    shop->SetCloseCallback(std::move(onClosed));
+    return shop;
 }
 
-std::unique_ptr<Widget> MakeUpgradeNotice(const std::string&, std::function<void(bool)>) {
-    return std::make_unique<Widget>();
+std::unique_ptr<Widget> MakeUpgradeNotice(const std::string& secondButtonKey,
+                                          std::function<void(bool)> onAnswered) {
+    const TextMgr* texts = TextMgr::GetInstance();
+    const int secondText =
+        texts != nullptr ? static_cast<int>(texts->FindKey(secondButtonKey)) : -1;
+    auto notice = std::make_unique<NewUpgradeDialog>(secondText);
+    notice->SetCallback(std::move(onAnswered));
+    return notice;
 }
 
 std::unique_ptr<PendingHints> MakePendingHints() {

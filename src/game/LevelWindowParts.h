@@ -14,10 +14,8 @@ class Widget;
 // the game: the game shop, the new-upgrade notice and a queue of pending
 // hints. These functions are the one place the windows make them.
 //
-// STAND-INS: until the shop screen, the new-upgrade notice and the tutorial
-// handler are part of the game, the shop and the notice are empty widgets and
-// the hint queue keeps its hints without opening a dialog. Only this file
-// changes when they arrive.
+// STAND-IN: the windows' own hint queue keeps its hints without opening a
+// dialog; the game shop queues its hints on a tutorial queue of its own.
 
 // The game shop: its buy callback gets (page, item) of the chosen item, its
 // close callback the close button.
