@@ -12,12 +12,14 @@
 #include "game/FadeScreen.h"
 #include "game/FenwoldGUIResourceSet.h"
 #include "game/GameScreen.h"
+#include "game/GameScreenPests.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/Options.h"
 #include "game/PlayerProfile.h"
+#include "game/ScreenHud.h"
 #include "game/TextMgr.h"
 #include "game/WindowManager.h"
 #include "render/Rect.h"
@@ -194,6 +196,9 @@ void GameApp::CreateScreens() {
     mLoadingScreen->SetNextScreen(-1);
     mMainMenuScreen = std::make_unique<MainMenuScreen>(this);
     mGameScreen = std::make_unique<GameScreen>(this);
+    InstallHudAndCombos(*mGameScreen);
+    mGameScreen->SetPestsMaker(
+        [screen = mGameScreen.get()] { return MakePlayScreenPests(*screen); });
     mMapScreen = std::make_unique<MapScreen>(this);
     mLogoScreen = std::make_unique<LogoScreen>(this);
     for (Widget* screen :

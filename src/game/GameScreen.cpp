@@ -5,6 +5,7 @@
 #include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
+#include "game/GameScreenPests.h"
 #include "game/GameWindow.h"
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
@@ -129,6 +130,12 @@ bool GameScreen::StartLevel(int levelGlobalId) {
     if (desc.IsEmpty()) {
         return false;
     }
+    // The last level's helpers borrow nodes of the scene about to go.
+    mPointer.reset();
+    mFalling.reset();
+    mClouds.reset();
+    mPests.reset();
+    mWeather.reset();
     ReportIfFailed(mImages->Load(), "Failed in load images settings!");
     mLevels->LoadLevelItems(std::string(TLevelMgr::GetLevelsDir()) + desc.filename);
     mLevels->GetWorld().level = desc;
@@ -397,6 +404,9 @@ void GameScreen::OnNodeRemoved(tnode_* node) {
     }
     if (node != nullptr && mTutorial != nullptr) {
         mTutorial->RemoveHintsFor(node);
+    }
+    if (mPests != nullptr) {
+        TellPestsOfRemovedNode(*mPests, node);
     }
 }
 

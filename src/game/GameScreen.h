@@ -12,6 +12,7 @@
 #include "game/LevelLoopSounds.h"
 #include "game/LevelStats.h"
 #include "game/PlayScreenParts.h"
+#include "game/PlayScreenWindowHost.h"
 #include "game/PointerTarget.h"
 #include "game/ScorePopup.h"
 #include "game/WindowManager.h"
@@ -27,6 +28,7 @@
 #include "world/TNodeMgr.h"
 #include "world/TPest.h"
 #include "world/TTree.h"
+#include "world/WorldTreeRoster.h"
 
 namespace Lumo {
 
@@ -146,7 +148,8 @@ public:
     // Plays a sound once, panned where the node is on the screen.
     bool PlaySoundAt(tnode_* node, int soundId);
     int PanOf(tnode_* node);
-    const PointerTarget* GetPointerTarget() const { return mPointer.get(); }
+    PointerTarget* GetPointerTarget() const { return mPointer.get(); }
+    LumoVector2 GetPointerPosition() const { return LumoVector2(mPointerX, mPointerY); }
     titem_upgrade* GetHoveredDevice() const { return mPointer ? mPointer->hoveredDevice : nullptr; }
     const std::vector<ScorePopup>& GetPopups() const { return mPopups; }
 
@@ -177,6 +180,11 @@ public:
     // A node is about to be deleted: nothing may point at it afterwards.
     void OnNodeRemoved(tnode_* node) override;
     const ShopItem* FindShopItem(const std::string& name) const override;
+    // A watering device or lamp switched on starts its climate records, off
+    // takes them out; an anti-bird device switched on scares the ravens off
+    // (GameScreenPests.cpp).
+    void on_switched_on(titem_upgrade* device) override;
+    void on_switched_off(titem_upgrade* device) override;
 
     // --- Falling items ---
     bool AnyBudWaiting() override;
@@ -326,6 +334,8 @@ private:
     std::unique_ptr<TShapeMgr> mShapes;
     std::unique_ptr<TLevelMgr> mLevels;
     std::unique_ptr<TNodeAffMgr> mAnimations;
+    // The level's trees as the weather and the pests reach them.
+    WorldTreeRoster mTreeRoster;
 
     std::vector<ScorePopup> mPopups;
     float mPointerX = 0.0f;
@@ -343,6 +353,8 @@ private:
     std::unique_ptr<CloudsMoving> mClouds;
 
     GameWindow* mInGameMenu = nullptr;
+    // What the start-level and statistic windows reach of the screen.
+    PlayScreenWindowHost mWindowHost{*this};
 };
 
 }  // namespace Lumo

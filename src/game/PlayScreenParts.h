@@ -45,6 +45,11 @@ public:
     virtual Rect GetToolButtonRect(int tool) const = 0;
     virtual void SetHeroFace(int state) = 0;
     virtual void EnableMenuButton(bool enabled) = 0;
+    // The start-level window's close: the today bar jumps to the point and
+    // glides back to its place. A HUD without that glide stays as it is.
+    virtual void DisplaceTodayBar(const Point& at) { (void)at; }
+    // The statistic window's close: where the today bar writes its text.
+    virtual void SetTodayTextPos(const Point& at) { (void)at; }
 };
 
 // The combo and encouragement texts with their own queue.
@@ -57,6 +62,8 @@ public:
     virtual void Update(float dt) = 0;
     virtual void Draw(Graphics& graphics) = 0;
     virtual void OnFruitHarvested(tshape* fruit) = 0;
+    // Quick kills make combos too.
+    virtual void OnPestKilled(tnode_* pest) = 0;
     virtual void ShowHurryUp(int x, int y) = 0;
     // An encouragement text scene ahead of everything queued.
     virtual void EncourageFirst(const std::string& scene, int x, int y) = 0;
@@ -96,19 +103,20 @@ public:
     // Hits the pest under the pointer, if any.
     virtual void HitHovered() = 0;
     virtual void NotifyFruitTaken(tshape* fruit) = 0;
-    virtual void KillAll() = 0;
-    // What the garden's reactions and tools ask of the pests.
+    // A fruit rotted away, a branch or a leaf left its tree.
     virtual void NotifyFruitRemoved(tshape* fruit) = 0;
     virtual void NotifyBranchRemoved(tshape* branch) = 0;
     virtual void NotifyLeafRemoved(tshape* leaf) = 0;
-    // Every live raven flies away.
-    virtual void ScareRavens() = 0;
+    virtual void KillAll() = 0;
+    // The anti-parasite effect: the insects die and none comes meanwhile.
     virtual void KillAllButRavens() = 0;
     virtual void SetSpawningBlocked(bool blocked) = 0;
-    // count ravens, plus up to range more at random.
+    // The manure effect: a burst of ravens, then the raven events from
+    // their start.
     virtual void SpawnRavens(int count, int range) = 0;
-    // The raven events start counting from now.
     virtual void StartRavenClock() = 0;
+    // An anti-bird device switched on: every raven flies away.
+    virtual void ScareRavens() = 0;
 };
 
 }  // namespace Lumo

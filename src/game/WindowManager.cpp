@@ -5,9 +5,12 @@
 #include "game/GameShell.h"
 #include "game/GameWindow.h"
 #include "game/InGameMenu.h"
+#include "game/LevelWindowHost.h"
 #include "game/MessageText.h"
 #include "game/MessageWindow.h"
 #include "game/SelectPlayerNameWindow.h"
+#include "game/StartLevelDlg.h"
+#include "game/StatisticWindow.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -201,7 +204,10 @@ GameWindow* WindowManager::MakeMessage(const std::string& textKey, bool wrapped,
 }
 
 GameWindow* WindowManager::MakeStatistic() {
-    GameWindow* window = mStatisticMaker ? mStatisticMaker() : nullptr;
+    // The window shows the play screen's record of the level: none without it.
+    LevelWindowHost* host = LevelWindowHost::GetInstance();
+    GameWindow* window =
+        host != nullptr && mShell != nullptr ? new StatisticWindow(*mShell, *host) : nullptr;
     if (window != nullptr) {
         window->SetEffect(mPrototype.get());
         window->Move(190, -5);
@@ -220,7 +226,7 @@ GameWindow* WindowManager::MakeInGameMenu() {
 }
 
 GameWindow* WindowManager::MakeStartLevelWindow() {
-    if (mShell == nullptr || !mStartLevelMaker) {
+    if (mShell == nullptr) {
         return nullptr;
     }
     std::vector<std::wstring> lines;
@@ -228,7 +234,8 @@ GameWindow* WindowManager::MakeStartLevelWindow() {
     if (lines.empty()) {
         return nullptr;
     }
-    GameWindow* window = mStartLevelMaker(lines);
+    GameWindow* window =
+        mStartLevelMaker ? mStartLevelMaker(lines) : new StartLevelDlg(*mShell, lines);
     if (window != nullptr) {
         window->SetEffect(mPrototype.get());
         window->Move(160, 10);

@@ -64,9 +64,8 @@ public:
     // The yes answers of "ExitToMainMenuMessage" and
     // "ChangePlayerConfirmMessage" go to the screens that ask them.
     void SetConfirmHandler(const std::string& name, std::function<void()> handler);
-    // The level statistic and start-level windows are built by their owners'
-    // classes; the manager places them and gives them the effect.
-    void SetStatisticWindowMaker(Factory maker) { mStatisticMaker = std::move(maker); }
+    // Replaces the builder of the start-level window (a StartLevelDlg by
+    // default); the manager places what it builds and gives it the effect.
     void SetStartLevelWindowMaker(StartLevelWindowMaker maker) {
         mStartLevelMaker = std::move(maker);
     }
@@ -107,7 +106,6 @@ private:
     std::unique_ptr<EmergeEffect> mPrototype;
     std::map<std::string, Entry> mRegistry;
     std::map<std::string, std::function<void()>> mConfirmHandlers;
-    Factory mStatisticMaker;
     StartLevelWindowMaker mStartLevelMaker;
     Font* mMessageFont = nullptr;
 };

@@ -6,10 +6,10 @@
 #include "world/CmdQueue.h"
 #include "world/ShopItem.h"
 #include "world/TItem.h"
+#include "world/WeatherState.h"
 
 namespace Lumo {
 
-struct ClimateEffect;
 class titem_upgrade;
 
 // What the play screen hears of the garden devices.
@@ -49,8 +49,9 @@ public:
     const ShopItem& get_shop_item() const { return mShopItem; }
     titem_upgrade_listener* get_listener() const { return mListener; }
     void set_listener(titem_upgrade_listener* listener) { mListener = listener; }
-    // The play screen's climate effects started for this device (borrowed).
-    std::vector<ClimateEffect*>& get_climate_effects() { return mClimateEffects; }
+    // The climate records the play screen started for this device; the
+    // weather state owns them and may have dropped some already.
+    std::vector<ClimateHandle>& get_climate_effects() { return mClimateEffects; }
 
 protected:
     void set_on(bool on) { mOn = on; }
@@ -61,7 +62,7 @@ private:
     std::unique_ptr<ObjectCmdQueue<titem_upgrade>> mQueue;
     ShopItem mShopItem;
     titem_upgrade_listener* mListener = nullptr;
-    std::vector<ClimateEffect*> mClimateEffects;
+    std::vector<ClimateHandle> mClimateEffects;
     bool mOn = false;
 };
 

@@ -56,12 +56,35 @@ void WeatherState::SetTemp(float value) {
     mTemperature = clamp_unit(value);
 }
 
-void WeatherState::AddEntry(int target, float amount, float duration) {
+ClimateHandle WeatherState::AddEntry(int target, float amount, float duration) {
+    // One count for every weather state of the run, so that a handle kept
+    // past a level's end never names a record of the next level.
+    static ClimateHandle sLastHandle = 0;
     auto effect = std::make_unique<ClimateEffect>();
     effect->target = target;
     effect->amount = amount;
     effect->duration = duration;
+    effect->handle = ++sLastHandle;
+    const ClimateHandle handle = effect->handle;
     mEffects.push_back(std::move(effect));
+    return handle;
+}
+
+bool WeatherState::RemoveEntry(ClimateHandle handle) {
+    const auto named = [handle](const std::unique_ptr<ClimateEffect>& effect) {
+        return effect->handle == handle;
+    };
+    const auto first = std::remove_if(mEffects.begin(), mEffects.end(), named);
+    const bool found = first != mEffects.end();
+    mEffects.erase(first, mEffects.end());
+    return found;
+}
+
+bool WeatherState::HasEntry(ClimateHandle handle) const {
+    return std::any_of(mEffects.begin(), mEffects.end(),
+                       [handle](const std::unique_ptr<ClimateEffect>& effect) {
+                           return effect->handle == handle;
+                       });
 }
 
 void WeatherState::Reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,12 +11,18 @@ namespace Lumo {
 
 class titem;
 
+// Names one climate record for as long as the program runs: handles are
+// never given twice, so a record that is gone is known as gone even when a
+// new record has taken its memory. 0 names no record.
+using ClimateHandle = std::uint64_t;
+
 // One climate change in progress: the amount is added over the duration.
 struct ClimateEffect {
     int target = 0;  // 0 wetness, any other value temperature
     float amount = 0.0f;
     float duration = 0.0f;
     float elapsed = 0.0f;
+    ClimateHandle handle = 0;
 
     // The share of the amount for a step of dt. The step that reaches the
     // duration adds all that is left, so the effect delivers its whole amount.
@@ -38,7 +45,12 @@ public:
     // Store the value clamped to 0..1.
     void SetWet(float value);
     void SetTemp(float value);
-    void AddEntry(int target, float amount, float duration);
+    // Starts a record; answers its handle.
+    ClimateHandle AddEntry(int target, float amount, float duration);
+    // Takes the record out and deletes it; false when no record has the
+    // handle (it ran out, or was taken out before).
+    bool RemoveEntry(ClimateHandle handle);
+    bool HasEntry(ClimateHandle handle) const;
 
     // Level start: clock 0, no effects, the level's climate.
     void Reset();

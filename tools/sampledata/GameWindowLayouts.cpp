@@ -18,9 +18,9 @@ struct OptionsPlaces {
 };
 
 // The sample pictures: checkbox 24 x 24, slider track 200 x 14, OK button
-// 180 x 52. OK is centred: (520 - 180) / 2 and (380 - 180) / 2.
-const OptionsPlaces kMain = {"main", 280, 280, 30, 90, 40, 30, 50, 280, 50, 170, 240};
-const OptionsPlaces kGame = {"game", 210, 15, 40, 70, 40, 90, 230, 90, 310, 100, 430};
+// 150 x 52. OK is centred: (520 - 150) / 2 and (380 - 150) / 2.
+const OptionsPlaces kMain = {"main", 280, 280, 30, 90, 40, 30, 50, 280, 50, 185, 240};
+const OptionsPlaces kGame = {"game", 210, 15, 40, 70, 40, 90, 230, 90, 310, 115, 430};
 
 void WritePlaces(std::ostringstream& xml, const OptionsPlaces& p) {
     xml << "  <" << p.element << " x=\"" << p.x << "\" y=\"" << p.y << "\">\n";

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Garden.h"
+#include "GardenLevelShop.h"
+#include "GardenMap.h"
 
 namespace SampleData {
 
@@ -119,17 +121,26 @@ std::string TasksXml(int g) {
     return xml;
 }
 
-// Pests that also come when enough leaves or fruits have grown.
+// A pest comes only when its food has grown: the fruits or leaves it needs
+// start low on the level that introduces it and rise by one a level to a cap.
+std::string Threshold(int g, int first, int low, int cap) {
+    return g >= first ? Num(std::min(cap, low + g - first)) : "0";
+}
+
 std::string PestThresholdsXml(int g) {
-    return "        <Pests" + Attr("num_fruits_to_spawn_worm", g >= kFirstWorm ? "8" : "0") +
-           Attr("num_leafs_to_spawn_larva", g >= kFirstLarva ? "12" : "0") +
-           Attr("num_leafs_to_spawn_locust", g >= kFirstLocust ? "16" : "0") +
-           Attr("num_fruits_to_spawn_raven", g >= kFirstRaven ? "10" : "0") + " />\n";
+    return "        <Pests" + Attr("num_fruits_to_spawn_worm", Threshold(g, kFirstWorm, 3, 8)) +
+           Attr("num_leafs_to_spawn_larva", Threshold(g, kFirstLarva, 6, 12)) +
+           Attr("num_leafs_to_spawn_locust", Threshold(g, kFirstLocust, 8, 16)) +
+           Attr("num_fruits_to_spawn_raven", Threshold(g, kFirstRaven, 4, 10)) + " />\n";
 }
 
 std::string RavensXml(int g) {
+    // Manure draws a raven to the fruit from the first pest level on; the
+    // ravens' own events come later.
     if (g < kFirstRaven) {
-        return "";
+        return g >= kFirstWorm ? "        <Ravens num_ravens_appear_after_manure=\"1\""
+                                 " num_ravens_appear_after_manure_random_range=\"0\" />\n"
+                               : "";
     }
     std::vector<TimedEvent> ravens;
     AddRepeated(ravens, 60, 90, 1 + (g - kFirstRaven) / 8, Attr("pest", "raven"));
@@ -174,11 +185,11 @@ std::string LevelXml(int group, int id) {
     AddBonusLeaves(g, events);
     return "    <Level" + Attr("name", "Garden " + Num(group + 1) + "-" + Num(id + 1)) +
            Attr("id", Num(id)) + Attr("global_id", Num(g)) +
-           " court_id=\"1\" open_court_id=\"-1\"" +
-           (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) + ">\n" +
-           ClimateXml(g) + TasksXml(g) + PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) +
-           "        <Events>\n" + EventList(events, "            ") + "        </Events>\n" +
-           "    </Level>\n";
+           " court_id=\"1\"" + Attr("open_court_id", Num(OpenedGardenSlot(g))) +
+           (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) +
+           LevelShopAttributes(g) + ">\n" + LevelUpgradesXml(g) + ClimateXml(g) + TasksXml(g) +
+           PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) + "        <Events>\n" +
+           EventList(events, "            ") + "        </Events>\n" + "    </Level>\n";
 }
 
 }  // namespace

@@ -131,12 +131,10 @@ void AddFront(int level, std::vector<SceneItem>& items) {
     }
 }
 
-// From the garden's fifth level on, the places where the player's watering
-// device, heating lamp and scarecrow stand, on the ground clear of the trees.
-void AddDevices(int group, int level, std::vector<SceneItem>& items) {
-    if (group * kLevelsPerGroup + level + 1 < 5) {
-        return;
-    }
+// On every level, the places where the player's watering device, heating
+// lamp and scarecrow stand, on the ground clear of the trees; a place
+// without its bought device stays empty.
+void AddDevices(std::vector<SceneItem>& items) {
     items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
     items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, 545});
     items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, 545});
@@ -166,7 +164,7 @@ std::string GroupSceneXml(int group) {
         AddGround(level, items);
         AddAir(group, items);
         AddTrees(group, level, items);
-        AddDevices(group, level, items);
+        AddDevices(items);
         AddFront(level, items);
         for (size_t i = 0; i < items.size(); ++i) {
             // Far layers draw first; within a layer, in the order added.

@@ -1,0 +1,305 @@
+#include "game/StartLevelDlg.h"
+
+#include "app/LumoAppBase.h"
+#include "catalog/ResCatalog.h"
+#include "game/BuyingHints.h"
+#include "game/ConfigMgr.h"
+#include "game/EmergeEffect.h"
+#include "game/GameButton.h"
+#include "game/GameShell.h"
+#include "game/LevelWindowHost.h"
+#include "game/PlayerProfile.h"
+#include "game/SetBrightnessFactorCmd.h"
+#include "game/WindowManager.h"
+#include "render/Image.h"
+#include "widgets/WidgetManager.h"
+#include "widgets/gui/ControlImage.h"
+#include "widgets/gui/Label.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr int kFirstLineY = 75;
+constexpr int kLineGap = 5;
+constexpr int kGapAboveButtons = 5;
+constexpr int kHeightBelowButtons = 120;
+constexpr int kOkButtonX = 260;
+constexpr int kShopButtonX = 100;
+constexpr int kButtonHeight = 50;
+constexpr float kBright = 1.0f;
+constexpr float kHintDelay = 0.5f;
+constexpr float kSecondsPerUpdate = 0.01f;
+constexpr int kGameShopKind = 1;
+const Point kScoreBarDisplaced(30, 8);
+
+int WidthOf(Image* image) {
+    return image != nullptr ? image->GetWidth() : 0;
+}
+
+int HeightOf(Image* image) {
+    return image != nullptr ? image->GetHeight() : 0;
+}
+
+// A game button in the green look of the game's dialog buttons.
+class GreenButton : public GameButton {
+public:
+    explicit GreenButton(const std::wstring& text)
+        : GameButton(text),
+          mNormal(ResCatalog::button_green_norm, true),
+          mPressed(ResCatalog::button_green_press, true),
+          mHover(ResCatalog::button_green_glow, true) {
+        mRenderer.mStateImages[NORMAL] = &mNormal;
+        mRenderer.mStateImages[PRESSED] = &mPressed;
+        mRenderer.mStateImages[HOVER] = &mHover;
+        SetState(mState);
+        SetTextOffset(Point(-2, -2));
+        SetTextAlign(mTextAlign);
+    }
+
+private:
+    GUI::ControlImage mNormal;
+    GUI::ControlImage mPressed;
+    GUI::ControlImage mHover;
+};
+
+void QueueOnHost(AbstractCommand* command) {
+    if (LevelWindowHost* host = LevelWindowHost::GetInstance()) {
+        host->GetInterfaceQueue().Add(command);
+    } else {
+        delete command;
+    }
+}
+
+Widget* CurrentScreen() {
+    WindowManager* manager = WindowManager::GetInstance();
+    return manager != nullptr ? manager->GetCurrentScreen() : nullptr;
+}
+
+}  // namespace
+
+StartLevelDlg::StartLevelDlg(GameShell& shell, const std::vector<std::wstring>& lines)
+    : mShell(shell) {
+    GameWindow::Resize(mX, mY, kWidth, 0);
+    mCloseMode = CLOSE_DELETE;
+    SetTitle(mShell.GetText("IDS_INFO"));
+    int y = kFirstLineY;
+    for (const std::wstring& line : lines) {
+        auto* label = new GUI::Label(line);
+        label->SetTextColor(kTextColor);
+        label->Move((kWidth - label->mWidth) / 2, y);
+        GUI::Control::AddChild(label);
+        y += label->mHeight + kLineGap;
+    }
+    y += kGapAboveButtons;
+    GameWindow::Resize(mX, mY, kWidth, y + kHeightBelowButtons);
+
+    const int buttonWidth = WidthOf(ResCatalog::button_green_norm);
+    mNextButtonX = kOkButtonX;
+    mNextButtonY = y;
+    mButtonWidth = buttonWidth;
+    mButtonHeight = kButtonHeight;
+    mOkButton = AddButton(mShell.GetText("IDS_OK"));
+    mOkButton->Clicked.Connect(this, &StartLevelDlg::OnOkClicked);
+    mOkButton->MouseEntered.Connect(this, &StartLevelDlg::OnButtonHover);
+
+    mShopButton = new GreenButton(mShell.GetText("IDS_GAME_SHOP"));
+    mShopButton->SetBounds(kShopButtonX, y, buttonWidth, kButtonHeight);
+    mShopButton->Clicked.Connect(this, &StartLevelDlg::OnShopButton);
+    mShopButton->MouseEntered.Connect(this, &StartLevelDlg::OnButtonHover);
+    GUI::Control::AddChild(mShopButton);
+    mShopButton->Show();
+
+    mGameShop = MakeGameShop([this](int page, int item) { OnGameItemBought(page, item); },
+                             [this] { OnGameShopClosed(); });
+    mHints = MakePendingHints();
+    mNotice = MakeUpgradeNotice("IDS_GAME_SHOP", [this](bool open) { OnNoticeAnswered(open); });
+}
+
+StartLevelDlg::~StartLevelDlg() {
+    RemoveFromScreen(mGameShop.get());
+    RemoveFromScreen(mNotice.get());
+}
+
+void StartLevelDlg::PlaySound(int soundId) {
+    mShell.GetApp().PlaySoundId(soundId);
+}
+
+void StartLevelDlg::Show() {
+    GameWindow::Show();
+    mShopButton->SetEnabled(true);
+    if (const ShopCatalogue* shop = ConfigMgr::CurrentGameShop()) {
+        if (shop->GetPageItemCount(0) == 0) {
+            mShopButton->SetEnabled(false);
+        }
+        QueueOnHost(new SetBrightnessFactorCmd(kDimmed, kFadeSeconds));
+    }
+}
+
+void StartLevelDlg::OnEffectFinished() {
+    const PlayerProfile& profile = PlayerProfile::GetInstance();
+    if (!profile.mNewGameItems && profile.FindFirstForcedItem(kGameShopKind) != nullptr) {
+        OpenGameShop();
+    }
+}
+
+void StartLevelDlg::Update() {
+    GameWindow::Update();
+    if (PlayerProfile::GetInstance().mNewGameItems) {
+        ShowNewUpgradeNotice();
+        return;
+    }
+    OfferBuyingHints();
+}
+
+void StartLevelDlg::UpdateSmooth(float fraction) {
+    mHints->Tick(fraction * kSecondsPerUpdate);
+}
+
+bool StartLevelDlg::IsNoticeUp() const {
+    Widget* screen = CurrentScreen();
+    return screen != nullptr && screen->HasChild(mNotice.get());
+}
+
+bool StartLevelDlg::IsShopUp() const {
+    Widget* screen = CurrentScreen();
+    return screen != nullptr && screen->HasChild(mGameShop.get());
+}
+
+void StartLevelDlg::RemoveFromScreen(Widget* widget) {
+    Widget* screen = CurrentScreen();
+    if (screen != nullptr && widget != nullptr && screen->HasChild(widget)) {
+        screen->RemoveChild(widget);
+    }
+}
+
+void StartLevelDlg::OfferBuyingHints() {
+    const bool effectRunning = GetEffect() != nullptr && GetEffect()->IsRunning();
+    if (CurrentScreen() == nullptr || !mShopButton->mVisible || effectRunning || IsShopUp()) {
+        return;
+    }
+    int levelGlobalId = -1;
+    int target = 0;
+    if (!mShell.GetCurrentLevelTarget(levelGlobalId, target)) {
+        levelGlobalId = -1;
+    }
+    const auto isQueued = [this](int hint) { return mHints->IsHintQueued(hint); };
+    const Point at(mX + mShopButton->mX + mShopButton->mWidth / 2,
+                   mY + mShopButton->mY + mShopButton->mHeight / 2);
+    for (int hint : ChooseBuyingHints(levelGlobalId, PlayerProfile::GetInstance(), isQueued)) {
+        mHints->ShowHintAfter(kHintDelay, at, hint);
+    }
+}
+
+// While the notice stands in for the window neither button acts, so the shop
+// never opens behind the notice.
+void StartLevelDlg::OnOkClicked(GUI::Control*, GUI::MouseEventParams&) {
+    if (IsNoticeUp()) {
+        return;
+    }
+    Close();
+    PlaySound(ResCatalog::SOUND_button_press);
+}
+
+void StartLevelDlg::OnShopButton(GUI::Control*, GUI::MouseEventParams&) {
+    if (IsNoticeUp()) {
+        return;
+    }
+    PlaySound(ResCatalog::SOUND_button_press);
+    if (mWidgetManager != nullptr) {
+        OpenGameShop();
+    }
+}
+
+void StartLevelDlg::OnButtonHover(GUI::Control*, GUI::MouseMotionEventParams&) {
+    PlaySound(ResCatalog::SOUND_focus);
+}
+
+void StartLevelDlg::OpenGameShop() {
+    Widget* screen = CurrentScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const LumoAppBase& app = mShell.GetApp();
+    mGameShop->Resize(0, 0, app.mWidth, app.mHeight);
+    if (!screen->HasChild(mGameShop.get())) {
+        screen->AddChild(mGameShop.get());
+    }
+    PlaySound(ResCatalog::SOUND_magazine_appearance);
+}
+
+void StartLevelDlg::OnGameItemBought(int page, int item) {
+    if (CurrentScreen() != nullptr) {
+        RemoveFromScreen(mGameShop.get());
+        SetVisible(true);
+    }
+    ShopCatalogue* shop = ConfigMgr::CurrentGameShop();
+    const ShopItem* bought = shop != nullptr ? shop->GetItem(page, item) : nullptr;
+    if (bought == nullptr) {
+        return;
+    }
+    shop->ClearNewNames();
+    // Refused for too little money; the level's devices are put in all the same.
+    PlayerProfile::GetInstance().BuyGameItem(*bought);
+    mShell.SaveProfile();
+    if (LevelWindowHost* host = LevelWindowHost::GetInstance()) {
+        host->ApplyGardenUpgrades();
+    }
+}
+
+void StartLevelDlg::OnGameShopClosed() {
+    if (CurrentScreen() != nullptr) {
+        RemoveFromScreen(mGameShop.get());
+        SetVisible(true);
+    }
+    if (ShopCatalogue* shop = ConfigMgr::CurrentGameShop()) {
+        shop->ClearNewNames();
+    }
+}
+
+void StartLevelDlg::ShowNewUpgradeNotice() {
+    Widget* screen = CurrentScreen();
+    if (screen == nullptr || screen->HasChild(mNotice.get())) {
+        return;
+    }
+    const int width = WidthOf(ResCatalog::new_mail);
+    const int height = HeightOf(ResCatalog::new_mail);
+    mNotice->Resize(400 - width / 2, 300 - height / 2, width, height);
+    screen->AddChild(mNotice.get());
+    SetVisible(false);
+}
+
+void StartLevelDlg::OnNoticeAnswered(bool open) {
+    if (CurrentScreen() != nullptr) {
+        RemoveFromScreen(mNotice.get());
+        SetVisible(true);
+    }
+    PlayerProfile::GetInstance().mNewGameItems = false;
+    if (open) {
+        OpenGameShop();
+    }
+}
+
+void StartLevelDlg::Close() {
+    GameWindow::Close();
+    if (WidgetManager* root = mShell.GetApp().mWidgetManager) {
+        root->SetFocus(mShell.GetPlayScreen());
+    }
+    QueueOnHost(new SetBrightnessFactorCmd(kBright, kFadeSeconds));
+    if (LevelWindowHost* host = LevelWindowHost::GetInstance()) {
+        host->DisplaceTodayScoreBar(kScoreBarDisplaced);
+    }
+}
+
+void StartLevelDlg::OnDetached(WidgetManager* manager) {
+    RemoveFromScreen(mGameShop.get());
+    RemoveFromScreen(mNotice.get());
+    GameWindow::OnDetached(manager);
+    mHints->Clear();
+}
+
+bool StartLevelDlg::IsShown() const {
+    return IsNoticeUp() || mVisible;
+}
+
+}  // namespace Lumo

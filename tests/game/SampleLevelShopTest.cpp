@@ -1,0 +1,123 @@
+// The first levels of the sample set lead a new player through the game
+// shop: the first win pays for the starter watering device, which has its
+// place in every later level; one early level brings a new device into the
+// shop, another makes the player buy one the winnings pay for; and an early
+// level sends the player back to the map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "../world/LevelMgrTestSupport.h"
+#include "ProfileTestSupport.h"
+#include "core/PathUtils.h"
+#include "game/ConfigMgr.h"
+#include "game/PlayerProfile.h"
+#include "platform/files/UserFolders.h"
+#include "world/HierarchyFile.h"
+#include "world/TLevelMgr.h"
+#include "world/XmlAttributes.h"
+
+namespace {
+
+constexpr int kGameShop = 1;
+constexpr int kLevelCount = 40;
+
+class SampleLevelShopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mFolder.Ok());
+        mHome.UseAsHome();
+        Lumo::SetUserDataFolder(mHome.Path().string() + "/");
+        mConfig.Load();
+        ASSERT_TRUE(mLevels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
+        Profile().Reset();
+        Profile().SetOptions(&mOptions);
+        ASSERT_TRUE(Profile().SetDefaults(L"Tester"));
+    }
+    void TearDown() override {
+        Profile().Reset();
+        Profile().SetOptions(nullptr);
+        Lumo::SetUserDataFolder("");
+    }
+    static Lumo::PlayerProfile& Profile() { return Lumo::PlayerProfile::GetInstance(); }
+
+    // Wins the level with exactly its first target.
+    void Win(int globalId) {
+        Lumo::LevelStats stats;
+        stats.Reset();
+        stats.levelGlobalId = globalId;
+        stats.result = Lumo::LevelStats::kWon;
+        stats.total = mLevels.GetLevelByGlobalId(globalId).GetTask(0).score;
+        Profile().StoreLevelResult(stats);
+    }
+
+    // Whether the level's screen of its group scene has a watering device place.
+    bool HasWateringPlace(int globalId) {
+        const Lumo::LevelDesc level = mLevels.GetLevelByGlobalId(globalId);
+        Lumo::HierarchyFile scene;
+        if (!scene.Load("data/levels/" + level.filename)) {
+            return false;
+        }
+        const float sliceStart = 800.0f * static_cast<float>(level.id);
+        for (const TiXmlElement* shape : scene.TopShapes()) {
+            const float x = Lumo::FloatAttribute(*shape, "x", -1.0f);
+            if (Lumo::TextAttribute(*shape, "str_id") == "watering_device_lvl0" &&
+                x >= sliceStart && x < sliceStart + 800.0f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    LevelMgrTest::InSceneFolder mFolder{Lumo::Platform::ProgramFolder()};
+    LumoTest::TempDir mHome;
+    ProfileTest::RecordingOptions mOptions;
+    Lumo::ConfigMgr mConfig;
+    Lumo::TLevelMgr mLevels{800, 600};
+};
+
+TEST_F(SampleLevelShopTest, EveryLevelAfterTheFirstHasAPlaceForTheWateringDevice) {
+    EXPECT_FALSE(HasWateringPlace(0));
+    for (int globalId = 1; globalId < kLevelCount; ++globalId) {
+        EXPECT_TRUE(HasWateringPlace(globalId)) << globalId;
+    }
+}
+
+TEST_F(SampleLevelShopTest, TheFirstLevelsLeadThroughTheGameShop) {
+    Lumo::ShopCatalogue& shop = *mConfig.GetGameShop();
+    Win(0);
+    const Lumo::ShopItem* watering = shop.FindItem("watering_device_lvl0");
+    ASSERT_NE(watering, nullptr);
+    EXPECT_TRUE(Profile().BuyGameItem(*watering)) << "money " << Profile().mMoney;
+    EXPECT_TRUE(Profile().HasGardenTool(0, 0));
+
+    int unlocking = -1;
+    int forcing = -1;
+    int backToMap = -1;
+    for (int globalId = 1; globalId <= 4; ++globalId) {
+        const size_t unlockedBefore = Profile().mUnlockedGameItems.size();
+        Profile().mNewGameItems = false;
+        Win(globalId);
+        if (Profile().mUnlockedGameItems.size() > unlockedBefore && Profile().mNewGameItems) {
+            unlocking = unlocking < 0 ? globalId : unlocking;
+        }
+        if (const Lumo::ShopItem* forced = Profile().FindFirstForcedItem(kGameShop)) {
+            forcing = globalId;
+            EXPECT_TRUE(Profile().BuyGameItem(*forced))
+                << forced->name << " costs " << forced->cost << " of " << Profile().mMoney;
+            EXPECT_EQ(Profile().FindFirstForcedItem(kGameShop), nullptr);
+        }
+        const Lumo::LevelDesc level = mLevels.GetLevelByGlobalId(globalId);
+        if (level.force_exit == 1 || level.id == mLevels.GetLevelCount(level.filename) - 1) {
+            backToMap = backToMap < 0 ? globalId : backToMap;
+        }
+    }
+    EXPECT_GE(unlocking, 1);
+    EXPECT_GE(forcing, 1);
+    EXPECT_NE(unlocking, forcing);
+    EXPECT_GE(backToMap, 1);
+}
+
+}  // namespace
