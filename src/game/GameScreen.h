@@ -180,11 +180,6 @@ public:
     // A node is about to be deleted: nothing may point at it afterwards.
     void OnNodeRemoved(tnode_* node) override;
     const ShopItem* FindShopItem(const std::string& name) const override;
-    // A watering device or lamp switched on starts its climate records, off
-    // takes them out; an anti-bird device switched on scares the ravens off
-    // (GameScreenPests.cpp).
-    void on_switched_on(titem_upgrade* device) override;
-    void on_switched_off(titem_upgrade* device) override;
 
     // --- Falling items ---
     bool AnyBudWaiting() override;

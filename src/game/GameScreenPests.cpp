@@ -1,6 +1,5 @@
 #include "game/GameScreenPests.h"
 
-#include "game/DeviceClimateEffects.h"
 #include "game/GameScreen.h"
 #include "game/PestsInfest.h"
 #include "world/TShape.h"
@@ -8,11 +7,6 @@
 namespace Lumo {
 
 namespace {
-
-constexpr int kWateringDevice = 0;
-constexpr int kHeatingLamp = 1;
-constexpr int kAntiBird = 2;
-constexpr int kInstalledDevice = 2;
 
 // The spawner with the play screen as its host.
 class ScreenPests : public PestsInfestHost, public PestsInfest {
@@ -26,11 +20,6 @@ public:
 private:
     GameScreen& mScreen;
 };
-
-bool MovesClimate(const titem_upgrade& device) {
-    const int type = device.get_shop_item().type;
-    return type == kWateringDevice || type == kHeatingLamp;
-}
 
 }  // namespace
 
@@ -56,28 +45,6 @@ void TellPestsOfRemovedNode(PlayPests& pests, tnode_* node) {
             break;
         default:
             break;
-    }
-}
-
-void GameScreen::on_switched_on(titem_upgrade* device) {
-    if (device == nullptr || device->get_shop_item().purp != kInstalledDevice) {
-        return;
-    }
-    if (MovesClimate(*device)) {
-        if (mWeather != nullptr) {
-            AddDeviceClimateEffects(*mWeather, device);
-        }
-    } else if (device->get_shop_item().type == kAntiBird && mPests != nullptr) {
-        mPests->ScareRavens();
-    }
-}
-
-void GameScreen::on_switched_off(titem_upgrade* device) {
-    if (device == nullptr || device->get_shop_item().purp != kInstalledDevice) {
-        return;
-    }
-    if (MovesClimate(*device) && mWeather != nullptr) {
-        RemoveDeviceClimateEffects(*mWeather, device);
     }
 }
 

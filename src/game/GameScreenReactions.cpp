@@ -7,6 +7,7 @@
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
 #include "game/ConfigMgr.h"
+#include "game/DeviceClimateEffects.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/PlayerProfile.h"
@@ -25,6 +26,7 @@
 #include "world/TShape.h"
 #include "world/TTree.h"
 #include "world/TTreeShapes.h"
+#include "world/WeatherState.h"
 
 namespace Lumo {
 
@@ -438,6 +440,9 @@ void GameScreen::on_switched_on(titem_upgrade* device) {
         return;
     }
     const ShopItem& item = device->get_shop_item();
+    if ((item.type == kWateringDevice || item.type == kHeatingLamp) && mWeather != nullptr) {
+        AddDeviceClimateEffects(*mWeather, device);
+    }
     if (item.type == kAntiBirdDevice) {
         if (mPests != nullptr) {
             mPests->ScareRavens();
@@ -457,6 +462,9 @@ void GameScreen::on_switched_off(titem_upgrade* device) {
         return;
     }
     const int type = device->get_shop_item().type;
+    if ((type == kWateringDevice || type == kHeatingLamp) && mWeather != nullptr) {
+        RemoveDeviceClimateEffects(*mWeather, device);
+    }
     if (type == kHeatingLamp) {
         StopLightLoop();
     } else if (type == kWateringDevice) {

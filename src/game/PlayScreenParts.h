@@ -67,8 +67,6 @@ public:
     virtual void ShowHurryUp(int x, int y) = 0;
     // An encouragement text scene ahead of everything queued.
     virtual void EncourageFirst(const std::string& scene, int x, int y) = 0;
-    // A pest was killed where its node stands.
-    virtual void OnPestKilled(tnode_* pest) = 0;
 };
 
 // The queue of the tutorial hints of the play screen.

@@ -60,7 +60,26 @@ public:
     }
     void AddDelay(float) override {}
     void ShowHintAt(int hint, const LumoVector2&, bool, bool) override { hints.push_back(hint); }
-    void ShowHintForNode(Lumo::tnode_*, int hint) override { hints.push_back(hint); }
+    Lumo::ShowHintsDialogCmd* ShowHintForNode(Lumo::tnode_*, int hint) override {
+        hints.push_back(hint);
+        return nullptr;
+    }
+    bool QueueHintOnce(Lumo::tnode_* node, int hint, float) override {
+        if (IsHintQueued(hint) || Lumo::PlayerProfile::GetInstance().IsHintShown(hint)) {
+            return false;
+        }
+        ShowHintForNode(node, hint);
+        return true;
+    }
+    bool QueueHintOnceAt(const LumoVector2& point, int hint, float, bool inWorld,
+                         bool quadrant) override {
+        if (IsHintQueued(hint) || Lumo::PlayerProfile::GetInstance().IsHintShown(hint)) {
+            return false;
+        }
+        ShowHintAt(hint, point, inWorld, quadrant);
+        return true;
+    }
+    void RemoveHintsFor(const Lumo::tnode_*) override {}
     std::vector<int> hints;
 };
 
@@ -71,6 +90,7 @@ public:
     void Update(float) override {}
     void Draw(Lumo::Graphics&) override {}
     void OnFruitHarvested(Lumo::tshape*) override {}
+    void OnPestKilled(Lumo::tnode_*) override {}
     void ShowHurryUp(int, int) override { ++hurryUps; }
     void EncourageFirst(const std::string& scene, int, int) override { texts.push_back(scene); }
     int hurryUps = 0;
