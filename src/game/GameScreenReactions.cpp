@@ -26,6 +26,7 @@
 #include "world/TShape.h"
 #include "world/TTree.h"
 #include "world/TTreeShapes.h"
+#include "world/WeatherState.h"
 
 namespace Lumo {
 
@@ -439,6 +440,9 @@ void GameScreen::on_switched_on(titem_upgrade* device) {
         return;
     }
     const ShopItem& item = device->get_shop_item();
+    if ((item.type == kWateringDevice || item.type == kHeatingLamp) && mWeather != nullptr) {
+        AddDeviceClimateEffects(*mWeather, device);
+    }
     if (item.type == kAntiBirdDevice) {
         if (mPests != nullptr) {
             mPests->ScareRavens();
@@ -446,16 +450,10 @@ void GameScreen::on_switched_on(titem_upgrade* device) {
         PlayEventSound(item.level == 0 ? ResCatalog::SOUND_fright_activation
                                        : ResCatalog::SOUND_fright_2_activation);
     }
-    if (item.type == kHeatingLamp || item.type == kWateringDevice) {
-        // The device's climate records move the garden's warmth or wetness.
-        if (mWeather != nullptr) {
-            AddDeviceClimateEffects(*mWeather, device);
-        }
-        if (item.type == kHeatingLamp) {
-            StartLightLoop(device);
-        } else {
-            StartWaterLoop(device);
-        }
+    if (item.type == kHeatingLamp) {
+        StartLightLoop(device);
+    } else if (item.type == kWateringDevice) {
+        StartWaterLoop(device);
     }
 }
 
@@ -464,17 +462,13 @@ void GameScreen::on_switched_off(titem_upgrade* device) {
         return;
     }
     const int type = device->get_shop_item().type;
-    if (type == kHeatingLamp || type == kWateringDevice) {
-        // Switching off keeps the change made so far and ends only this
-        // device's own records.
-        if (mWeather != nullptr) {
-            RemoveDeviceClimateEffects(*mWeather, device);
-        }
-        if (type == kHeatingLamp) {
-            StopLightLoop();
-        } else {
-            StopWaterLoop();
-        }
+    if ((type == kWateringDevice || type == kHeatingLamp) && mWeather != nullptr) {
+        RemoveDeviceClimateEffects(*mWeather, device);
+    }
+    if (type == kHeatingLamp) {
+        StopLightLoop();
+    } else if (type == kWateringDevice) {
+        StopWaterLoop();
     }
 }
 

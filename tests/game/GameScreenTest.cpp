@@ -64,12 +64,19 @@ public:
         hints.push_back(hint);
         return nullptr;
     }
-    bool QueueHintOnce(Lumo::tnode_*, int hint, float) override {
-        hints.push_back(hint);
+    bool QueueHintOnce(Lumo::tnode_* node, int hint, float) override {
+        if (IsHintQueued(hint) || Lumo::PlayerProfile::GetInstance().IsHintShown(hint)) {
+            return false;
+        }
+        ShowHintForNode(node, hint);
         return true;
     }
-    bool QueueHintOnceAt(const LumoVector2&, int hint, float, bool, bool) override {
-        hints.push_back(hint);
+    bool QueueHintOnceAt(const LumoVector2& point, int hint, float, bool inWorld,
+                         bool quadrant) override {
+        if (IsHintQueued(hint) || Lumo::PlayerProfile::GetInstance().IsHintShown(hint)) {
+            return false;
+        }
+        ShowHintAt(hint, point, inWorld, quadrant);
         return true;
     }
     void RemoveHintsFor(const Lumo::tnode_*) override {}

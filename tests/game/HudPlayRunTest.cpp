@@ -44,8 +44,12 @@ public:
         mSounds.push_back(Lumo::ResCatalog::GetNameById(id));
         GameApp::PlaySoundId(soundId);
     }
-    // Milliseconds of the fake time; false once the game has ended.
+    // Milliseconds of the fake time; false once the game has ended. A tutorial hint that opens is
+    // read and closed with Enter.
     bool Step() {
+        if (FindDialog(Lumo::GameScreen::kHintDialogId) != nullptr) {
+            mInputQueue.Append({0, Lumo::Platform::Msg::KeyDown, 13, 0});
+        }
         mClock.Advance(mStepMs);
         WaitForLoadingThread();
         return ProcessStep(nullptr) && !mShutdown;

@@ -84,6 +84,14 @@ public:
             return;
         }
         mLastUpdate = update;
+        // A tutorial hint stands the level still: the player reads it for a
+        // moment and closes it with Enter.
+        if (mApp.FindDialog(Lumo::GameScreen::kHintDialogId) != nullptr) {
+            if (update % 50 == 0) {
+                mApp.mInputQueue.Append({0, Msg::KeyDown, 13, 0});
+            }
+            return;
+        }
         if (mClickAt == update) {
             for (int i = 0; i < mClicks; ++i) {
                 Append(Msg::LButtonDown, mX, mY);
