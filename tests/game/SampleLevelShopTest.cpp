@@ -78,9 +78,10 @@ protected:
     Lumo::TLevelMgr mLevels{800, 600};
 };
 
-TEST_F(SampleLevelShopTest, EveryLevelAfterTheFirstHasAPlaceForTheWateringDevice) {
-    EXPECT_FALSE(HasWateringPlace(0));
-    for (int globalId = 1; globalId < kLevelCount; ++globalId) {
+// Every level has the place, so the device bought after the first win stands
+// in every later level; on the first level it stays hidden until bought.
+TEST_F(SampleLevelShopTest, EveryLevelHasAPlaceForTheWateringDevice) {
+    for (int globalId = 0; globalId < kLevelCount; ++globalId) {
         EXPECT_TRUE(HasWateringPlace(globalId)) << globalId;
     }
 }
