@@ -18,6 +18,7 @@
 #include "game/MapScreen.h"
 #include "game/Options.h"
 #include "game/PlayerProfile.h"
+#include "game/ScreenHud.h"
 #include "game/TextMgr.h"
 #include "game/WindowManager.h"
 #include "render/Rect.h"
@@ -194,6 +195,7 @@ void GameApp::CreateScreens() {
     mLoadingScreen->SetNextScreen(-1);
     mMainMenuScreen = std::make_unique<MainMenuScreen>(this);
     mGameScreen = std::make_unique<GameScreen>(this);
+    InstallHudAndCombos(*mGameScreen);
     mMapScreen = std::make_unique<MapScreen>(this);
     mLogoScreen = std::make_unique<LogoScreen>(this);
     for (Widget* screen :

@@ -125,6 +125,12 @@ bool GameScreen::StartLevel(int levelGlobalId) {
     if (desc.IsEmpty()) {
         return false;
     }
+    // The last level's helpers borrow nodes of the scene about to go.
+    mPointer.reset();
+    mFalling.reset();
+    mClouds.reset();
+    mPests.reset();
+    mWeather.reset();
     ReportIfFailed(mImages->Load(), "Failed in load images settings!");
     mLevels->LoadLevelItems(std::string(TLevelMgr::GetLevelsDir()) + desc.filename);
     mLevels->GetWorld().level = desc;

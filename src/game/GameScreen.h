@@ -147,7 +147,7 @@ public:
     // Plays a sound once, panned where the node is on the screen.
     bool PlaySoundAt(tnode_* node, int soundId);
     int PanOf(tnode_* node);
-    const PointerTarget* GetPointerTarget() const { return mPointer.get(); }
+    PointerTarget* GetPointerTarget() const { return mPointer.get(); }
     titem_upgrade* GetHoveredDevice() const { return mPointer ? mPointer->hoveredDevice : nullptr; }
     const std::vector<ScorePopup>& GetPopups() const { return mPopups; }
 

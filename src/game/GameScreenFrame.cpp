@@ -89,7 +89,8 @@ void GameScreen::UpdateSmooth(float amount) {
         mHud->SetTodayScore(mStats.todayScore);
         mHud->SetTotalMoney(PlayerProfile::GetInstance().mMoney);
     }
-    if (mLevelState == kLevelRunning && !mPaused) {
+    // Without a level (none could be started) there is no clock to run.
+    if (mLevelState == kLevelRunning && !mPaused && mPointer != nullptr) {
         AdvanceClock(dt);
     }
     if (ParticleSystem* burst = GetEffect(kHarvestBurstSlot)) {
@@ -194,7 +195,12 @@ void GameScreen::CheckHurryUp() {
 
 void GameScreen::Draw(Graphics& graphics) {
     if (Image* background = ResCatalog::BACKGROUND1) {
-        graphics.DrawImageStretched(background, 0, 0, mWidth, mHeight);
+        // A background of the screen's size needs no stretching.
+        if (background->GetWidth() == mWidth && background->GetHeight() == mHeight) {
+            graphics.DrawImage(background, 0, 0);
+        } else {
+            graphics.DrawImageStretched(background, 0, 0, mWidth, mHeight);
+        }
     }
     DrawLayers(graphics);
     DrawLightRays(graphics);

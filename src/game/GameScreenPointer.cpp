@@ -337,8 +337,7 @@ void GameScreen::LaunchPopup(tshape* fruit, int value, const LumoVector2& at) {
 }
 
 bool GameScreen::PlaySoundAt(tnode_* node, int soundId) {
-    if (node == nullptr || mApp == nullptr || soundId < 0 ||
-        mApp->GetResourceSoundManager() == nullptr) {
+    if (node == nullptr || mApp == nullptr || soundId < 0) {
         return false;
     }
     mApp->PlaySoundIdPan(soundId, PanOf(node));

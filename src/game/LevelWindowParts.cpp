@@ -1,6 +1,5 @@
 #include "game/LevelWindowParts.h"
 
-#include "widgets/Widget.h"
 #include "world/CmdQueue.h"
 
 namespace Lumo {
@@ -39,14 +38,6 @@ private:
 };
 
 }  // namespace
-
-std::unique_ptr<Widget> MakeGameShop(std::function<void(int, int)>, std::function<void()>) {
-    return std::make_unique<Widget>();
-}
-
-std::unique_ptr<Widget> MakeUpgradeNotice(const std::string&, std::function<void(bool)>) {
-    return std::make_unique<Widget>();
-}
 
 std::unique_ptr<PendingHints> MakePendingHints() {
     return std::make_unique<QueuedHints>();

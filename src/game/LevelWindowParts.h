@@ -1,36 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "render/Rect.h"
 
 namespace Lumo {
 
-class Widget;
-
-// The pieces the start-level and statistic windows borrow from other parts of
-// the game: the game shop, the new-upgrade notice and a queue of pending
-// hints. These functions are the one place the windows make them.
+// The queue of pending hints of the start-level window, each behind a delay.
 //
-// STAND-INS: until the shop screen, the new-upgrade notice and the tutorial
-// handler are part of the game, the shop and the notice are empty widgets and
-// the hint queue keeps its hints without opening a dialog. Only this file
-// changes when they arrive.
-
-// The game shop: its buy callback gets (page, item) of the chosen item, its
-// close callback the close button.
-std::unique_ptr<Widget> MakeGameShop(std::function<void(int page, int item)> onBought,
-                                     std::function<void()> onClosed);
-
-// The notice of a new device: the picture "new_mail" zooming in, then an OK
-// button whose press calls back with true. The text key names the label of
-// a second button that never shows.
-std::unique_ptr<Widget> MakeUpgradeNotice(const std::string& secondButtonKey,
-                                          std::function<void(bool)> onAnswered);
-
-// A window's queue of pending hints, each behind a delay.
+// STAND-IN: until the tutorial handler is part of the game, the queue keeps
+// its hints without opening a hint note. Only this file changes when it
+// arrives.
 class PendingHints {
 public:
     virtual ~PendingHints() = default;

@@ -8,6 +8,7 @@
 #include "data/TiXmlDocument.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
+#include "world/KeyframeAnimation.h"
 #include "world/XmlAttributes.h"
 
 namespace Lumo {
@@ -107,8 +108,13 @@ MapLayout MapLayout::Read(const TiXmlElement& root, int won) {
     });
 
     if (const TiXmlElement* animations = root.FirstChildElement("animations")) {
-        ForEachChildNamed(*animations, "animation",
-                          [&](const TiXmlElement&) { ++layout.animationCount; });
+        ForEachChildNamed(*animations, "animation", [&](const TiXmlElement& element) {
+            ++layout.animationCount;
+            auto animation = std::make_shared<KeyframeAnimation>();
+            if (animation->LoadFromXml(&element)) {
+                layout.animations.push_back(animation);
+            }
+        });
         ForEachChildNamed(*animations, "lightspot", [&](const TiXmlElement& element) {
             LightSpot spot{TextAttribute(element, "img"),
                            ParseLightSpotPoints(TextAttribute(element, "v"))};

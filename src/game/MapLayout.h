@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,8 @@
 class TiXmlElement;
 
 namespace Lumo {
+
+class KeyframeAnimation;
 
 // What "properties/map.xml" says about the map screen: the level limit, the
 // bottom-bar buttons, the lands with their lights and tree points, the garden
@@ -54,6 +57,8 @@ struct MapLayout {
     std::vector<SlotPos> slots;
     std::vector<LightSpot> lightSpots;
     int animationCount = 0;
+    // The "animation" elements that read as keyframe animations, in order.
+    std::vector<std::shared_ptr<KeyframeAnimation>> animations;
 
     // Reads the layout from the root element. Tree points are read only for
     // lands whose level index is below won, as only won lands show trees.

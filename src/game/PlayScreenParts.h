@@ -61,6 +61,8 @@ public:
     virtual void Update(float dt) = 0;
     virtual void Draw(Graphics& graphics) = 0;
     virtual void OnFruitHarvested(tshape* fruit) = 0;
+    // Quick kills make combos too.
+    virtual void OnPestKilled(tnode_* pest) = 0;
     virtual void ShowHurryUp(int x, int y) = 0;
     // An encouragement text scene ahead of everything queued.
     virtual void EncourageFirst(const std::string& scene, int x, int y) = 0;

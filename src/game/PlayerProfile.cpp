@@ -105,6 +105,19 @@ bool PlayerProfile::KeepCorruptFile(const std::string& path) {
     return false;
 }
 
+ShopItem PlayerProfile::FreeGardenBed() {
+    ShopItem bed;
+    bed.mapImage = ResCatalog::GetIdByName("map_garden_bed_0");
+    bed.gameImage = ResCatalog::GetIdByName("garden_bed_0");
+    bed.cost = 0;
+    bed.type = 6;
+    bed.level = -1;
+    bed.purp = 1;
+    bed.bx = 22;
+    bed.by = 10;
+    return bed;
+}
+
 bool PlayerProfile::SetDefaults(const std::wstring& name) {
     std::string path;
     if (!FilePath(name, path)) {
@@ -117,17 +130,8 @@ bool PlayerProfile::SetDefaults(const std::wstring& name) {
     mShowHints = true;
     mName = name;
 
-    ShopItem starterBed;
-    starterBed.mapImage = ResCatalog::GetIdByName("map_garden_bed_0");
-    starterBed.gameImage = ResCatalog::GetIdByName("garden_bed_0");
-    starterBed.cost = 0;
-    starterBed.type = 6;
-    starterBed.level = -1;
-    starterBed.purp = 1;
-    starterBed.bx = 22;
-    starterBed.by = 10;
     constexpr int kStarterBedSlot = 7;
-    mGarden[kStarterBedSlot] = starterBed;
+    mGarden[kStarterBedSlot] = FreeGardenBed();
 
     if (ShopCatalogue* mapShop = ConfigMgr::CurrentMapShop()) {
         Unlock(mapShop, "bench_1", mUnlockedMapItems, mNewMapItems);

@@ -82,6 +82,9 @@ public:
     bool IsHintShown(int index) const;
     void SetHintShown(int index);
 
+    // The free garden bed: the starter bed of slot 7 and the one a newly
+    // opened slot gets when nothing else fills it.
+    static ShopItem FreeGardenBed();
     // Purchases: false, changing nothing, when the money does not reach the
     // cost. Neither saves.
     bool BuyMapItem(const ShopItem& item, int slot);

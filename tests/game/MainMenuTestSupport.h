@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../widgets/TestFont.h"
+#include "../widgets/gui/GuiTestSupport.h"
 #include "DrawLog.h"
 #include "GameTestSupport.h"
 #include "ProfileTestSupport.h"
@@ -56,6 +57,12 @@ class MainMenuFixture : public ProfileTest::ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
+        // The skin of fixed-metric fonts: a set left by an earlier game
+        // would name that game's freed fonts. It stays installed after the
+        // test, so what it renders goes to a list that outlives the test.
+        static std::vector<WidgetTest::TestFont::Rendered> skinTexts;
+        Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
+            new GuiTest::TaggedSet(&skinTexts));
         mApp = std::make_unique<LumoTest::FlowApp>();
         mWindows = std::make_unique<Lumo::WindowManager>();
         mWindows->SetShell(mApp.get());

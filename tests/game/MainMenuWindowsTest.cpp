@@ -251,6 +251,13 @@ TEST_F(MainMenuWindowsTest, ScoresListTheTableAndTipRecordsBelowSixSeconds) {
     scores->LoadHighScores();
     ASSERT_EQ(scores->GetEntries().size(), 1u);
     EXPECT_EQ(scores->GetEntries()[0].name, "Seed");
+    // A result stored since is read back from the file its writer wrote.
+    Profile().mMoney = 1234;
+    Profile().UpdateHighScores();
+    scores->LoadHighScores();
+    ASSERT_EQ(scores->GetEntries().size(), 2u);
+    EXPECT_EQ(scores->GetEntries()[0].name, "Tester");
+    EXPECT_EQ(scores->GetEntries()[0].money, 1234);
 }
 
 }  // namespace

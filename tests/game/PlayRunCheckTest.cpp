@@ -4,6 +4,7 @@
 // (they fly to waiting buds) and clicks ripe fruit until the level's time
 // runs out. The run is recorded as a demo and replayed, and both runs must
 // log the same scores, sounds with their pans, result, total and money.
+// Escape opens the in-game menu midway, and the clock stands while it is up.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,11 +20,14 @@
 #include "game/GameApp.h"
 #include "game/GameButton.h"
 #include "game/GameScreen.h"
+#include "game/GameWindow.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
+#include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
+#include "game/ShopScreen.h"
 #include "game/StartLevelDlg.h"
 #include "game/WindowManager.h"
 #include "platform/files/UserFolders.h"
@@ -206,6 +210,8 @@ std::vector<std::string> RunLevel(bool record) {
     bool askedForMap = false;
     bool choseLevel = false;
     bool endedLevel = false;
+    bool menuWasOpen = false;
+    int escapedAt = -1;
     for (int step = 0; step < 2000000 && !app->mShutdown; ++step) {
         app->mClock.Advance(1);
         app->WaitForLoadingThread();
@@ -245,7 +251,20 @@ std::vector<std::string> RunLevel(bool record) {
                     start->OnGameShopClosed();
                 }
             }
-            if (record) {
+            const int since = app->mUpdateCount - playedSince;
+            if (record && (since == 1000 || since == 1200) && since != escapedAt) {
+                escapedAt = since;
+                // Escape opens the in-game menu, and closes it again.
+                app->mInputQueue.Append({0, Msg::KeyDown, 27, 0});
+                app->mInputQueue.Append({0, Msg::KeyUp, 27, 0});
+            }
+            const bool menuOpen = app->GetWindowManager()->FindOpenWindow("InGameMenu") != nullptr;
+            if (menuOpen != menuWasOpen) {
+                menuWasOpen = menuOpen;
+                app->Log(std::string("menu ") + (menuOpen ? "open" : "closed") + " elapsed " +
+                         std::to_string(play->GetStats().elapsed));
+            }
+            if (record && !menuOpen) {
                 player.Act(*play);
             }
             if (play->GetStats().todayScore != score) {
@@ -320,7 +339,21 @@ TEST(PlayRunCheckTest, ALevelPlaysToItsEndAndTheReplayLogsTheSame) {
     EXPECT_EQ(CountOf(recorded, "money 0"), 0);
     EXPECT_EQ(CountOf(recorded, "money "), 1);
     EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
+    // The level's clock stands while the in-game menu is open.
+    std::vector<std::string> menu;
+    for (const std::string& line : recorded) {
+        if (line.find(" menu ") != std::string::npos) {
+            menu.push_back(line.substr(line.find(" elapsed ")));
+        }
+    }
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0], menu[1]);
 
+    // The replay starts from the player the recording started from: the map
+    // greets a level won since the player left it with a sound.
+    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+    Lumo::PlayerProfile::GetInstance().Reset();
+    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
     const std::vector<std::string> replayed = RunLevel(false);
     EXPECT_EQ(replayed, recorded);
     Lumo::PlayerProfile::GetInstance().Reset();

@@ -101,4 +101,14 @@ bool MakeGardenMap(OutputFolder& output, std::string& error);
 // The page comic a level opens, "" for none (GardenComics.cpp).
 std::string LevelComic(int globalLevel);
 
+// A small scene: the picture `look` with the particle effects under it
+// (GardenFalling.cpp).
+std::string SparkleSceneXml(const std::string& look, const std::vector<const char*>& sparkles);
+
+// The HUD (GardenHud.cpp): properties/combos.xml, properties/hud.xml and the
+// scenes of the words that pop up over the garden; the images.xml entry of
+// the clock's faces, or "" for any other picture.
+bool MakeGardenHud(OutputFolder& output, std::string& error);
+std::string HudImageXml(const std::string& name, const PictureRule& rule);
+
 }  // namespace SampleData

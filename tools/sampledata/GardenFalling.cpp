@@ -14,19 +14,21 @@ std::string Attr(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + value + "\"";
 }
 
+}  // namespace
+
 // The scene's root shows the look; each sparkle is a particle item under it,
-// drawn just above the leaf.
-std::string FallingSceneXml(const FallingKind& kind) {
+// drawn just above the picture.
+std::string SparkleSceneXml(const std::string& look, const std::vector<const char*>& sparkles) {
     std::string xml =
         "<?xml version=\"1.0\" ?>\n<FormatInfo Format=\"TLevelHierarchy\" MajorVersion=\"1\" "
         "MinorVersion=\"0\" />\n<Shapes>\n    <Shape" +
-        Attr("str_id", kind.look) + " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\" y=\"0\"";
-    if (kind.sparkles.empty()) {
+        Attr("str_id", look) + " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\" y=\"0\"";
+    if (sparkles.empty()) {
         return xml + " />\n</Shapes>\n";
     }
     xml += ">\n        <SubShapes>\n";
     int id = 1;
-    for (const char* sparkle : kind.sparkles) {
+    for (const char* sparkle : sparkles) {
         xml += "            <Shape" + Attr("str_id", sparkle) + " item_type=\"5\" layer_idx=\"3\"" +
                Attr("id", Num(id)) + Attr("x", Num(8 * (id % 2 == 0 ? id : -id))) +
                " y=\"0\" draw_priority=\"1\" />\n";
@@ -34,8 +36,6 @@ std::string FallingSceneXml(const FallingKind& kind) {
     }
     return xml + "        </SubShapes>\n    </Shape>\n</Shapes>\n";
 }
-
-}  // namespace
 
 // Plain leaves first, one look per fruit tree; the sprays show the bundle of
 // their count; the bonus is the single leaf bundle.
@@ -62,7 +62,8 @@ std::string FallingSceneFile(const FallingKind& kind) {
 
 bool MakeGardenFallingScenes(OutputFolder& output, std::string& error) {
     for (const FallingKind& kind : GardenFallingKinds()) {
-        if (!output.Write("data/levels/" + FallingSceneFile(kind), FallingSceneXml(kind))) {
+        if (!output.Write("data/levels/" + FallingSceneFile(kind),
+                          SparkleSceneXml(kind.look, kind.sparkles))) {
             error = output.Error();
             return false;
         }

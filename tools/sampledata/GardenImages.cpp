@@ -37,6 +37,10 @@ std::string ImageXml(const std::string& name, const PictureRule& rule) {
     if (!pestPart.empty()) {
         return pestPart;
     }
+    const std::string hudPart = HudImageXml(name, rule);
+    if (!hudPart.empty()) {
+        return hudPart;
+    }
     constexpr int kRunsOn = 0, kRepeats = 3;
     std::string anims;
     if (IsWeatherArt(name) && rule.frames == 2) {

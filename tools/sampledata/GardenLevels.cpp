@@ -4,6 +4,7 @@
 
 #include "Garden.h"
 #include "GardenLevelShop.h"
+#include "GardenMap.h"
 
 namespace SampleData {
 
@@ -175,7 +176,7 @@ std::string LevelXml(int group, int id) {
     AddBonusLeaves(g, events);
     return "    <Level" + Attr("name", "Garden " + Num(group + 1) + "-" + Num(id + 1)) +
            Attr("id", Num(id)) + Attr("global_id", Num(g)) +
-           " court_id=\"1\" open_court_id=\"-1\"" +
+           " court_id=\"1\"" + Attr("open_court_id", Num(OpenedGardenSlot(g))) +
            (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) +
            LevelShopAttributes(g) + ">\n" + LevelUpgradesXml(g) + ClimateXml(g) + TasksXml(g) +
            PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) + "        <Events>\n" +

@@ -1,3 +1,5 @@
+#include "GardenMap.h"
+
 #include <cmath>
 #include <string>
 
@@ -5,42 +7,27 @@
 
 // properties/map.xml: forty lands along a winding path through four valleys
 // of ten, the bottom bar's buttons, the garden slots and the map's moving
-// decorations. Each valley lays its lands in two rows, the second walked
-// back, so the path snakes; the valleys follow each other clockwise.
+// decorations. Each valley holds two rows of five lands walked column by
+// column, down and up in turn, so the path zigzags; the valleys follow each
+// other clockwise, each entered on the side nearest the one before.
 namespace SampleData {
 
 namespace {
 
-constexpr int kLandCount = 40;
 constexpr int kLandsPerValley = 10;
-constexpr int kPlotWidth = 64;
-constexpr int kPlotHeight = 48;
 constexpr int kColumnStep = 70;  // more than a plot's width: plots never overlap
 constexpr int kRowStep = 100;    // more than a plot's height plus the path's swing
 constexpr int kSwing = 18;
-// The starter bed and the slots levels open; their ids count up from 0.
-constexpr int kGardenSlots = 8;
 
-struct Origin {
+struct Valley {
     int x, y;
+    bool leftToRight;
 };
-constexpr Origin kValleys[4] = {{40, 40}, {420, 40}, {420, 280}, {40, 280}};
+constexpr Valley kValleys[4] = {
+    {40, 40, true}, {420, 40, true}, {420, 280, false}, {40, 280, false}};
 
 std::string Attr(const char* name, int value) {
     return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
-}
-
-struct LandPlace {
-    int x, y;
-};
-
-LandPlace PlaceOf(int index) {
-    const Origin& valley = kValleys[index / kLandsPerValley];
-    const int inValley = index % kLandsPerValley;
-    const int row = inValley / 5;
-    const int column = row == 0 ? inValley % 5 : 4 - inValley % 5;
-    const int swing = static_cast<int>(std::lround(kSwing * std::sin(column * 1.2 + row)));
-    return {valley.x + column * kColumnStep, valley.y + row * kRowStep + swing};
 }
 
 std::string ButtonsXml() {
@@ -66,14 +53,14 @@ std::string ButtonsXml() {
 
 std::string LandsXml() {
     std::string lands = "  <lands>\n", lights = "  <lights>\n";
-    for (int k = 0; k < kLandCount; ++k) {
-        const LandPlace p = PlaceOf(k);
+    for (int k = 0; k < kMapLandCount; ++k) {
+        const MapPlace p = MapLandPlace(k);
         lands += "    <land" + Attr("id", k + 1) + Attr("lvl_idx", k) + Attr("x", p.x) +
                  Attr("y", p.y) + Attr("ux", p.x) + Attr("uy", p.y) + " tpos=\"" +
-                 std::to_string(p.x + kPlotWidth / 3) + "," +
-                 std::to_string(p.y + kPlotHeight * 2 / 3) + ";" +
-                 std::to_string(p.x + kPlotWidth * 2 / 3) + "," +
-                 std::to_string(p.y + kPlotHeight * 3 / 4) + "\"/>\n";
+                 std::to_string(p.x + kMapPlotWidth / 3) + "," +
+                 std::to_string(p.y + kMapPlotHeight * 2 / 3) + ";" +
+                 std::to_string(p.x + kMapPlotWidth * 2 / 3) + "," +
+                 std::to_string(p.y + kMapPlotHeight * 3 / 4) + "\"/>\n";
         // The light is a rim 6 pixels wider than the plot on every side.
         lights += "    <light" + Attr("x", p.x - 6) + Attr("y", p.y - 6) + "/>\n";
     }
@@ -83,25 +70,50 @@ std::string LandsXml() {
 std::string SlotsXml() {
     // Along the gap between the upper and lower valleys.
     std::string xml = "  <up_pos>\n";
-    for (int id = 0; id < kGardenSlots; ++id) {
-        xml += "    <pos" + Attr("id", id) + Attr("x", 60 + id * 95) + Attr("y", 245) + "/>\n";
+    for (int id = 0; id < kMapGardenSlots; ++id) {
+        const MapPlace p = MapSlotPlace(id);
+        xml += "    <pos" + Attr("id", id) + Attr("x", p.x) + Attr("y", p.y) + "/>\n";
     }
     return xml + "  </up_pos>\n";
 }
 
 std::string AnimationsXml() {
     // A balloon crossing the sky once every 1200 updates, and sparkles on
-    // the river of two valleys.
+    // the two ponds below the lower valleys.
     return "  <animations>\n"
            "    <animation><pos>0,-60,120,1200,860,60</pos><z>0,0</z><size>0,1,1</size>"
            "<rot>0,0</rot><img>0,Map_Screen_balloon,1,1</img><frames>0,0</frames>"
            "<delay>0,1</delay></animation>\n"
-           "    <lightspot img=\"Map_Screen_water\" v=\"210,232,330,228\"/>\n"
-           "    <lightspot img=\"Map_Screen_water1\" v=\"600,470,700,462\"/>\n"
+           "    <lightspot img=\"Map_Screen_water\" v=\"160,470\"/>\n"
+           "    <lightspot img=\"Map_Screen_water1\" v=\"440,474\"/>\n"
            "  </animations>\n";
 }
 
 }  // namespace
+
+MapPlace MapLandPlace(int index) {
+    const Valley& valley = kValleys[index / kLandsPerValley % 4];
+    const int inValley = index % kLandsPerValley;
+    const int step = inValley / 2;
+    const int column = valley.leftToRight ? step : 4 - step;
+    // Down then up in turn, so consecutive lands stay close.
+    const int row = (inValley % 2) ^ (step % 2);
+    const int swing = static_cast<int>(std::lround(kSwing * std::sin(column * 1.2 + row)));
+    return {valley.x + column * kColumnStep, valley.y + row * kRowStep + swing};
+}
+
+MapPlace MapSlotPlace(int id) {
+    return {45 + id * 64, kMapGardenY};
+}
+
+int OpenedGardenSlot(int globalLevel) {
+    // Every fourth level opens the next slot, all but the starter bed's.
+    constexpr int kSlots[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
+    if (globalLevel < 0 || globalLevel >= kMapLandCount || globalLevel % 4 != 3) {
+        return -1;
+    }
+    return kSlots[globalLevel / 4];
+}
 
 bool MakeGardenMap(OutputFolder& output, std::string& error) {
     const std::string xml = "<root luc=\"-1\">\n" + ButtonsXml() + LandsXml() + SlotsXml() +

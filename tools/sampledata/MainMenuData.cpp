@@ -13,7 +13,7 @@ namespace {
 
 // The how-to pages are drawn at this size and shown a little smaller.
 constexpr int kPageWidth = 440;
-constexpr int kPageHeight = 280;
+constexpr int kPageHeight = 236;
 
 // The wheel's slots run down the right side: the chosen button stands in the
 // first, at (578, 101), beside the open window.
@@ -56,7 +56,7 @@ std::string ChangePlayerXml() {
            "  <button x=\"310\" y=\"84\" text=\"IDS_DELETE\"/>\n"
            "  <button x=\"310\" y=\"144\" text=\"IDS_OK\"/>\n"
            "  <button x=\"310\" y=\"204\" text=\"IDS_BACK\"/>\n"
-           "  <list x=\"60\" y=\"44\" width=\"200\" height=\"200\"/>\n"
+           "  <list x=\"40\" y=\"36\" width=\"220\" height=\"220\"/>\n"
            "</root>\n";
 }
 
@@ -84,8 +84,8 @@ std::string CreditsXml() {
     };
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-        << "  <view x=\"30\" y=\"20\" width=\"460\" height=\"226\"/>\n"
-        << "  <button x=\"170\" y=\"258\" text=\"IDS_BACK\"/>\n  <credits>\n";
+        << "  <view x=\"0\" y=\"10\" width=\"520\" height=\"250\"/>\n"
+        << "  <button x=\"170\" y=\"264\" text=\"IDS_BACK\"/>\n  <credits>\n";
     for (const Line& line : lines) {
         xml << "    <line font=\"" << line.font << "\" offset=\"" << line.offset << "\" text=\""
             << line.text << "\"/>\n";
@@ -96,19 +96,19 @@ std::string CreditsXml() {
 
 std::string HowToXml() {
     // Close sits like a tab on the frame's upper right, the page buttons
-    // under it; the pages are shown at 340 x 216.
+    // under it; the pages are shown a little smaller than drawn.
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-           "  <view x=\"90\" y=\"48\" width=\"340\" height=\"216\"/>\n"
+           "  <view x=\"70\" y=\"46\" width=\"420\" height=\"225\"/>\n"
            "  <button x=\"338\" y=\"0\" text=\"IDS_BACK\"/>\n"
-           "  <button x=\"270\" y=\"288\" text=\"IDS_NEXT\"/>\n"
-           "  <button x=\"70\" y=\"288\" text=\"IDS_PREV\"/>\n"
+           "  <button x=\"290\" y=\"288\" text=\"IDS_NEXT\"/>\n"
+           "  <button x=\"50\" y=\"288\" text=\"IDS_PREV\"/>\n"
            "</root>\n";
 }
 
 std::string ScoresXml() {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
            "  <button x=\"170\" y=\"266\" text=\"IDS_BACK\"/>\n"
-           "  <view x=\"120\" y=\"20\" width=\"280\" height=\"240\"/>\n"
+           "  <view x=\"20\" y=\"20\" width=\"480\" height=\"240\"/>\n"
            "</root>\n";
 }
 
@@ -166,17 +166,17 @@ void Caption(Canvas& page, const FaceRenderer& face, const std::string& text, fl
 Canvas HarvestPage(const RecipeBook& recipes, const FaceRenderer& title, const FaceRenderer& body) {
     Canvas page = PageBase(recipes, 1);
     Caption(page, title, "Harvest the ripe fruit", 8);
-    Stamp(page, recipes, "treetrunk", "howto_trunk", 60, 150, 120, 190);
+    Stamp(page, recipes, "treetrunk", "howto_trunk", 60, 150, 120, 165);
     for (int i = 0; i < 5; ++i) {
         Stamp(page, recipes, "treeleaf", "howto_leaf_" + std::to_string(i), 42, 28, 70.0f + 25 * i,
-              110.0f + 18 * (i % 2));
+              85.0f + 18 * (i % 2));
     }
-    Stamp(page, recipes, "fruit", "apple_ripe", 40, 40, 100, 150, {{"kind", "apple"}});
-    Stamp(page, recipes, "fruit", "apple_ripe_2", 40, 40, 150, 140, {{"kind", "apple"}});
-    Stamp(page, recipes, "cursor", "howto_hand", 40, 40, 168, 160, {{"kind", "hand"}});
-    Arrow(page, {190, 150}, {300, 170});
-    Stamp(page, recipes, "words", "howto_money", 120, 60, 340, 165, {{"text", "+$"}});
-    Caption(page, body, "Click a fruit when it is ripe: it pays money", 236);
+    Stamp(page, recipes, "fruit", "apple_ripe", 40, 40, 100, 125, {{"kind", "apple"}});
+    Stamp(page, recipes, "fruit", "apple_ripe_2", 40, 40, 150, 115, {{"kind", "apple"}});
+    Stamp(page, recipes, "cursor", "howto_hand", 40, 40, 168, 135, {{"kind", "hand"}});
+    Arrow(page, {190, 125}, {300, 145});
+    Stamp(page, recipes, "words", "howto_money", 120, 60, 340, 140, {{"text", "+$"}});
+    Caption(page, body, "Click a fruit when it is ripe: it pays money", kPageHeight - 42);
     return page;
 }
 
@@ -184,36 +184,36 @@ Canvas PlantingPage(const RecipeBook& recipes, const FaceRenderer& title,
                     const FaceRenderer& body) {
     Canvas page = PageBase(recipes, 2);
     Caption(page, title, "Plant leaves on the buds", 8);
-    Stamp(page, recipes, "treebranch", "apple_branch_3_1", 220, 40, 250, 150);
-    Stamp(page, recipes, "bud", "apple_lfovary_1", 26, 36, 300, 128);
-    Stamp(page, recipes, "bud", "apple_lfovary_2", 26, 36, 200, 130);
-    Stamp(page, recipes, "treeleaf", "howto_flying_leaf", 60, 40, 90, 90);
-    Stamp(page, recipes, "cursor", "howto_drag", 40, 40, 110, 110, {{"kind", "drag"}});
-    Arrow(page, {120, 85}, {290, 110});
-    Caption(page, body, "Drag a falling leaf onto a bud to grow the tree", 236);
+    Stamp(page, recipes, "treebranch", "apple_branch_3_1", 220, 40, 250, 125);
+    Stamp(page, recipes, "bud", "apple_lfovary_1", 26, 36, 300, 103);
+    Stamp(page, recipes, "bud", "apple_lfovary_2", 26, 36, 200, 105);
+    Stamp(page, recipes, "treeleaf", "howto_flying_leaf", 60, 40, 90, 65);
+    Stamp(page, recipes, "cursor", "howto_drag", 40, 40, 110, 85, {{"kind", "drag"}});
+    Arrow(page, {120, 60}, {290, 85});
+    Caption(page, body, "Drag a falling leaf onto a bud to grow the tree", kPageHeight - 42);
     return page;
 }
 
 Canvas PestsPage(const RecipeBook& recipes, const FaceRenderer& title, const FaceRenderer& body) {
     Canvas page = PageBase(recipes, 3);
     Caption(page, title, "Chase the pests away", 8);
-    Stamp(page, recipes, "treeleaf", "howto_eaten_leaf", 120, 80, 150, 150);
-    Stamp(page, recipes, "crawler", "larva_howto", 96, 48, 170, 150, {{"colour", "8ccb3a"}});
-    Stamp(page, recipes, "cursor", "howto_pest_hand", 40, 40, 200, 170, {{"kind", "hand"}});
-    Stamp(page, recipes, "crawler", "worm_howto", 96, 48, 330, 175, {{"kind", "worm"}});
-    Stamp(page, recipes, "sparkle", "howto_sparkle", 40, 40, 230, 140);
-    Caption(page, body, "Click pests before they eat leaves and fruit", 236);
+    Stamp(page, recipes, "treeleaf", "howto_eaten_leaf", 120, 80, 150, 125);
+    Stamp(page, recipes, "crawler", "larva_howto", 96, 48, 170, 125, {{"colour", "8ccb3a"}});
+    Stamp(page, recipes, "cursor", "howto_pest_hand", 40, 40, 200, 145, {{"kind", "hand"}});
+    Stamp(page, recipes, "crawler", "worm_howto", 96, 48, 330, 150, {{"kind", "worm"}});
+    Stamp(page, recipes, "sparkle", "howto_sparkle", 40, 40, 230, 115);
+    Caption(page, body, "Click pests before they eat leaves and fruit", kPageHeight - 42);
     return page;
 }
 
 Canvas DevicesPage(const RecipeBook& recipes, const FaceRenderer& title, const FaceRenderer& body) {
     Canvas page = PageBase(recipes, 4);
     Caption(page, title, "Keep the climate right", 8);
-    Stamp(page, recipes, "device", "howto_watering", 110, 110, 120, 150, {{"kind", "watering"}});
-    Stamp(page, recipes, "device", "howto_lamp", 110, 110, 320, 150, {{"kind", "lamp"}});
-    Stamp(page, recipes, "words", "howto_wet", 120, 40, 120, 212, {{"text", "Wetter"}});
-    Stamp(page, recipes, "words", "howto_warm", 120, 40, 320, 212, {{"text", "Warmer"}});
-    Caption(page, body, "Switch on devices when trees are dry or cold", 236);
+    Stamp(page, recipes, "device", "howto_watering", 110, 110, 120, 110, {{"kind", "watering"}});
+    Stamp(page, recipes, "device", "howto_lamp", 110, 110, 320, 110, {{"kind", "lamp"}});
+    Stamp(page, recipes, "words", "howto_wet", 120, 40, 120, 168, {{"text", "Wetter"}});
+    Stamp(page, recipes, "words", "howto_warm", 120, 40, 320, 168, {{"text", "Warmer"}});
+    Caption(page, body, "Switch on devices when trees are dry or cold", kPageHeight - 42);
     return page;
 }
 

@@ -46,6 +46,13 @@ void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, fal
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts
 void AddLoadingRecipes(RecipeBook& book);    // the loading screen's sweep and ground
 void AddMapPlotRecipes(RecipeBook& book);    // the map's land plots
+void AddMapSceneryRecipes(RecipeBook& book); // the map's ground, edges and fixed items
+// The main menu's gardener, dog, grass and window backdrop (needs "face").
+void AddMenuRecipes(RecipeBook& book);
+// The shops' journal, bookmarks, list labels, preview, badges and letter; its
+// bookmark icons reuse the garden item and device recipes, so it comes last.
+void AddShopRecipes(RecipeBook& book);
+void AddHudRecipes(RecipeBook& book);        // the play screen's bar, clock, tools, score bars
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

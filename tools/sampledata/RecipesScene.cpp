@@ -208,7 +208,13 @@ std::string KindFromName(const std::string& name) {
 }
 
 // Garden furniture and buildings bought in the shop, by the name's words.
-void GardenItem(Canvas& c, const RecipeArgs& a) {
+void GardenItem(Canvas& c, const RecipeArgs& given) {
+    // A silhouette has the shape of the shop picture: drawn from its seed.
+    RecipeArgs a = given;
+    const size_t twin = a.name.find("silh_");
+    if (twin != std::string::npos) {
+        a.seed = HashName("shop_" + a.name.substr(twin + 5));
+    }
     const float w = c.Width(), h = c.Height();
     const bool silhouette = a.NameHas("silh_");
     const int variant = a.NameNumber(1);
@@ -384,13 +390,6 @@ void Device(Canvas& c, const RecipeArgs& a) {
         paint(Circle(w / 2, h * 0.33f, w * 0.12f), Hex(0x8A5A2E));
         art.Fill(Ellipse(w / 2, h * 0.65f, w * 0.12f, h * 0.08f),
                  level > 1 ? Hex(0x4CA33A) : Hex(0x5D3A1A));
-    }
-    if (a.NameHas("bm_") || a.NameHas("shop_") || a.NameHas("preview_")) {
-        const Shape plate = RoundBox(1, 1, w - 2, h - 2, w * 0.15f);
-        c.Fill(Grow(plate, 0.5f), Hex(0x6B4A26));
-        c.Fill(plate, VerticalGradient(0, h, Hex(0xFFF6DC), Hex(0xE8D3A2)));
-        if (a.NameHas("_glow"))
-            DrawSoftGlow(c, w / 2, h / 2, w * 0.5f, Hex(0xFFF3A0, 0.8f));
     }
     if (silhouette) {
         for (int y = 0; y < art.Height(); ++y)

@@ -15,6 +15,7 @@
 #include "GameWindowLayouts.h"
 #include "Garden.h"
 #include "GardenComics.h"
+#include "GardenShopLayouts.h"
 #include "GardenShops.h"
 #include "GardenTrees.h"
 #include "LogoCards.h"
@@ -68,6 +69,10 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddTreeRecipes(mRecipes);
     AddLoadingRecipes(mRecipes);
     AddMapPlotRecipes(mRecipes);
+    AddMapSceneryRecipes(mRecipes);
+    AddMenuRecipes(mRecipes);
+    AddShopRecipes(mRecipes);
+    AddHudRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {
@@ -123,6 +128,9 @@ bool SampleSet::Generate() {
     if (!MakeGardenShops(mInput, mOutput, error)) {
         return Fail("writing the shops: " + error);
     }
+    if (!MakeShopLayouts(mOutput, error)) {
+        return Fail("writing the shop layouts: " + error);
+    }
     if (!MakeOptionsLayout(mOutput, error)) {
         return Fail("writing the options layout: " + error);
     }
@@ -131,6 +139,9 @@ bool SampleSet::Generate() {
     }
     if (!MakeMainMenu(mOutput, mRecipes, error)) {
         return Fail("writing the main menu: " + error);
+    }
+    if (!MakeGardenHud(mOutput, error)) {
+        return Fail("writing the HUD: " + error);
     }
     if (!mOutput.Write("properties/resources.xml", WriteManifest(mNames, mLayouts))) {
         return Fail(mOutput.Error());

@@ -460,7 +460,11 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
         const Lumo::LevelDesc& level = levels[i];
         SCOPED_TRACE("global id " + std::to_string(level.global_id));
         EXPECT_EQ(level.court_id, 1);
-        EXPECT_EQ(level.open_court_id, -1);
+        // Every fourth level opens the next garden slot; 0 and the starter
+        // bed's 7 are never opened.
+        const int openedSlots[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
+        EXPECT_EQ(level.open_court_id,
+                  level.global_id % 4 == 3 ? openedSlots[level.global_id / 4] : -1);
         ASSERT_EQ(level.GetTaskCount(), 3);
         const int first = level.GetTask(0).score;
         EXPECT_EQ(level.GetTask(1).score, first * 3 / 2);

@@ -1,0 +1,462 @@
+// The play screen on a level of the generated sample set: level start, set-up
+// of the player's devices, the frame's clock and its moments, scoring, the
+// level's end, the slide to the next level, and what a deleted node leaves
+// behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../world/SampleLevelHarness.h"
+#include "TempDir.h"
+#include "catalog/ResCatalog.h"
+#include "game/CloudsMoving.h"
+#include "game/ConfigMgr.h"
+#include "game/GameApp.h"
+#include "game/GameScreen.h"
+#include "game/PlayScreenCommands.h"
+#include "game/PlayerProfile.h"
+#include "game/ShopCatalogue.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
+#include "render/TexVertex.h"
+#include "world/TCamera.h"
+#include "world/TFruit.h"
+#include "world/TItemTree.h"
+#include "world/TItemUpgrade.h"
+#include "world/TLevelMgr.h"
+#include "world/TNodeAffMgr.h"
+#include "world/TParticleSystemMgr.h"
+#include "world/TTreeShapes.h"
+
+namespace {
+
+using Lumo::GameScreen;
+using Lumo::LumoVector2;
+
+// The first sample level with device slots (the fifth of the first group).
+constexpr int kDeviceLevel = 4;
+
+class SoundLog : public Lumo::GameApp {
+public:
+    void PlaySoundId(int soundId) override { sounds.push_back(Name(soundId)); }
+    void PlaySoundIdPan(int soundId, int pan) override {
+        sounds.push_back(Name(soundId) + " pan " + std::to_string(pan));
+    }
+    static std::string Name(int soundId) {
+        return Lumo::ResCatalog::GetNameByResource(Lumo::ResCatalog::ResourceValue{soundId});
+    }
+    std::vector<std::string> sounds;
+};
+
+class RecordingTutorial : public Lumo::PlayTutorial {
+public:
+    void Clear() override {}
+    bool IsEmpty() const override { return hints.empty(); }
+    void Tick(float) override {}
+    bool IsHintQueued(int hint) const override {
+        return std::find(hints.begin(), hints.end(), hint) != hints.end();
+    }
+    void AddDelay(float) override {}
+    void ShowHintAt(int hint, const LumoVector2&, bool, bool) override { hints.push_back(hint); }
+    void ShowHintForNode(Lumo::tnode_*, int hint) override { hints.push_back(hint); }
+    std::vector<int> hints;
+};
+
+class RecordingCombos : public Lumo::PlayCombos {
+public:
+    void Clear() override {}
+    bool IsEmpty() const override { return true; }
+    void Update(float) override {}
+    void Draw(Lumo::Graphics&) override {}
+    void OnFruitHarvested(Lumo::tshape*) override {}
+    void OnPestKilled(Lumo::tnode_*) override {}
+    void ShowHurryUp(int, int) override { ++hurryUps; }
+    void EncourageFirst(const std::string& scene, int, int) override { texts.push_back(scene); }
+    int hurryUps = 0;
+    std::vector<std::string> texts;
+};
+
+// Logs the fills and the textured triangles drawn on it.
+class FillLog : public Lumo::Image {
+public:
+    FillLog() {
+        mWidth = 800;
+        mHeight = 600;
+    }
+    void FillRect(const Lumo::Rect& rect, const Lumo::Color& color, int) override {
+        fills.push_back(std::to_string(rect.mWidth) + "x" + std::to_string(rect.mHeight) +
+                        " alpha " + std::to_string(color.mAlpha));
+    }
+    void DrawTexturedTriangles(Lumo::Image*, const Lumo::TexVertex (*triangles)[3], int count,
+                               const Lumo::Rect&, const Lumo::Color&, int, float, float,
+                               bool) override {
+        rayAlpha = count > 0 ? static_cast<int>(triangles[0][0].mColor >> 24) : -1;
+    }
+    std::vector<std::string> fills;
+    int rayAlpha = -1;
+};
+
+class GameScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!mResources.Ok()) {
+            GTEST_SKIP() << "the sample data is not built beside the tests";
+        }
+        mHome.UseAsHome();
+        Lumo::PlayerProfile::GetInstance().Reset();
+        mApp.mResourceManager = mResources.Get();
+        mEffects = std::make_unique<Lumo::TParticleSystemMgr>(mResources.Get());
+        mEffects->LoadTemplates();
+        mShops = std::make_unique<Lumo::ConfigMgr>();
+        mShops->Load();
+        // The scene's device slots are made of the shop items they name,
+        // which only unlocked items are.
+        for (const char* slot : {"watering_device_lvl0", "heating_lamp_lvl0", "anti_bird_1"}) {
+            mShops->GetGameShop()->UnlockItemByName(slot);
+        }
+        mScreen = std::make_unique<GameScreen>(&mApp);
+        mScreen->Resize(0, 0, 800, 600);
+        auto tutorial = std::make_unique<RecordingTutorial>();
+        mTutorial = tutorial.get();
+        mScreen->SetTutorial(std::move(tutorial));
+        auto combos = std::make_unique<RecordingCombos>();
+        mCombos = combos.get();
+        mScreen->SetCombos(std::move(combos));
+    }
+    void TearDown() override {
+        mScreen.reset();
+        mApp.mResourceManager = nullptr;
+        Lumo::PlayerProfile::GetInstance().Reset();
+    }
+
+    Lumo::tworld& World() { return mScreen->GetLevelMgr()->GetWorld(); }
+    Lumo::tcamera& Camera() { return mScreen->GetLevelMgr()->GetCamera(); }
+    float TaskTime() { return mScreen->CurrentTask().time; }
+    void Frame() { mScreen->UpdateSmooth(1.0f); }
+    // Gives the player the game shop's tool of that name.
+    void GiveTool(const std::string& name) {
+        mShops->GetGameShop()->UnlockItemByName(name);
+        const Lumo::ShopItem* tool = mShops->GetGameShop()->FindItem(name);
+        ASSERT_NE(tool, nullptr) << name;
+        Lumo::PlayerProfile::GetInstance().mGardenTools[tool->type] = *tool;
+    }
+    std::vector<Lumo::titem_upgrade*> Slots() {
+        std::vector<Lumo::titem*> items;
+        for (Lumo::titem* root : mScreen->GetLevelMgr()->GetRoots()) {
+            Lumo::titem::collect_by_item_type(root, Lumo::titem_templ::kUpgrade, items);
+        }
+        std::vector<Lumo::titem_upgrade*> slots;
+        for (Lumo::titem* item : items) {
+            slots.push_back(static_cast<Lumo::titem_upgrade*>(item));
+        }
+        return slots;
+    }
+    // A fruit of the first tree's last phase, still waiting to grow.
+    Lumo::tshape* FirstFruit() {
+        Lumo::tree& tree = World().get_tree_item(0)->get_tree();
+        std::vector<Lumo::tshape*> fruits;
+        Lumo::tshape::collect_by_kind(tree.get_phase_root(tree.get_phase_count() - 1),
+                                      Lumo::tshape::kFruit, fruits);
+        return fruits.empty() ? nullptr : fruits.front();
+    }
+
+    LevelTest::SampleResources mResources;
+    LumoTest::TempDir mHome;
+    SoundLog mApp;
+    std::unique_ptr<Lumo::TParticleSystemMgr> mEffects;
+    std::unique_ptr<Lumo::ConfigMgr> mShops;
+    std::unique_ptr<GameScreen> mScreen;
+    RecordingTutorial* mTutorial = nullptr;
+    RecordingCombos* mCombos = nullptr;
+};
+
+TEST_F(GameScreenTest, AnUnknownLevelAnswersFalseAndLeavesTheLevelShown) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    const size_t items = mScreen->GetLevelMgr()->GetRoots().size();
+    const LumoVector2 camera = Camera().get_position_2d();
+    EXPECT_FALSE(mScreen->StartLevel(999));
+    EXPECT_EQ(World().level.global_id, kDeviceLevel);
+    EXPECT_EQ(mScreen->GetLevelMgr()->GetRoots().size(), items);
+    EXPECT_EQ(Camera().get_position_2d().x, camera.x);
+    EXPECT_NE(mScreen->GetPointerTarget(), nullptr);
+}
+
+TEST_F(GameScreenTest, WithoutALevelTheClockDoesNotRunAndNothingIsStored) {
+    EXPECT_FALSE(mScreen->StartLevel(999));
+    Frame();
+    EXPECT_EQ(mScreen->GetLevelState(), GameScreen::kLevelRunning);
+    EXPECT_EQ(mScreen->GetStats().elapsed, 0.0f);
+    EXPECT_EQ(Lumo::PlayerProfile::GetInstance().CountWonLevels(), 0);
+}
+
+TEST_F(GameScreenTest, ALevelStartsWithBareTrunksOverItsSliceAndItsStartWindowQueued) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    EXPECT_EQ(Camera().get_position_2d().x, 800.0f * kDeviceLevel);
+    ASSERT_GT(World().get_tree_item_count(), 0);
+    for (int i = 0; i < World().get_tree_item_count(); ++i) {
+        Lumo::tree& tree = World().get_tree_item(i)->get_tree();
+        EXPECT_EQ(tree.get_trunk()->get_alpha(), 1.0f);
+        std::vector<Lumo::tshape*> shapes;
+        Lumo::tshape::collect_all(tree.get_trunk(), shapes);
+        for (Lumo::tshape* shape : shapes) {
+            const int kind = shape->get_kind();
+            if (kind == Lumo::tshape::kLeaf || kind == Lumo::tshape::kFlower ||
+                kind == Lumo::tshape::kFruit) {
+                EXPECT_EQ(shape->get_alpha(), 0.0f) << shape->get_image_name();
+            }
+        }
+        for (int phase = 0; phase < tree.get_phase_count(); ++phase) {
+            EXPECT_EQ(tree.get_phase_root(phase)->get_alpha(), 0.0f);
+        }
+    }
+    EXPECT_NE(mScreen->GetMainQueue().FindByName("ShowStartLevelDialogCmd"), nullptr);
+    EXPECT_EQ(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
+}
+
+TEST_F(GameScreenTest, SlotsWithoutTheirToolAreHiddenAndAToolTakesItsSlotsPlace) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    EXPECT_TRUE(World().get_upgrade_devices().empty());
+    ASSERT_FALSE(Slots().empty());
+    for (Lumo::titem_upgrade* slot : Slots()) {
+        EXPECT_EQ(slot->get_draw_scale().x, 0.0f) << slot->get_str_id();
+    }
+
+    GiveTool("watering_device_lvl0");
+    mScreen->TeardownLevel();
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    // The pointer hovers the slot that the tool is about to replace.
+    Lumo::titem_upgrade* slot = nullptr;
+    for (Lumo::titem_upgrade* each : Slots()) {
+        if (each->get_shop_item().type == 0) {
+            slot = each;
+        }
+    }
+    ASSERT_NE(slot, nullptr);
+    mScreen->GetPointerTarget()->hoveredDevice = slot;
+    mScreen->SetupLevel();
+    EXPECT_EQ(mScreen->GetHoveredDevice(), nullptr);
+    ASSERT_EQ(World().get_upgrade_devices().size(), 1u);
+    Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
+    EXPECT_EQ(device->get_str_id(), "watering_device_lvl0");
+    EXPECT_EQ(device->get_draw_scale().x, 1.0f);
+    EXPECT_EQ(device->get_world_position_2d().x, 800.0f * kDeviceLevel + 90.0f);
+}
+
+TEST_F(GameScreenTest, AutomaticDevicesIgnoreThePointerAndALevelOneDeviceTogglesAllOfItsType) {
+    for (const char* tool : {"watering_device_lvl2", "watering_device_lvl1"}) {
+        SCOPED_TRACE(tool);
+        GiveTool(tool);
+        ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+        mScreen->SetupLevel();
+        ASSERT_EQ(World().get_upgrade_devices().size(), 1u);
+        Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
+        Lumo::FRect bounds;
+        ASSERT_TRUE(device->get_bounds(bounds));
+        const LumoVector2 centre = mScreen->GetLevelMgr()->LayerToScreen(
+            Camera(), LumoVector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2),
+            device->get_layer());
+        mScreen->MouseMove(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        mScreen->UpdateDeviceHover();
+        const bool automatic = std::string(tool) == "watering_device_lvl2";
+        EXPECT_EQ(mScreen->GetHoveredDevice() == nullptr, automatic);
+        if (!automatic) {
+            mScreen->MouseDown(static_cast<int>(centre.x), static_cast<int>(centre.y), 1);
+            EXPECT_TRUE(device->is_on());
+            mScreen->MouseDown(static_cast<int>(centre.x), static_cast<int>(centre.y), 1);
+            EXPECT_FALSE(device->is_on());
+        }
+        mScreen->TeardownLevel();
+    }
+}
+
+TEST_F(GameScreenTest, TheStartOfTheShownLevelQueuesItsWindowButNoSlide) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->GetMainQueue().Clear(false);
+    mScreen->GetStats().todayScore = 50;
+    mScreen->StartLevelInGroup(World().level.id, true);
+    EXPECT_EQ(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
+    EXPECT_NE(mScreen->GetMainQueue().FindByName("ShowStartLevelDialogCmd"), nullptr);
+    EXPECT_EQ(mScreen->GetStats().todayScore, 0);
+    EXPECT_EQ(mScreen->GetStats().levelGlobalId, kDeviceLevel);
+}
+
+TEST_F(GameScreenTest, TheNextLevelSlidesIntoViewInTwoSeconds) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    Lumo::LevelStats won;
+    won.result = Lumo::LevelStats::kWon;
+    won.levelGlobalId = kDeviceLevel;
+    mScreen->StartNextLevel(won);
+    EXPECT_EQ(World().level.global_id, kDeviceLevel + 1);
+    EXPECT_NE(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame();
+    }
+    EXPECT_LT(Camera().get_position_2d().x, 800.0f * (kDeviceLevel + 1));
+    for (int frame = 0; frame < 110; ++frame) {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(Camera().get_position_2d().x, 800.0f * (kDeviceLevel + 1));
+    EXPECT_EQ(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
+}
+
+TEST_F(GameScreenTest, ACameraSlideThatMeetsAMovingCameraEndsAtOnce) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    Lumo::tcamera& camera = Camera();
+    const LumoVector2 from = camera.get_position_2d();
+    mScreen->GetAnimations()->AddBlendTransform(&camera, LumoVector2(from.x + 10.0f, from.y), 0.0f,
+                                                1.0f, LumoVector2(1.0f, 1.0f), 0.5f);
+    AbstractCmdQueue queue;
+    queue.Add(new Lumo::MakeCameraShiftCmd(1));
+    queue.Update(0.01f);
+    EXPECT_TRUE(queue.IsEmpty());
+    for (int frame = 0; frame < 100; ++frame) {
+        mScreen->GetAnimations()->Update(0.01f);
+    }
+    EXPECT_FLOAT_EQ(camera.get_position_2d().x, from.x + 10.0f);
+}
+
+TEST_F(GameScreenTest, TheClockStopsAtTheTaskTimeAndTheLevelEndsInThatFrame) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->GetMainQueue().Clear(false);
+    const Lumo::LevelTask task = mScreen->CurrentTask();
+    mScreen->GetStats().todayScore = task.score;
+    mScreen->GetStats().elapsed = task.time - 0.004f;
+    Frame();
+    EXPECT_EQ(mScreen->GetStats().elapsed, task.time);
+    EXPECT_EQ(mScreen->GetLevelState(), GameScreen::kLevelWon);
+    EXPECT_EQ(mCombos->texts, (std::vector<std::string>{"level_complete"}));
+    EXPECT_NE(mScreen->GetMainQueue().FindByName("WaitForComboFinishedCmd"), nullptr);
+    EXPECT_NE(std::find(mApp.sounds.begin(), mApp.sounds.end(), "SOUND_level_won"),
+              mApp.sounds.end());
+    // The won level is stored with its total and the next task is harder.
+    EXPECT_TRUE(Lumo::PlayerProfile::GetInstance().IsLevelWon(kDeviceLevel));
+    EXPECT_EQ(Lumo::PlayerProfile::GetInstance().mTaskIndex, 0);
+    Frame();
+    EXPECT_EQ(mScreen->GetStats().elapsed, task.time);
+}
+
+TEST_F(GameScreenTest, HalfTimeAndTheHurryUpComeOnceAndTreesFreezeInTheLastSeconds) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    const float time = TaskTime();
+    Lumo::tree& tree = World().get_tree_item(0)->get_tree();
+    mScreen->GetStats().elapsed = time * 0.5f - 0.005f;
+    Frame();
+    Frame();
+    EXPECT_EQ(std::count(mTutorial->hints.begin(), mTutorial->hints.end(), 8), 1);
+    EXPECT_FALSE(tree.is_paused());
+
+    // The last eighth begins: one warning while the target is not reached.
+    mScreen->GetStats().elapsed = time * 0.875f - 0.015f;
+    Frame();
+    EXPECT_EQ(mCombos->hurryUps, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(mCombos->hurryUps, 1);
+    EXPECT_TRUE(mScreen->HasGivenHurryUp());
+
+    mScreen->GetStats().elapsed = time - 3.005f;
+    Frame();
+    EXPECT_FALSE(tree.is_paused());
+    Frame();
+    EXPECT_TRUE(tree.is_paused());
+    EXPECT_EQ(mCombos->hurryUps, 1);
+}
+
+TEST_F(GameScreenTest, NoHurryUpOnceTheTargetIsReached) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->GetStats().todayScore = mScreen->CurrentTask().score;
+    mScreen->GetStats().elapsed = TaskTime() * 0.9f;
+    Frame();
+    EXPECT_EQ(mCombos->hurryUps, 0);
+}
+
+TEST_F(GameScreenTest, TheLevelsCloudsDriftWithTheFrames) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    Frame();
+    const std::vector<Lumo::titem*>& clouds = mScreen->GetClouds()->GetClouds();
+    ASSERT_FALSE(clouds.empty());
+    const float x = clouds.front()->get_world_position_2d().x;
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame();
+    }
+    const float factor = mScreen->GetLevelMgr()->GetShiftMult(clouds.front()->get_layer());
+    EXPECT_NEAR(clouds.front()->get_world_position_2d().x, x + 40.0f * factor, 0.01f);
+}
+
+TEST_F(GameScreenTest, TheBrightnessShadesTheSceneAndTheSunLightsTheRays) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    for (float brightness : {1.0f, 0.7f}) {
+        FillLog target;
+        Lumo::Graphics graphics(&target);
+        mScreen->SetBrightnessFactor(brightness);
+        mScreen->SetSunFactor(0.5f);
+        mScreen->Draw(graphics);
+        if (brightness == 1.0f) {
+            EXPECT_TRUE(target.fills.empty());
+        } else {
+            EXPECT_EQ(target.fills, (std::vector<std::string>{"800x600 alpha 77"}));
+        }
+        EXPECT_EQ(target.rayAlpha, 127);
+    }
+}
+
+TEST_F(GameScreenTest, AHarvestScoresSoundsPannedAndShowsItsValueUnlessItIsWorthNothing) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    Lumo::tshape* fruit = FirstFruit();
+    ASSERT_NE(fruit, nullptr);
+    const int x = static_cast<int>(mScreen->GetLevelMgr()
+                                       ->LayerToScreen(Camera(), fruit->get_world_position_2d(),
+                                                       mScreen->GetLevelMgr()->GetDefaultLayerIdx())
+                                       .x);
+    mApp.sounds.clear();
+    mScreen->ScoreHarvest(fruit, 67);
+    mScreen->ScoreHarvest(fruit, 0);
+    EXPECT_EQ(mScreen->GetStats().todayScore, 67);
+    EXPECT_EQ(mScreen->GetStats().fruitsHarvested, 2);
+    const std::string sound = "SOUND_take_fruit pan " + std::to_string(4 * x - 1600);
+    EXPECT_EQ(mApp.sounds, (std::vector<std::string>{sound, sound}));
+    ASSERT_EQ(mScreen->GetPopups().size(), 1u);
+    EXPECT_EQ(mScreen->GetPopups()[0].value, 67);
+
+    // After the level's time nothing more is scored.
+    mScreen->GetStats().elapsed = TaskTime();
+    mScreen->ScoreHarvest(fruit, 50);
+    EXPECT_EQ(mScreen->GetStats().todayScore, 67);
+    EXPECT_EQ(mScreen->GetStats().fruitsHarvested, 2);
+}
+
+TEST_F(GameScreenTest, RightAndMiddleClicksDoNothing) {
+    GiveTool("watering_device_lvl0");
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->SetupLevel();
+    Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
+    mScreen->GetPointerTarget()->hoveredDevice = device;
+    for (int code : {-1, -2, 3}) {
+        mScreen->MouseDown(0, 0, code);
+    }
+    EXPECT_FALSE(device->is_on());
+    mScreen->MouseDown(0, 0, 1);
+    EXPECT_TRUE(device->is_on());
+}
+
+TEST_F(GameScreenTest, AFruitDeletedBetweenFramesIsNoLongerThePointersTarget) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    Lumo::tshape* fruit = FirstFruit();
+    ASSERT_NE(fruit, nullptr);
+    Lumo::PointerTarget* pointer = mScreen->GetPointerTarget();
+    pointer->shape = fruit;
+    // The branch holding the fruit goes, and the fruit with it.
+    Lumo::tree::delete_shape(static_cast<Lumo::tshape*>(fruit->get_parent_node()));
+    EXPECT_EQ(pointer->shape, nullptr);
+    mScreen->MouseDown(0, 0, 1);
+    EXPECT_EQ(mScreen->GetStats().fruitsHarvested, 0);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The HUD and the combo texts on the real play screen: the whole game runs
+// headless from the sample data on a fake clock to level 3 (global id 2),
+// where three harvests inside two seconds fire "harvesting", whose bonus
+// joins today's score about a second later and shows in the today bar, and
+// the player's fertilizer button cools down for the shop's time after a
+// click.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "TempDir.h"
+#include "catalog/ResCatalog.h"
+#include "game/ConfigMgr.h"
+#include "game/GameApp.h"
+#include "game/GameScreen.h"
+#include "game/MainMenuScreen.h"
+#include "game/MapScreen.h"
+#include "game/PlayerProfile.h"
+#include "game/ScreenHud.h"
+#include "game/ShopCatalogue.h"
+#include "game/TextSceneCmd.h"
+#include "platform/files/UserFolders.h"
+#include "platform/window/WindowMessages.h"
+#include "render/Graphics.h"
+#include "render/MemoryImage.h"
+#include "render/imagelib/PictureWriter.h"
+#include "widgets/WidgetManager.h"
+#include "world/TLevelMgr.h"
+
+namespace {
+
+using Lumo::GameApp;
+
+class PlayedGame : public GameApp {
+public:
+    PlayedGame() { SetClock(&mClock); }
+
+    void PlaySoundId(int soundId) override {
+        const int id = Lumo::ResCatalog::GetIdByResource(Lumo::ResCatalog::ResourceValue{soundId});
+        mSounds.push_back(Lumo::ResCatalog::GetNameById(id));
+        GameApp::PlaySoundId(soundId);
+    }
+    // Milliseconds of the fake time; false once the game has ended.
+    bool Step() {
+        mClock.Advance(mStepMs);
+        WaitForLoadingThread();
+        return ProcessStep(nullptr) && !mShutdown;
+    }
+    // Steps until the condition holds; false when the game ends first.
+    template <typename Condition>
+    bool StepUntil(Condition done, int maxSteps) {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (done()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return done();
+    }
+    bool Shows(Lumo::Widget* screen) const { return mWidgetManager->HasChild(screen); }
+
+    LumoTest::FakeClock mClock;
+    int mStepMs = 1;
+    std::vector<std::string> mSounds;
+};
+
+// Draws the play screen with its HUD into a picture, written where the
+// environment variable FENWOLD_HUD_SHOT says (for looking at it).
+void SaveShot(GameApp& app, const char* suffix) {
+    const char* prefix = std::getenv("FENWOLD_HUD_SHOT");
+    if (prefix == nullptr) {
+        return;
+    }
+    Lumo::MemoryImage picture;
+    picture.SetSize(800, 600);
+    Lumo::Graphics g(&picture);
+    Lumo::PassFlags flags = app.mWidgetManager->GetFlagsMod();
+    app.GetGameScreen()->DrawTree(flags, g);
+    ImageLib::Image out;
+    ASSERT_TRUE(out.Allocate(800, 600));
+    const uint32_t* pixels = picture.AccessPixels();
+    for (int i = 0; i < 800 * 600; ++i) {
+        out.GetPixels()[i] = pixels[i] | 0xFF000000u;
+    }
+    EXPECT_TRUE(ImageLib::SavePng(std::string(prefix) + suffix + ".png", out));
+}
+
+TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
+    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good()) {
+        GTEST_SKIP() << "the sample data is not built beside the tests";
+    }
+    LumoTest::TempDir home;
+    home.UseAsHome();
+    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+    Lumo::PlayerProfile::GetInstance().Reset();
+    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
+    Lumo::ShopItem fertilizer;
+    fertilizer.name = "manure_1";
+    fertilizer.type = 4;
+    fertilizer.level = 0;
+    Lumo::PlayerProfile::GetInstance().mGardenTools[fertilizer.type] = fertilizer;
+    const char* argv[] = {"fenwold"};
+    Lumo::SetProgramArguments(1, argv);
+    auto* app = new PlayedGame();
+    app->StartUp();
+
+    ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMainMenuScreen()); }, 200000));
+    app->EndScreen(2);
+    ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMapScreen()); }, 200000));
+    // The player bought the first fertilizer: 45 s cool-down, 15 s effect.
+    Lumo::ConfigMgr shops;
+    shops.Load();
+    ASSERT_NE(Lumo::ConfigMgr::CurrentGameShop(), nullptr);
+    Lumo::ShopCatalogue* gameShop = Lumo::ConfigMgr::CurrentGameShop();
+    ASSERT_TRUE(gameShop->FindItem("manure_1") != nullptr ||
+                gameShop->UnlockItemByName("manure_1"));
+    app->GetMapScreen()->SetChosenLevel(2);
+    app->EndScreen(3);
+    Lumo::GameScreen* screen = app->GetGameScreen();
+    ASSERT_TRUE(app->StepUntil([&] { return app->Shows(screen); }, 200000));
+    auto* hud = dynamic_cast<Lumo::ScreenHud*>(screen->GetHud());
+    auto* combos = dynamic_cast<Lumo::ScreenCombos*>(screen->GetCombos());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(combos, nullptr);
+    EXPECT_EQ(screen->GetStats().levelGlobalId, 2);
+    EXPECT_TRUE(screen->HasChild(&hud->GetWidget()));
+    // The start window is open and stands the level still; Enter closes it.
+    app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyDown, 13, 0});
+    app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyUp, 13, 0});
+    ASSERT_TRUE(app->StepUntil(
+        [&] { return !screen->IsPaused() && screen->GetStats().elapsed > 0.5f; }, 20000));
+
+    // Three harvests at the foot of the first tree, 0.3 s apart.
+    Lumo::titem* tree = screen->GetLevelMgr()->GetRoots().front();
+    const int before = screen->GetStats().todayScore;
+    app->mSounds.clear();
+    const auto runLevel = [&](float seconds) {
+        const float until = screen->GetStats().elapsed + seconds;
+        return app->StepUntil([&] { return screen->GetStats().elapsed >= until; }, 200000);
+    };
+    for (int i = 0; i < 3; ++i) {
+        combos->GetComboMgr().OnFruitHarvested(tree);
+        ASSERT_TRUE(runLevel(0.3f));
+    }
+    EXPECT_EQ(app->mSounds, std::vector<std::string>{"SOUND_combo"});
+    const auto* text = dynamic_cast<const Lumo::TextSceneCmd*>(combos->GetComboMgr().Front());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextName(), "harvesting");
+    EXPECT_NE(text->GetScene(), nullptr);
+    SaveShot(*app, "_combo");
+    EXPECT_EQ(screen->GetStats().todayScore, before);
+    // Started at the third harvest, the text has flown 0.3 s so far.
+    const float started = screen->GetStats().elapsed - 0.3f;
+    ASSERT_TRUE(
+        app->StepUntil([&] { return screen->GetStats().todayScore == before + 15; }, 200000));
+    EXPECT_NEAR(screen->GetStats().elapsed - started, 1.0f, 0.06f);
+    ASSERT_TRUE(runLevel(0.05f));
+    EXPECT_EQ(hud->GetHud().GetTodayBar()->GetValue(), before + 15);
+    EXPECT_TRUE(combos->IsEmpty());
+    SaveShot(*app, "_after");
+
+    // The fertilizer: shown with the shop's times, used by a click, ready
+    // again after its cool-down.
+    Lumo::TimerButton* button = hud->GetHud().GetFertilizerButton();
+    EXPECT_TRUE(button->mVisible);
+    EXPECT_FALSE(hud->GetHud().GetAntiParasiteButton()->mVisible);
+    EXPECT_FLOAT_EQ(button->GetCoolDown(), 45.0f);
+    EXPECT_FLOAT_EQ(button->GetEffectTime(), 15.0f);
+    const Lumo::Rect place = button->GetRect();
+    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove, Lumo::Platform::Msg::LButtonDown,
+                          Lumo::Platform::Msg::LButtonUp}) {
+        app->mInputQueue.Append({0, kind, 0,
+                                 Lumo::Platform::MakeLParam(place.mX + place.mWidth / 2,
+                                                            place.mY + place.mHeight / 2)});
+    }
+    ASSERT_TRUE(runLevel(0.1f));
+    EXPECT_TRUE(button->mDisabled);
+    app->mSounds.clear();
+    const float used = screen->GetStats().elapsed;
+    // A whole update per step: the cool-down takes 4500 of them.
+    app->mStepMs = 10;
+    ASSERT_TRUE(app->StepUntil([&] { return !button->mDisabled; }, 2000000));
+    EXPECT_NEAR(screen->GetStats().elapsed - used, 45.0f, 0.2f);
+    EXPECT_EQ(app->mSounds, std::vector<std::string>{"SOUND_spray_or_manure_full"});
+
+    app->Quit();
+    delete app;
+    Lumo::SetProgramArguments(0, nullptr);
+    Lumo::PlayerProfile::GetInstance().Reset();
+}
+
+}  // namespace

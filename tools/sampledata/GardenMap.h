@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the map's lands and garden slots lie, shared by the layout file and
+// the painted scenery that must fit around them (GardenMap.cpp).
+namespace SampleData {
+
+constexpr int kMapLandCount = 40;
+constexpr int kMapPlotWidth = 64;
+constexpr int kMapPlotHeight = 48;
+// Slot 0 is never shown, 7 holds the starter bed, 8.. open as levels are won.
+constexpr int kMapGardenSlots = 12;
+// The y of the garden strip between the upper and the lower valleys.
+constexpr int kMapGardenY = 245;
+
+struct MapPlace {
+    int x, y;
+};
+
+// The top-left corner of land index 0..39 (lvl_idx).
+MapPlace MapLandPlace(int index);
+// A garden slot's centre.
+MapPlace MapSlotPlace(int id);
+// The garden slot a level's first win opens, or -1.
+int OpenedGardenSlot(int globalLevel);
+
+}  // namespace SampleData
