@@ -1,34 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "render/Rect.h"
 
 namespace Lumo {
 
-class Widget;
+class GameShell;
 
-// The pieces the start-level and statistic windows borrow from other parts of
-// the game: the game shop, the new-upgrade notice and a queue of pending
-// hints. These functions are the one place the windows make them.
-//
-// STAND-IN: the windows' own hint queue keeps its hints without opening a
-// dialog; the game shop queues its hints on a tutorial queue of its own.
-
-// The game shop: its buy callback gets (page, item) of the chosen item, its
-// close callback the close button.
-std::unique_ptr<Widget> MakeGameShop(std::function<void(int page, int item)> onBought,
-                                     std::function<void()> onClosed);
-
-// The notice of a new device: the picture "new_mail" zooming in, then an OK
-// button whose press calls back with true. The text key names the label of
-// a second button that never shows.
-std::unique_ptr<Widget> MakeUpgradeNotice(const std::string& secondButtonKey,
-                                          std::function<void(bool)> onAnswered);
-
-// A window's queue of pending hints, each behind a delay.
+// The queue of pending hints of the start-level window, each behind a delay.
 class PendingHints {
 public:
     virtual ~PendingHints() = default;
@@ -39,6 +19,6 @@ public:
     virtual void Clear() = 0;
 };
 
-std::unique_ptr<PendingHints> MakePendingHints();
+std::unique_ptr<PendingHints> MakePendingHints(GameShell& shell);
 
 }  // namespace Lumo

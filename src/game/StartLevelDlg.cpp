@@ -8,8 +8,12 @@
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/LevelWindowHost.h"
+#include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
 #include "game/SetBrightnessFactorCmd.h"
+#include "game/ShopScreen.h"
+#include "game/TutorialShopHints.h"
+#include "game/TextMgr.h"
 #include "game/WindowManager.h"
 #include "render/Image.h"
 #include "widgets/WidgetManager.h"
@@ -31,6 +35,7 @@ constexpr float kBright = 1.0f;
 constexpr float kHintDelay = 0.5f;
 constexpr float kSecondsPerUpdate = 0.01f;
 constexpr int kGameShopKind = 1;
+constexpr const char* kGameShopLayout = "properties/gameshop.xml";
 const Point kScoreBarDisplaced(30, 8);
 
 int WidthOf(Image* image) {
@@ -110,10 +115,18 @@ StartLevelDlg::StartLevelDlg(GameShell& shell, const std::vector<std::wstring>& 
     GUI::Control::AddChild(mShopButton);
     mShopButton->Show();
 
-    mGameShop = MakeGameShop([this](int page, int item) { OnGameItemBought(page, item); },
-                             [this] { OnGameShopClosed(); });
-    mHints = MakePendingHints();
-    mNotice = MakeUpgradeNotice("IDS_GAME_SHOP", [this](bool open) { OnNoticeAnswered(open); });
+    mGameShop = std::make_unique<ShopScreen>(kGameShopKind);
+    mGameShop->SetLayoutFile(kGameShopLayout);
+    mGameShop->SetBuyCallback([this](int page, int item) { OnGameItemBought(page, item); });
+    mGameShop->SetCloseCallback([this] { OnGameShopClosed(); });
+    mShopHints = std::make_unique<TutorialShopHints>(mShell);
+    mGameShop->SetHints(mShopHints.get());
+    mHints = MakePendingHints(mShell);
+    // The notice's second button, which never shows, is labelled "IDS_GAME_SHOP".
+    const TextMgr* texts = TextMgr::GetInstance();
+    mNotice = std::make_unique<NewUpgradeDialog>(
+        static_cast<int>(texts != nullptr ? texts->FindKey("IDS_GAME_SHOP") : TextMgr::kNoKey));
+    mNotice->SetCallback([this](bool open) { OnNoticeAnswered(open); });
 }
 
 StartLevelDlg::~StartLevelDlg() {

@@ -6,10 +6,13 @@
 
 #include "game/GameWindow.h"
 #include "game/LevelWindowParts.h"
+#include "game/ShopHints.h"
 
 namespace Lumo {
 
 class GameShell;
+class NewUpgradeDialog;
+class ShopScreen;
 
 namespace GUI {
 struct MouseEventParams;
@@ -51,8 +54,8 @@ public:
 
     GameButton* GetOkButton() const { return mOkButton; }
     GameButton* GetShopButton() const { return mShopButton; }
-    Widget* GetGameShop() const { return mGameShop.get(); }
-    Widget* GetNotice() const { return mNotice.get(); }
+    ShopScreen* GetGameShop() const { return mGameShop.get(); }
+    NewUpgradeDialog* GetNotice() const { return mNotice.get(); }
     const PendingHints& GetHints() const { return *mHints; }
 
 private:
@@ -69,9 +72,10 @@ private:
     GameShell& mShell;
     GameButton* mOkButton = nullptr;
     GameButton* mShopButton = nullptr;
-    std::unique_ptr<Widget> mGameShop;
+    std::unique_ptr<ShopScreen> mGameShop;
+    std::unique_ptr<ShopHints> mShopHints;
     std::unique_ptr<PendingHints> mHints;
-    std::unique_ptr<Widget> mNotice;
+    std::unique_ptr<NewUpgradeDialog> mNotice;
 };
 
 }  // namespace Lumo

@@ -10,9 +10,10 @@
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/LevelWindowHost.h"
-#include "game/LevelWindowParts.h"
+#include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
 #include "game/SetBrightnessFactorCmd.h"
+#include "game/TextMgr.h"
 #include "game/WindowManager.h"
 #include "render/Image.h"
 #include "widgets/WidgetManager.h"
@@ -172,8 +173,11 @@ StatisticWindow::StatisticWindow(GameShell& shell, LevelWindowHost& host)
     if (SoundManager* sounds = mShell.GetApp().mSoundManager) {
         mCountingSound = sounds->GetSoundInstance(ResCatalog::SOUND_points_count);
     }
-    mNotice =
-        MakeUpgradeNotice("IDS_MAP_SCREEN", [this](bool open) { OnNewUpgradeAnswered(open); });
+    // The notice's second button, which never shows, is labelled "IDS_MAP_SCREEN".
+    const TextMgr* texts = TextMgr::GetInstance();
+    mNotice = std::make_unique<NewUpgradeDialog>(
+        static_cast<int>(texts != nullptr ? texts->FindKey("IDS_MAP_SCREEN") : TextMgr::kNoKey));
+    mNotice->SetCallback([this](bool open) { OnNewUpgradeAnswered(open); });
 }
 
 StatisticWindow::~StatisticWindow() {

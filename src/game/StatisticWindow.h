@@ -11,6 +11,7 @@ namespace Lumo {
 
 class GameShell;
 class LevelWindowHost;
+class NewUpgradeDialog;
 class SoundInstance;
 struct LevelStats;
 
@@ -68,7 +69,7 @@ public:
     GameButton* GetMapButton() const { return mMapButton; }
     GameButton* GetNextButton() const { return mNextButton; }
     GameButton* GetReplayButton() const { return mReplayButton; }
-    Widget* GetNotice() const { return mNotice.get(); }
+    NewUpgradeDialog* GetNotice() const { return mNotice.get(); }
     bool IsRevealing() const { return mRevealing; }
     bool IsCounting() const { return mCounting; }
 
@@ -124,7 +125,7 @@ private:
     float mCountStep = 0.0f;
     int mLastShownCount = -1;
     SoundInstance* mCountingSound = nullptr;
-    std::unique_ptr<Widget> mNotice;
+    std::unique_ptr<NewUpgradeDialog> mNotice;
 };
 
 }  // namespace Lumo

@@ -16,13 +16,16 @@
 #include "catalog/ResCatalog.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
+#include "game/GameButton.h"
 #include "game/GameScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
 #include "game/ScreenHud.h"
 #include "game/ShopCatalogue.h"
+#include "game/StartLevelDlg.h"
 #include "game/TextSceneCmd.h"
+#include "game/WindowManager.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "render/Graphics.h"
@@ -134,9 +137,23 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     ASSERT_NE(combos, nullptr);
     EXPECT_EQ(screen->GetStats().levelGlobalId, 2);
     EXPECT_TRUE(screen->HasChild(&hud->GetWidget()));
-    // The start window is open and stands the level still; Enter closes it.
-    app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyDown, 13, 0});
-    app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyUp, 13, 0});
+    // The start window is open and stands the level still; its OK closes it
+    // once it has grown in.
+    Lumo::StartLevelDlg* start = nullptr;
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            start = dynamic_cast<Lumo::StartLevelDlg*>(
+                app->GetWindowManager()->FindOpenWindow("StartLevelWindow"));
+            return start != nullptr && start->IsAppearComplete();
+        },
+        20000));
+    const Lumo::Point ok = start->GetOkButton()->GetAbsolutePos();
+    const uint32_t at = Lumo::Platform::MakeLParam(ok.mX + start->GetOkButton()->mWidth / 2,
+                                                   ok.mY + start->GetOkButton()->mHeight / 2);
+    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove, Lumo::Platform::Msg::LButtonDown,
+                          Lumo::Platform::Msg::LButtonUp}) {
+        app->mInputQueue.Append({0, kind, 0, at});
+    }
     ASSERT_TRUE(app->StepUntil(
         [&] { return !screen->IsPaused() && screen->GetStats().elapsed > 0.5f; }, 20000));
 

@@ -23,6 +23,7 @@
 #include "game/TextMgr.h"
 #include "platform/files/UserFolders.h"
 #include "render/DDImage.h"
+#include "widgets/gui/DefaultGUIResourceSet.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ protected:
         mGame.mWidgetManager->mImage = nullptr;
         mGame.mWidgetManager->RemoveAllChildren(false, true);
         mGame.ProcessDeferredDeletions();
-        Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(nullptr);
+        // The skin borrows the catalog's fonts, which go with the group.
+        Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
+            new Lumo::GUI::DefaultGUIResourceSet());
         RC::DeleteGroupResources(mResources.get(), "Init");
         mResources.reset();
         std::filesystem::current_path(mPrevious);

@@ -18,13 +18,17 @@
 #include "catalog/ResCatalog.h"
 #include "game/FallingItems.h"
 #include "game/GameApp.h"
+#include "game/GameButton.h"
 #include "game/GameScreen.h"
 #include "game/GameWindow.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
+#include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
+#include "game/ShopScreen.h"
+#include "game/StartLevelDlg.h"
 #include "game/WindowManager.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
@@ -71,9 +75,18 @@ public:
     std::vector<std::string> mLog;
 };
 
+// The level's start page while it is open on the play screen.
+Lumo::StartLevelDlg* OpenStartPage() {
+    Lumo::WindowManager* windows = Lumo::WindowManager::GetInstance();
+    return windows != nullptr
+               ? dynamic_cast<Lumo::StartLevelDlg*>(windows->FindOpenWindow("StartLevelWindow"))
+               : nullptr;
+}
+
 // The scripted player: every half second it looks at the level and plans a
 // pointer move, then clicks two updates later, so that the screen has seen
-// the pointer over its target before the click.
+// the pointer over its target before the click. The level's start page it
+// closes with its OK button.
 class Player {
 public:
     explicit Player(PlayedGame& app) : mApp(app) {}
@@ -105,7 +118,13 @@ public:
         }
         int x = 0;
         int y = 0;
-        if (FindRipeFruit(screen, x, y)) {
+        if (Lumo::StartLevelDlg* start = OpenStartPage()) {
+            if (start->mVisible && start->IsAppearComplete()) {
+                const Lumo::Point at = start->GetOkButton()->GetAbsolutePos();
+                Plan(at.mX + start->GetOkButton()->mWidth / 2,
+                     at.mY + start->GetOkButton()->mHeight / 2, 1);
+            }
+        } else if (FindRipeFruit(screen, x, y)) {
             Plan(x, y, 1);
         } else if (FindLeaf(screen, x, y)) {
             Plan(x, y, 2);
@@ -231,6 +250,16 @@ std::vector<std::string> RunLevel(bool record) {
         if (shown[3]) {
             if (playedSince < 0) {
                 playedSince = app->mUpdateCount;
+            }
+            // A new device waiting in the game shop is announced first: the
+            // player takes the notice and closes the shop it opens.
+            if (Lumo::StartLevelDlg* start = OpenStartPage()) {
+                if (play->HasChild(start->GetNotice())) {
+                    start->OnNoticeAnswered(true);
+                }
+                if (play->HasChild(start->GetGameShop())) {
+                    start->OnGameShopClosed();
+                }
             }
             const int since = app->mUpdateCount - playedSince;
             if (record && (since == 1000 || since == 1200) && since != escapedAt) {

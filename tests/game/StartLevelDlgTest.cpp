@@ -122,6 +122,14 @@ TEST_F(StartLevelDlgTest, ANewDeviceIsAnnouncedFirstAndTheNoticesAnswerOpensTheS
 }
 
 TEST_F(StartLevelDlgTest, AForcedDeviceOpensTheShopOnceTheWindowHasGrown) {
+    // A shop layout to open: without one the shop closes itself.
+    LumoTest::WriteFile(mHome / "properties" / "gameshop.xml",
+                        R"(<root x="60" y="50"><bookmarks /><list_items />
+                           <preview x="420" y="76" /><buttons>
+                           <button x="480" y="440" text="IDS_BUY" /><button x="700" y="36" />
+                           </buttons></root>)");
+    LevelMgrTest::InSceneFolder folder(mHome.Path().string());
+    ASSERT_TRUE(folder.Ok());
     ForceGameItem("heating_lamp_lvl0");
     StartLevelDlg* window = Open();
     ASSERT_NE(window, nullptr);
