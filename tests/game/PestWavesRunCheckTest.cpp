@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
+#include "StartPageSupport.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "game/ConfigMgr.h"
@@ -181,6 +182,8 @@ void RunGame(bool record, bool& deviceFound, std::vector<std::string>& log) {
     bool menu = false;
     bool map = false;
     int playSince = -1;
+    bool startPageClosed = false;
+    bool okPressed = false;
     int lastUpdate = -1;
     for (int step = 0; step < 2000000 && !app->mShutdown; ++step) {
         app->mClock.Advance(1);
@@ -225,6 +228,25 @@ void RunGame(bool record, bool& deviceFound, std::vector<std::string>& log) {
             level.num_fruits_to_spawn_worm = 0;
             level.num_leafs_to_spawn_larva = 0;
             level.num_leafs_to_spawn_locust = 0;
+        }
+        // The level's start page stands the level still until its OK is
+        // pressed; the level's time counts from then.
+        if (playSince >= 0 && !startPageClosed) {
+            if (Lumo::StartLevelDlg* start = LumoTest::OpenStartPage()) {
+                if (start->mVisible && start->IsAppearComplete() && !okPressed) {
+                    okPressed = true;
+                    const Lumo::Point ok = LumoTest::StartPageOkCentre(*start);
+                    const uint32_t at = Lumo::Platform::MakeLParam(ok.mX, ok.mY);
+                    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove,
+                                          Lumo::Platform::Msg::LButtonDown,
+                                          Lumo::Platform::Msg::LButtonUp}) {
+                        app->mInputQueue.Append({0, kind, 0, at});
+                    }
+                }
+                continue;
+            }
+            startPageClosed = true;
+            playSince = app->mUpdateCount;
         }
         if (playSince >= 0) {
             watch.Update(app->mUpdateCount - playSince);

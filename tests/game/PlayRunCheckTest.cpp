@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
+#include "StartPageSupport.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
@@ -75,13 +76,7 @@ public:
     std::vector<std::string> mLog;
 };
 
-// The level's start page while it is open on the play screen.
-Lumo::StartLevelDlg* OpenStartPage() {
-    Lumo::WindowManager* windows = Lumo::WindowManager::GetInstance();
-    return windows != nullptr
-               ? dynamic_cast<Lumo::StartLevelDlg*>(windows->FindOpenWindow("StartLevelWindow"))
-               : nullptr;
-}
+using LumoTest::OpenStartPage;
 
 // The scripted player: every half second it looks at the level and plans a
 // pointer move, then clicks two updates later, so that the screen has seen
