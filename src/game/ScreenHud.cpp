@@ -3,7 +3,6 @@
 #include "catalog/ResCatalog.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
-#include "game/PlayReactions.h"
 #include "game/TextSceneCmd.h"
 #include "world/LevelDesc.h"
 #include "world/TShape.h"
@@ -97,27 +96,19 @@ int ScreenHud::GetLevelGlobalId() {
 }
 
 void ScreenHud::ActivateAntiPest() {
-    if (mReactions != nullptr) {
-        mReactions->ActivateAntiPest();
-    }
+    mScreen.ActivateAntiPest();
 }
 
 void ScreenHud::EndAntiPest() {
-    if (mReactions != nullptr) {
-        mReactions->EndAntiPest();
-    }
+    mScreen.EndAntiPest();
 }
 
 void ScreenHud::ActivateManure() {
-    if (mReactions != nullptr) {
-        mReactions->ActivateManure();
-    }
+    mScreen.ActivateManure();
 }
 
 void ScreenHud::EndManure() {
-    if (mReactions != nullptr) {
-        mReactions->EndManure();
-    }
+    mScreen.EndManure();
 }
 
 void ScreenHud::OnGoalReached() {
@@ -149,11 +140,7 @@ void ScreenCombos::AddTodayScore(int bonus) {
 }
 
 void ScreenCombos::ShowFirstComboHint(const LumoVector2& origin) {
-    if (mReactions != nullptr) {
-        mReactions->ShowFirstComboHint(origin);
-    } else {
-        mHud.SetHeroFace(PlayHud::kHappy);
-    }
+    mScreen.ShowFirstComboHint(origin);
 }
 
 LumoVector2 ScreenCombos::GetTodayScoreBarPosition() {

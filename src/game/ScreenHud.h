@@ -11,7 +11,6 @@
 namespace Lumo {
 
 class GameScreen;
-class PlayReactions;
 
 // The HUD plugged into the play screen: the screen drives it through its
 // part interface, and the HUD reads the level's clock, score and texts from
@@ -20,8 +19,6 @@ class ScreenHud : public PlayHud, public HudHost {
 public:
     explicit ScreenHud(GameScreen& screen);
 
-    // Where the tools' effects go; none leaves the garden as it is.
-    void SetReactions(PlayReactions* reactions) { mReactions = reactions; }
     Hud& GetHud() { return mHud; }
 
     // The screen's side.
@@ -60,7 +57,6 @@ public:
 
 private:
     GameScreen& mScreen;
-    PlayReactions* mReactions = nullptr;
     Hud mHud;
 };
 
@@ -70,7 +66,6 @@ class ScreenCombos : public PlayCombos, public ComboHost {
 public:
     ScreenCombos(GameScreen& screen, ScreenHud& hud);
 
-    void SetReactions(PlayReactions* reactions) { mReactions = reactions; }
     ComboMgr& GetComboMgr() { return mCombos; }
 
     // The screen's side.
@@ -92,7 +87,6 @@ public:
 private:
     GameScreen& mScreen;
     ScreenHud& mHud;
-    PlayReactions* mReactions = nullptr;
     // Last: its end pays the texts still running into the screen's score.
     ComboMgr mCombos;
 };

@@ -154,8 +154,21 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
                           Lumo::Platform::Msg::LButtonUp}) {
         app->mInputQueue.Append({0, kind, 0, at});
     }
+    // The start window and every hint stand the level still; Enter closes
+    // each of them.
+    int sincePress = 0;
+    const auto closeWindows = [&] {
+        if (screen->IsPaused() && ++sincePress % 200 == 0) {
+            app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyDown, 13, 0});
+            app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyUp, 13, 0});
+        }
+    };
     ASSERT_TRUE(app->StepUntil(
-        [&] { return !screen->IsPaused() && screen->GetStats().elapsed > 0.5f; }, 20000));
+        [&] {
+            closeWindows();
+            return !screen->IsPaused() && screen->GetStats().elapsed > 0.5f;
+        },
+        200000));
 
     // Three harvests at the foot of the first tree, 0.3 s apart.
     Lumo::titem* tree = screen->GetLevelMgr()->GetRoots().front();
@@ -163,7 +176,12 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     app->mSounds.clear();
     const auto runLevel = [&](float seconds) {
         const float until = screen->GetStats().elapsed + seconds;
-        return app->StepUntil([&] { return screen->GetStats().elapsed >= until; }, 200000);
+        return app->StepUntil(
+            [&] {
+                closeWindows();
+                return screen->GetStats().elapsed >= until;
+            },
+            200000);
     };
     for (int i = 0; i < 3; ++i) {
         combos->GetComboMgr().OnFruitHarvested(tree);
@@ -178,8 +196,12 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     EXPECT_EQ(screen->GetStats().todayScore, before);
     // Started at the third harvest, the text has flown 0.3 s so far.
     const float started = screen->GetStats().elapsed - 0.3f;
-    ASSERT_TRUE(
-        app->StepUntil([&] { return screen->GetStats().todayScore == before + 15; }, 200000));
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            closeWindows();
+            return screen->GetStats().todayScore == before + 15;
+        },
+        200000));
     EXPECT_NEAR(screen->GetStats().elapsed - started, 1.0f, 0.06f);
     ASSERT_TRUE(runLevel(0.05f));
     EXPECT_EQ(hud->GetHud().GetTodayBar()->GetValue(), before + 15);
@@ -206,7 +228,12 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     const float used = screen->GetStats().elapsed;
     // A whole update per step: the cool-down takes 4500 of them.
     app->mStepMs = 10;
-    ASSERT_TRUE(app->StepUntil([&] { return !button->mDisabled; }, 2000000));
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            closeWindows();
+            return !button->mDisabled;
+        },
+        2000000));
     EXPECT_NEAR(screen->GetStats().elapsed - used, 45.0f, 0.2f);
     EXPECT_EQ(app->mSounds, std::vector<std::string>{"SOUND_spray_or_manure_full"});
 
