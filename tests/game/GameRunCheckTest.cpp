@@ -3,7 +3,10 @@
 // recording a demo and once replaying it, and both runs must log the same
 // screens, sounds and music at the same updates. On the main menu the close
 // box asks "QuitMessage" (Escape answers no and the game runs on) and the
-// options dialog changes the music volume.
+// options dialog changes the music volume. The run then goes through the
+// map to a level, where Escape opens the in-game menu, its map button asks
+// "ExitToMapScreenMessage", and Enter answers yes: the play screen ends and
+// the map comes back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,14 +18,17 @@
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
 #include "game/GameApp.h"
+#include "game/GameButton.h"
 #include "game/GameScreen.h"
 #include "game/GameWindow.h"
+#include "game/InGameMenu.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/Options.h"
 #include "game/PlayerProfile.h"
+#include "game/StartLevelDlg.h"
 #include "game/WindowManager.h"
 #include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
@@ -93,11 +99,69 @@ void CheckMainMenu(CheckedGame& app, int since, bool record, std::string& last) 
     }
 }
 
-// Runs until the main menu has been up for a while; while recording, clicks
+// What the play screen's windows show: the in-game menu, the question about
+// leaving the level, the focus and the level's clock, logged when they change.
+std::string PlayState(CheckedGame& app) {
+    Lumo::WindowManager* windows = app.GetWindowManager();
+    Lumo::GameWindow* menu = windows->FindOpenWindow("InGameMenu");
+    Lumo::GameWindow* question = windows->FindOpenWindow("ExitToMapScreenMessage");
+    Lumo::Widget* focus = app.mWidgetManager->mFocusWidget;
+    std::string state = std::string("play menu ") + (menu != nullptr ? "open" : "closed");
+    state += std::string(" question ") + (question != nullptr ? "open" : "closed");
+    state += std::string(" focus ") + (focus == nullptr               ? "none"
+                                       : focus == menu                ? "menu"
+                                       : focus == question            ? "question"
+                                       : focus == app.GetGameScreen() ? "play"
+                                                                      : "other");
+    return state;
+}
+
+void ClickOn(CheckedGame& app, const Lumo::Widget& button) {
+    const Lumo::Point at = button.GetAbsolutePos();
+    const int64_t where =
+        Lumo::Platform::MakeLParam(at.mX + button.mWidth / 2, at.mY + button.mHeight / 2);
+    for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
+        app.mInputQueue.Append({0, kind, 0, where});
+    }
+}
+
+// Acts once per update, "since" updates after the play screen came up: the
+// recording presses Escape, clicks the menu's map button and presses Enter;
+// the replay gets them from the demo.
+void CheckPlayScreen(CheckedGame& app, int since, bool record, std::string& last) {
+    auto key = [&app](int code) {
+        app.mInputQueue.Append({0, Msg::KeyDown, static_cast<uint64_t>(code), 0});
+        app.mInputQueue.Append({0, Msg::KeyUp, static_cast<uint64_t>(code), 0});
+    };
+    // The level starts behind its start window; its OK lets the level run.
+    auto* start = dynamic_cast<Lumo::StartLevelDlg*>(
+        app.GetWindowManager()->FindOpenWindow("StartLevelWindow"));
+    if (record && since == 500 && start != nullptr) {
+        ClickOn(app, *start->GetOkButton());
+    }
+    if (record && since == 1000) {
+        key(27);
+    }
+    auto* menu =
+        dynamic_cast<Lumo::InGameMenu*>(app.GetWindowManager()->FindOpenWindow("InGameMenu"));
+    if (record && since == 1100 && menu != nullptr) {
+        ClickOn(app, *menu->GetMapButton());
+    }
+    if (record && since == 1200) {
+        key(13);
+    }
+    const std::string state = PlayState(app);
+    if (state != last) {
+        app.Log(state + " elapsed " + std::to_string(app.GetGameScreen()->GetStats().elapsed));
+        last = state;
+    }
+}
+
+// Runs until the map comes back after the level; while recording, clicks
 // during the first logo picture and on a ripening fruit. On the main menu
-// both runs press the window's close box and open the options (the menu has
-// no buttons of its own yet), and the recording answers the quit question
-// with Escape; the replay gets that key from the demo.
+// both runs press the window's close box and open the options, and the
+// recording answers the quit question with Escape; the replay gets that key
+// from the demo. Both runs then choose the first level on the map.
 std::vector<std::string> RunGame(bool record) {
     const char* argv[] = {"fenwold", record ? "-record" : "-play"};
     Lumo::SetProgramArguments(2, argv);
@@ -112,12 +176,17 @@ std::vector<std::string> RunGame(bool record) {
     int menuSince = -1;
     int checkedUpdate = -1;
     std::string windowState;
+    bool leftMenu = false;
+    bool choseLevel = false;
+    int playSince = -1;
+    int checkedPlay = -1;
+    std::string playState;
     auto click = [app](int x, int y) {
         for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
             app->mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
         }
     };
-    for (int step = 0; step < 200000 && !app->mShutdown && app->mUpdateCount < 3000; ++step) {
+    for (int step = 0; step < 2000000 && !app->mShutdown && app->mUpdateCount < 4000; ++step) {
         // Each step of the loop takes a millisecond of the fake time; the
         // loading thread gets the real time it needs, however busy the
         // machine is, so that neither run waits on it step by step.
@@ -156,7 +225,24 @@ std::vector<std::string> RunGame(bool record) {
             checkedUpdate = app->mUpdateCount;
             CheckMainMenu(*app, app->mUpdateCount - menuSince, record, windowState);
         }
-        if (menuSince >= 0 && app->mUpdateCount >= menuSince + 100) {
+        // Then through the map to the level and, after leaving it, back to the map.
+        if (menuSince >= 0 && app->mUpdateCount >= menuSince + 100 && !leftMenu) {
+            leftMenu = true;
+            app->OnMainMenuButton(0);
+        }
+        if (leftMenu && shown[2] && !choseLevel) {
+            choseLevel = true;
+            app->GetMapScreen()->SetChosenLevel(0);
+            app->EndScreen(GameApp::kMapScreen);
+        }
+        if (shown[3] && playSince < 0) {
+            playSince = app->mUpdateCount;
+        }
+        if (shown[3] && app->mUpdateCount != checkedPlay) {
+            checkedPlay = app->mUpdateCount;
+            CheckPlayScreen(*app, app->mUpdateCount - playSince, record, playState);
+        }
+        if (playSince >= 0 && !shown[3] && shown[2]) {
             break;
         }
     }
@@ -196,9 +282,14 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
             music.push_back(what);
         }
     }
+    // Logo, loading, main menu; then loading, map, loading, the level; after
+    // leaving the level, loading and the map again.
     EXPECT_EQ(screens,
-              (std::vector<std::string>{"start 5", "end 5", "start 1", "end 1", "start 2"}));
-    EXPECT_EQ(music, (std::vector<std::string>{"music 4"}));
+              (std::vector<std::string>{"start 5", "end 5", "start 1", "end 1", "start 2", "end 2",
+                                        "start 1", "end 1", "start 3", "end 3", "start 1", "end 1",
+                                        "start 4", "end 4", "start 1", "end 1", "start 3"}));
+    EXPECT_EQ(music,
+              (std::vector<std::string>{"music 4", "music 5", "music 2", "music -1", "music 5"}));
     EXPECT_NE(text.find("sound SOUND_worm_eating_fruit"), std::string::npos);
     // The close box asks first; no closes the question and the game runs on.
     std::vector<std::string> states;
@@ -217,6 +308,28 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
                           "quit closed focus other options shown music 0.500000",
                           "quit closed focus other options hidden music 0.500000",
                       }));
+    // On the level Escape opens the menu, its map button asks whether to
+    // leave, and Enter answers yes; the level's clock stands meanwhile.
+    std::vector<std::string> play;
+    std::vector<std::string> elapsed;
+    for (const std::string& line : recorded) {
+        const size_t at = line.find(" play ");
+        if (at != std::string::npos) {
+            const size_t clock = line.find(" elapsed ");
+            play.push_back(line.substr(at + 1, clock - at - 1));
+            elapsed.push_back(line.substr(clock + 9));
+        }
+    }
+    EXPECT_EQ(play, (std::vector<std::string>{
+                        "play menu closed question closed focus other",
+                        "play menu closed question closed focus play",
+                        "play menu open question closed focus menu",
+                        "play menu closed question open focus question",
+                        "play menu closed question closed focus play",
+                    }));
+    ASSERT_EQ(elapsed.size(), 5u);
+    EXPECT_EQ(elapsed[2], elapsed[3]);
+    EXPECT_EQ(elapsed[3], elapsed[4]);
     EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
 
     const std::vector<std::string> replayed = RunGame(false);
