@@ -157,4 +157,15 @@ void GameWindow::Resize(int x, int y, int width, int height) {
     }
 }
 
+int GameWindow::AddCentredLines(const std::vector<std::wstring>& lines, int y, int gap) {
+    for (const std::wstring& line : lines) {
+        auto* label = new GUI::Label(line);
+        label->SetTextColor(kTextColor);
+        label->Move((mWidth - label->mWidth) / 2, y);
+        GUI::Control::AddChild(label);
+        y += label->mHeight + gap;
+    }
+    return y;
+}
+
 }  // namespace Lumo

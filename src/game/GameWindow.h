@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/GameControlExt.h"
 #include "render/Rect.h"
@@ -64,6 +65,11 @@ public:
     static const Color kTextColor;
 
 protected:
+    // Adds each line as a label in the dialogs' text colour, centred across
+    // the window, one below the other from y with gap pixels between them;
+    // answers the y below the last line and its gap.
+    int AddCentredLines(const std::vector<std::wstring>& lines, int y, int gap);
+
     int mNextButtonX = 0;
     int mNextButtonY = 0;
     int mButtonWidth = 0;

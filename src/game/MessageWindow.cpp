@@ -5,7 +5,6 @@
 #include "game/GameShell.h"
 #include "game/WindowManager.h"
 #include "widgets/WidgetManager.h"
-#include "widgets/gui/Label.h"
 
 namespace Lumo {
 
@@ -28,14 +27,7 @@ MessageWindow::MessageWindow(GameShell& shell, const std::vector<std::wstring>& 
     GameWindow::Resize(mX, mY, kWidth, 0);
     mCloseMode = CLOSE_DELETE;
     SetTitle(mShell.GetText("IDS_INFO"));
-    int y = kFirstLineY;
-    for (const std::wstring& line : lines) {
-        auto* label = new GUI::Label(line);
-        label->SetTextColor(kTextColor);
-        label->Move((kWidth - label->mWidth) / 2, y);
-        GUI::Control::AddChild(label);
-        y += label->mHeight + kLineGap;
-    }
+    int y = AddCentredLines(lines, kFirstLineY, kLineGap);
     y += kGapAboveButtons;
     mNextButtonX = kButtonX;
     mNextButtonY = y;

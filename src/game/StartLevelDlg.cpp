@@ -12,13 +12,12 @@
 #include "game/PlayerProfile.h"
 #include "game/SetBrightnessFactorCmd.h"
 #include "game/ShopScreen.h"
-#include "game/TutorialShopHints.h"
 #include "game/TextMgr.h"
+#include "game/TutorialShopHints.h"
 #include "game/WindowManager.h"
 #include "render/Image.h"
 #include "widgets/WidgetManager.h"
 #include "widgets/gui/ControlImage.h"
-#include "widgets/gui/Label.h"
 
 namespace Lumo {
 
@@ -88,14 +87,7 @@ StartLevelDlg::StartLevelDlg(GameShell& shell, const std::vector<std::wstring>& 
     GameWindow::Resize(mX, mY, kWidth, 0);
     mCloseMode = CLOSE_DELETE;
     SetTitle(mShell.GetText("IDS_INFO"));
-    int y = kFirstLineY;
-    for (const std::wstring& line : lines) {
-        auto* label = new GUI::Label(line);
-        label->SetTextColor(kTextColor);
-        label->Move((kWidth - label->mWidth) / 2, y);
-        GUI::Control::AddChild(label);
-        y += label->mHeight + kLineGap;
-    }
+    int y = AddCentredLines(lines, kFirstLineY, kLineGap);
     y += kGapAboveButtons;
     GameWindow::Resize(mX, mY, kWidth, y + kHeightBelowButtons);
 
