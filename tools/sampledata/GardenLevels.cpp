@@ -184,8 +184,8 @@ std::string LevelXml(int group, int id) {
     AddPests(g, events);
     AddBonusLeaves(g, events);
     return "    <Level" + Attr("name", "Garden " + Num(group + 1) + "-" + Num(id + 1)) +
-           Attr("id", Num(id)) + Attr("global_id", Num(g)) +
-           " court_id=\"1\"" + Attr("open_court_id", Num(OpenedGardenSlot(g))) +
+           Attr("id", Num(id)) + Attr("global_id", Num(g)) + Attr("court_id", Num(kCourtSlot)) +
+           Attr("open_court_id", Num(OpenedGardenSlot(g))) +
            (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) +
            LevelShopAttributes(g) + ">\n" + LevelUpgradesXml(g) + ClimateXml(g) + TasksXml(g) +
            PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) + "        <Events>\n" +
