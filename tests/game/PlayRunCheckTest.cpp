@@ -78,7 +78,7 @@ public:
 
 using LumoTest::OpenStartPage;
 
-// The scripted player: every half second it looks at the level and plans a
+// The scripted player: every quarter second it looks at the level and plans a
 // pointer move, then clicks two updates later, so that the screen has seen
 // the pointer over its target before the click. The level's start page it
 // closes with its OK button.
@@ -108,7 +108,7 @@ public:
             mClickAt = -1;
             return;
         }
-        if (mClickAt >= 0 || update % 50 != 0) {
+        if (mClickAt >= 0 || update % 25 != 0) {
             return;
         }
         int x = 0;

@@ -456,6 +456,7 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
     ASSERT_EQ(rawLevels.size(), levels.size());
 
     int previousFirstScore = 0;
+    float previousTime = 0.0f;
     for (size_t i = 0; i < levels.size(); ++i) {
         const Lumo::LevelDesc& level = levels[i];
         SCOPED_TRACE("global id " + std::to_string(level.global_id));
@@ -472,9 +473,16 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
         EXPECT_EQ(level.GetTask(2).score, first * 2);
         EXPECT_GE(first, previousFirstScore);
         previousFirstScore = first;
-        for (int task = 0; task < 3; ++task) {
-            EXPECT_FLOAT_EQ(level.GetTask(task).time, 120.0f);
+        // A level's three tasks last as long; from a minute on the first
+        // level the times rise to two minutes.
+        const float time = level.GetTask(0).time;
+        for (int task = 1; task < 3; ++task) {
+            EXPECT_FLOAT_EQ(level.GetTask(task).time, time);
         }
+        EXPECT_GE(time, previousTime);
+        EXPECT_GE(time, 60.0f);
+        EXPECT_LE(time, 120.0f);
+        previousTime = time;
         const NamedEntries named = CountNamedEntries(*rawLevels[i]);
         EXPECT_EQ(named.pests, level.pest_events.size() + level.raven_events.size());
         EXPECT_EQ(named.items, level.item_events.size());
@@ -489,7 +497,9 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
             EXPECT_TRUE(level.temp >= kind.temp_min && level.temp <= kind.temp_max) << name;
         }
     }
-    EXPECT_EQ(levels.front().GetTask(0).score, 200);
+    EXPECT_EQ(levels.front().GetTask(0).score, 180);
+    EXPECT_FLOAT_EQ(levels.front().GetTask(0).time, 60.0f);
+    EXPECT_FLOAT_EQ(levels.back().GetTask(0).time, 120.0f);
 }
 
 TEST_F(GardenSampleTest, IntroducesOneThingAtATime) {
