@@ -40,10 +40,14 @@ namespace Msg = Lumo::Platform::Msg;
 using Lumo::GameApp;
 using Lumo::LumoVector2;
 
-// Level 5 of the second garden: a worm is due at 30 s and a larva at 50 s.
+// Level 5 of the second garden: a worm is due at 30 s and a larva at 50 s;
+// each walks from beside the screen toward its tree, which takes them some
+// seconds into view.
 constexpr int kLevel = 12;
-constexpr int kPlayUpdates = 5200;
+constexpr int kPlayUpdates = 7000;
 constexpr int kDeviceClickUpdate = 300;
+// Updates a click waits for the screen to hover what the pointer aims at.
+constexpr int kHoverWait = 10;
 constexpr const char* kWatering = "watering_device_lvl0";
 
 class CheckedGame : public GameApp {
@@ -63,8 +67,8 @@ std::string Point(const LumoVector2& at) {
 
 // Watches the level and plays it: logs what the pests and the device do and
 // the wetness each second; while recording, moves the pointer onto the
-// device, then onto each pest that walks into view, and clicks one update
-// later, once the screen has seen the pointer there.
+// device, then onto each pest that walks into view, and clicks once the
+// screen hovers what the pointer aims at.
 class LevelWatch {
 public:
     LevelWatch(CheckedGame& app, bool record) : mApp(app), mRecord(record) {}
@@ -111,43 +115,55 @@ public:
             mApp.Log(text);
         }
         if (mRecord) {
-            Play(playUpdate, *levels, *pests, device);
+            Play(playUpdate, *screen, *levels, *pests, device);
         }
     }
 
     bool DeviceFound() const { return mDeviceSeen; }
 
 private:
-    void Play(int playUpdate, Lumo::TLevelMgr& levels, Lumo::PestsInfest& pests,
-              Lumo::titem_upgrade* device) {
+    void Play(int playUpdate, Lumo::GameScreen& screen, Lumo::TLevelMgr& levels,
+              Lumo::PestsInfest& pests, Lumo::titem_upgrade* device) {
         mDeviceSeen = mDeviceSeen || device != nullptr;
-        if (mClickAt == playUpdate) {
-            Send(Msg::LButtonDown);
-            Send(Msg::LButtonUp);
-            mClickAt = -1;
-            return;
-        }
-        if (mClickAt > playUpdate) {
-            return;
+        if (mAimedAt >= 0) {
+            // The screen finds what lies under the pointer in its own frame,
+            // a frame or two after the move: the click waits for that.
+            Lumo::tpest* hovered = pests.GetHovered();
+            const bool onAim = mAimPest < 0
+                                   ? device != nullptr && screen.GetHoveredDevice() == device
+                                   : hovered != nullptr && hovered->get_id() == mAimPest;
+            if (onAim) {
+                Send(Msg::LButtonDown);
+                Send(Msg::LButtonUp);
+                mDeviceClicked = mDeviceClicked || mAimPest < 0;
+                mAimedAt = -1;
+                return;
+            }
+            if (playUpdate < mAimedAt + kHoverWait) {
+                return;
+            }
+            mAimedAt = -1;  // it went from under the pointer: aim anew
         }
         LumoVector2 target;
         bool found = false;
-        if (playUpdate == kDeviceClickUpdate && device != nullptr) {
+        if (playUpdate >= kDeviceClickUpdate && !mDeviceClicked && device != nullptr) {
             // The picture stands on its foot: aim at its middle.
             target = ToScreen(levels, device, LumoVector2(0.0f, -60.0f));
+            mAimPest = -1;
             found = true;
         }
         for (Lumo::tpest* pest : pests.GetPests()) {
             const LumoVector2 at = ToScreen(levels, pest, LumoVector2(0.0f, 0.0f));
             if (!found && pest->is_active() && at.x > 20.0f && at.x < 780.0f) {
                 target = at;
+                mAimPest = pest->get_id();
                 found = true;
             }
         }
         if (found) {
             mPointer = target;
             Send(Msg::MouseMove);
-            mClickAt = playUpdate + 1;
+            mAimedAt = playUpdate;
         }
     }
 
@@ -169,7 +185,9 @@ private:
     bool mDeviceOn = false;
     bool mDeviceSeen = false;
     LumoVector2 mPointer;
-    int mClickAt = -1;
+    int mAimedAt = -1;  // the update of the last pointer move, -1: none
+    int mAimPest = -1;  // the id of the pest aimed at, -1: the device
+    bool mDeviceClicked = false;
 };
 
 // Runs the game to the level and plays it for a while.
@@ -237,9 +255,9 @@ void RunGame(bool record, bool& deviceFound, std::vector<std::string>& log) {
                     okPressed = true;
                     const Lumo::Point ok = LumoTest::StartPageOkCentre(*start);
                     const uint32_t at = Lumo::Platform::MakeLParam(ok.mX, ok.mY);
-                    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove,
-                                          Lumo::Platform::Msg::LButtonDown,
-                                          Lumo::Platform::Msg::LButtonUp}) {
+                    for (uint32_t kind :
+                         {Lumo::Platform::Msg::MouseMove, Lumo::Platform::Msg::LButtonDown,
+                          Lumo::Platform::Msg::LButtonUp}) {
                         app->mInputQueue.Append({0, kind, 0, at});
                     }
                 }
