@@ -328,8 +328,8 @@ TEST(PestWavesRunCheckTest, PestsComeAndDieAndAWateringDeviceWetsTheGardenTheSam
             // Clicked where they had walked to, within the screen.
             EXPECT_GT(x, 20.0f) << line;
             EXPECT_LT(x, 780.0f) << line;
-        } else if (std::sscanf(line.c_str(), "%d device on", &update) == 1) {
-            onUpdate = update;
+        } else if (LumoTest::WhatOf(line).rfind("device on", 0) == 0) {
+            onUpdate = std::stoi(line);
         } else if (std::sscanf(line.c_str(), "%*d record wet %f over %f", &value, &x) == 2) {
             wetAmount = value;
             wetDuration = x;
