@@ -334,7 +334,8 @@ TEST_P(RealWindowPicturesTest, TheMenuTheMapAndThePlayScreenLookAsStoredInARealW
             const int index = static_cast<int>(waiting);
             SCOPED_TRACE(std::string(kPictureNames[index]) + " at update " +
                          std::to_string(app->mShotTakenAt));
-            ASSERT_TRUE(app->mShotTaken) << "the X server gave no picture of the window";
+            ASSERT_TRUE(app->mShotTaken) << "the X server gave no picture of the window (it needs "
+                                            "a true-colour screen, as -screen 0 1280x1024x24)";
             ASSERT_EQ(app->mShotWidth, kWidth);
             ASSERT_EQ(app->mShotHeight, kHeight);
             ExpectPicture(std::string(kPictureNames[index]) + "_" + (road.use3D ? "3d" : "surface"),
