@@ -12,34 +12,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
 #include "../render/display/GoldenCompare.h"
+#include "GameRunSupport.h"
 #include "StartPageSupport.h"
-#include "TempDir.h"
 #include "X11Tests.h"
 #include "app/DesktopWindowSystem.h"
+#include "game/ChangePlayer.h"
 #include "game/Comix.h"
-#include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/MovingButtonWidget.h"
-#include "game/PlayerProfile.h"
 #include "game/WindowManager.h"
-#include "platform/files/UserFolders.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
-#include "platform/window/WindowMessages.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
-#include "render/Image.h"
-#include "render/MemoryImage.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureWriter.h"
 #include "widgets/ButtonWidget.h"
@@ -47,8 +40,6 @@
 
 namespace {
 
-namespace Msg = Lumo::Platform::Msg;
-using Lumo::GameApp;
 using Lumo::MainMenuScreen;
 using Lumo::MapScreen;
 
@@ -62,18 +53,18 @@ std::string GamePicturePath(const std::string& name) {
     return path.lexically_normal().string();
 }
 
-// The game in its window, kept windowed on the road the test chose (the very
-// first start would go full screen); each picture is taken from the X server
-// right after the frame of its update has been presented.
-class WindowedGame : public GameApp {
+// The observed game in its window, kept windowed on the road the test chose
+// (the very first start would go full screen); each picture is taken from
+// the X server right after the frame of its update has been presented.
+class WindowedGame : public LumoTest::ObservedGame {
 public:
-    explicit WindowedGame(bool use3D) : mUse3D(use3D) { SetClock(&mClock); }
+    explicit WindowedGame(bool use3D) : mUse3D(use3D) {}
 
     void ChangeScreenMode(bool, bool, bool force) override {
-        GameApp::ChangeScreenMode(true, mUse3D, force);
+        ObservedGame::ChangeScreenMode(true, mUse3D, force);
     }
     void PresentScreen(const Lumo::Rect* rect) override {
-        GameApp::PresentScreen(rect);
+        ObservedGame::PresentScreen(rect);
         if (mShotAt >= 0 && mUpdateCount >= mShotAt && mMainWindow != nullptr) {
             mShotTakenAt = mUpdateCount;
             mShotTaken = mMainWindow->ReadFromServer(mShot, mShotWidth, mShotHeight);
@@ -86,9 +77,7 @@ public:
         mShotTaken = false;
         mShotTakenAt = -1;
     }
-    bool Shown(Lumo::Widget* widget) { return mWidgetManager->HasChild(widget); }
 
-    LumoTest::FakeClock mClock;
     bool mUse3D;
     int mShotAt = -1;
     int mShotTakenAt = -1;
@@ -98,130 +87,87 @@ public:
     int mShotHeight = 0;
 };
 
-// A fully opaque pixel of the land of the level index, on the screen.
-bool OpaquePointOf(const MapScreen& map, int levelIndex, int& x, int& y) {
-    const auto& lands = map.GetLands();
-    for (size_t i = 0; i < lands.size(); ++i) {
-        if (lands[i].levelIndex != levelIndex) {
-            continue;
-        }
-        Lumo::Image* image = map.GetLandPictures()[i].image;
-        const int px = image->GetWidth() / 2;
-        const int py = image->GetHeight() / 2;
-        auto* memory = dynamic_cast<Lumo::MemoryImage*>(image);
-        if (memory == nullptr ||
-            (memory->AccessPixels()[py * image->GetWidth() + px] >> 24) != 255) {
-            return false;
-        }
-        x = lands[i].x + px;
-        y = lands[i].y + py;
-        return true;
-    }
-    return false;
-}
-
 // The pictures the run takes, in order, and how many updates after the
 // player's last step on that screen each is taken.
 enum class Picture { kMainMenu, kMap, kPlay, kDone };
 constexpr int kPictureDelay[] = {60, 60, 120};
 const char* const kPictureNames[] = {"main_menu", "map", "play"};
 
-// The scripted player: acts once per update on what the game shows and says
-// when a screen is ready for its picture.
-class Player {
+// The script of the run: acts once per update on what the game shows, through
+// the whole-game player, and says when a screen is ready for its picture.
+class PictureScript {
 public:
-    explicit Player(WindowedGame& app) : mApp(app) {}
+    explicit PictureScript(WindowedGame& app) : mApp(app), mHand(app) {}
 
-    // The picture whose screen the player has just finished with, if any.
+    // True when the player has just finished with the screen of the picture.
     bool Act(Picture& ready) {
         ++mWaited;
         MainMenuScreen* menu = mApp.GetMainMenuScreen();
         MapScreen* map = mApp.GetMapScreen();
-        Lumo::WindowManager* windows = mApp.GetWindowManager();
-        const bool resting = mApp.Shown(menu) && menu->GetPendingButton() == -1;
+        const bool resting = mApp.Shows(menu) && menu->GetPendingButton() == -1;
         switch (mStage) {
             case 0:  // a key skips the logo
-                if (mApp.Shown(mApp.GetLogoScreen()) && mWaited > 30) {
-                    Key(' ');
+                if (mApp.Shows(mApp.GetLogoScreen()) && mWaited > 30) {
+                    mHand.Key(' ');
                     Next();
                 }
                 break;
             case 1:  // the first player's name
-                if (resting && windows->FindOpenWindow("SelectPlayerNameWindow") != nullptr &&
+                if (resting &&
+                    mApp.GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow") != nullptr &&
                     mWaited > 40) {
-                    for (char c : std::string("Tester")) {
-                        mApp.mInputQueue.Append({0, Msg::Char, static_cast<uint32_t>(c), 0});
-                    }
-                    Key(13);
+                    mHand.EnterName("Tester");
                     Next();
                 }
                 break;
-            case 2:  // select, the player window's third button
+            case 2:  // select the new player
                 if (mWaited > 20) {
-                    Click(280 + 310 + 90, 280 + 144 + 26);
+                    mHand.ClickOn(
+                        *menu->GetChangePlayer()->GetButtons()[Lumo::ChangePlayer::SELECT]);
                     Next();
                 }
                 break;
             case 3:  // the menu alone, ready for its picture
                 if (resting && !menu->IsWindowOpen()) {
-                    ready = Picture::kMainMenu;
-                    Next();
-                    return true;
+                    return Ready(Picture::kMainMenu, ready);
                 }
                 break;
             case 4:  // play, once the picture is taken
                 if (mWaited > kPictureDelay[0] + 10) {
-                    const Lumo::MovingButtonWidget* play =
-                        menu->GetMovingButton(MainMenuScreen::PLAY);
-                    Click(play->mX + play->mWidth / 2, play->mY + play->mHeight / 2);
+                    mHand.ClickOn(*menu->GetMovingButton(MainMenuScreen::PLAY));
                     Next();
                 }
                 break;
             case 5:  // the start comic: a click on the picture, then "next"
-                if (mApp.Shown(map) && map->HasChild(map->GetComix()) && mWaited > 60) {
-                    Click(400, 300);
+                if (mApp.Shows(map) && map->HasChild(map->GetComix()) && mWaited > 60) {
+                    mHand.Click(400, 300);
                     Next();
                 }
                 break;
             case 6:
                 if (mWaited > 30) {
-                    const Lumo::ButtonWidget* next = map->GetComix()->GetNextButton();
-                    Click(next->mX + next->mWidth / 2, next->mY + next->mHeight / 2);
+                    mHand.ClickOn(*map->GetComix()->GetNextButton());
                     Next();
                 }
                 break;
             case 7:  // the map with the first land to choose
                 if (mWaited > 10 && !map->HasChild(map->GetComix())) {
-                    ready = Picture::kMap;
-                    Next();
-                    return true;
+                    return Ready(Picture::kMap, ready);
                 }
                 break;
-            case 8:  // the first land
-                if (mWaited > kPictureDelay[1] + 10) {
-                    int x = 0;
-                    int y = 0;
-                    if (OpaquePointOf(*map, 0, x, y)) {
-                        Click(x, y);
-                        Next();
-                    }
+            case 8:  // the first land, once the picture is taken
+                if (mWaited > kPictureDelay[1] + 10 && mHand.PickLand(0)) {
+                    Next();
                 }
                 break;
             case 9:  // the level's start page, OK
-                if (Lumo::StartLevelDlg* start = LumoTest::OpenStartPage()) {
-                    if (mApp.Shown(mApp.GetGameScreen()) && start->IsAppearComplete() &&
-                        mWaited > 30) {
-                        const Lumo::Point ok = LumoTest::StartPageOkCentre(*start);
-                        Click(ok.mX, ok.mY);
-                        Next();
-                    }
+                if (mApp.Shows(mApp.GetGameScreen()) && mWaited > 30 && mHand.PressStartPageOk()) {
+                    Next();
                 }
                 break;
             case 10:  // the level runs
                 if (LumoTest::OpenStartPage() == nullptr) {
-                    ready = Picture::kPlay;
-                    Next();
-                    return true;
+                    return Ready(Picture::kPlay, ready);
                 }
                 break;
             default:
@@ -235,17 +181,14 @@ private:
         ++mStage;
         mWaited = 0;
     }
-    void Key(uint32_t key) {
-        mApp.mInputQueue.Append({0, Msg::KeyDown, key, 0});
-        mApp.mInputQueue.Append({0, Msg::KeyUp, key, 0});
-    }
-    void Click(int x, int y) {
-        for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
-            mApp.mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
-        }
+    bool Ready(Picture picture, Picture& ready) {
+        ready = picture;
+        Next();
+        return true;
     }
 
     WindowedGame& mApp;
+    LumoTest::GardenPlayer mHand;
     int mStage = 0;
     int mWaited = 0;
 };
@@ -297,16 +240,10 @@ TEST_P(RealWindowPicturesTest, TheMenuTheMapAndThePlayScreenLookAsStoredInARealW
     if (!LumoTest::X11TestWanted()) {
         GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
     }
-    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     const RoadCase& road = GetParam();
-    LumoTest::TempDir home;
-    home.UseAsHome();
-    Lumo::PlayerProfile::GetInstance().Reset();
-    const char* argv[] = {"fenwold"};
-    Lumo::SetProgramArguments(1, argv);
+    LumoTest::FreshHome home;
     auto app = std::make_unique<WindowedGame>(road.use3D);
     // The window's messages come from the X server, as in the program.
     Lumo::DesktopWindowSystem windows(*app);
@@ -323,13 +260,11 @@ TEST_P(RealWindowPicturesTest, TheMenuTheMapAndThePlayScreenLookAsStoredInARealW
     }
     ASSERT_TRUE(app->mMainWindow->HasInputFocus());
 
-    Player player(*app);
+    PictureScript script(*app);
     Picture waiting = Picture::kMainMenu;
-    int checked = -1;
-    for (int step = 0; step < 400000 && !app->mShutdown && app->mUpdateCount < 6000; ++step) {
-        app->mClock.Advance(1);
-        app->WaitForLoadingThread();
-        ASSERT_TRUE(app->ProcessStep(nullptr));
+    int acted = -1;
+    while (waiting != Picture::kDone && app->mUpdateCount < 6000) {
+        ASSERT_TRUE(app->Step()) << LumoTest::Joined(app->mLog);
         if (app->mShotTakenAt >= 0) {
             const int index = static_cast<int>(waiting);
             SCOPED_TRACE(std::string(kPictureNames[index]) + " at update " +
@@ -342,27 +277,22 @@ TEST_P(RealWindowPicturesTest, TheMenuTheMapAndThePlayScreenLookAsStoredInARealW
                           app->mShot);
             app->mShotTakenAt = -1;
             waiting = static_cast<Picture>(index + 1);
-            if (waiting == Picture::kDone) {
-                break;
+        }
+        if (app->mUpdateCount != acted) {
+            acted = app->mUpdateCount;
+            Picture ready = Picture::kDone;
+            if (script.Act(ready)) {
+                ASSERT_EQ(ready, waiting);
+                app->TakePictureAt(app->mUpdateCount + kPictureDelay[static_cast<int>(ready)]);
             }
         }
-        if (app->mUpdateCount == checked) {
-            continue;
-        }
-        checked = app->mUpdateCount;
-        Picture ready = Picture::kDone;
-        if (player.Act(ready)) {
-            ASSERT_EQ(ready, waiting);
-            app->TakePictureAt(app->mUpdateCount + kPictureDelay[static_cast<int>(ready)]);
-        }
     }
-    EXPECT_EQ(waiting, Picture::kDone) << "the run stopped at update " << app->mUpdateCount;
-    app->Quit();
+    EXPECT_EQ(waiting, Picture::kDone) << "the run stopped at update " << app->mUpdateCount << "\n"
+                                       << LumoTest::Joined(app->mLog);
+    app->Finish();
     // No question of the ending game may wait for an answer in a real window.
     app->SetWindowSystem(nullptr);
     app.reset();
-    Lumo::SetProgramArguments(0, nullptr);
-    Lumo::PlayerProfile::GetInstance().Reset();
 }
 
 }  // namespace
