@@ -20,12 +20,13 @@ std::string BedSceneXml(int bed) {
         "MinorVersion=\"0\" />\n<Shapes>\n    <Shape" +
         Attr("str_id", BedSceneName(bed)) + " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\"" +
         " y=\"0\">\n        <SubShapes>\n";
-    // Tufts in front of the bed's two ends, a different pair for each bed.
+    // Tufts at the foot of the bed's two ends (the bed stands on its foot),
+    // a different pair for each bed.
     const float sides[] = {-72.0f, 72.0f};
     for (int i = 0; i < 2; ++i) {
         xml += "            <Shape" + Attr("str_id", "grass_" + Num(1 + (bed + i) % 3)) +
                " item_type=\"0\" layer_idx=\"3\"" + Attr("id", Num(i + 1)) +
-               Attr("x", Num(sides[i])) + Attr("y", "40") + " draw_priority=\"1\" />\n";
+               Attr("x", Num(sides[i])) + Attr("y", "0") + " draw_priority=\"1\" />\n";
     }
     return xml + "        </SubShapes>\n    </Shape>\n</Shapes>\n";
 }

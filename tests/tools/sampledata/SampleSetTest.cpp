@@ -814,6 +814,11 @@ TEST_F(GardenSampleTest, EachGardenBedHasItsSceneOfCataloguePictures) {
             ASSERT_NE(entry, nullptr) << part->Attribute("str_id");
             EXPECT_NE(entry->image, nullptr) << part->Attribute("str_id");
         }
+        // The bed stands on its foot at the holder's place, as the devices do.
+        const Lumo::ImageEntry* bedPicture = catalogue.Find(name);
+        ASSERT_NE(bedPicture->image, nullptr);
+        EXPECT_EQ(bedPicture->offsetX, bedPicture->image->GetCelWidth() / 2);
+        EXPECT_EQ(bedPicture->offsetY, bedPicture->image->GetCelHeight());
     }
 }
 
