@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SpanRowsDrawingTest, ::testing::ValuesIn(kDra
                          });
 
 // Each of the triangle row routines on its own, with walks that leave the
-// texture on every side and vertex colours beyond 0..255.
+// texture on every side, walks one texel per pixel, and vertex colours beyond
+// 0..255.
 TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
     std::mt19937 random(77);
     for (const Kernels* fast : FastTables()) {
@@ -243,7 +244,18 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
                 const SpanColor color{
                     static_cast<int>(random() % 256), static_cast<int>(random() % 256),
                     static_cast<int>(random() % 256), static_cast<int>(random() % 256)};
-                const int count = static_cast<int>(random() % 40);
+                int count = static_cast<int>(random() % 40);
+                if (trial % 3 == 0) {
+                    // One texel per pixel along a texture row, as untransformed
+                    // blits draw: mostly inside the texture, sometimes past its edges.
+                    walk.mDu = 65536;
+                    walk.mDv = 0;
+                    walk.mU = static_cast<int32_t>(random() % (width * 65536));
+                    walk.mV = static_cast<int32_t>(random() % (height * 65536));
+                    if (trial % 2 == 0) {
+                        count = 1 + static_cast<int>(random() % (width - (walk.mU >> 16)));
+                    }
+                }
                 const auto dest = RandomPixels(random, count + 2, random() % 2 == 0);
                 std::vector<uint32_t> expected = dest, actual = dest;
                 SpanRows::Scalar().mTriangle[index](expected.data() + 1, count, walk, texture,

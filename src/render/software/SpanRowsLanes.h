@@ -336,16 +336,27 @@ LUMO_LANES_INLINE VU ClampBytes(VI fixed8_16) {
     return reinterpret_cast<VU>(ClampInts(fixed8_16 >> 16, 0, 255));
 }
 
-template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
+// With Straight set, the row walks one texel per pixel along one texture row
+// without leaving it (see StraightRun), so its nearest texels are the next
+// pixels of mRun, loaded as they lie instead of gathered.
+template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888,
+          bool Straight = false>
 struct TriangleGroup {
     const SpanTexture& mTexture;
     const SpanColor& mColor;
     Walker mU, mV, mAlpha, mRed, mGreen, mBlue;
+    const uint32_t* mRun = nullptr;
 
     LUMO_LANES_INLINE VU operator()(VU d, int valid) {
-        const VI u = mU.Next(valid);
-        const VI v = mV.Next(valid);
-        VU texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+        VU texel;
+        if constexpr (Straight) {
+            texel = valid == kLanes ? Load(mRun) : LoadFirst(mRun, valid);
+            mRun += kLanes;
+        } else {
+            const VI u = mU.Next(valid);
+            const VI v = mV.Next(valid);
+            texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+        }
         if constexpr (VertexColors) {
             texel = Pack(Modulate(texel >> 24, ClampBytes(mAlpha.Next(valid))),
                          Modulate(Byte(texel, 16), ClampBytes(mRed.Next(valid))),
@@ -361,9 +372,39 @@ struct TriangleGroup {
     }
 };
 
+// The texels of a nearest-sampled row that steps exactly one texel right per
+// pixel along one texture row and stays inside the texture (so no clamping
+// applies): they lie side by side from the returned pixel on. Null for any
+// other row. Untransformed matrix blits and sprites draw such rows.
+LUMO_LANES_INLINE const uint32_t* StraightRun(const TriangleWalk& walk, const SpanTexture& texture,
+                                              int count) {
+    if (walk.mDu != 65536 || walk.mDv != 0 || walk.mU < 0 || walk.mV < 0 ||
+        walk.mV > texture.mMaxV ||
+        static_cast<int64_t>(walk.mU) + static_cast<int64_t>(count - 1) * 65536 > texture.mMaxU) {
+        return nullptr;
+    }
+    return texture.mPixels + static_cast<size_t>(walk.mV >> 16) * texture.mWidth + (walk.mU >> 16);
+}
+
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                       const SpanTexture& texture, const SpanColor& color) {
+    if constexpr (!Linear) {
+        if (const uint32_t* run = count > 0 ? StraightRun(walk, texture, count) : nullptr) {
+            TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                texture,
+                color,
+                Walker(walk.mU, walk.mDu),
+                Walker(walk.mV, walk.mDv),
+                Walker(walk.mAlpha, walk.mDAlpha),
+                Walker(walk.mRed, walk.mDRed),
+                Walker(walk.mGreen, walk.mDGreen),
+                Walker(walk.mBlue, walk.mDBlue),
+                run};
+            EachGroup(dest, count, group);
+            return;
+        }
+    }
     TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888> group{
         texture,
         color,
