@@ -253,6 +253,7 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
                     walk.mU = static_cast<int32_t>(random() % (width * 65536));
                     walk.mV = static_cast<int32_t>(random() % (height * 65536));
                     if (trial % 2 == 0) {
+                        // Up to the last texel, whose clamped positions name it too.
                         count = 1 + static_cast<int>(random() % (width - (walk.mU >> 16)));
                     }
                 }

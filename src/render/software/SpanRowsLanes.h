@@ -314,7 +314,9 @@ LUMO_LANES_INLINE VU Compose(VU d, VU s) {
             return Select(clear, d, s);
         }
         VU out;
-        if constexpr (Dest888) {
+        // Over an opaque destination the general blend's weight is a itself
+        // (A = 255), so the division drops out.
+        if (Dest888 || !AnyLane(reinterpret_cast<VI>(~d & 0xFF000000))) {
             const VU na = 256 - a;
             out = Pack(VU{} + 255, (Byte(d, 16) * na + Byte(s, 16) * a) >> 8,
                        (Byte(d, 8) * na + Byte(s, 8) * a) >> 8,
@@ -373,14 +375,16 @@ struct TriangleGroup {
 };
 
 // The texels of a nearest-sampled row that steps exactly one texel right per
-// pixel along one texture row and stays inside the texture (so no clamping
-// applies): they lie side by side from the returned pixel on. Null for any
-// other row. Untransformed matrix blits and sprites draw such rows.
+// pixel along one texture row and never reaches a texel the clamping would
+// change (a position past the last texel's start still names the last texel):
+// they lie side by side from the returned pixel on. Null for any other row.
+// Untransformed matrix blits and sprites draw such rows.
 LUMO_LANES_INLINE const uint32_t* StraightRun(const TriangleWalk& walk, const SpanTexture& texture,
                                               int count) {
-    if (walk.mDu != 65536 || walk.mDv != 0 || walk.mU < 0 || walk.mV < 0 ||
-        walk.mV > texture.mMaxV ||
-        static_cast<int64_t>(walk.mU) + static_cast<int64_t>(count - 1) * 65536 > texture.mMaxU) {
+    const int64_t endU = (static_cast<int64_t>(texture.mMaxU >> 16) + 1) << 16;
+    const int64_t endV = (static_cast<int64_t>(texture.mMaxV >> 16) + 1) << 16;
+    if (walk.mDu != 65536 || walk.mDv != 0 || walk.mU < 0 || walk.mV < 0 || walk.mV >= endV ||
+        static_cast<int64_t>(walk.mU) + static_cast<int64_t>(count - 1) * 65536 >= endU) {
         return nullptr;
     }
     return texture.mPixels + static_cast<size_t>(walk.mV >> 16) * texture.mWidth + (walk.mU >> 16);
