@@ -508,6 +508,12 @@ bool MemoryImage::BuildPalette(const uint32_t* pixels, int width, int height, ui
     int known = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t colour = pixels[i];
+        // Pictures are mostly runs of one colour (clear surroundings above
+        // all): a pixel like the one before takes its index without a search.
+        if (i > 0 && colour == pixels[i - 1]) {
+            indices[i] = indices[i - 1];
+            continue;
+        }
         uint32_t* end = sortedColours + known;
         uint32_t* place = std::lower_bound(sortedColours, end, colour);
         const int position = static_cast<int>(place - sortedColours);
