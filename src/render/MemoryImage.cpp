@@ -212,6 +212,32 @@ uint32_t* MemoryImage::AccessPixels() {
     return mBits;
 }
 
+const int32_t* MemoryImage::GetRowSpans() {
+    if (mBits == nullptr) {
+        return nullptr;
+    }
+    if (mRowSpansCount == mBitsChangedCount &&
+        mRowSpans.size() == static_cast<size_t>(mHeight) * 2) {
+        return mRowSpans.data();
+    }
+    mRowSpans.assign(static_cast<size_t>(mHeight) * 2, 0);
+    for (int y = 0; y < mHeight; ++y) {
+        const uint32_t* row = mBits + static_cast<size_t>(y) * mWidth;
+        int first = 0;
+        int end = mWidth;
+        while (first < end && (row[first] >> 24) == 0) {
+            ++first;
+        }
+        while (end > first && (row[end - 1] >> 24) == 0) {
+            --end;
+        }
+        mRowSpans[2 * static_cast<size_t>(y)] = first < end ? first : 0;
+        mRowSpans[2 * static_cast<size_t>(y) + 1] = first < end ? end : 0;
+    }
+    mRowSpansCount = mBitsChangedCount;
+    return mRowSpans.data();
+}
+
 void MemoryImage::FlagBitsChanged() {
     ++mBitsChangedCount;
     mBitsChanged = true;

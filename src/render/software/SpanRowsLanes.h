@@ -395,17 +395,30 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                       const SpanTexture& texture, const SpanColor& color) {
     if constexpr (!Linear) {
         if (const uint32_t* run = count > 0 ? StraightRun(walk, texture, count) : nullptr) {
+            int skip = 0;
+            if ((Blended || Additive) && texture.mRowSpans != nullptr) {
+                // A clear texel leaves its pixel as it is in every blending
+                // mode (a tint or vertex colour keeps its alpha 0), so the
+                // row's clear ends are left out.
+                const int32_t* span = texture.mRowSpans + 2 * (walk.mV >> 16);
+                const int column = walk.mU >> 16;
+                skip = std::max(0, span[0] - column);
+                count = std::min(count, span[1] - column) - skip;
+                if (count <= 0) {
+                    return;
+                }
+            }
             TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
                 texture,
                 color,
                 Walker(walk.mU, walk.mDu),
                 Walker(walk.mV, walk.mDv),
-                Walker(walk.mAlpha, walk.mDAlpha),
-                Walker(walk.mRed, walk.mDRed),
-                Walker(walk.mGreen, walk.mDGreen),
-                Walker(walk.mBlue, walk.mDBlue),
-                run};
-            EachGroup(dest, count, group);
+                Walker(walk.mAlpha + skip * walk.mDAlpha, walk.mDAlpha),
+                Walker(walk.mRed + skip * walk.mDRed, walk.mDRed),
+                Walker(walk.mGreen + skip * walk.mDGreen, walk.mDGreen),
+                Walker(walk.mBlue + skip * walk.mDBlue, walk.mDBlue),
+                run + skip};
+            EachGroup(dest + skip, count, group);
             return;
         }
     }
