@@ -86,7 +86,9 @@ public:
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
             new Lumo::GUI::DefaultGUIResourceSet());
         Lumo::SetProgramArguments(0, nullptr);
+        // A reset keeps the hints option; later tests expect the first one.
         PlayerProfile::GetInstance().Reset();
+        PlayerProfile::GetInstance().mShowHints = false;
     }
     DamagedGame& operator*() { return *mApp; }
     DamagedGame* operator->() { return mApp.get(); }
