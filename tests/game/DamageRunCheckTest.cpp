@@ -8,13 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "../app/AppTestSupport.h"
+#include "GameRunSupport.h"
 #include "StartPageSupport.h"
-#include "TempDir.h"
 #include "game/ChangePlayer.h"
 #include "game/Comix.h"
-#include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
@@ -22,103 +21,36 @@
 #include "game/StartLevelDlg.h"
 #include "game/WindowManager.h"
 #include "platform/files/UserFolders.h"
-#include "platform/window/WindowMessages.h"
-#include "widgets/WidgetManager.h"
-#include "widgets/gui/DefaultGUIResourceSet.h"
-#include "widgets/gui/GUIResourceSet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace Msg = Lumo::Platform::Msg;
 using Lumo::GameApp;
 using Lumo::PlayerProfile;
+using LumoTest::ObservedGame;
 
-class DamagedGame : public GameApp {
-public:
-    DamagedGame() { SetClock(&mClock); }
-
-    // Steps the game until the condition holds; false when it never does.
-    template <typename Condition>
-    bool RunUntil(Condition condition, int maxSteps = 60000) {
-        for (int step = 0; step < maxSteps && !mShutdown; ++step) {
-            mClock.Advance(10);
-            WaitForLoadingThread();
-            if (!ProcessStep(nullptr)) {
-                return false;
-            }
-            if (condition()) {
-                return true;
-            }
-        }
-        return false;
-    }
-    bool Shown(Lumo::Widget* widget) { return mWidgetManager->HasChild(widget); }
-    void PressEnter() {
-        mInputQueue.Append({0, Msg::KeyDown, 13, 0});
-        mInputQueue.Append({0, Msg::KeyUp, 13, 0});
-    }
-    void Click(const Lumo::Point& at) {
-        const uint32_t where = Lumo::Platform::MakeLParam(at.mX, at.mY);
-        mInputQueue.Append({0, Msg::MouseMove, 0, where});
-        mInputQueue.Append({0, Msg::LButtonDown, 0, where});
-        mInputQueue.Append({0, Msg::LButtonUp, 0, where});
-    }
-
-    LumoTest::FakeClock mClock;
-};
-
-// One start of the game: from StartUp to Quit, arguments set and unset.
-class GameRun {
-public:
-    explicit GameRun(const std::string& dataFolder = {}) {
-        mChangeDir = "-changedir=" + dataFolder;
-        const char* argv[] = {"fenwold", mChangeDir.c_str()};
-        Lumo::SetProgramArguments(dataFolder.empty() ? 1 : 2, argv);
-        mApp = std::make_unique<DamagedGame>();
-        mApp->StartUp();
-    }
-    ~GameRun() {
-        mApp->Quit();
-        mApp.reset();
-        // The game's control skin borrows the fonts of the application just
-        // gone: later tests get the plain skin.
-        Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
-            new Lumo::GUI::DefaultGUIResourceSet());
-        Lumo::SetProgramArguments(0, nullptr);
-        // A reset keeps the hints option; later tests expect the first one.
-        PlayerProfile::GetInstance().Reset();
-        PlayerProfile::GetInstance().mShowHints = false;
-    }
-    DamagedGame& operator*() { return *mApp; }
-    DamagedGame* operator->() { return mApp.get(); }
-
-private:
-    std::string mChangeDir;
-    std::unique_ptr<DamagedGame> mApp;
-};
-
-bool SampleDataBuilt() {
-    return std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good();
+// One start of the game on the fake clock, ten milliseconds a step.
+std::unique_ptr<ObservedGame> StartGame(const std::vector<std::string>& switches = {}) {
+    auto game = std::make_unique<ObservedGame>(switches);
+    game->mStepMs = 10;
+    game->StartUp();
+    return game;
 }
 
 TEST(DamageRunCheckTest, APlayerFileCutShortIsKeptAsideReportedAndThePlayerStartsAnew) {
-    if (!SampleDataBuilt()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
-    const fs::path folder = home / "data/Omberlu/Fenwold";
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
+    const fs::path folder = home.GameFolder();
     // Some player exists: the very first start would switch to full screen.
-    LumoTest::WriteFile(folder / "Ann.pfl", "");
+    home.AddPlayer("Ann");
+    LumoTest::ResetProfile();
     PlayerProfile& profile = PlayerProfile::GetInstance();
-    profile.Reset();
     std::string cut;
     {
         // Tester plays a while: a won level and money in the file, and the
         // game remembers Tester as the last player.
-        GameRun run;
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(run->GetMainMenuScreen()); }));
+        auto run = StartGame();
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(run->GetMainMenuScreen()); }));
         ASSERT_TRUE(profile.Load(L"Tester"));
         run->StoreSettingString("Tester", Lumo::ChangePlayer::kLastPlayerSetting);
         Lumo::LevelStats win;
@@ -132,11 +64,13 @@ TEST(DamageRunCheckTest, APlayerFileCutShortIsKeptAsideReportedAndThePlayerStart
         cut = whole.substr(0, whole.size() / 2);
     }
     LumoTest::WriteFile(folder / "Tester.pfl", cut);
+    // Each start is a new program: no player chosen yet.
+    LumoTest::ResetProfile();
 
     testing::internal::CaptureStderr();
     {
-        GameRun run;
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(run->GetMainMenuScreen()); }));
+        auto run = StartGame();
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(run->GetMainMenuScreen()); }));
         const std::string reported = testing::internal::GetCapturedStderr();
         EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos) << reported;
         // Tester is loaded without asking, as a new player.
@@ -147,8 +81,8 @@ TEST(DamageRunCheckTest, APlayerFileCutShortIsKeptAsideReportedAndThePlayerStart
         // On the map the new player gets the start comic and the first land.
         run->OnMainMenuButton(0);
         Lumo::MapScreen* map = run->GetMapScreen();
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(map); }));
-        ASSERT_TRUE(run->RunUntil([&] { return map->HasChild(map->GetComix()); }, 600));
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(map); }));
+        ASSERT_TRUE(run->StepUntil([&] { return map->HasChild(map->GetComix()); }, 600));
         EXPECT_FALSE(profile.IsLevelWon(0));
     }
     // The damaged bytes are kept as they were, and a new file stands in
@@ -157,10 +91,11 @@ TEST(DamageRunCheckTest, APlayerFileCutShortIsKeptAsideReportedAndThePlayerStart
     EXPECT_FALSE(fs::exists(folder / "Tester.pfl.corrupt.2"));
     const std::string fresh = LumoTest::ReadFile(folder / "Tester.pfl");
     EXPECT_NE(fresh.find("<player"), std::string::npos);
+    LumoTest::ResetProfile();
     testing::internal::CaptureStderr();
     {
-        GameRun run;
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(run->GetMainMenuScreen()); }));
+        auto run = StartGame();
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(run->GetMainMenuScreen()); }));
         EXPECT_EQ(profile.GetName(), L"Tester");
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("could not be read"), std::string::npos);
@@ -172,11 +107,8 @@ TEST(DamageRunCheckTest, APlayerFileCutShortIsKeptAsideReportedAndThePlayerStart
 class MissingPropertyRunCheckTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MissingPropertyRunCheckTest, ALevelPlaysToItsEndAndTheMapComesBack) {
-    if (!SampleDataBuilt()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
     const fs::path data = home / "game";
     const fs::path built = Lumo::Platform::ProgramFolder();
     fs::create_directories(data);
@@ -186,45 +118,47 @@ TEST_P(MissingPropertyRunCheckTest, ALevelPlaysToItsEndAndTheMapComesBack) {
     ASSERT_TRUE(fs::remove(data / GetParam()));
     // The first level ends after a few seconds, so the run gets to its end.
     std::string levels = LumoTest::ReadFile(data / "properties/levels.xml");
-    const std::string firstTask = "<Task score=\"200\" time=\"120\" />";
-    ASSERT_NE(levels.find(firstTask), std::string::npos);
-    levels.replace(levels.find(firstTask), firstTask.size(), "<Task score=\"0\" time=\"8\" />");
+    const size_t task = levels.find("<Task ");
+    ASSERT_NE(task, std::string::npos);
+    const size_t taskEnd = levels.find("/>", task);
+    ASSERT_NE(taskEnd, std::string::npos);
+    levels.replace(task, taskEnd + 2 - task, "<Task score=\"0\" time=\"8\" />");
     LumoTest::WriteFile(data / "properties/levels.xml", levels);
 
-    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+    home.AddPlayer("Ann");
+    LumoTest::ResetProfile();
     PlayerProfile& profile = PlayerProfile::GetInstance();
-    profile.Reset();
     const fs::path before = fs::current_path();
     {
-        GameRun run(data.string());
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(run->GetMainMenuScreen()); }));
+        auto run = StartGame({"-changedir=" + data.string()});
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(run->GetMainMenuScreen()); }));
         ASSERT_TRUE(profile.Load(L"Tester"));
         run->OnMainMenuButton(0);
         Lumo::MapScreen* map = run->GetMapScreen();
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(map); }));
-        run->RunUntil([] { return false; }, 100);
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(map); }));
+        run->StepUpdates(100);
         map->SetChosenLevel(0);
         run->EndScreen(GameApp::kMapScreen);
         Lumo::GameScreen* play = run->GetGameScreen();
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(play); }));
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(play); }));
         // The start page is closed with its OK button, hints with Enter.
-        ASSERT_TRUE(run->RunUntil([&] {
+        ASSERT_TRUE(run->StepUntil([&] {
             Lumo::StartLevelDlg* start = LumoTest::OpenStartPage();
             return start != nullptr && start->mVisible && start->IsAppearComplete();
         }));
-        run->Click(LumoTest::StartPageOkCentre(*LumoTest::OpenStartPage()));
-        ASSERT_TRUE(run->RunUntil([&] {
-            if (run->FindDialog(Lumo::GameScreen::kHintDialogId) != nullptr &&
-                run->mUpdateCount % 20 == 0) {
-                run->PressEnter();
+        LumoTest::GardenPlayer player(*run);
+        ASSERT_TRUE(player.PressStartPageOk());
+        ASSERT_TRUE(run->StepUntil([&] {
+            if (run->mUpdateCount % 20 == 0) {
+                player.CloseHint();
             }
             return play->GetLevelState() != Lumo::GameScreen::kLevelRunning;
         }));
         EXPECT_EQ(play->GetLevelState(), Lumo::GameScreen::kLevelWon);
-        run->RunUntil([] { return false; }, 300);
+        run->StepUpdates(300);
         run->EndScreen(GameApp::kPlayScreen);
-        ASSERT_TRUE(run->RunUntil([&] { return run->Shown(map); }));
-        run->RunUntil([] { return false; }, 100);
+        ASSERT_TRUE(run->StepUntil([&] { return run->Shows(map); }));
+        run->StepUpdates(100);
         EXPECT_TRUE(profile.IsLevelWon(0));
     }
     fs::current_path(before);
