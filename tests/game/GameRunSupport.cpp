@@ -731,6 +731,13 @@ bool GardenPlayer::ClickStatisticWayOn() {
     if (statistic == nullptr || !statistic->IsAppearComplete()) {
         return false;
     }
+    // The notice of new garden items stands in for the window: taken, it
+    // leads to the map.
+    const Lumo::NewUpgradeDialog* notice = statistic->GetNotice();
+    if (mGame.GetGameScreen()->HasChild(notice)) {
+        ClickOn(*notice->GetOkButton());
+        return true;
+    }
     for (const Lumo::GameButton* way :
          {statistic->GetMapButton(), statistic->GetNextButton(), statistic->GetReplayButton()}) {
         if (way != nullptr) {

@@ -208,8 +208,9 @@ public:
     // A bought map item waiting for its slot goes where an item of its
     // purpose stands.
     bool PlaceWaitingItem();
-    // The statistics' way on: the map, else the next level (while a forced
-    // item waits), else the replay.
+    // The statistics' way on: their notice of new garden items taken, else
+    // the map, else the next level (while a forced item waits), else the
+    // replay.
     bool ClickStatisticWayOn();
 
 private:
