@@ -99,12 +99,16 @@ int PlayerProfile::ReadFile(const std::string& path) {
     }
     bytes.resize(static_cast<size_t>(in.gcount()));
     TiXmlDocument document(false);
-    if (!document.LoadFromMemory(bytes.data(), bytes.size())) {
+    // A file cut short can still parse (a lone "<" does): without its
+    // "player" element it is no profile, and is kept aside like any damage.
+    const TiXmlElement* root = nullptr;
+    if (document.LoadFromMemory(bytes.data(), bytes.size())) {
+        root = document.FirstChildElement("player");
+    }
+    if (root == nullptr) {
         return -1;
     }
-    if (const TiXmlElement* root = document.FirstChildElement("player")) {
-        ReadDocument(*root);
-    }
+    ReadDocument(*root);
     return 1;
 }
 

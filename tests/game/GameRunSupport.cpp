@@ -5,6 +5,9 @@
 
 #include "StartPageSupport.h"
 #include "catalog/ResCatalog.h"
+#include "game/Comix.h"
+#include "game/ConfigMgr.h"
+#include "game/DynamicComix.h"
 #include "game/FallingItems.h"
 #include "game/GameButton.h"
 #include "game/GameScreen.h"
@@ -16,6 +19,7 @@
 #include "game/MapScreen.h"
 #include "game/NewUpgradeDialog.h"
 #include "game/PestsInfest.h"
+#include "game/ShopCatalogue.h"
 #include "game/ShopScreen.h"
 #include "game/StatisticWindow.h"
 #include "game/WindowManager.h"
@@ -433,7 +437,7 @@ void GardenPlayer::Plan(int x, int y, int clicks) {
     mClickAt = mGame.mUpdateCount + 2;
 }
 
-void GardenPlayer::Garden() {
+void GardenPlayer::Garden(bool thorough) {
     const int update = mGame.mUpdateCount;
     Lumo::GameScreen* screen = mGame.GetGameScreen();
     if (update == mLastUpdate || !mGame.Shows(screen)) {
@@ -456,7 +460,7 @@ void GardenPlayer::Garden() {
         mClickAt = -1;
         return;
     }
-    if (mClickAt >= 0 || update % 25 != 0) {
+    if (mClickAt >= 0 || (!thorough && update % 25 != 0)) {
         return;
     }
     int x = 0;
@@ -465,6 +469,14 @@ void GardenPlayer::Garden() {
         if (start->mVisible && start->IsAppearComplete()) {
             const Lumo::Point ok = StartPageOkCentre(*start);
             Plan(ok.mX, ok.mY, 1);
+        }
+    } else if (thorough) {
+        if (FindPest(*screen, x, y) || FindShape(*screen, kRipeFruitRank, x, y)) {
+            Plan(x, y, 1);
+        } else if (FindLeaf(*screen, x, y)) {
+            Plan(x, y, 2);
+        } else if (FindShape(*screen, kWitheredRank, x, y)) {
+            Plan(x, y, 1);
         }
     } else if (FindRipeFruit(*screen, x, y)) {
         Plan(x, y, 1);
@@ -476,6 +488,73 @@ void GardenPlayer::Garden() {
 }
 
 namespace {
+
+constexpr int kRipeFruitRank = GardenPlayer::kRipeFruitRank;
+constexpr int kWitheredRank = GardenPlayer::kWitheredRank;
+// Updates before a clicked shape is aimed at again.
+constexpr int kRetryAfter = 150;
+
+int RankOf(Lumo::tshape& shape) {
+    if (!shape.is_clickable()) {
+        return 0;
+    }
+    if (shape.get_kind() == Lumo::tshape::kFruit) {
+        auto* fruit = dynamic_cast<Lumo::tfruit*>(&shape);
+        return fruit != nullptr && fruit->get_step() == Lumo::tfruit::kStepCount - 1
+                   ? kRipeFruitRank
+                   : 0;
+    }
+    const bool clearable =
+        (shape.get_kind() == Lumo::tshape::kLeaf && !shape.Has(Lumo::tshape::kDetached)) ||
+        (shape.get_kind() == Lumo::tshape::kBranch && !shape.Has(Lumo::tshape::kStopped));
+    return clearable && shape.is_withered() ? kWitheredRank : 0;
+}
+
+// The shape a pointer at the point of the level picks, as the play screen
+// does: of the clickable shapes whose picture holds the point, the one whose
+// place is nearest.
+Lumo::tshape* PickedAt(const Lumo::LumoVector2& point,
+                       const std::vector<Lumo::tshape*>& clickable) {
+    Lumo::tshape* picked = nullptr;
+    float best = 0.0f;
+    for (Lumo::tshape* candidate : clickable) {
+        Lumo::timg* image = candidate->get_drawable().get_current();
+        if (candidate->get_kind() == Lumo::tshape::kLeafBud || image == nullptr ||
+            !image->hit_test(point)) {
+            continue;
+        }
+        const Lumo::LumoVector2 place = candidate->get_world_position_2d();
+        const float distance =
+            (place.x - point.x) * (place.x - point.x) + (place.y - point.y) * (place.y - point.y);
+        if (picked == nullptr || distance < best) {
+            picked = candidate;
+            best = distance;
+        }
+    }
+    return picked;
+}
+
+// A point of the shape's picture, from its middle outwards, where the
+// pointer picks the shape.
+bool AimAt(Lumo::tshape& shape, const std::vector<Lumo::tshape*>& clickable,
+           Lumo::LumoVector2& point) {
+    Lumo::timg* image = shape.get_drawable().get_current();
+    if (image == nullptr) {
+        return false;
+    }
+    const Lumo::ImageBounds bounds = image->get_bounds();
+    constexpr int kGrid = 5;
+    for (int i = 0; i < kGrid * kGrid; ++i) {
+        const int gx = (i % kGrid + kGrid / 2) % kGrid;
+        const int gy = (i / kGrid + kGrid / 2) % kGrid;
+        point = Lumo::LumoVector2(bounds.x + bounds.width * (gx + 0.5f) / kGrid,
+                                  bounds.y + bounds.height * (gy + 0.5f) / kGrid);
+        if (PickedAt(point, clickable) == &shape) {
+            return true;
+        }
+    }
+    return false;
+}
 
 Lumo::LumoVector2 OnScreen(Lumo::GameScreen& screen, const Lumo::LumoVector2& at, int layer) {
     Lumo::TLevelMgr* levels = screen.GetLevelMgr();
@@ -533,6 +612,139 @@ bool GardenPlayer::FindPest(Lumo::GameScreen& screen, int& x, int& y) {
         if (pest->is_active() && at.x > 20.0f && at.x < 780.0f && at.y > 40.0f) {
             x = static_cast<int>(at.x);
             y = static_cast<int>(at.y);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GardenPlayer::FindShape(Lumo::GameScreen& screen, int minRank, int& x, int& y) {
+    const int update = mGame.mUpdateCount;
+    for (auto it = mTried.begin(); it != mTried.end();) {
+        it = update - it->second >= kRetryAfter ? mTried.erase(it) : std::next(it);
+    }
+    Lumo::TLevelMgr* levels = screen.GetLevelMgr();
+    Lumo::tworld& world = levels->GetWorld();
+    std::vector<Lumo::tshape*> clickable;
+    std::vector<Lumo::tshape*> shapes;
+    for (int i = 0; i < world.get_tree_item_count(); ++i) {
+        Lumo::tshape* trunk = world.get_tree_item(i)->get_tree().get_trunk();
+        Lumo::tshape::collect_clickable(trunk, clickable);
+        Lumo::tshape::collect_all(trunk, shapes);
+    }
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](Lumo::tshape* a, Lumo::tshape* b) { return RankOf(*a) > RankOf(*b); });
+    for (Lumo::tshape* shape : shapes) {
+        Lumo::LumoVector2 point;
+        if (RankOf(*shape) < minRank || mTried.count(shape) != 0 ||
+            !AimAt(*shape, clickable, point)) {
+            continue;
+        }
+        mTried[shape] = update;
+        const Lumo::LumoVector2 at = OnScreen(screen, point, levels->GetDefaultLayerIdx());
+        x = static_cast<int>(at.x);
+        y = static_cast<int>(at.y);
+        return true;
+    }
+    return false;
+}
+
+bool GardenPlayer::ClickThroughMapComic() {
+    Lumo::MapScreen* map = mGame.GetMapScreen();
+    if (map->HasChild(map->GetDynamicComix())) {
+        Click(400, 300);
+        return true;
+    }
+    Lumo::Comix* comix = map->GetComix();
+    if (!map->HasChild(comix)) {
+        return false;
+    }
+    for (const Lumo::ButtonWidget* button : {comix->GetNextButton(), comix->GetEndButton()}) {
+        if (comix->HasChild(button) && button->mVisible) {
+            ClickOn(*button);
+            return true;
+        }
+    }
+    Click(400, 300);
+    return true;
+}
+
+bool GardenPlayer::TendShop(const Lumo::ShopScreen& shop) {
+    const Lumo::ShopItem* forced =
+        Lumo::PlayerProfile::GetInstance().FindFirstForcedItem(shop.GetKind());
+    const Lumo::ShopItem* selected = shop.GetSelectedShopItem();
+    if (forced == nullptr) {
+        ClickOn(*shop.GetCloseButton());
+        return true;
+    }
+    if (selected != nullptr && selected->name == forced->name) {
+        if (shop.GetBuyButton()->mDisabled) {
+            return false;
+        }
+        ClickOn(*shop.GetBuyButton());
+        return true;
+    }
+    const Lumo::ShopCatalogue* catalogue = shop.GetKind() == Lumo::ShopScreen::kMapShop
+                                               ? Lumo::ConfigMgr::CurrentMapShop()
+                                               : Lumo::ConfigMgr::CurrentGameShop();
+    const int page = catalogue != nullptr ? catalogue->FindPageOfType(*forced) : -1;
+    if (page < 0 || page >= static_cast<int>(shop.GetBookmarks().size())) {
+        return false;
+    }
+    const Lumo::Point origin = shop.GetAbsolutePos();
+    if (page != shop.GetCurrentPage()) {
+        const Lumo::ShopBookmark& mark = shop.GetBookmarks()[page];
+        Click(origin.mX + mark.x + 4, origin.mY + mark.y + 4);
+        return true;
+    }
+    for (int i = 0; i < static_cast<int>(shop.GetSlots().size()); ++i) {
+        const Lumo::ShopItem* item = catalogue->GetItem(page, i);
+        if (item != nullptr && item->name == forced->name) {
+            const Lumo::ShopListSlot& slot = shop.GetSlots()[i];
+            Click(origin.mX + slot.x + 4, origin.mY + slot.y + 4);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GardenPlayer::PlaceWaitingItem() {
+    Lumo::MapScreen* map = mGame.GetMapScreen();
+    const Lumo::ShopItem* item = map->GetPlacingItem();
+    if (item == nullptr) {
+        return false;
+    }
+    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    for (const Lumo::MapLayout::SlotPos& slot : map->GetSlots()) {
+        const Lumo::ShopItem* there = profile.FindGardenItem(slot.id);
+        if (there != nullptr && there->purp == item->purp) {
+            Click(slot.x, slot.y);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GardenPlayer::ClickStatisticWayOn() {
+    auto* statistic =
+        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    if (statistic == nullptr || !statistic->IsAppearComplete()) {
+        return false;
+    }
+    // The notice of new garden items stands in for the window: taken, it
+    // leads to the map.
+    const Lumo::NewUpgradeDialog* notice = statistic->GetNotice();
+    if (mGame.GetGameScreen()->HasChild(notice)) {
+        ClickOn(*notice->GetOkButton());
+        return true;
+    }
+    for (const Lumo::GameButton* way :
+         {statistic->GetMapButton(), statistic->GetNextButton(), statistic->GetReplayButton()}) {
+        if (way != nullptr) {
+            if (!way->mVisible) {
+                return false;
+            }
+            ClickOn(*way);
             return true;
         }
     }

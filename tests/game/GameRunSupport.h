@@ -20,6 +20,7 @@
 namespace Lumo {
 class GameScreen;
 class MapScreen;
+class ShopScreen;
 class Widget;
 }  // namespace Lumo
 
@@ -160,6 +161,11 @@ bool OpaquePointOf(const Lumo::MapScreen& map, int levelIndex, int& x, int& y);
 // first. Nothing depends on timing luck: every act is tied to update counts.
 class GardenPlayer {
 public:
+    // What the thorough gardener clicks on a tree: a ripe fruit, or a
+    // withered leaf or branch to clear it.
+    static constexpr int kRipeFruitRank = 2;
+    static constexpr int kWitheredRank = 1;
+
     explicit GardenPlayer(ObservedGame& game) : mGame(game) {}
 
     void Key(uint32_t code);
@@ -187,8 +193,25 @@ public:
 
     // Tends the level, once per update: closes hints (every 50 updates),
     // presses the start page's OK, clicks ripe fruit, double-clicks falling
-    // leaves (they fly to waiting buds) and clicks pests in view.
-    void Garden();
+    // leaves (they fly to waiting buds) and clicks pests in view. The
+    // thorough gardener looks on every update, aims at the point of a
+    // shape's picture the pointer really picks, goes for pests first and
+    // clears withered leaves and branches when nothing else waits.
+    void Garden(bool thorough = false);
+
+    // The campaign's verbs. The map's comic is clicked on: its next or end
+    // button, or the picture.
+    bool ClickThroughMapComic();
+    // In an open shop the forced item is chosen and bought; without one
+    // the shop is closed.
+    bool TendShop(const Lumo::ShopScreen& shop);
+    // A bought map item waiting for its slot goes where an item of its
+    // purpose stands.
+    bool PlaceWaitingItem();
+    // The statistics' way on: their notice of new garden items taken, else
+    // the map, else the next level (while a forced item waits), else the
+    // replay.
+    bool ClickStatisticWayOn();
 
 private:
     void Append(uint32_t kind, int x, int y);
@@ -196,6 +219,9 @@ private:
     bool FindRipeFruit(Lumo::GameScreen& screen, int& x, int& y);
     bool FindLeaf(Lumo::GameScreen& screen, int& x, int& y);
     bool FindPest(Lumo::GameScreen& screen, int& x, int& y);
+    // Of the clickable shapes of at least the rank (see RankOf), the first
+    // not clicked lately that can be aimed at.
+    bool FindShape(Lumo::GameScreen& screen, int minRank, int& x, int& y);
 
     ObservedGame& mGame;
     int mLastUpdate = -1;
@@ -203,6 +229,9 @@ private:
     int mX = 0;
     int mY = 0;
     int mClicks = 0;
+    // The update each shape was last clicked at by the thorough gardener:
+    // a shape the click does not clear is left alone a while.
+    std::map<const void*, int> mTried;
 };
 
 }  // namespace LumoTest

@@ -271,6 +271,37 @@ TEST_F(PlayerProfileTest, ACorruptProfileIsKeptAsideNeverOverAnEarlierCopy) {
     EXPECT_EQ(ReadData("Tester.pfl.corrupt.2"), std::string("\0\xff garbage", 10));
 }
 
+// A file cut short anywhere (a crash or a full disk while it was copied)
+// is never taken for a profile: it is kept aside whole and the player starts
+// anew from the new-player state.
+TEST_F(PlayerProfileTest, AProfileCutShortAnywhereIsKeptAsideAndThePlayerStartsAnew) {
+    ASSERT_TRUE(Profile().Load(L"Tester"));
+    Profile().mMoney = 1234;
+    LevelStats record;
+    record.total = 777;
+    Profile().mLevelRecords[0] = record;
+    ASSERT_TRUE(Profile().Save());
+    const std::string whole = ReadData("Tester.pfl");
+    const size_t end = whole.rfind('>');
+    ASSERT_NE(end, std::string::npos);
+    for (size_t length = 0; length <= end; ++length) {
+        SCOPED_TRACE("cut after " + std::to_string(length) + " bytes");
+        std::filesystem::remove(DataFile("Tester.pfl.corrupt"));
+        LumoTest::WriteFile(DataFile("Tester.pfl"), whole.substr(0, length));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Profile().Load(L"Tester"));
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos);
+        EXPECT_EQ(ReadData("Tester.pfl.corrupt"), whole.substr(0, length));
+        EXPECT_EQ(Profile().mMoney, 0);
+        EXPECT_EQ(Profile().CountWonLevels(), 0);
+        EXPECT_NE(Profile().FindGardenItem(7), nullptr);
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
 TEST_F(PlayerProfileTest, AFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(Profile().Load(L"Tester"));
     Profile().mMoney = 10;
