@@ -391,9 +391,15 @@ void LumoAppBase::Quit() {
 
     OnShutdown();
 
+    // A replay's sound key silenced the volumes it keeps aside: they come
+    // back before anything stores them. Volumes it never silenced stay.
     if (mPlayingDemo) {
-        SetMusicVolume(mDemoMusicVolume);
-        SetSfxVolume(mDemoSfxVolume);
+        if (GetMusicVolume() == 0.0) {
+            SetMusicVolume(mDemoMusicVolume);
+        }
+        if (GetSfxVolume() == 0.0) {
+            SetSfxVolume(mDemoSfxVolume);
+        }
     }
 
     // The cursor thread watches the shut-down flag and leaves its loop.

@@ -346,6 +346,29 @@ TEST(DemoControlsTest, PlaybackKeysSteerTheReplay) {
     app.mPlayingDemo = false;
 }
 
+// The sound key silences a replay and brings its volumes back; a replay
+// that ends keeps the player's volumes whether or not the key was used, so
+// what the game stores at the end is not silence.
+TEST(DemoControlsTest, TheEndOfAReplayKeepsThePlayersVolumes) {
+    for (int presses : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(presses) + " presses of the sound key");
+        LumoTest::TempDir home;
+        home.UseAsHome();
+        LumoTest::TestApp app;
+        app.mPlayingDemo = true;
+        app.SetMusicVolume(0.5);
+        app.SetSfxVolume(0.2);
+        for (int i = 0; i < presses; ++i) {
+            EXPECT_TRUE(app.HandlePlaybackKey('s'));
+        }
+        EXPECT_DOUBLE_EQ(app.GetMusicVolume(), presses == 1 ? 0.0 : 0.5);
+        app.Quit();
+        EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.5);
+        EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.2);
+        app.mPlayingDemo = false;
+    }
+}
+
 TEST(DemoControlsTest, JumpToTimeAndMarkersCountFromTheEnd) {
     // One minute thirty before the end: 91 seconds back.
     EXPECT_EQ(Lumo::ParseJumpSeconds("1:30"), 90);

@@ -20,8 +20,10 @@
 #include "game/NewUpgradeDialog.h"
 #include "game/PestsInfest.h"
 #include "game/ShopCatalogue.h"
+#include "game/ScreenHud.h"
 #include "game/ShopScreen.h"
 #include "game/StatisticWindow.h"
+#include "game/TextSceneCmd.h"
 #include "game/WindowManager.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/UserFolders.h"
@@ -220,6 +222,7 @@ void ObservedGame::Observe() {
         Log("music " + std::to_string(mMusic));
     }
     ObserveHints();
+    ObserveTexts();
     const int score = GetGameScreen()->GetStats().todayScore;
     if (score != mScore) {
         if (mScore != -1) {
@@ -259,6 +262,19 @@ void ObservedGame::ObserveWindows() {
         if (open != was) {
             Log("window " + name + (open ? "" : " closed"));
             was = open;
+        }
+    }
+}
+
+void ObservedGame::ObserveTexts() {
+    // The texts that fly over the play screen (combos, "level_complete"),
+    // each when it comes to the front of its queue.
+    auto* combos = dynamic_cast<Lumo::ScreenCombos*>(GetGameScreen()->GetCombos());
+    const auto* front = combos != nullptr ? combos->GetComboMgr().Front() : nullptr;
+    if (front != mFrontText) {
+        mFrontText = front;
+        if (const auto* text = dynamic_cast<const Lumo::TextSceneCmd*>(front)) {
+            Log("text " + text->GetTextName());
         }
     }
 }

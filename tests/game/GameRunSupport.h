@@ -81,11 +81,10 @@ std::string WhatOf(const std::string& line);
 // The real game on a fake clock with one observer log. Each line starts with
 // the update count and says one thing: "start N" / "end N" of a screen (the
 // game's screen numbers), "window NAME" / "window NAME closed", "sound NAME"
-// (with " pan P" where panned, " volume V" at a volume of its own), "music N", "hint N", "score N",
-// "money N", "file PATH" (a profile or "top.hs" written, below the home; not the
-// settings, which a demo's playback takes from the demo and never writes),
-// "fatal TEXT".
-// Tests add their own lines with Log.
+// (with " pan P" where panned, " volume V" at a volume of its own), "music N", "hint N", "text
+// NAME" (a text flying over the play screen), "score N", "money N", "file PATH" (a profile or
+// "top.hs" written, below the home; not the settings, which a demo's playback takes from the demo
+// and never writes), "fatal TEXT". Tests add their own lines with Log.
 class ObservedGame : public Lumo::GameApp {
 public:
     // The program's switches after its name (see DemoSwitches).
@@ -134,6 +133,7 @@ private:
     void ObserveScreens();
     void ObserveWindows();
     void ObserveHints();
+    void ObserveTexts();
     // Every file the game writes goes through the atomic writer, which
     // names it here.
     static void OnFileWritten(const std::string& path);
@@ -144,6 +144,7 @@ private:
     std::array<bool, 5> mShown{};
     std::map<std::string, bool> mOpenWindows;
     int mMusic = -1;
+    const void* mFrontText = nullptr;
     int mScore = -1;
     int mMoney = -1;
     std::array<int, Lumo::PlayerProfile::kHintFlagCount> mHints{};

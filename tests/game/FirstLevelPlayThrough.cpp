@@ -1,0 +1,185 @@
+#include "FirstLevelPlayThrough.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "StartPageSupport.h"
+#include "game/ChangePlayer.h"
+#include "game/Comix.h"
+#include "game/GameScreen.h"
+#include "game/MainMenuScreen.h"
+#include "game/MapButton.h"
+#include "game/MapScreen.h"
+#include "game/MovingButtonWidget.h"
+#include "game/ShopScreen.h"
+#include "game/WindowManager.h"
+#include "widgets/ButtonWidget.h"
+
+namespace LumoTest {
+
+namespace {
+
+bool IsOpen(ObservedGame& game, const char* window) {
+    return game.GetWindowManager()->FindOpenWindow(window) != nullptr;
+}
+
+// The main menu stands still: no button on its way, so a click is taken.
+bool MenuResting(ObservedGame& game) {
+    Lumo::MainMenuScreen* menu = game.GetMainMenuScreen();
+    return game.Shows(menu) && menu->GetPendingButton() == -1;
+}
+
+}  // namespace
+
+void FirstLevelScript::Trace(const std::string& stage) const {
+    if (std::getenv("FENWOLD_SCRIPT_TRACE") != nullptr) {
+        std::fprintf(stderr, "%d %s\n", mGame.mUpdateCount, stage.c_str());
+    }
+}
+
+bool FirstLevelScript::Wait(int updates) {
+    const int until = mGame.mUpdateCount + updates;
+    return Reach("a pause of " + std::to_string(updates) + " updates",
+                 [&] { return mGame.mUpdateCount >= until; });
+}
+
+bool FirstLevelScript::PlayToTheMapAfterTheWin() {
+    Lumo::MainMenuScreen* menu = mGame.GetMainMenuScreen();
+    // The first start of all asks for a name; the player window stays open
+    // until a player is selected.
+    if (!Reach("the name window", [&] { return IsOpen(mGame, "SelectPlayerNameWindow"); }) ||
+        !Wait(40)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->EnterName("Tester");
+    }
+    if (!Reach("the named player", [&] { return !IsOpen(mGame, "SelectPlayerNameWindow"); }) ||
+        !Wait(20)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->ClickOn(*menu->GetChangePlayer()->GetButtons()[Lumo::ChangePlayer::SELECT]);
+    }
+    if (!Reach("the closed player window",
+               [&] { return MenuResting(mGame) && !menu->HasChild(menu->GetChangePlayer()); }) ||
+        !Wait(20)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->ClickOn(*menu->GetMovingButton(Lumo::MainMenuScreen::PLAY));
+    }
+    // The map opens on the start comic: a click on the picture turns the
+    // page, "next" closes it.
+    Lumo::MapScreen* map = mGame.GetMapScreen();
+    if (!Reach("the map with its start comic",
+               [&] {
+                   return mGame.Shows(map) && map->HasChild(map->GetComix()) &&
+                          mGame.mUpdateCount % 60 == 0;
+               }) ||
+        !Wait(1)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->Click(400, 300);
+    }
+    if (!Wait(3)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->ClickOn(*map->GetComix()->GetNextButton());
+    }
+    if (!Reach("the map after the comic", [&] { return !map->HasChild(map->GetComix()); }) ||
+        !Wait(30)) {
+        return false;
+    }
+    if (mHand != nullptr && !mHand->PickLand(0)) {
+        ADD_FAILURE() << "land 0 has no point to click";
+        return false;
+    }
+    Lumo::GameScreen* play = mGame.GetGameScreen();
+    if (!Reach("the play screen", [&] { return mGame.Shows(play); })) {
+        return false;
+    }
+    // The level: the start page, then harvests, plantings and hints until
+    // the time is up.
+    if (!Reach("the level's end", [&] {
+            GardenPlayer(mGame).AnswerStartPageNotice();
+            if (mHand != nullptr) {
+                mHand->Garden();
+            }
+            return play->GetLevelState() != Lumo::GameScreen::kLevelRunning;
+        })) {
+        return false;
+    }
+    // The statistics window's map button, once the window has grown in.
+    if (!Reach("the statistics window", [&] {
+            return mHand != nullptr ? mHand->ClickStatisticMapButton() : IsOpen(mGame, "Statistic");
+        })) {
+        return false;
+    }
+    return Reach("the map after the level", [&] { return mGame.Shows(map); }) &&
+           Reach("the map at rest", [&] { return mGame.mUpdateCount % 60 == 0; }) && Wait(60);
+}
+
+bool FirstLevelScript::BuyAndPlaceTheBench(int slot) {
+    Lumo::MapScreen* map = mGame.GetMapScreen();
+    Lumo::MapButton* shopButton = map->GetButton(Lumo::MapScreen::kShopButton);
+    if (!Reach("the shop button", [&] { return !shopButton->mDisabled; })) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->ClickOn(*shopButton);
+    }
+    if (!Reach("the map shop", [&] { return map->IsShopShown(); }) || !Wait(30)) {
+        return false;
+    }
+    const Lumo::ShopItem* chosen = map->GetShop()->GetSelectedShopItem();
+    if (chosen == nullptr || chosen->name != "bench_1") {
+        ADD_FAILURE() << "the map shop opens on " << (chosen ? chosen->name : "nothing");
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->ClickOn(*map->GetShop()->GetBuyButton());
+    }
+    if (!Reach("the bench in hand", [&] { return map->GetPlacingItem() != nullptr; }) ||
+        !Wait(10)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->Click(map->GetSlots()[static_cast<size_t>(slot)].x,
+                     map->GetSlots()[static_cast<size_t>(slot)].y);
+    }
+    return Reach("the bench set down", [&] { return map->GetPlacingItem() == nullptr; }) &&
+           Reach("the hearts landed", [&] { return !map->IsHeartsFlying(); }) && Wait(30);
+}
+
+bool FirstLevelScript::LeaveThroughTheMainMenu() {
+    Lumo::MapScreen* map = mGame.GetMapScreen();
+    if (mHand != nullptr) {
+        mHand->ClickOn(*map->GetButton(Lumo::MapScreen::kMenuButton));
+    }
+    if (!Reach("the question about the main menu",
+               [&] { return IsOpen(mGame, "ExitToMainMenuMessage"); }) ||
+        !Wait(30)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->AnswerMessage("ExitToMainMenuMessage", true);
+    }
+    if (!Reach("the main menu", [&] { return MenuResting(mGame); }) || !Wait(30)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->ClickOn(*mGame.GetMainMenuScreen()->GetMovingButton(Lumo::MainMenuScreen::QUIT));
+    }
+    if (!Reach("the quit question", [&] { return IsOpen(mGame, "QuitMessage"); }) || !Wait(30)) {
+        return false;
+    }
+    if (mHand != nullptr) {
+        mHand->AnswerMessage("QuitMessage", true);
+    }
+    return Reach("the end of the run", [&] { return static_cast<bool>(mGame.mShutdown); });
+}
+
+}  // namespace LumoTest
