@@ -176,6 +176,23 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
             }
         }
 
+        // One colour at every corner multiplies each texel exactly as a tint of
+        // that colour does, without walking colour planes along the rows.
+        bool walkColors = options.mVertexColors;
+        int triangleIndex = index;
+        SpanColor triangleColor = spanColor;
+        if (walkColors && triangle[0].mColor == triangle[1].mColor &&
+            triangle[1].mColor == triangle[2].mColor) {
+            const uint32_t corner = triangle[0].mColor;
+            walkColors = false;
+            triangleIndex =
+                TriangleSpanIndex(true, blended, false, corner != 0xFFFFFFFFu,
+                                  options.mLinearFiltering, options.mAdditive, target.mFormat);
+            triangleColor =
+                SpanColor{static_cast<int>(corner >> 24), static_cast<int>((corner >> 16) & 0xFF),
+                          static_cast<int>((corner >> 8) & 0xFF), static_cast<int>(corner & 0xFF)};
+        }
+
         TexVertex clipped[kMaxClippedVertices];
         const int clippedCount = ClipPolygonToRect(triangle, 3, left, top, right, bottom, clipped);
         if (clippedCount < 3) {
@@ -183,11 +200,11 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
         }
         SpanVertex fixed[kMaxClippedVertices];
         for (int i = 0; i < clippedCount; ++i) {
-            fixed[i] = ToSpanVertex(clipped[i], texture, options.mVertexColors);
+            fixed[i] = ToSpanVertex(clipped[i], texture, walkColors);
         }
         for (int k = 2; k < clippedCount; ++k) {
-            DispatchTriangleSpans(index, fixed[0], fixed[k - 1], fixed[k], target, *texture,
-                                  spanColor);
+            DispatchTriangleSpans(triangleIndex, fixed[0], fixed[k - 1], fixed[k], target, *texture,
+                                  triangleColor);
         }
     }
 }
