@@ -117,6 +117,11 @@ GameApp::~GameApp() {
     mOptionsClosedCallback = nullptr;
     // The screens are gone: no command may act on them while it is deleted.
     mCommandQueue.DiscardAll();
+    // The game's control skin points at fonts of this application's
+    // resources, freed next: whatever draws controls later gets the plain
+    // skin.
+    GUI::GUIResourceManager::GetInstance().RemoveResourceSet(mGuiResourceSet);
+    mGuiResourceSet = nullptr;
 }
 
 bool GameApp::UpdateIfAllowed() {
@@ -175,8 +180,10 @@ void GameApp::StartUpGame() {
     mOptions = std::make_unique<Options>(*this);
     LoadMusicTracks();
     PlayMusic(kMainMenuTrack);
-    // The manager owns the set from here on.
-    GUI::GUIResourceManager::GetInstance().SetResourceSet(new FenwoldGUIResourceSet());
+    // The manager owns the set from here on; the application takes it out
+    // again when it goes, with the fonts the set borrows.
+    mGuiResourceSet = new FenwoldGUIResourceSet();
+    GUI::GUIResourceManager::GetInstance().SetResourceSet(mGuiResourceSet);
 }
 
 void GameApp::AssignCursors() {

@@ -25,6 +25,9 @@ class TParticleSystemMgr;
 class WindowManager;
 class ConfigMgr;
 class TextMgr;
+namespace GUI {
+class GUIResourceSet;
+}
 
 // The game's application object: the framework's application with the
 // game's identity, screen, pacing and volumes, its own start-up, the screens
@@ -150,6 +153,8 @@ private:
     void RemoveScreen(Widget* screen);
 
     int mCurrentMusicTrack = -1;
+    // The control skin this application installed (owned by the manager).
+    GUI::GUIResourceSet* mGuiResourceSet = nullptr;
 
     std::unique_ptr<WindowManager> mWindowManager;
     std::unique_ptr<ConfigMgr> mConfigMgr;

@@ -9,14 +9,10 @@
 // the map comes back.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
-#include "TempDir.h"
-#include "app/LumoAppBase.h"
-#include "catalog/ResCatalog.h"
+#include "GameRunSupport.h"
 #include "game/GameApp.h"
 #include "game/GameButton.h"
 #include "game/GameScreen.h"
@@ -30,7 +26,6 @@
 #include "game/PlayerProfile.h"
 #include "game/StartLevelDlg.h"
 #include "game/WindowManager.h"
-#include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "widgets/WidgetManager.h"
 
@@ -39,20 +34,7 @@ namespace {
 namespace Msg = Lumo::Platform::Msg;
 using Lumo::GameApp;
 
-class CheckedGame : public GameApp {
-public:
-    CheckedGame() { SetClock(&mClock); }
-
-    void PlaySoundId(int soundId) override {
-        const int id = Lumo::ResCatalog::GetIdByResource(Lumo::ResCatalog::ResourceValue{soundId});
-        Log(std::string("sound ") + Lumo::ResCatalog::GetNameById(id));
-        GameApp::PlaySoundId(soundId);
-    }
-    void Log(const std::string& line) { mLog.push_back(std::to_string(mUpdateCount) + " " + line); }
-
-    LumoTest::FakeClock mClock;
-    std::vector<std::string> mLog;
-};
+using CheckedGame = LumoTest::ObservedGame;
 
 // What the windows show: the open quit question, the focus and the volumes,
 // logged whenever they change.
@@ -75,8 +57,7 @@ void CheckMainMenu(CheckedGame& app, int since, bool record, std::string& last) 
         app.WindowProc({0, Msg::Close, 0, 0});
     }
     if (since == 20 && record) {
-        app.mInputQueue.Append({0, Msg::KeyDown, 27, 0});
-        app.mInputQueue.Append({0, Msg::KeyUp, 27, 0});
+        LumoTest::GardenPlayer(app).Key(27);
     }
     if (since == 40) {
         app.OnMainMenuButton(2);
@@ -116,39 +97,27 @@ std::string PlayState(CheckedGame& app) {
     return state;
 }
 
-void ClickOn(CheckedGame& app, const Lumo::Widget& button) {
-    const Lumo::Point at = button.GetAbsolutePos();
-    const int64_t where =
-        Lumo::Platform::MakeLParam(at.mX + button.mWidth / 2, at.mY + button.mHeight / 2);
-    for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
-        app.mInputQueue.Append({0, kind, 0, where});
-    }
-}
-
 // Acts once per update, "since" updates after the play screen came up: the
 // recording presses Escape, clicks the menu's map button and presses Enter;
 // the replay gets them from the demo.
 void CheckPlayScreen(CheckedGame& app, int since, bool record, std::string& last) {
-    auto key = [&app](int code) {
-        app.mInputQueue.Append({0, Msg::KeyDown, static_cast<uint64_t>(code), 0});
-        app.mInputQueue.Append({0, Msg::KeyUp, static_cast<uint64_t>(code), 0});
-    };
+    LumoTest::GardenPlayer player(app);
     // The level starts behind its start window; its OK lets the level run.
     auto* start = dynamic_cast<Lumo::StartLevelDlg*>(
         app.GetWindowManager()->FindOpenWindow("StartLevelWindow"));
     if (record && since == 500 && start != nullptr) {
-        ClickOn(app, *start->GetOkButton());
+        player.ClickOn(*start->GetOkButton());
     }
     if (record && since == 1000) {
-        key(27);
+        player.Key(27);
     }
     auto* menu =
         dynamic_cast<Lumo::InGameMenu*>(app.GetWindowManager()->FindOpenWindow("InGameMenu"));
     if (record && since == 1100 && menu != nullptr) {
-        ClickOn(app, *menu->GetMapButton());
+        player.ClickOn(*menu->GetMapButton());
     }
     if (record && since == 1200) {
-        key(13);
+        player.Key(13);
     }
     const std::string state = PlayState(app);
     if (state != last) {
@@ -162,15 +131,12 @@ void CheckPlayScreen(CheckedGame& app, int since, bool record, std::string& last
 // both runs press the window's close box and open the options, and the
 // recording answers the quit question with Escape; the replay gets that key
 // from the demo. Both runs then choose the first level on the map.
-std::vector<std::string> RunGame(bool record) {
-    const char* argv[] = {"fenwold", record ? "-record" : "-play"};
-    Lumo::SetProgramArguments(2, argv);
-    auto* app = new CheckedGame();
+std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::filesystem::path& demo) {
+    const bool record = mode == LumoTest::DemoMode::kRecord;
+    CheckedGame game(LumoTest::DemoSwitches(mode, demo));
+    CheckedGame* app = &game;
     app->StartUp();
-    Lumo::Widget* screens[] = {app->GetLoadingScreen(), app->GetMainMenuScreen(),
-                               app->GetMapScreen(), app->GetGameScreen(), app->GetLogoScreen()};
-    bool shown[5] = {};
-    int music = -1;
+    LumoTest::GardenPlayer player(game);
     bool clickedLogo = false;
     bool clickedFruit = false;
     int menuSince = -1;
@@ -181,44 +147,25 @@ std::vector<std::string> RunGame(bool record) {
     int playSince = -1;
     int checkedPlay = -1;
     std::string playState;
-    auto click = [app](int x, int y) {
-        for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
-            app->mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
-        }
-    };
-    for (int step = 0; step < 2000000 && !app->mShutdown && app->mUpdateCount < 4000; ++step) {
-        // Each step of the loop takes a millisecond of the fake time; the
-        // loading thread gets the real time it needs, however busy the
-        // machine is, so that neither run waits on it step by step.
-        app->mClock.Advance(1);
-        app->WaitForLoadingThread();
-        if (!app->ProcessStep(nullptr)) {
-            break;
-        }
-        for (bool starts : {false, true}) {
-            for (int i = 0; i < 5; ++i) {
-                const bool now = app->mWidgetManager->HasChild(screens[i]);
-                if (now != shown[i] && now == starts) {
-                    app->Log((now ? "start " : "end ") + std::to_string(i + 1));
-                    shown[i] = now;
-                }
-            }
-        }
-        if (app->GetCurrentMusicTrack() != music) {
-            music = app->GetCurrentMusicTrack();
-            app->Log("music " + std::to_string(music));
-        }
-        if (record && !clickedLogo && shown[4] && app->mUpdateCount > 60) {
-            click(400, 300);
+    // Each step of the loop takes a millisecond of the fake time; the
+    // loading thread gets the real time it needs, however busy the machine
+    // is, so that neither run waits on it step by step.
+    for (int step = 0; step < 2000000 && app->mUpdateCount < 4000 && app->Step(); ++step) {
+        const bool onLogo = app->Shows(app->GetLogoScreen());
+        const bool onMenu = app->Shows(app->GetMainMenuScreen());
+        const bool onMap = app->Shows(app->GetMapScreen());
+        const bool onPlay = app->Shows(app->GetGameScreen());
+        if (record && !clickedLogo && onLogo && app->mUpdateCount > 60) {
+            player.Click(400, 300);
             clickedLogo = true;
         }
         const auto& fruits = app->GetLoadingScreen()->GetFruits();
         if (record && !clickedFruit && fruits.size() == 5 &&
             fruits[4].stage == Lumo::LoadingScreen::kFruit && fruits[4].ripeness > 30) {
-            click(fruits[4].x, fruits[4].y + 5);
+            player.Click(fruits[4].x, fruits[4].y + 5);
             clickedFruit = true;
         }
-        if (shown[1] && menuSince < 0) {
+        if (onMenu && menuSince < 0) {
             menuSince = app->mUpdateCount;
         }
         if (menuSince >= 0 && app->mUpdateCount != checkedUpdate) {
@@ -230,46 +177,34 @@ std::vector<std::string> RunGame(bool record) {
             leftMenu = true;
             app->OnMainMenuButton(0);
         }
-        if (leftMenu && shown[2] && !choseLevel) {
+        if (leftMenu && onMap && !choseLevel) {
             choseLevel = true;
             app->GetMapScreen()->SetChosenLevel(0);
             app->EndScreen(GameApp::kMapScreen);
         }
-        if (shown[3] && playSince < 0) {
+        if (onPlay && playSince < 0) {
             playSince = app->mUpdateCount;
         }
-        if (shown[3] && app->mUpdateCount != checkedPlay) {
+        if (onPlay && app->mUpdateCount != checkedPlay) {
             checkedPlay = app->mUpdateCount;
             CheckPlayScreen(*app, app->mUpdateCount - playSince, record, playState);
         }
-        if (playSince >= 0 && !shown[3] && shown[2]) {
+        if (playSince >= 0 && !onPlay && onMap) {
             break;
         }
     }
-    app->Log("done");
-    std::vector<std::string> log = app->mLog;
-    app->Quit();
-    delete app;
-    Lumo::SetProgramArguments(0, nullptr);
-    return log;
+    return game.Finish();
 }
 
 TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
-    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
     // A player exists: the first start of all would switch to full-screen 3D.
-    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
-    Lumo::PlayerProfile::GetInstance().Reset();
-    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
+    home.AddPlayer("Ann");
+    const std::filesystem::path demo = home / "run.dmo";
 
-    const std::vector<std::string> recorded = RunGame(true);
-    std::string text;
-    for (const std::string& line : recorded) {
-        text += line + "\n";
-    }
+    const std::vector<std::string> recorded = RunGame(LumoTest::DemoMode::kRecord, demo);
+    const std::string text = LumoTest::Joined(recorded);
     SCOPED_TRACE(text);
     // Logo, loading, main menu, with the main menu's music from the start.
     std::vector<std::string> screens;
@@ -332,9 +267,8 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
     EXPECT_EQ(elapsed[3], elapsed[4]);
     EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
 
-    const std::vector<std::string> replayed = RunGame(false);
-    EXPECT_EQ(replayed, recorded);
-    Lumo::PlayerProfile::GetInstance().Reset();
+    const std::vector<std::string> replayed = RunGame(LumoTest::DemoMode::kPlay, demo);
+    EXPECT_TRUE(LumoTest::SameLog(recorded, replayed));
 }
 
 }  // namespace

@@ -5,24 +5,22 @@
 #include <regex>
 #include <string>
 
-#include "../app/AppTestSupport.h"
-#include "TempDir.h"
-#include "game/GameApp.h"
+#include "GameRunSupport.h"
+#include "game/FenwoldGUIResourceSet.h"
 #include "platform/files/UserFolders.h"
+#include "widgets/gui/GUIResourceSet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The real start-up, headless, on the data of the current folder.
-class StartingApp : public Lumo::GameApp {
+class StartingApp : public LumoTest::ObservedGame {
 public:
-    StartingApp() { SetClock(&mClock); }
     bool KeepCurrentDirectory(const std::string&) override { return true; }
     void ShowFatalError(const std::string& text) override {
         std::fprintf(stderr, "fatal box: %s\n", text.c_str());
     }
-    LumoTest::FakeClock mClock;
 };
 
 // The sample data with one resource group taken out of the manifest.
@@ -41,12 +39,9 @@ void CopyDataWithout(const fs::path& folder, const std::string& group) {
 }
 
 TEST(StartUpFailureDeathTest, WithoutTheLoadingScreensGroupTheRunEndsBeforeAnyScreenIsMade) {
-    if (!fs::exists(fs::path(Lumo::Platform::ProgramFolder()) / "properties/resources.xml")) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    LumoTest::TempDir home;
-    home.UseAsHome();
+    LumoTest::FreshHome home;
     CopyDataWithout(home / "game", "LoadingScreen");
     EXPECT_EXIT(
         {
@@ -59,15 +54,12 @@ TEST(StartUpFailureDeathTest, WithoutTheLoadingScreensGroupTheRunEndsBeforeAnySc
 }
 
 TEST(GameStartUpTest, TheFirstStartOfAllGoesFullScreenAndLaterStartsKeepTheStoredMode) {
-    if (!fs::exists(fs::path(Lumo::Platform::ProgramFolder()) / "properties/resources.xml")) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     for (bool profileExists : {false, true}) {
         SCOPED_TRACE(profileExists ? "a profile exists" : "no profile yet");
-        LumoTest::TempDir home;
-        home.UseAsHome();
+        LumoTest::FreshHome home;
         if (profileExists) {
-            LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+            home.AddPlayer("Ann");
         }
         fs::current_path(Lumo::Platform::ProgramFolder());
         auto* app = new StartingApp();
@@ -77,8 +69,13 @@ TEST(GameStartUpTest, TheFirstStartOfAllGoesFullScreenAndLaterStartsKeepTheStore
         EXPECT_NEAR(app->GetSfxVolume(), 0.2, 1e-6);
         ASSERT_NE(app->GetLoadingScreen(), nullptr);
         EXPECT_EQ(app->GetCurrentMusicTrack(), 4);
+        auto& skins = Lumo::GUI::GUIResourceManager::GetInstance();
+        EXPECT_NE(dynamic_cast<Lumo::FenwoldGUIResourceSet*>(skins.GetResourceSet()), nullptr);
         app->Quit();
         delete app;
+        // The game's skin borrows the application's fonts: it leaves with
+        // the application, and controls drawn later get the plain skin.
+        EXPECT_EQ(dynamic_cast<Lumo::FenwoldGUIResourceSet*>(skins.GetResourceSet()), nullptr);
     }
 }
 

@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
-#include "TempDir.h"
-#include "catalog/ResCatalog.h"
+#include "GameRunSupport.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameButton.h"
@@ -26,7 +24,6 @@
 #include "game/StartLevelDlg.h"
 #include "game/TextSceneCmd.h"
 #include "game/WindowManager.h"
-#include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -38,26 +35,16 @@ namespace {
 
 using Lumo::GameApp;
 
-class PlayedGame : public GameApp {
+// The game, closing each tutorial hint that opens with Enter, as a player
+// would.
+class PlayedGame : public LumoTest::ObservedGame {
 public:
-    PlayedGame() { SetClock(&mClock); }
+    PlayedGame() : mPlayer(*this) {}
 
-    void PlaySoundId(int soundId) override {
-        const int id = Lumo::ResCatalog::GetIdByResource(Lumo::ResCatalog::ResourceValue{soundId});
-        mSounds.push_back(Lumo::ResCatalog::GetNameById(id));
-        GameApp::PlaySoundId(soundId);
-    }
-    // Milliseconds of the fake time; false once the game has ended. A tutorial hint that opens is
-    // read and closed with Enter.
     bool Step() {
-        if (FindDialog(Lumo::GameScreen::kHintDialogId) != nullptr) {
-            mInputQueue.Append({0, Lumo::Platform::Msg::KeyDown, 13, 0});
-        }
-        mClock.Advance(mStepMs);
-        WaitForLoadingThread();
-        return ProcessStep(nullptr) && !mShutdown;
+        mPlayer.CloseHint();
+        return ObservedGame::Step();
     }
-    // Steps until the condition holds; false when the game ends first.
     template <typename Condition>
     bool StepUntil(Condition done, int maxSteps) {
         for (int i = 0; i < maxSteps; ++i) {
@@ -70,11 +57,25 @@ public:
         }
         return done();
     }
-    bool Shows(Lumo::Widget* screen) const { return mWidgetManager->HasChild(screen); }
+    // The sounds played plainly (neither panned nor at a volume of their
+    // own) since the last call.
+    std::vector<std::string> TakeSounds() {
+        std::vector<std::string> sounds;
+        for (size_t i = mSoundsFrom; i < mLog.size(); ++i) {
+            const std::string what = LumoTest::WhatOf(mLog[i]);
+            if (what.rfind("sound ", 0) == 0 && what.find(' ', 6) == std::string::npos) {
+                sounds.push_back(what.substr(6));
+            }
+        }
+        mSoundsFrom = mLog.size();
+        return sounds;
+    }
+    void ClearSounds() { mSoundsFrom = mLog.size(); }
 
-    LumoTest::FakeClock mClock;
-    int mStepMs = 1;
-    std::vector<std::string> mSounds;
+    LumoTest::GardenPlayer mPlayer;
+
+private:
+    size_t mSoundsFrom = 0;
 };
 
 // Draws the play screen with its HUD into a picture, written where the
@@ -99,22 +100,15 @@ void SaveShot(GameApp& app, const char* suffix) {
 }
 
 TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
-    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
-    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
-    Lumo::PlayerProfile::GetInstance().Reset();
-    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
+    home.AddPlayer("Ann");
     Lumo::ShopItem fertilizer;
     fertilizer.name = "manure_1";
     fertilizer.type = 4;
     fertilizer.level = 0;
     Lumo::PlayerProfile::GetInstance().mGardenTools[fertilizer.type] = fertilizer;
-    const char* argv[] = {"fenwold"};
-    Lumo::SetProgramArguments(1, argv);
-    auto* app = new PlayedGame();
+    auto app = std::make_unique<PlayedGame>();
     app->StartUp();
 
     ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMainMenuScreen()); }, 200000));
@@ -147,20 +141,13 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
             return start != nullptr && start->IsAppearComplete();
         },
         20000));
-    const Lumo::Point ok = start->GetOkButton()->GetAbsolutePos();
-    const uint32_t at = Lumo::Platform::MakeLParam(ok.mX + start->GetOkButton()->mWidth / 2,
-                                                   ok.mY + start->GetOkButton()->mHeight / 2);
-    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove, Lumo::Platform::Msg::LButtonDown,
-                          Lumo::Platform::Msg::LButtonUp}) {
-        app->mInputQueue.Append({0, kind, 0, at});
-    }
+    app->mPlayer.ClickOn(*start->GetOkButton());
     // The start window and every hint stand the level still; Enter closes
     // each of them.
     int sincePress = 0;
     const auto closeWindows = [&] {
         if (screen->IsPaused() && ++sincePress % 200 == 0) {
-            app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyDown, 13, 0});
-            app->mInputQueue.Append({0, Lumo::Platform::Msg::KeyUp, 13, 0});
+            app->mPlayer.Key(13);
         }
     };
     ASSERT_TRUE(app->StepUntil(
@@ -173,7 +160,7 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     // Three harvests at the foot of the first tree, 0.3 s apart.
     Lumo::titem* tree = screen->GetLevelMgr()->GetRoots().front();
     const int before = screen->GetStats().todayScore;
-    app->mSounds.clear();
+    app->ClearSounds();
     const auto runLevel = [&](float seconds) {
         const float until = screen->GetStats().elapsed + seconds;
         return app->StepUntil(
@@ -187,7 +174,7 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
         combos->GetComboMgr().OnFruitHarvested(tree);
         ASSERT_TRUE(runLevel(0.3f));
     }
-    EXPECT_EQ(app->mSounds, std::vector<std::string>{"SOUND_combo"});
+    EXPECT_EQ(app->TakeSounds(), std::vector<std::string>{"SOUND_combo"});
     const auto* text = dynamic_cast<const Lumo::TextSceneCmd*>(combos->GetComboMgr().Front());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetTextName(), "harvesting");
@@ -216,15 +203,10 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     EXPECT_FLOAT_EQ(button->GetCoolDown(), 45.0f);
     EXPECT_FLOAT_EQ(button->GetEffectTime(), 15.0f);
     const Lumo::Rect place = button->GetRect();
-    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove, Lumo::Platform::Msg::LButtonDown,
-                          Lumo::Platform::Msg::LButtonUp}) {
-        app->mInputQueue.Append({0, kind, 0,
-                                 Lumo::Platform::MakeLParam(place.mX + place.mWidth / 2,
-                                                            place.mY + place.mHeight / 2)});
-    }
+    app->mPlayer.Click(place.mX + place.mWidth / 2, place.mY + place.mHeight / 2);
     ASSERT_TRUE(runLevel(0.1f));
     EXPECT_TRUE(button->mDisabled);
-    app->mSounds.clear();
+    app->ClearSounds();
     const float used = screen->GetStats().elapsed;
     // A whole update per step: the cool-down takes 4500 of them.
     app->mStepMs = 10;
@@ -235,12 +217,8 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
         },
         2000000));
     EXPECT_NEAR(screen->GetStats().elapsed - used, 45.0f, 0.2f);
-    EXPECT_EQ(app->mSounds, std::vector<std::string>{"SOUND_spray_or_manure_full"});
-
-    app->Quit();
-    delete app;
-    Lumo::SetProgramArguments(0, nullptr);
-    Lumo::PlayerProfile::GetInstance().Reset();
+    EXPECT_EQ(app->TakeSounds(), std::vector<std::string>{"SOUND_spray_or_manure_full"});
+    app->Finish();
 }
 
 }  // namespace

@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
-#include "TempDir.h"
-#include "catalog/ResCatalog.h"
+#include "GameRunSupport.h"
 #include "core/TextUtils.h"
 #include "game/ChangePlayer.h"
 #include "game/Credits.h"
@@ -24,35 +21,14 @@
 #include "game/PlayerProfile.h"
 #include "game/Scores.h"
 #include "game/WindowManager.h"
-#include "platform/files/UserFolders.h"
-#include "platform/window/WindowMessages.h"
 #include "widgets/ListWidget.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
 
-namespace Msg = Lumo::Platform::Msg;
 using Lumo::MainMenuScreen;
 
-class CheckedGame : public Lumo::GameApp {
-public:
-    CheckedGame() { SetClock(&mClock); }
-
-    void PlaySoundId(int soundId) override {
-        // Sound ids are small numbers that several globals may hold (an
-        // unloaded group's hold 0): the number is what identifies the sound.
-        Log("sound " + std::to_string(soundId));
-        GameApp::PlaySoundId(soundId);
-    }
-    void ShowFatalError(const std::string& text) override {
-        Log("fatal " + text);
-        GameApp::ShowFatalError(text);
-    }
-    void Log(const std::string& line) { mLog.push_back(std::to_string(mUpdateCount) + " " + line); }
-
-    LumoTest::FakeClock mClock;
-    std::vector<std::string> mLog;
-};
+using CheckedGame = LumoTest::ObservedGame;
 
 // What the menu shows, logged whenever it changes.
 std::string MenuState(CheckedGame& app) {
@@ -77,7 +53,7 @@ std::string MenuState(CheckedGame& app) {
 // The scripted player: acts on what the game shows, one step at a time.
 class Player {
 public:
-    explicit Player(CheckedGame& app) : mApp(app) {}
+    explicit Player(CheckedGame& app) : mApp(app), mHand(app) {}
 
     // Called once per update while recording.
     void Act() {
@@ -88,23 +64,20 @@ public:
         switch (mStage) {
             case 0:  // a key skips the logo
                 if (mApp.mWidgetManager->HasChild(mApp.GetLogoScreen()) && mWaited > 30) {
-                    Key(' ');
+                    mHand.Key(' ');
                     Next();
                 }
                 break;
             case 1:  // the first player's name
                 if (onMenu && mApp.GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow") &&
                     mWaited > 40) {
-                    for (char c : std::string("Tester")) {
-                        mApp.mInputQueue.Append({0, Msg::Char, static_cast<uint32_t>(c), 0});
-                    }
-                    Key(13);
+                    mHand.EnterName("Tester");
                     Next();
                 }
                 break;
             case 2:  // select, the player window's third button
                 if (mWaited > 20) {
-                    Click(280 + 310 + 90, 280 + 144 + 26);
+                    mHand.Click(280 + 310 + 90, 280 + 144 + 26);
                     Next();
                 }
                 break;
@@ -117,7 +90,7 @@ public:
             case 5:
             case 6:  // the how-to window's next button
                 if (resting && menu->HasChild(menu->GetHowTo()) && mWaited > 15) {
-                    Click(280 + 270 + 90, 260 + 288 + 26);
+                    mHand.Click(280 + 270 + 90, 260 + 288 + 26);
                     Next();
                 }
                 break;
@@ -133,7 +106,7 @@ public:
                 break;
             case 9:  // a click on the open scene closes the credits
                 if (resting && menu->HasChild(menu->GetCredits()) && mWaited > 150) {
-                    Click(100, 300);
+                    mHand.Click(100, 300);
                     Next();
                 }
                 break;
@@ -143,8 +116,7 @@ public:
                 }
                 break;
             case 11:  // yes
-                if (mApp.GetWindowManager()->FindOpenWindow("QuitMessage") && mWaited > 30) {
-                    Key(13);
+                if (mWaited > 30 && mHand.AnswerMessage("QuitMessage", true)) {
                     Next();
                 }
                 break;
@@ -158,36 +130,23 @@ private:
         ++mStage;
         mWaited = 0;
     }
-    void Key(uint32_t key) {
-        mApp.mInputQueue.Append({0, Msg::KeyDown, key, 0});
-        mApp.mInputQueue.Append({0, Msg::KeyUp, key, 0});
-    }
-    void Click(int x, int y) {
-        for (uint32_t kind : {Msg::MouseMove, Msg::LButtonDown, Msg::LButtonUp}) {
-            mApp.mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
-        }
-    }
     void ClickButton(int id) {
         const Lumo::MovingButtonWidget* button = mApp.GetMainMenuScreen()->GetMovingButton(id);
-        Click(button->mX + button->mWidth / 2, button->mY + button->mHeight / 2);
+        mHand.Click(button->mX + button->mWidth / 2, button->mY + button->mHeight / 2);
         Next();
     }
 
     CheckedGame& mApp;
+    LumoTest::GardenPlayer mHand;
     int mStage = 0;
     int mWaited = 0;
 };
 
-// One run of the program with the switch ("-record", "-play" or none).
-std::vector<std::string> RunGame(const std::string& mode, const std::string& demo, bool& quit) {
-    const std::string demoFile = "-demofile=" + demo;
-    std::vector<const char*> argv = {"fenwold", demoFile.c_str()};
-    if (!mode.empty()) {
-        argv.push_back(mode.c_str());
-    }
-    Lumo::SetProgramArguments(static_cast<int>(argv.size()), argv.data());
-    Lumo::PlayerProfile::GetInstance().Reset();
-    auto* app = new CheckedGame();
+// One run of the program, recording, playing back or neither.
+std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::string& demo, bool& quit) {
+    LumoTest::ResetProfile();
+    CheckedGame game(LumoTest::DemoSwitches(mode, demo));
+    CheckedGame* app = &game;
     app->StartUp();
     Player player(*app);
     std::string state;
@@ -195,22 +154,17 @@ std::vector<std::string> RunGame(const std::string& mode, const std::string& dem
     int menuSince = -1;
     bool menuShown = false;
     bool logoShown = false;
-    for (int step = 0; step < 400000 && !app->mShutdown && app->mUpdateCount < 8000; ++step) {
-        app->mClock.Advance(1);
-        app->WaitForLoadingThread();
-        if (!app->ProcessStep(nullptr)) {
-            break;
-        }
+    for (int step = 0; step < 400000 && app->mUpdateCount < 8000 && app->Step(); ++step) {
         if (app->mUpdateCount == checked) {
             continue;
         }
         checked = app->mUpdateCount;
-        const bool onLogo = app->mWidgetManager->HasChild(app->GetLogoScreen());
+        const bool onLogo = app->Shows(app->GetLogoScreen());
         if (onLogo != logoShown) {
             app->Log(onLogo ? "logo" : "logo ends");
             logoShown = onLogo;
         }
-        const bool onMenu = app->mWidgetManager->HasChild(app->GetMainMenuScreen());
+        const bool onMenu = app->Shows(app->GetMainMenuScreen());
         if (onMenu != menuShown) {
             app->Log(onMenu ? "main menu" : "main menu ends");
             menuShown = onMenu;
@@ -223,31 +177,22 @@ std::vector<std::string> RunGame(const std::string& mode, const std::string& dem
                 state = now;
             }
         }
-        if (mode == "-record") {
+        if (mode == LumoTest::DemoMode::kRecord) {
             player.Act();
         }
         // A start without a script only looks at the menu for a while.
-        if (mode.empty() && menuSince >= 0 && app->mUpdateCount > menuSince + 60) {
+        if (mode == LumoTest::DemoMode::kNone && menuSince >= 0 &&
+            app->mUpdateCount > menuSince + 60) {
             break;
         }
     }
     quit = app->mShutdown;
-    app->Log("done");
-    std::vector<std::string> log = app->mLog;
-    app->Quit();
-    delete app;
-    Lumo::SetProgramArguments(0, nullptr);
-    Lumo::PlayerProfile::GetInstance().Reset();
+    std::vector<std::string> log = game.Finish();
+    LumoTest::ResetProfile();
     return log;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
+using LumoTest::Joined;
 
 bool HasLine(const std::vector<std::string>& log, const std::string& what) {
     for (const std::string& line : log) {
@@ -259,16 +204,13 @@ bool HasLine(const std::vector<std::string>& log, const std::string& what) {
 }
 
 TEST(MainMenuCheckTest, AMenuSessionFromAFreshHomeRunsAndItsReplayLogsAndWritesTheSame) {
-    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/mainmenu.xml").good()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
     const std::string demo = (home / "menu.dmo").string();
-    const auto playerFile = home / "data/Omberlu/Fenwold/Tester.pfl";
+    const auto playerFile = home.ProfileFile("Tester");
 
     bool quit = false;
-    const std::vector<std::string> recorded = RunGame("-record", demo, quit);
+    const std::vector<std::string> recorded = RunGame(LumoTest::DemoMode::kRecord, demo, quit);
     SCOPED_TRACE(Joined(recorded));
     EXPECT_TRUE(quit);
     EXPECT_FALSE(HasLine(recorded, "fatal"));
@@ -292,17 +234,16 @@ TEST(MainMenuCheckTest, AMenuSessionFromAFreshHomeRunsAndItsReplayLogsAndWritesT
     ASSERT_FALSE(playerBytes.empty());
 
     // The next start finds the player and opens no window.
-    const std::vector<std::string> again = RunGame("", demo, quit);
+    const std::vector<std::string> again = RunGame(LumoTest::DemoMode::kNone, demo, quit);
     EXPECT_TRUE(HasLine(again, "player 0 name 0 howto - scores 0 credits 0 quit 0 pending"))
         << Joined(again);
     EXPECT_FALSE(HasLine(again, "player 1")) << Joined(again);
     EXPECT_TRUE(HasLine(again, "profile Tester")) << Joined(again);
 
     // The replay starts from the same fresh home.
-    std::filesystem::remove_all(home / "data");
-    std::filesystem::remove_all(home / "config");
-    const std::vector<std::string> replayed = RunGame("-play", demo, quit);
-    EXPECT_EQ(Joined(replayed), Joined(recorded));
+    home.Clear();
+    const std::vector<std::string> replayed = RunGame(LumoTest::DemoMode::kPlay, demo, quit);
+    EXPECT_TRUE(LumoTest::SameLog(recorded, replayed));
     EXPECT_TRUE(quit);
     EXPECT_EQ(LumoTest::ReadFile(playerFile), playerBytes);
 }

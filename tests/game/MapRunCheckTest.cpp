@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
-#include "TempDir.h"
+#include "GameRunSupport.h"
 #include "catalog/ResCatalog.h"
 #include "game/Comix.h"
 #include "game/ConfigMgr.h"
@@ -23,7 +22,6 @@
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
 #include "game/ShopScreen.h"
-#include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "render/Image.h"
 #include "render/MemoryImage.h"
@@ -37,23 +35,17 @@ using Lumo::GameApp;
 using Lumo::MapScreen;
 using Lumo::PlayerProfile;
 
-class CheckedGame : public GameApp {
+// The game stepped 10 ms at a time; clicks come after the open tutorial
+// hints are closed, and each is given three updates to be handled.
+class CheckedGame : public LumoTest::ObservedGame {
 public:
-    CheckedGame() { SetClock(&mClock); }
-
-    void PlaySoundId(int soundId) override {
-        const int id = Lumo::ResCatalog::GetIdByResource(Lumo::ResCatalog::ResourceValue{soundId});
-        mLog.push_back(std::string("sound ") + Lumo::ResCatalog::GetNameById(id));
-        GameApp::PlaySoundId(soundId);
-    }
+    CheckedGame() : mPlayer(*this) { mStepMs = 10; }
 
     // Steps the game until the condition holds; false when it never does.
     template <typename Condition>
     bool RunUntil(Condition condition, int maxSteps = 60000) {
-        for (int step = 0; step < maxSteps && !mShutdown; ++step) {
-            mClock.Advance(10);
-            WaitForLoadingThread();
-            if (!ProcessStep(nullptr)) {
+        for (int step = 0; step < maxSteps; ++step) {
+            if (!Step()) {
                 return false;
             }
             if (condition()) {
@@ -62,82 +54,49 @@ public:
         }
         return false;
     }
-    // Lets a few updates pass so that queued input is handled.
-    void RunUpdates(int updates) {
-        const int until = mUpdateCount + updates;
-        RunUntil([&] { return mUpdateCount >= until; });
-    }
-    void MoveTo(int x, int y) {
-        mInputQueue.Append({0, Msg::MouseMove, 0, Lumo::Platform::MakeLParam(x, y)});
-    }
     // Closes the tutorial hints that opened, with Enter, as a player would.
     void DismissHints() {
-        for (int i = 0; i < 10 && FindDialog(Lumo::HintDlg::kDialogId) != nullptr; ++i) {
-            mInputQueue.Append({0, Msg::KeyDown, 13, 0});
-            mInputQueue.Append({0, Msg::KeyUp, 13, 0});
-            RunUpdates(3);
+        for (int i = 0; i < 10 && mPlayer.CloseHint(); ++i) {
+            StepUpdates(3);
         }
     }
     void Click(int x, int y) {
         DismissHints();
-        MoveTo(x, y);
-        mInputQueue.Append({0, Msg::LButtonDown, 0, Lumo::Platform::MakeLParam(x, y)});
-        mInputQueue.Append({0, Msg::LButtonUp, 0, Lumo::Platform::MakeLParam(x, y)});
-        RunUpdates(3);
+        mPlayer.Click(x, y);
+        StepUpdates(3);
     }
-    bool Shown(Lumo::Widget* widget) { return mWidgetManager->HasChild(widget); }
-    bool Logged(const std::string& line) const {
-        return std::find(mLog.begin(), mLog.end(), line) != mLog.end();
+    // The sound was played since the log was last cleared.
+    bool Logged(const std::string& sound) const {
+        for (const std::string& line : mLog) {
+            if (LumoTest::WhatOf(line) == sound) {
+                return true;
+            }
+        }
+        return false;
     }
 
-    LumoTest::FakeClock mClock;
-    std::vector<std::string> mLog;
+    LumoTest::GardenPlayer mPlayer;
 };
 
-// A fully opaque pixel of the land of the level index, on the screen.
-bool OpaquePointOf(const MapScreen& map, int levelIndex, int& x, int& y) {
-    const auto& lands = map.GetLands();
-    for (size_t i = 0; i < lands.size(); ++i) {
-        if (lands[i].levelIndex != levelIndex) {
-            continue;
-        }
-        Lumo::Image* image = map.GetLandPictures()[i].image;
-        const int px = image->GetWidth() / 2;
-        const int py = image->GetHeight() / 2;
-        auto* memory = dynamic_cast<Lumo::MemoryImage*>(image);
-        if (memory == nullptr ||
-            (memory->AccessPixels()[py * image->GetWidth() + px] >> 24) != 255) {
-            return false;
-        }
-        x = lands[i].x + px;
-        y = lands[i].y + py;
-        return true;
-    }
-    return false;
-}
+using LumoTest::OpaquePointOf;
 
 TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardensAfterAWin) {
-    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
     // Some player exists: the very first start would switch to full screen.
-    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
+    home.AddPlayer("Ann");
     PlayerProfile& profile = PlayerProfile::GetInstance();
     profile.Reset();
     // The fake clock's tick count seeds the run.
-    const char* argv[] = {"fenwold"};
-    Lumo::SetProgramArguments(1, argv);
     auto app = std::make_unique<CheckedGame>();
     app->StartUp();
     MapScreen* map = app->GetMapScreen();
 
-    ASSERT_TRUE(app->RunUntil([&] { return app->Shown(app->GetMainMenuScreen()); }));
+    ASSERT_TRUE(app->RunUntil([&] { return app->Shows(app->GetMainMenuScreen()); }));
     // A new player: no file yet, so the profile starts from the defaults.
     ASSERT_TRUE(profile.Load(L"Tester"));
     app->OnMainMenuButton(0);
-    ASSERT_TRUE(app->RunUntil([&] { return app->Shown(map) && app->mUpdateCount % 60 == 0; }));
+    ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
     EXPECT_TRUE(map->GetLayoutError().empty()) << map->GetLayoutError();
     ASSERT_EQ(map->GetLands().size(), 40u);
 
@@ -159,7 +118,7 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     ASSERT_TRUE(OpaquePointOf(*map, 0, x, y));
     app->Click(x, y);
     EXPECT_EQ(map->ChosenLevel(), 0);
-    ASSERT_TRUE(app->RunUntil([&] { return app->Shown(app->GetGameScreen()); }));
+    ASSERT_TRUE(app->RunUntil([&] { return app->Shows(app->GetGameScreen()); }));
     EXPECT_EQ(app->GetGameScreen()->GetLevel(), 0);
 
     // The level is won; its result joins the profile as the play screen's
@@ -172,7 +131,7 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     profile.StoreLevelResult(win);
     app->mLog.clear();
     app->EndScreen(GameApp::kPlayScreen);
-    ASSERT_TRUE(app->RunUntil([&] { return app->Shown(map) && app->mUpdateCount % 60 == 0; }));
+    ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
     EXPECT_TRUE(app->Logged("sound SOUND_new_map_level"));
     EXPECT_FALSE(map->HasChild(comix));
     EXPECT_FALSE(map->GetButton(MapScreen::kShopButton)->mDisabled);
@@ -208,16 +167,16 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     EXPECT_TRUE(map->IsHeartsFlying());
     EXPECT_EQ(map->GetPlacingItem(), nullptr);
     EXPECT_EQ(profile.mMoney, 700 - bench->cost);
-    app->RunUpdates(200);
+    app->StepUpdates(200);
     app->DismissHints();
-    app->RunUpdates(2);
+    app->StepUpdates(2);
     EXPECT_FALSE(map->IsHeartsFlying());
 
     const Lumo::ShopItem bought = *bench;
     // Leaving for the next level saves the garden.
     ASSERT_TRUE(OpaquePointOf(*map, 1, x, y));
     app->Click(x, y);
-    ASSERT_TRUE(app->RunUntil([&] { return !app->Shown(map); }));
+    ASSERT_TRUE(app->RunUntil([&] { return !app->Shows(map); }));
     profile.Reset();
     ASSERT_TRUE(profile.Load(L"Tester"));
     const Lumo::ShopItem* placed = profile.FindGardenItem(7);
@@ -225,10 +184,7 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     EXPECT_EQ(placed->mapImage, bought.mapImage);
     EXPECT_EQ(std::make_pair(placed->type, placed->purp), std::make_pair(bought.type, bought.purp));
 
-    app->Quit();
-    app.reset();
-    Lumo::SetProgramArguments(0, nullptr);
-    profile.Reset();
+    app->Finish();
 }
 
 }  // namespace

@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
+#include "GameRunSupport.h"
 #include "StartPageSupport.h"
-#include "TempDir.h"
-#include "app/LumoAppBase.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
@@ -26,7 +24,6 @@
 #include "game/PestsInfest.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
-#include "platform/files/UserFolders.h"
 #include "platform/window/WindowMessages.h"
 #include "widgets/WidgetManager.h"
 #include "world/TItemUpgrade.h"
@@ -46,14 +43,7 @@ constexpr int kPlayUpdates = 5200;
 constexpr int kDeviceClickUpdate = 300;
 constexpr const char* kWatering = "watering_device_lvl0";
 
-class CheckedGame : public GameApp {
-public:
-    CheckedGame() { SetClock(&mClock); }
-    void Log(const std::string& line) { mLog.push_back(std::to_string(mUpdateCount) + " " + line); }
-
-    LumoTest::FakeClock mClock;
-    std::vector<std::string> mLog;
-};
+using CheckedGame = LumoTest::ObservedGame;
 
 std::string Point(const LumoVector2& at) {
     char text[48];
@@ -173,32 +163,27 @@ private:
 };
 
 // Runs the game to the level and plays it for a while.
-void RunGame(bool record, bool& deviceFound, std::vector<std::string>& log) {
-    const char* argv[] = {"fenwold", record ? "-record" : "-play"};
-    Lumo::SetProgramArguments(2, argv);
-    auto* app = new CheckedGame();
-    app->StartUp();
-    LevelWatch watch(*app, record);
+void RunGame(LumoTest::DemoMode mode, const std::filesystem::path& demo, bool& deviceFound,
+             std::vector<std::string>& log) {
+    const bool record = mode == LumoTest::DemoMode::kRecord;
+    CheckedGame app(LumoTest::DemoSwitches(mode, demo));
+    app.StartUp();
+    LumoTest::GardenPlayer player(app);
+    LevelWatch watch(app, record);
     bool menu = false;
     bool map = false;
     int playSince = -1;
     bool startPageClosed = false;
     bool okPressed = false;
     int lastUpdate = -1;
-    for (int step = 0; step < 2000000 && !app->mShutdown; ++step) {
-        app->mClock.Advance(1);
-        app->WaitForLoadingThread();
-        if (!app->ProcessStep(nullptr)) {
-            break;
-        }
-        if (app->mUpdateCount == lastUpdate) {
+    for (int step = 0; step < 2000000 && app.Step(); ++step) {
+        if (app.mUpdateCount == lastUpdate) {
             continue;
         }
-        lastUpdate = app->mUpdateCount;
-        Lumo::WidgetManager& widgets = *app->mWidgetManager;
-        if (!menu && widgets.HasChild(app->GetMainMenuScreen())) {
+        lastUpdate = app.mUpdateCount;
+        if (!menu && app.Shows(app.GetMainMenuScreen())) {
             menu = true;
-            app->Log("main menu");
+            app.Log("main menu");
             // The player owns a watering device, which the game shop sells.
             // The shops are read here as the shop screen reads them.
             Lumo::ConfigMgr* config = Lumo::ConfigMgr::GetInstance();
@@ -210,21 +195,21 @@ void RunGame(bool record, bool& deviceFound, std::vector<std::string>& log) {
             if (item != nullptr) {
                 Lumo::PlayerProfile::GetInstance().mGardenTools[item->type] = *item;
             }
-            app->EndScreen(GameApp::kMainMenuScreen);
+            app.EndScreen(GameApp::kMainMenuScreen);
         }
-        if (menu && !map && widgets.HasChild(app->GetMapScreen())) {
+        if (menu && !map && app.Shows(app.GetMapScreen())) {
             map = true;
-            app->Log("map");
-            app->GetMapScreen()->SetChosenLevel(kLevel);
-            app->EndScreen(GameApp::kMapScreen);
+            app.Log("map");
+            app.GetMapScreen()->SetChosenLevel(kLevel);
+            app.EndScreen(GameApp::kMapScreen);
         }
-        if (playSince < 0 && widgets.HasChild(app->GetGameScreen())) {
-            playSince = app->mUpdateCount;
-            app->Log("level " + std::to_string(app->GetGameScreen()->GetLevel()));
+        if (playSince < 0 && app.Shows(app.GetGameScreen())) {
+            playSince = app.mUpdateCount;
+            app.Log("level " + std::to_string(app.GetGameScreen()->GetLevel()));
             // Nobody tends the garden here, so its bare trees would never
             // hold the fruits and leaves the pests wait for: they come
             // whatever has grown.
-            Lumo::LevelDesc& level = app->GetGameScreen()->GetLevelMgr()->GetWorld().level;
+            Lumo::LevelDesc& level = app.GetGameScreen()->GetLevelMgr()->GetWorld().level;
             level.num_fruits_to_spawn_worm = 0;
             level.num_leafs_to_spawn_larva = 0;
             level.num_leafs_to_spawn_locust = 0;
@@ -232,35 +217,24 @@ void RunGame(bool record, bool& deviceFound, std::vector<std::string>& log) {
         // The level's start page stands the level still until its OK is
         // pressed; the level's time counts from then.
         if (playSince >= 0 && !startPageClosed) {
-            if (Lumo::StartLevelDlg* start = LumoTest::OpenStartPage()) {
-                if (start->mVisible && start->IsAppearComplete() && !okPressed) {
+            if (LumoTest::OpenStartPage() != nullptr) {
+                if (!okPressed && player.PressStartPageOk()) {
                     okPressed = true;
-                    const Lumo::Point ok = LumoTest::StartPageOkCentre(*start);
-                    const uint32_t at = Lumo::Platform::MakeLParam(ok.mX, ok.mY);
-                    for (uint32_t kind : {Lumo::Platform::Msg::MouseMove,
-                                          Lumo::Platform::Msg::LButtonDown,
-                                          Lumo::Platform::Msg::LButtonUp}) {
-                        app->mInputQueue.Append({0, kind, 0, at});
-                    }
                 }
                 continue;
             }
             startPageClosed = true;
-            playSince = app->mUpdateCount;
+            playSince = app.mUpdateCount;
         }
         if (playSince >= 0) {
-            watch.Update(app->mUpdateCount - playSince);
-            if (app->mUpdateCount - playSince >= kPlayUpdates) {
+            watch.Update(app.mUpdateCount - playSince);
+            if (app.mUpdateCount - playSince >= kPlayUpdates) {
                 break;
             }
         }
     }
     deviceFound = watch.DeviceFound();
-    app->Log("done");
-    log = app->mLog;
-    app->Quit();
-    delete app;
-    Lumo::SetProgramArguments(0, nullptr);
+    log = app.Finish();
 }
 
 int CountStarting(const std::vector<std::string>& log, const std::string& what) {
@@ -272,23 +246,15 @@ int CountStarting(const std::vector<std::string>& log, const std::string& what) 
 }
 
 TEST(PestWavesRunCheckTest, PestsComeAndDieAndAWateringDeviceWetsTheGardenTheSameOnReplay) {
-    if (!std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good()) {
-        GTEST_SKIP() << "the sample data is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    home.UseAsHome();
-    LumoTest::WriteFile(home / "data/Omberlu/Fenwold/Ann.pfl", "");
-    Lumo::PlayerProfile::GetInstance().Reset();
-    Lumo::PlayerProfile::GetInstance().SetName(L"Ann");
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
+    home.AddPlayer("Ann");
+    const std::filesystem::path demo = home / "pests.dmo";
 
     bool deviceFound = false;
     std::vector<std::string> recorded;
-    RunGame(true, deviceFound, recorded);
-    std::string text;
-    for (const std::string& line : recorded) {
-        text += line + "\n";
-    }
-    SCOPED_TRACE(text);
+    RunGame(LumoTest::DemoMode::kRecord, demo, deviceFound, recorded);
+    SCOPED_TRACE(LumoTest::Joined(recorded));
     EXPECT_TRUE(deviceFound);
     EXPECT_EQ(CountStarting(recorded, "level " + std::to_string(kLevel)), 1);
     EXPECT_EQ(CountStarting(recorded, "device on records 2"), 1);
@@ -296,7 +262,7 @@ TEST(PestWavesRunCheckTest, PestsComeAndDieAndAWateringDeviceWetsTheGardenTheSam
     EXPECT_EQ(CountStarting(recorded, "appeared larva"), 1);
     // Each walked into view and was clicked to death, and its body left.
     EXPECT_EQ(CountStarting(recorded, "gone"), 2);
-    EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
+    EXPECT_EQ(LumoTest::WhatOf(recorded.back()), "done");
     // The device's 8 s push at 0.125 a second against the level's pull of
     // 0.1 a second lifts the wetness by a fifth before it drifts back.
     float first = -1.0f;
@@ -312,9 +278,8 @@ TEST(PestWavesRunCheckTest, PestsComeAndDieAndAWateringDeviceWetsTheGardenTheSam
 
     bool replayDevice = false;
     std::vector<std::string> replayed;
-    RunGame(false, replayDevice, replayed);
-    EXPECT_EQ(replayed, recorded);
-    Lumo::PlayerProfile::GetInstance().Reset();
+    RunGame(LumoTest::DemoMode::kPlay, demo, replayDevice, replayed);
+    EXPECT_TRUE(LumoTest::SameLog(recorded, replayed));
 }
 
 }  // namespace

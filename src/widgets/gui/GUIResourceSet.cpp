@@ -71,4 +71,16 @@ void GUIResourceManager::SetResourceSet(GUIResourceSet* set) {
     mOwnsSet = true;
 }
 
+void GUIResourceManager::RemoveResourceSet(const GUIResourceSet* set) {
+    if (set == nullptr || set != mCurrentSet) {
+        return;
+    }
+    mCurrentSet->Unload();
+    if (mOwnsSet) {
+        delete mCurrentSet;
+    }
+    mCurrentSet = nullptr;
+    mOwnsSet = true;
+}
+
 }  // namespace Lumo::GUI

@@ -115,6 +115,10 @@ public:
     // Takes over a set made by the caller (valid, not loaded); the previous
     // set is unloaded and deleted. A null set, or the current one, is ignored.
     void SetResourceSet(GUIResourceSet* set);
+    // Unloads and deletes the set when it is the current one, so that the
+    // default set serves from then on; any other set is left alone. For an
+    // owner whose set points at resources it is about to free.
+    void RemoveResourceSet(const GUIResourceSet* set);
 
 private:
     GUIResourceSet* mCurrentSet = nullptr;

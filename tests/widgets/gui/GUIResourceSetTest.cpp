@@ -133,6 +133,29 @@ TEST(GUIResourceManagerTest, UnloadFreesFontsAndControlImagesButNotPlainImages) 
     EXPECT_FALSE(plainDeleted);
 }
 
+// An owner that goes takes its set out: only the current set is freed, and
+// the default set serves afterwards.
+TEST(GUIResourceManagerTest, RemovingTheCurrentSetFreesItAndTheDefaultSetServes) {
+    int deletions = 0;
+    bool plainDeleted = false;
+    StretchLog plain(4, 4, &plainDeleted);
+    GUIResourceManager manager;
+    auto* installed = new CountingSet(&deletions, &plain);
+    manager.SetResourceSet(installed);
+    manager.GetResourceSet();
+    CountingSet other(&deletions, &plain);
+    manager.RemoveResourceSet(&other);  // not the current set: nothing happens
+    manager.RemoveResourceSet(nullptr);
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(manager.GetResourceSet(), installed);
+
+    manager.RemoveResourceSet(installed);
+    // Two fonts, two control images and the set itself.
+    EXPECT_EQ(deletions, 5);
+    EXPECT_NE(dynamic_cast<DefaultGUIResourceSet*>(manager.GetResourceSet()), nullptr);
+    EXPECT_FALSE(plainDeleted);
+}
+
 TEST(GUIResourceManagerTest, UnloadedDefaultSetIsNotLoadedAgain) {
     DefaultGUIResourceSet set;
     EXPECT_FALSE(set.IsLoaded());

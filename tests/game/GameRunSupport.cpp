@@ -1,0 +1,542 @@
+#include "GameRunSupport.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "StartPageSupport.h"
+#include "catalog/ResCatalog.h"
+#include "game/FallingItems.h"
+#include "game/GameButton.h"
+#include "game/GameScreen.h"
+#include "game/HintDlg.h"
+#include "game/InGameMenu.h"
+#include "game/LoadingScreen.h"
+#include "game/LogoScreen.h"
+#include "game/MainMenuScreen.h"
+#include "game/MapScreen.h"
+#include "game/NewUpgradeDialog.h"
+#include "game/PestsInfest.h"
+#include "game/ShopScreen.h"
+#include "game/StatisticWindow.h"
+#include "game/WindowManager.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/UserFolders.h"
+#include "platform/window/WindowMessages.h"
+#include "render/Image.h"
+#include "render/MemoryImage.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
+#include "world/TFallItem.h"
+#include "world/TFruit.h"
+#include "world/TItemTree.h"
+#include "world/TLevelMgr.h"
+#include "world/TPest.h"
+#include "world/TShape.h"
+#include "world/TTree.h"
+#include "world/TTreeShapes.h"
+
+namespace LumoTest {
+
+namespace fs = std::filesystem;
+namespace Msg = Lumo::Platform::Msg;
+
+ObservedGame* ObservedGame::sWatching = nullptr;
+
+bool SampleDataBuilt() {
+    return std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good();
+}
+
+void ResetProfile() {
+    // A reset keeps the show-hints option; a program that just started has
+    // it off.
+    Lumo::PlayerProfile::GetInstance().Reset();
+    Lumo::PlayerProfile::GetInstance().mShowHints = false;
+}
+
+FreshHome::FreshHome() {
+    mDir.UseAsHome();
+    ResetProfile();
+}
+
+FreshHome::~FreshHome() {
+    ResetProfile();
+}
+
+void FreshHome::AddPlayer(const std::string& name) const {
+    WriteFile(ProfileFile(name), "");
+    ResetProfile();
+    Lumo::PlayerProfile::GetInstance().SetName(std::wstring(name.begin(), name.end()));
+}
+
+void FreshHome::Clear() const {
+    for (const char* folder : {"data", "config"}) {
+        fs::remove_all(mDir / folder);
+        fs::create_directories(mDir / folder);
+    }
+    ResetProfile();
+}
+
+std::vector<std::string> DemoSwitches(DemoMode mode, const fs::path& demoFile) {
+    if (mode == DemoMode::kNone) {
+        return {};
+    }
+    return {mode == DemoMode::kRecord ? "-record" : "-play", "-demofile=" + demoFile.string()};
+}
+
+::testing::AssertionResult SameLog(const std::vector<std::string>& expected,
+                                   const std::vector<std::string>& got) {
+    const size_t common = std::min(expected.size(), got.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (expected[i] != got[i]) {
+            return ::testing::AssertionFailure()
+                   << "the logs differ first at line " << i << ": expected \"" << expected[i]
+                   << "\", got \"" << got[i] << "\"";
+        }
+    }
+    if (expected.size() != got.size()) {
+        return ::testing::AssertionFailure()
+               << "the logs differ first at line " << common << ": expected \""
+               << (common < expected.size() ? expected[common] : "(end)") << "\", got \""
+               << (common < got.size() ? got[common] : "(end)") << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+int CountLines(const std::vector<std::string>& log, const std::string& part) {
+    int count = 0;
+    for (const std::string& line : log) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+std::string WhatOf(const std::string& line) {
+    const size_t space = line.find(' ');
+    return space == std::string::npos ? line : line.substr(space + 1);
+}
+
+// ---- ObservedGame ----
+
+ObservedGame::ObservedGame(const std::vector<std::string>& switches)
+    : mArguments(switches), mHome(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "") {
+    mArguments.insert(mArguments.begin(), "fenwold");
+    for (const std::string& argument : mArguments) {
+        mArgv.push_back(argument.c_str());
+    }
+    Lumo::SetProgramArguments(static_cast<int>(mArgv.size()), mArgv.data());
+    SetClock(&mClock);
+    sWatching = this;
+    Lumo::Platform::SetAtomicWriteObserver(&ObservedGame::OnFileWritten);
+}
+
+ObservedGame::~ObservedGame() {
+    if (!mFinished) {
+        Quit();
+    }
+    Lumo::Platform::SetAtomicWriteObserver(nullptr);
+    sWatching = nullptr;
+    Lumo::SetProgramArguments(0, nullptr);
+}
+
+void ObservedGame::PlaySoundId(int soundId) {
+    Log("sound " + SoundName(soundId));
+    GameApp::PlaySoundId(soundId);
+}
+
+void ObservedGame::PlaySoundIdPan(int soundId, int pan) {
+    Log("sound " + SoundName(soundId) + " pan " + std::to_string(pan));
+    GameApp::PlaySoundIdPan(soundId, pan);
+}
+
+void ObservedGame::PlaySoundIdVolume(int soundId, double volume) {
+    Log("sound " + SoundName(soundId) + " volume " + std::to_string(volume));
+    GameApp::PlaySoundIdVolume(soundId, volume);
+}
+
+void ObservedGame::ShowFatalError(const std::string& text) {
+    Log("fatal " + text);
+    GameApp::ShowFatalError(text);
+}
+
+std::string ObservedGame::SoundName(int soundId) {
+    const int id = Lumo::ResCatalog::GetIdByResource(Lumo::ResCatalog::ResourceValue{soundId});
+    const char* name = id >= 0 ? Lumo::ResCatalog::GetNameById(id) : nullptr;
+    return name != nullptr && *name != '\0' ? std::string(name) : std::to_string(soundId);
+}
+
+bool ObservedGame::Step() {
+    if (mShutdown) {
+        return false;
+    }
+    mClock.Advance(static_cast<uint32_t>(mStepMs));
+    WaitForLoadingThread();
+    const bool running = ProcessStep(nullptr);
+    Observe();
+    return running && !mShutdown;
+}
+
+bool ObservedGame::StepUpdates(int updates) {
+    const int until = mUpdateCount + updates;
+    return StepUntil([&] { return mUpdateCount >= until; });
+}
+
+bool ObservedGame::Shows(const Lumo::Widget* widget) const {
+    return widget != nullptr && mWidgetManager->HasChild(widget);
+}
+
+void ObservedGame::Log(const std::string& line) {
+    mLog.push_back(std::to_string(mUpdateCount) + " " + line);
+}
+
+std::vector<std::string> ObservedGame::Finish() {
+    if (!mFinished) {
+        mFinished = true;
+        Quit();
+        Log("done");
+    }
+    return mLog;
+}
+
+void ObservedGame::Observe() {
+    if (GetWindowManager() == nullptr) {
+        return;
+    }
+    ObserveScreens();
+    ObserveWindows();
+    if (GetCurrentMusicTrack() != mMusic) {
+        mMusic = GetCurrentMusicTrack();
+        Log("music " + std::to_string(mMusic));
+    }
+    ObserveHints();
+    const int score = GetGameScreen()->GetStats().todayScore;
+    if (score != mScore) {
+        if (mScore != -1) {
+            Log("score " + std::to_string(score));
+        }
+        mScore = score;
+    }
+    const int money = Lumo::PlayerProfile::GetInstance().mMoney;
+    if (money != mMoney) {
+        if (mMoney != -1) {
+            Log("money " + std::to_string(money));
+        }
+        mMoney = money;
+    }
+}
+
+void ObservedGame::ObserveScreens() {
+    // In the game's numbering: loading 1, main menu 2, map 3, play 4, logo 5.
+    const Lumo::Widget* screens[] = {GetLoadingScreen(), GetMainMenuScreen(), GetMapScreen(),
+                                     GetGameScreen(), GetLogoScreen()};
+    for (bool starts : {false, true}) {
+        for (size_t i = 0; i < mShown.size(); ++i) {
+            const bool now = Shows(screens[i]);
+            if (now != mShown[i] && now == starts) {
+                Log((now ? "start " : "end ") + std::to_string(i + 1));
+                mShown[i] = now;
+            }
+        }
+    }
+}
+
+void ObservedGame::ObserveWindows() {
+    Lumo::WindowManager* windows = GetWindowManager();
+    for (const std::string& name : windows->GetNames()) {
+        const bool open = windows->FindOpenWindow(name) != nullptr;
+        bool& was = mOpenWindows[name];
+        if (open != was) {
+            Log("window " + name + (open ? "" : " closed"));
+            was = open;
+        }
+    }
+}
+
+void ObservedGame::ObserveHints() {
+    // A hint marks itself shown as it opens; a profile that loads marks
+    // many at once, with no hint open.
+    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    const bool hintOpen = FindDialog(Lumo::HintDlg::kDialogId) != nullptr;
+    for (int i = 0; i < Lumo::PlayerProfile::kHintFlagCount; ++i) {
+        const int now = profile.IsHintShown(i) ? 1 : 0;
+        if (now != mHints[static_cast<size_t>(i)]) {
+            if (now != 0 && hintOpen) {
+                Log("hint " + std::to_string(i));
+            }
+            mHints[static_cast<size_t>(i)] = now;
+        }
+    }
+}
+
+void ObservedGame::OnFileWritten(const std::string& path) {
+    ObservedGame* game = sWatching;
+    if (game == nullptr || game->mHome.empty()) {
+        return;
+    }
+    // Only the game's own files: the settings a demo's playback takes from
+    // the demo and writes none, so a replay could never match a recording
+    // there.
+    const std::string name = fs::path(path).lexically_relative(game->mHome).generic_string();
+    if (name.rfind("data/", 0) == 0) {
+        game->Log("file " + name);
+    }
+}
+
+// ---- GardenPlayer ----
+
+void GardenPlayer::Append(uint32_t kind, int x, int y) {
+    mGame.mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
+}
+
+void GardenPlayer::Key(uint32_t code) {
+    mGame.mInputQueue.Append({0, Msg::KeyDown, code, 0});
+    mGame.mInputQueue.Append({0, Msg::KeyUp, code, 0});
+}
+
+void GardenPlayer::Type(const std::string& text) {
+    for (char c : text) {
+        mGame.mInputQueue.Append({0, Msg::Char, static_cast<uint32_t>(c), 0});
+    }
+}
+
+void GardenPlayer::EnterName(const std::string& name) {
+    Type(name);
+    Key(13);
+}
+
+void GardenPlayer::MoveTo(int x, int y) {
+    Append(Msg::MouseMove, x, y);
+}
+
+void GardenPlayer::Click(int x, int y, int clicks) {
+    MoveTo(x, y);
+    for (int i = 0; i < clicks; ++i) {
+        Append(Msg::LButtonDown, x, y);
+        Append(Msg::LButtonUp, x, y);
+    }
+}
+
+void GardenPlayer::ClickOn(const Lumo::Widget& widget) {
+    const Lumo::Point at = widget.GetAbsolutePos();
+    Click(at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
+}
+
+bool GardenPlayer::PressStartPageOk() {
+    Lumo::StartLevelDlg* start = OpenStartPage();
+    if (start == nullptr || !start->mVisible || !start->IsAppearComplete()) {
+        return false;
+    }
+    ClickOn(*start->GetOkButton());
+    return true;
+}
+
+bool GardenPlayer::ClickStatisticMapButton() {
+    auto* statistic =
+        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    if (statistic == nullptr || !statistic->IsAppearComplete() ||
+        statistic->GetMapButton() == nullptr || !statistic->GetMapButton()->mVisible) {
+        return false;
+    }
+    ClickOn(*statistic->GetMapButton());
+    return true;
+}
+
+bool GardenPlayer::ClickInGameMenuMapButton() {
+    auto* menu =
+        dynamic_cast<Lumo::InGameMenu*>(mGame.GetWindowManager()->FindOpenWindow("InGameMenu"));
+    if (menu == nullptr) {
+        return false;
+    }
+    ClickOn(*menu->GetMapButton());
+    return true;
+}
+
+bool GardenPlayer::AnswerMessage(const std::string& window, bool yes) {
+    if (mGame.GetWindowManager()->FindOpenWindow(window) == nullptr) {
+        return false;
+    }
+    Key(yes ? 13 : 27);
+    return true;
+}
+
+bool GardenPlayer::AnswerStartPageNotice() {
+    Lumo::StartLevelDlg* start = OpenStartPage();
+    Lumo::GameScreen* play = mGame.GetGameScreen();
+    if (start == nullptr) {
+        return false;
+    }
+    bool answered = false;
+    if (play->HasChild(start->GetNotice())) {
+        start->OnNoticeAnswered(true);
+        answered = true;
+    }
+    if (play->HasChild(start->GetGameShop())) {
+        start->OnGameShopClosed();
+        answered = true;
+    }
+    return answered;
+}
+
+bool OpaquePointOf(const Lumo::MapScreen& map, int levelIndex, int& x, int& y) {
+    const auto& lands = map.GetLands();
+    for (size_t i = 0; i < lands.size() && i < map.GetLandPictures().size(); ++i) {
+        if (lands[i].levelIndex != levelIndex) {
+            continue;
+        }
+        Lumo::Image* image = map.GetLandPictures()[i].image;
+        auto* memory = dynamic_cast<Lumo::MemoryImage*>(image);
+        if (memory == nullptr) {
+            return false;
+        }
+        const int px = image->GetWidth() / 2;
+        const int py = image->GetHeight() / 2;
+        if ((memory->AccessPixels()[py * image->GetWidth() + px] >> 24) != 255) {
+            return false;
+        }
+        x = lands[i].x + px;
+        y = lands[i].y + py;
+        return true;
+    }
+    return false;
+}
+
+bool GardenPlayer::PickLand(int levelIndex) {
+    int x = 0;
+    int y = 0;
+    if (!OpaquePointOf(*mGame.GetMapScreen(), levelIndex, x, y)) {
+        return false;
+    }
+    Click(x, y);
+    return true;
+}
+
+bool GardenPlayer::CloseHint() {
+    if (mGame.FindDialog(Lumo::HintDlg::kDialogId) == nullptr) {
+        return false;
+    }
+    Key(13);
+    return true;
+}
+
+void GardenPlayer::Plan(int x, int y, int clicks) {
+    mX = x;
+    mY = y;
+    mClicks = clicks;
+    MoveTo(x, y);
+    mClickAt = mGame.mUpdateCount + 2;
+}
+
+void GardenPlayer::Garden() {
+    const int update = mGame.mUpdateCount;
+    Lumo::GameScreen* screen = mGame.GetGameScreen();
+    if (update == mLastUpdate || !mGame.Shows(screen)) {
+        return;
+    }
+    mLastUpdate = update;
+    // A tutorial hint stands the level still: the player reads it for a
+    // moment and closes it.
+    if (mGame.FindDialog(Lumo::HintDlg::kDialogId) != nullptr) {
+        if (update % 50 == 0) {
+            CloseHint();
+        }
+        return;
+    }
+    if (mClickAt == update) {
+        for (int i = 0; i < mClicks; ++i) {
+            Append(Msg::LButtonDown, mX, mY);
+            Append(Msg::LButtonUp, mX, mY);
+        }
+        mClickAt = -1;
+        return;
+    }
+    if (mClickAt >= 0 || update % 50 != 0) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    if (Lumo::StartLevelDlg* start = OpenStartPage()) {
+        if (start->mVisible && start->IsAppearComplete()) {
+            const Lumo::Point ok = StartPageOkCentre(*start);
+            Plan(ok.mX, ok.mY, 1);
+        }
+    } else if (FindRipeFruit(*screen, x, y)) {
+        Plan(x, y, 1);
+    } else if (FindLeaf(*screen, x, y)) {
+        Plan(x, y, 2);
+    } else if (FindPest(*screen, x, y)) {
+        Plan(x, y, 1);
+    }
+}
+
+namespace {
+
+Lumo::LumoVector2 OnScreen(Lumo::GameScreen& screen, const Lumo::LumoVector2& at, int layer) {
+    Lumo::TLevelMgr* levels = screen.GetLevelMgr();
+    return levels->LayerToScreen(levels->GetCamera(), at, layer);
+}
+
+}  // namespace
+
+bool GardenPlayer::FindLeaf(Lumo::GameScreen& screen, int& x, int& y) {
+    if (screen.GetFallingItems() == nullptr) {
+        return false;
+    }
+    for (Lumo::tfall_itm* item : screen.GetFallingItems()->GetItems()) {
+        const Lumo::LumoVector2 at =
+            OnScreen(screen, item->get_world_position_2d(), item->get_layer());
+        if (item != screen.GetHeldItem() && item->get_alpha() > 0.5f && at.y > 40.0f &&
+            at.y < 400.0f) {
+            x = static_cast<int>(at.x);
+            y = static_cast<int>(at.y);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GardenPlayer::FindRipeFruit(Lumo::GameScreen& screen, int& x, int& y) {
+    Lumo::TLevelMgr* levels = screen.GetLevelMgr();
+    Lumo::tworld& world = levels->GetWorld();
+    for (int i = 0; i < world.get_tree_item_count(); ++i) {
+        std::vector<Lumo::tshape*> fruits;
+        Lumo::tshape::collect_by_kind(world.get_tree_item(i)->get_tree().get_trunk(),
+                                      Lumo::tshape::kFruit, fruits);
+        for (Lumo::tshape* fruit : fruits) {
+            auto* ripe = dynamic_cast<Lumo::tfruit*>(fruit);
+            if (ripe != nullptr && ripe->is_clickable() &&
+                ripe->get_step() == Lumo::tfruit::kStepCount - 1) {
+                const Lumo::LumoVector2 at =
+                    OnScreen(screen, fruit->get_world_position_2d(), levels->GetDefaultLayerIdx());
+                x = static_cast<int>(at.x);
+                y = static_cast<int>(at.y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool GardenPlayer::FindPest(Lumo::GameScreen& screen, int& x, int& y) {
+    auto* pests = dynamic_cast<Lumo::PestsInfest*>(screen.GetPests());
+    if (pests == nullptr) {
+        return false;
+    }
+    for (Lumo::tpest* pest : pests->GetPests()) {
+        const Lumo::LumoVector2 at = OnScreen(screen, pest->get_position_2d(), pest->get_layer());
+        if (pest->is_active() && at.x > 20.0f && at.x < 780.0f && at.y > 40.0f) {
+            x = static_cast<int>(at.x);
+            y = static_cast<int>(at.y);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace LumoTest
