@@ -16,6 +16,7 @@
 #include "TempDir.h"
 #include "game/GameApp.h"
 #include "game/PlayerProfile.h"
+#include "render/Rect.h"
 
 namespace Lumo {
 class GameScreen;
@@ -175,6 +176,11 @@ public:
     bool PressStartPageOk();
     bool ClickStatisticMapButton();
     bool ClickInGameMenuMapButton();
+    bool ClickStartPageShopButton();
+    // One click toward buying the item of the start page's game shop: the
+    // page's bookmark, then the item's entry, then the buy button. False
+    // while the shop is not open.
+    bool BuyInGameShop(int page, int item);
     // Answers the open yes/no question of the name with Enter or Escape.
     bool AnswerMessage(const std::string& window, bool yes);
     // The start page's notice of a new device: taken, and the game shop it
@@ -189,6 +195,8 @@ public:
     // presses the start page's OK, clicks ripe fruit, double-clicks falling
     // leaves (they fly to waiting buds) and clicks pests in view.
     void Garden();
+    // Where Garden clicked last.
+    Lumo::Point LastClick() const { return Lumo::Point(mX, mY); }
 
 private:
     void Append(uint32_t kind, int x, int y);
