@@ -39,7 +39,8 @@ build-tsan/bin/test_game --gtest_filter='LoadingFailure*:ScreenFlow*' --gtest_br
 
 # A few tests open real X11 windows under a virtual X server: the window itself, the
 # screen-saver settings, the golden scene on both rendering roads through the X
-# server's renderer, and the crash reporter's windows after a real crash. The
+# server's renderer, the crash reporter's windows after a real crash, and the
+# game's main menu, map and play screen as the X server shows them. The
 # server must not reset when a test closes its last window, or the next test's
 # window can find no server to connect to.
 export FENWOLD_TEST_X11=1
@@ -49,6 +50,8 @@ ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1
   "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$build_dir/bin/test_app" --gtest_filter='CrashReporter*' --gtest_brief=1
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' --gtest_brief=1
 unset FENWOLD_TEST_X11
 
 if [ -x scripts/fuzz.sh ]; then

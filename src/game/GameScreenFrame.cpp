@@ -16,6 +16,7 @@
 #include "render/TexVertex.h"
 #include "render/Transform2D.h"
 #include "widgets/WidgetManager.h"
+#include "world/HiddenItems.h"
 #include "world/ParticleSystem.h"
 #include "world/TCamera.h"
 #include "world/TItemTree.h"
@@ -233,11 +234,27 @@ void GameScreen::DrawLayers(Graphics& graphics) {
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](titem* a, titem* b) { return a->get_sort_key() < b->get_sort_key(); });
     const LumoVector2 at = camera.get_position_2d();
+    std::vector<Point> shifts;
+    std::vector<LumoVector2> offsets;
+    shifts.reserve(nodes.size());
+    offsets.reserve(nodes.size());
     for (titem* node : nodes) {
         const float m = mLevels->GetShiftMult(node->get_layer());
+        shifts.emplace_back(static_cast<int>(-at.x * m), static_cast<int>(-at.y * m));
+        offsets.emplace_back(graphics.mTransX + static_cast<float>(shifts.back().mX),
+                             graphics.mTransY + static_cast<float>(shifts.back().mY));
+    }
+    // Far layers are often painted over, wholly or in part, by the opaque
+    // pictures of nearer ones; those pixels would only cost their time.
+    const std::vector<Rect> parts = FindVisibleParts(nodes, offsets, graphics.mClipRect);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (parts[i].mWidth <= 0 || parts[i].mHeight <= 0) {
+            continue;
+        }
         graphics.PushState();
-        graphics.Translate(static_cast<int>(-at.x * m), static_cast<int>(-at.y * m));
-        node->draw(graphics);
+        graphics.mClipRect = parts[i];
+        graphics.Translate(shifts[i].mX, shifts[i].mY);
+        nodes[i]->draw(graphics);
         graphics.PopState();
     }
     graphics.PopState();

@@ -212,6 +212,32 @@ uint32_t* MemoryImage::AccessPixels() {
     return mBits;
 }
 
+const int32_t* MemoryImage::GetRowSpans() {
+    if (mBits == nullptr) {
+        return nullptr;
+    }
+    if (mRowSpansCount == mBitsChangedCount &&
+        mRowSpans.size() == static_cast<size_t>(mHeight) * 2) {
+        return mRowSpans.data();
+    }
+    mRowSpans.assign(static_cast<size_t>(mHeight) * 2, 0);
+    for (int y = 0; y < mHeight; ++y) {
+        const uint32_t* row = mBits + static_cast<size_t>(y) * mWidth;
+        int first = 0;
+        int end = mWidth;
+        while (first < end && (row[first] >> 24) == 0) {
+            ++first;
+        }
+        while (end > first && (row[end - 1] >> 24) == 0) {
+            --end;
+        }
+        mRowSpans[2 * static_cast<size_t>(y)] = first < end ? first : 0;
+        mRowSpans[2 * static_cast<size_t>(y) + 1] = first < end ? end : 0;
+    }
+    mRowSpansCount = mBitsChangedCount;
+    return mRowSpans.data();
+}
+
 void MemoryImage::FlagBitsChanged() {
     ++mBitsChangedCount;
     mBitsChanged = true;
@@ -508,6 +534,12 @@ bool MemoryImage::BuildPalette(const uint32_t* pixels, int width, int height, ui
     int known = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t colour = pixels[i];
+        // Pictures are mostly runs of one colour (clear surroundings above
+        // all): a pixel like the one before takes its index without a search.
+        if (i > 0 && colour == pixels[i - 1]) {
+            indices[i] = indices[i - 1];
+            continue;
+        }
         uint32_t* end = sortedColours + known;
         uint32_t* place = std::lower_bound(sortedColours, end, colour);
         const int position = static_cast<int>(place - sortedColours);

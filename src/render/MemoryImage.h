@@ -24,6 +24,7 @@
 // only registration with the application is locked (the display lock).
 
 #include <cstdint>
+#include <vector>
 
 #include "render/Image.h"
 
@@ -45,9 +46,11 @@ public:
         D3DFLAG_A8R8G8B8 = 8,
     };
 
-    uint32_t* mBits = nullptr;  // width x height + 1 words, or null
-    int mBitsChangedCount = 0;  // +1 on every change of the pixels
-    void* mD3DData = nullptr;   // the renderer's; never touched here
+    uint32_t* mBits = nullptr;       // width x height + 1 words, or null
+    int mBitsChangedCount = 0;       // +1 on every change of the pixels
+    std::vector<int32_t> mRowSpans;  // GetRowSpans's table
+    int mRowSpansCount = -1;         // mBitsChangedCount when it was made
+    void* mD3DData = nullptr;        // the renderer's; never touched here
     uint32_t mD3DFlags = 0;
     uint32_t* mColorTable = nullptr;       // 256 palette words; exists exactly with mColorIndices
     uint8_t* mColorIndices = nullptr;      // width x height palette indices
@@ -169,6 +172,11 @@ public:
     // The application's clamp table (entry i = min(i, 255) for 0..511), or the
     // same table built in when the image has no application.
     const uint8_t* GetAddClampTable() const;
+
+    // For each row of the ARGB pixels the columns [first, end) outside which
+    // every pixel is clear (alpha 0), two entries a row, {0, 0} for a clear
+    // row; worked out again after the pixels change. Null without pixels.
+    const int32_t* GetRowSpans();
 
 protected:
     // The image another image is drawn from: marked as drawn, then handed back

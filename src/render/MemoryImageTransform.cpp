@@ -202,6 +202,9 @@ void RasterizeInto(MemoryImage& dest, MemoryImage& source, const TexVertex* vert
     texture.mHeight = source.mHeight;
     texture.mMaxU = (source.mWidth - 1) * 65536;
     texture.mMaxV = (source.mHeight - 1) * 65536;
+    if (source.mHasTrans) {
+        texture.mRowSpans = source.GetRowSpans();
+    }
 
     RasterTarget target;
     target.mPixels = dest.AccessPixels();

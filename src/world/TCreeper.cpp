@@ -78,30 +78,12 @@ void tcreeper::choose_next_cmd() {
         return;
     }
     get_queue().Clear(false);
-    bool firstChoice = false;
     if (mCurrentNode == nullptr) {
-        place_on_tree();
-        firstChoice = true;
+        walk_to_tree();
+        return;
     }
     if (get_target() == nullptr) {
-        tshape* target = nullptr;
-        if (mTargetKind == tshape::kFruit) {
-            target = choose_fruit_target();
-        } else if (mTargetKind == tshape::kLeaf) {
-            target = choose_leaf_target();
-        }
-        set_target(target);
-        if (firstChoice) {
-            if (target == nullptr) {
-                return;
-            }
-            if (target->get_parent() != nullptr) {
-                mCurrentNode = target->get_parent();
-            }
-        }
-        if (target != nullptr) {
-            take_priority_of(target);
-        }
+        choose_target();
         return;
     }
     tshape* target = get_target();
@@ -129,9 +111,41 @@ void tcreeper::choose_next_cmd() {
     if (mPath.empty() || mCurrentNode == nullptr) {
         return;
     }
-    tshape* next = mPath.front();
-    const LumoVector2 way = next->get_world_position_2d() - mCurrentNode->get_world_position_2d();
-    const float distance = LumoVector2::Length(way);
+    queue_crawl(mPath.front());
+}
+
+void tcreeper::choose_target() {
+    tshape* target = nullptr;
+    if (mTargetKind == tshape::kFruit) {
+        target = choose_fruit_target();
+    } else if (mTargetKind == tshape::kLeaf) {
+        target = choose_leaf_target();
+    }
+    set_target(target);
+    if (target != nullptr) {
+        take_priority_of(target);
+    }
+}
+
+void tcreeper::walk_to_tree() {
+    place_on_tree();
+    if (mCurrentNode == nullptr) {
+        return;
+    }
+    tshape* trunk = trunk_of(mCurrentNode->get_tree());
+    choose_target();
+    // Off the tree until the walk ends at the trunk: the first plan then
+    // climbs from the trunk's foot.
+    mCurrentNode = nullptr;
+    if (trunk != nullptr) {
+        queue_crawl(trunk);
+    }
+}
+
+void tcreeper::queue_crawl(tshape* next) {
+    const LumoVector2 from =
+        mCurrentNode != nullptr ? mCurrentNode->get_world_position_2d() : get_world_position_2d();
+    const float distance = LumoVector2::Length(next->get_world_position_2d() - from);
     mCurrentMove = new tcreeper_move_cmd(this, next, distance * time_factor());
     get_queue().Add(mCurrentMove);
 }
@@ -159,7 +173,6 @@ void tcreeper::place_on_tree() {
         return;
     }
     mCurrentNode = places[index];
-    set_world_position_2d(mCurrentNode->get_world_position_2d());
 }
 
 tshape* tcreeper::random_attached_branch(tree* owner) {
@@ -345,6 +358,7 @@ float tcreeper_move_cmd::heading_of(const LumoVector2& way) {
 int tcreeper_move_cmd::OnPhase(int phase) {
     if (phase == kPhaseStart) {
         mPest->play_image(tpest::kSlotWalk, 0.5f);
+        mStart = mPest->get_world_position_2d();
     } else if (phase == kPhaseEnd) {
         mPest->show_base_still(0.5f);
         mPest->set_current_move(nullptr);
@@ -364,12 +378,14 @@ bool tcreeper_move_cmd::Update(float dt) {
         }
         return true;
     }
-    tshape* current = mPest->get_current_node();
-    if (current == nullptr || mDestination == nullptr) {
+    if (mDestination == nullptr) {
         return true;
     }
+    // On the tree the crawl follows its current node; off it, the crawler
+    // walks from where it stood when the walk began.
+    tshape* current = mPest->get_current_node();
+    const LumoVector2 from = current != nullptr ? current->get_world_position_2d() : mStart;
     const float t = mDuration <= 1e-6f ? 1.0f : mElapsed / mDuration;
-    const LumoVector2 from = current->get_world_position_2d();
     const LumoVector2 way = mDestination->get_world_position_2d() - from;
     mPest->set_world_position_2d(from + way * t);
     mPest->set_world_angle_2d(heading_of(way));

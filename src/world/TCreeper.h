@@ -9,7 +9,9 @@ namespace Lumo {
 class tcreeper_move_cmd;
 
 // A pest that crawls over one tree from shape to shape along the parent and
-// child links to its target (a fruit or a leaf) and eats it on arrival.
+// child links to its target (a fruit or a leaf) and eats it on arrival. It
+// comes from where it was set down, walking to the foot of its tree's trunk
+// and climbing from there.
 class tcreeper : public tpest {
 public:
     tcreeper(const titem_templ& templ, const PestDesc& kind, int targetKind);
@@ -19,12 +21,19 @@ public:
     void on_branch_removed(tshape* shape) override { on_node_removed(shape); }
     void on_leaf_removed(tshape* shape) override { on_node_removed(shape); }
 
-    // Runs whenever the queue is empty: places the crawler, picks a target,
-    // plans the way and queues the next crawl or the eat.
+    // Runs whenever the queue is empty: sends the crawler to a tree, picks a
+    // target, plans the way and queues the next crawl or the eat.
     void choose_next_cmd();
+    // Off any tree: a place on the level's trees decides the tree and the
+    // first target, and a walk from where the crawler stands to that tree's
+    // trunk is queued; the crawler stays off the tree until it arrives.
+    void walk_to_tree();
     // A random attached branch, then (without any) a random leaf, of all
     // level trees becomes the current node.
     void place_on_tree();
+    // A target of the crawler's kind from its current node; the crawler then
+    // draws above the target's tree.
+    void choose_target();
     tshape* choose_fruit_target();
     tshape* choose_leaf_target();
     // The way to the target along the tree's links, the trunk left out;
@@ -43,6 +52,9 @@ public:
     void set_current_move(tcreeper_move_cmd* move) { mCurrentMove = move; }
 
 private:
+    // A crawl to the shape from the current node, or from where the crawler
+    // stands when it is off the tree, at the kind's speed.
+    void queue_crawl(tshape* next);
     tshape* random_attached_branch(tree* owner);
     void forget_all();
 
@@ -52,7 +64,8 @@ private:
     tcreeper_move_cmd* mCurrentMove = nullptr;
 };
 
-// One crawl from the current node to the next shape of the path.
+// One crawl from the current node to the next shape of the path; a crawler
+// off the tree walks from the point where the crawl began.
 class tcreeper_move_cmd : public ObjectCommand<tpest> {
 public:
     tcreeper_move_cmd(tcreeper* pest, tshape* destination, float duration);
@@ -72,6 +85,7 @@ private:
     float mElapsed = 0.0f;
     float mDuration;
     tshape* mDestination;
+    LumoVector2 mStart;
 };
 
 }  // namespace Lumo

@@ -8,6 +8,7 @@
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/Matrix.h"
+#include "render/MemoryImage.h"
 #include "render/PixelAlpha.h"
 #include "world/ImageEntry.h"
 #include "world/TImgMgr.h"
@@ -177,8 +178,7 @@ void timg::draw(Graphics& graphics) {
     }
 }
 
-void timg::draw_copy(Graphics& graphics, float echoScale, bool echoScalesWhole, const Color& color,
-                     float alphaFactor, int drawMode) {
+Matrix3 timg::draw_transform(float echoScale, bool echoScalesWhole, LumoVector2& position) const {
     const Rect source = get_frame_rect();
     Matrix3 transform;
     if (Has(kDrawAtPivot)) {
@@ -205,9 +205,15 @@ void timg::draw_copy(Graphics& graphics, float echoScale, bool echoScalesWhole, 
     if (echoScalesWhole) {
         transform.Scale(echoScale, echoScale);
     }
-    const LumoVector2 position =
-        Has(kDrawTranslate) ? mOwner->get_world_position_2d() : LumoVector2(0.0f, 0.0f);
+    position = Has(kDrawTranslate) ? mOwner->get_world_position_2d() : LumoVector2(0.0f, 0.0f);
+    return transform;
+}
 
+void timg::draw_copy(Graphics& graphics, float echoScale, bool echoScalesWhole, const Color& color,
+                     float alphaFactor, int drawMode) {
+    const Rect source = get_frame_rect();
+    LumoVector2 position;
+    const Matrix3 transform = draw_transform(echoScale, echoScalesWhole, position);
     const float alpha =
         mOwner->get_world_alpha() * static_cast<float>(color.mAlpha) * mAlpha * alphaFactor;
     const int alphaByte = static_cast<int>(std::clamp(alpha, 0.0f, 255.0f));
@@ -221,6 +227,48 @@ void timg::draw_copy(Graphics& graphics, float echoScale, bool echoScalesWhole, 
     graphics.SetColor(oldColor);
     graphics.SetDrawMode(oldDrawMode);
     graphics.SetTintImages(oldTint);
+}
+
+bool timg::get_drawn_box(FRect& box) const {
+    if (mOwner == nullptr || mEntry == nullptr || mEntry->image == nullptr || mEcho) {
+        return false;
+    }
+    const Rect source = get_frame_rect();
+    LumoVector2 position;
+    const Matrix3 transform = draw_transform(1.0f, false, position);
+    const float halfWidth = static_cast<float>(source.mWidth) / 2.0f;
+    const float halfHeight = static_cast<float>(source.mHeight) / 2.0f;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vector2 at = transform.TransformPoint(Vector2(
+            corner % 2 == 0 ? -halfWidth : halfWidth, corner < 2 ? -halfHeight : halfHeight));
+        left = corner == 0 ? at.mX : std::min(left, at.mX);
+        right = corner == 0 ? at.mX : std::max(right, at.mX);
+        top = corner == 0 ? at.mY : std::min(top, at.mY);
+        bottom = corner == 0 ? at.mY : std::max(bottom, at.mY);
+    }
+    box = FRect{left + position.x, top + position.y, right - left, bottom - top};
+    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) &&
+           std::isfinite(box.height);
+}
+
+bool timg::get_opaque_box(FRect& box) const {
+    if (!get_drawn_box(box) || mDrawMode != Image::DRAWMODE_NORMAL || mAlpha < 1.0f ||
+        mOwner->get_world_alpha() < 1.0f || (Has(kDrawOwnColor) && mColor != Color::White)) {
+        return false;
+    }
+    // Only a picture moved, not turned or scaled, fills its box exactly.
+    const Rect source = get_frame_rect();
+    if (box.width != static_cast<float>(source.mWidth) ||
+        box.height != static_cast<float>(source.mHeight)) {
+        return false;
+    }
+    auto* picture = dynamic_cast<MemoryImage*>(mEntry->image);
+    if (picture == nullptr || picture->mForcedMode) {
+        return false;
+    }
+    picture->UpdateTransparencyFlags();
+    return !picture->mHasAlpha && !picture->mHasTrans;
 }
 
 ImageBounds timg::get_bounds() {

@@ -10,6 +10,7 @@
 namespace Lumo {
 
 class Graphics;
+class Matrix3;
 struct ImageEntry;
 class tnode_;
 
@@ -51,6 +52,13 @@ public:
     // The screen rectangle of the current frame, worked out again when the
     // owner has moved since.
     ImageBounds get_bounds();
+    // The box that draw covers (before the context's translation): false
+    // without an owner or a picture, and for an echo.
+    bool get_drawn_box(FRect& box) const;
+    // The same box when draw fills every pixel of it with opaque colour: a
+    // picture without clear or translucent pixels, moved but not turned or
+    // scaled, drawn normally at full alpha in white.
+    bool get_opaque_box(FRect& box) const;
     // The cel shown now, and its source rectangle in the entry's image.
     int get_frame() const;
     Rect get_frame_rect() const;
@@ -89,6 +97,9 @@ public:
     bool are_bounds_stale() const { return mBoundsDirty; }
 
 private:
+    // The matrix of a copy of the picture scaled by echoScale, and the point
+    // its origin lands on.
+    Matrix3 draw_transform(float echoScale, bool echoScalesWhole, LumoVector2& position) const;
     // One copy of the picture: scaled by echoScale and drawn with the colour
     // and alpha factor given.
     void draw_copy(Graphics& graphics, float echoScale, bool echoScalesWhole, const Color& color,

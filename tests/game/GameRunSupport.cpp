@@ -485,7 +485,7 @@ void GardenPlayer::Garden() {
         mClickAt = -1;
         return;
     }
-    if (mClickAt >= 0 || update % 50 != 0) {
+    if (mClickAt >= 0 || update % 25 != 0) {
         return;
     }
     int x = 0;

@@ -375,6 +375,33 @@ TEST_F(SampleLevelReactionsTest, FertilizerSpeedsFlowersByItsMultiplierAndStarts
 
 namespace {
 
+// The level restarts through the play screen: the hint the player has seen
+// stays away, one never shown is still queued.
+TEST_F(SampleLevelReactionsTest, AHintShownBeforeARestartIsNotQueuedAgain) {
+    Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    profile.mShowHints = true;
+    TestPest worm(0);
+    mScreen->on_pest_appeared(&worm);
+    auto* tutorial = dynamic_cast<Lumo::TutorialHandler*>(mScreen->GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(tutorial->IsHintQueued(222));
+    profile.SetHintShown(222);
+
+    Lumo::LevelStats stats = mScreen->GetStats();
+    stats.levelGlobalId = 2;
+    mScreen->RestartLevel(stats);
+    tutorial = dynamic_cast<Lumo::TutorialHandler*>(mScreen->GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_FALSE(tutorial->IsHintQueued(222));
+    mScreen->on_pest_appeared(&worm);
+    EXPECT_FALSE(tutorial->IsHintQueued(222));
+    TestPest larva(1);
+    mScreen->on_pest_appeared(&larva);
+    EXPECT_TRUE(tutorial->IsHintQueued(223));
+    mScreen->OnNodeRemoved(&worm);
+    mScreen->OnNodeRemoved(&larva);
+}
+
 TEST_F(SampleLevelReactionsTest, ANodeTheLevelDeletesTakesItsPendingHintAlong) {
     Lumo::TLevelMgr& levels = *mScreen->GetLevelMgr();
     Lumo::titem* item = levels.CreateItem(titem_templ(titem_templ::kImage, "IMAGE_STAR"), true);

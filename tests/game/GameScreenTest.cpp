@@ -507,3 +507,76 @@ TEST_F(GameScreenTest, AFruitDeletedBetweenFramesIsNoLongerThePointersTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bed that the player's court slot holds stands in every level's bed
+// holder, in the holder's place and above it; without one the holder stays
+// empty and hidden.
+TEST_F(GameScreenTest, TheBedOfTheLevelsCourtSlotStandsInItsHolder) {
+    // A holder is made of the map shop's bed it names.
+    mShops->GetMapShop()->UnlockItemByName("garden_bed_1");
+    mShops->GetMapShop()->UnlockItemByName("garden_bed_3");
+    Lumo::ShopItem bought = *mShops->GetMapShop()->FindItem("garden_bed_3");
+    struct Case {
+        const char* what;
+        int level;
+        std::vector<std::pair<int, Lumo::ShopItem>> garden;
+        std::string shown;  // "" when the holder stays empty
+    };
+    const Lumo::ShopItem starter = Lumo::PlayerProfile::FreeGardenBed();
+    const Case cases[] = {
+        {"the starter bed", 0, {{7, starter}}, "garden_bed_0"},
+        {"a bed bought in its place", kDeviceLevel, {{7, bought}}, "garden_bed_3"},
+        {"a bed in another slot", 0, {{3, bought}}, ""},
+        {"no bed at all", 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lumo::PlayerProfile::GetInstance().mGarden.clear();
+        for (const auto& [slot, item] : c.garden) {
+            Lumo::PlayerProfile::GetInstance().mGarden[slot] = item;
+        }
+        ASSERT_TRUE(mScreen->StartLevel(c.level));
+        mScreen->SetupLevel();
+        std::vector<Lumo::titem_upgrade*> holders;
+        for (Lumo::titem_upgrade* each : Slots()) {
+            if (each->get_shop_item().purp == 1) {
+                holders.push_back(each);
+            }
+        }
+        // One holder a level slice of the group's scene.
+        ASSERT_EQ(holders.size(), 8u);
+        for (Lumo::titem_upgrade* holder : holders) {
+            EXPECT_EQ(holder->get_draw_scale().x, 0.0f);
+            Lumo::titem* bed = holder->get_first_child();
+            if (c.shown.empty()) {
+                EXPECT_EQ(bed, nullptr);
+                continue;
+            }
+            ASSERT_NE(bed, nullptr);
+            EXPECT_EQ(bed->get_str_id(), c.shown);
+            EXPECT_EQ(bed->get_world_position_2d().x, holder->get_world_position_2d().x);
+            EXPECT_EQ(bed->get_world_position_2d().y, holder->get_world_position_2d().y);
+            // The bed's tufts came along and draw above the holder's place.
+            std::vector<Lumo::titem*> parts;
+            Lumo::titem::collect_all(bed, parts);
+            EXPECT_EQ(parts.size(), 3u);
+            for (Lumo::titem* part : parts) {
+                EXPECT_GE(part->get_draw_priority_value(), holder->get_draw_priority_value());
+                EXPECT_GT(part->get_draw_scale().x, 0.0f);
+            }
+        }
+        // The shown level's holder lies in its slice.
+        const float sliceLeft = 800.0f * static_cast<float>(c.level);
+        int inSlice = 0;
+        for (Lumo::titem_upgrade* holder : holders) {
+            const float x = holder->get_world_position_2d().x;
+            inSlice += x >= sliceLeft && x < sliceLeft + 800.0f;
+        }
+        EXPECT_EQ(inSlice, 1);
+        mScreen->TeardownLevel();
+    }
+}
+
+}  // namespace

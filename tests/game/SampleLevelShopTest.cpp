@@ -11,11 +11,13 @@
 
 #include "../world/LevelMgrTestSupport.h"
 #include "ProfileTestSupport.h"
+#include "catalog/ResCatalog.h"
 #include "core/PathUtils.h"
 #include "game/ConfigMgr.h"
 #include "game/PlayerProfile.h"
 #include "platform/files/UserFolders.h"
 #include "world/HierarchyFile.h"
+#include "world/TItemUpgrade.h"
 #include "world/TLevelMgr.h"
 #include "world/XmlAttributes.h"
 
@@ -84,6 +86,57 @@ TEST_F(SampleLevelShopTest, EveryLevelHasAPlaceForTheWateringDevice) {
     for (int globalId = 0; globalId < kLevelCount; ++globalId) {
         EXPECT_TRUE(HasWateringPlace(globalId)) << globalId;
     }
+}
+
+// A level's bed holder is made of the map shop's first bed: a new player has
+// none, so the first level shows no bed; the first win brings the bed into
+// the shop, and from then on every level of a group scene has its holder, in
+// which the starter bed of the levels' court slot stands.
+TEST_F(SampleLevelShopTest, TheFirstWinBringsABedHolderIntoEveryLevel) {
+    // The level's item factory finds upgrade items among the unlocked items
+    // of the two shops, as the play screen has it do.
+    struct UnlockedItems : Lumo::ShopItemLookup {
+        explicit UnlockedItems(Lumo::ConfigMgr& config) : mConfig(config) {}
+        const Lumo::ShopItem* FindShopItem(const std::string& name) const override {
+            const Lumo::ShopItem* item = mConfig.GetMapShop()->FindItem(name);
+            return item != nullptr ? item : mConfig.GetGameShop()->FindItem(name);
+        }
+        Lumo::ConfigMgr& mConfig;
+    } unlocked(mConfig);
+    mLevels.SetShopItemLookup(&unlocked);
+    const auto holders = [&](const std::string& groupFile) {
+        EXPECT_TRUE(
+            mLevels.LoadLevelItems(std::string(Lumo::TLevelMgr::GetLevelsDir()) + groupFile));
+        std::vector<Lumo::titem*> upgrades;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            Lumo::titem::collect_by_item_type(root, Lumo::titem_templ::kUpgrade, upgrades);
+        }
+        std::vector<float> places;
+        for (Lumo::titem* item : upgrades) {
+            auto* upgrade = dynamic_cast<Lumo::titem_upgrade*>(item);
+            if (upgrade != nullptr && upgrade->get_shop_item().purp == 1) {
+                places.push_back(upgrade->get_position_2d().x);
+            }
+        }
+        mLevels.ClearItems();
+        return places;
+    };
+    const Lumo::LevelDesc first = mLevels.GetLevelByGlobalId(0);
+    EXPECT_TRUE(holders(first.filename).empty());
+    Win(0);
+    for (int globalId = 1; globalId < kLevelCount; ++globalId) {
+        const Lumo::LevelDesc level = mLevels.GetLevelByGlobalId(globalId);
+        SCOPED_TRACE("level " + std::to_string(globalId));
+        const std::vector<float> places = holders(level.filename);
+        const float sliceLeft = 800.0f * static_cast<float>(level.id);
+        EXPECT_EQ(std::count_if(places.begin(), places.end(),
+                                [&](float x) { return x >= sliceLeft && x < sliceLeft + 800.0f; }),
+                  1);
+        const Lumo::ShopItem* bed = Profile().FindGardenItem(level.court_id);
+        ASSERT_NE(bed, nullptr);
+        EXPECT_EQ(Lumo::ResCatalog::GetNameById(bed->gameImage), "garden_bed_0");
+    }
+    mLevels.SetShopItemLookup(nullptr);
 }
 
 TEST_F(SampleLevelShopTest, TheFirstLevelsLeadThroughTheGameShop) {

@@ -75,6 +75,15 @@ TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
     EXPECT_EQ(shown[599 * 800 + 799] & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shown[300 * 800 + 400] & 0xFFFFFF, 0x204060u);
 
+    // The X server itself holds the same picture, pixel for pixel.
+    std::vector<uint32_t> onServer;
+    ASSERT_TRUE(window->ReadFromServer(onServer, width, height));
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        ASSERT_EQ(onServer[i], picture[i]) << "pixel " << i % 800 << "," << i / 800;
+    }
+
     // A screenshot taken by the X server itself, where the tool exists.
     if (std::system("command -v import >/dev/null 2>&1") == 0) {
         LumoTest::TempDir folder;

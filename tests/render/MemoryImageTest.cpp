@@ -101,14 +101,16 @@ TEST(MemoryImageTest, TransparencyFlags) {
 
 TEST(MemoryImageTest, BuildPaletteInOrderOfFirstAppearance) {
     const uint32_t a = 0xFFFFFFFF, b = 0x10000000, c = 0x80FF0000;  // A > C > B
-    const uint32_t pixels[] = {a, b, a, c};
-    uint8_t indices[4];
+    // Runs of one colour, also across the end of a row, and colours coming back.
+    const uint32_t pixels[] = {a, b, b, a, a, c, c, b};
+    uint8_t indices[8];
     uint32_t palette[256] = {};
-    ASSERT_TRUE(MemoryImage::BuildPalette(pixels, 4, 1, indices, palette));
+    ASSERT_TRUE(MemoryImage::BuildPalette(pixels, 4, 2, indices, palette));
     EXPECT_EQ(palette[0], a);
     EXPECT_EQ(palette[1], b);
     EXPECT_EQ(palette[2], c);
-    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 4), (std::vector<uint8_t>{0, 1, 0, 2}));
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 8),
+              (std::vector<uint8_t>{0, 1, 1, 0, 0, 2, 2, 1}));
 }
 
 TEST(MemoryImageTest, PalettizeLimitIs256Colours) {

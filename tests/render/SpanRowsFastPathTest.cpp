@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SpanRowsDrawingTest, ::testing::ValuesIn(kDra
                          });
 
 // Each of the triangle row routines on its own, with walks that leave the
-// texture on every side and vertex colours beyond 0..255.
+// texture on every side, walks one texel per pixel (some over rows with clear
+// ends that blending may skip), and vertex colours beyond 0..255.
 TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
     std::mt19937 random(77);
     for (const Kernels* fast : FastTables()) {
@@ -219,9 +220,24 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
             for (int trial = 0; trial < 40; ++trial) {
                 const int width = 1 + static_cast<int>(random() % 20);
                 const int height = 1 + static_cast<int>(random() % 20);
-                const auto pixels =
+                auto pixels =
                     RandomPixels(random, static_cast<size_t>(width) * height, random() % 4 == 0);
+                MemoryImage picture;
                 SpanTexture texture;
+                if (trial % 6 == 0) {
+                    // Clear ends on the rows, which blending rows may skip.
+                    for (int y = 0; y < height; ++y) {
+                        const int first = static_cast<int>(random() % (width + 1));
+                        const int end = first + static_cast<int>(random() % (width - first + 1));
+                        for (int x = 0; x < width; ++x) {
+                            if (x < first || x >= end) {
+                                pixels[static_cast<size_t>(y) * width + x] &= 0x00FFFFFF;
+                            }
+                        }
+                    }
+                    picture.SetBits(pixels.data(), width, height, true);
+                    texture.mRowSpans = picture.GetRowSpans();
+                }
                 texture.mPixels = pixels.data();
                 texture.mWidth = width;
                 texture.mHeight = height;
@@ -243,7 +259,19 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
                 const SpanColor color{
                     static_cast<int>(random() % 256), static_cast<int>(random() % 256),
                     static_cast<int>(random() % 256), static_cast<int>(random() % 256)};
-                const int count = static_cast<int>(random() % 40);
+                int count = static_cast<int>(random() % 40);
+                if (trial % 3 == 0) {
+                    // One texel per pixel along a texture row, as untransformed
+                    // blits draw: mostly inside the texture, sometimes past its edges.
+                    walk.mDu = 65536;
+                    walk.mDv = 0;
+                    walk.mU = static_cast<int32_t>(random() % (width * 65536));
+                    walk.mV = static_cast<int32_t>(random() % (height * 65536));
+                    if (trial % 2 == 0) {
+                        // Up to the last texel, whose clamped positions name it too.
+                        count = 1 + static_cast<int>(random() % (width - (walk.mU >> 16)));
+                    }
+                }
                 const auto dest = RandomPixels(random, count + 2, random() % 2 == 0);
                 std::vector<uint32_t> expected = dest, actual = dest;
                 SpanRows::Scalar().mTriangle[index](expected.data() + 1, count, walk, texture,

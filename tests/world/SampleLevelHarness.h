@@ -518,4 +518,31 @@ private:
     std::vector<uint32_t> mPicture;
 };
 
+// What the gardener reached on a level's first task: the target and time of
+// the task, the score and the seconds played, stopping once the target is
+// reached. started is false when the level could not be started.
+struct FirstTaskRun {
+    bool started = false;
+    int target = 0;
+    float time = 0.0f;
+    int score = 0;
+    double elapsed = 0.0;
+};
+
+inline FirstTaskRun PlayFirstTask(int globalId, const GardenPlan& plan = GardenPlan()) {
+    FirstTaskRun run;
+    SampleLevelHarness level;
+    if (!level.Ok() || !level.Start(globalId, plan)) {
+        return run;
+    }
+    run.started = true;
+    const Lumo::LevelTask task = level.Level().GetTask(0);
+    run.target = task.score;
+    run.time = task.time;
+    level.Run(task.time, task.score);
+    run.score = level.Score();
+    run.elapsed = level.Elapsed();
+    return run;
+}
+
 }  // namespace LevelTest

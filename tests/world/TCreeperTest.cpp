@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "PestTestSupport.h"
 #include "world/TCreeper.h"
@@ -206,22 +207,115 @@ TEST(TCreeperTest, ATreeWithoutLeavesOrBranchesGivesNoTargetInsteadOfACrash) {
     EXPECT_EQ(worm.choose_fruit_target(), nullptr);
 }
 
-TEST(TCreeperTest, TheFirstChoicePlacesTheCrawlerOnABranchAndTakesATarget) {
+TEST(TCreeperTest, TheFirstChoiceTakesATargetAndSendsTheCrawlerToItsTreesTrunk) {
     Garden garden;
     ASSERT_TRUE(garden.world.ok);
-    garden.AddTree(LumoVector2(400, 500), 40);
+    SmallTree& t = garden.AddTree(LumoVector2(400, 500), 40);
     tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
+    larva.set_position_2d(LumoVector2(400, 400));
     larva.update(0.01f);
-    ASSERT_NE(larva.get_current_node(), nullptr);
     ASSERT_NE(larva.get_target(), nullptr);
     EXPECT_EQ(larva.get_target()->get_kind(), tshape::kLeaf);
     EXPECT_EQ(larva.get_draw_priority(), 41);
-    // It crawls there and eats it within a few seconds.
+    // Off the tree until it stands at the trunk's foot, 100 below.
+    EXPECT_EQ(larva.get_current_node(), nullptr);
+    ASSERT_NE(larva.get_current_move(), nullptr);
+    EXPECT_EQ(larva.get_current_move()->get_destination(), t.trunk);
+    EXPECT_FLOAT_EQ(larva.get_current_move()->get_duration(), 4.0f);
+    // It walks there, climbs and eats the leaf within a few seconds more.
     tshape* leaf = larva.get_target();
-    for (int i = 0; i < 1000 && !leaf->Has(tshape::kWithered); ++i) {
+    for (int i = 0; i < 1500 && !leaf->Has(tshape::kWithered); ++i) {
         larva.update(0.01f);
     }
     EXPECT_TRUE(leaf->Has(tshape::kWithered));
+}
+
+// A crawler set down beside the screen, as the pest waves set it, crawls
+// every step at its kind's speed: over the ground to the trunk's foot, up
+// the trunk and along the branches to its target, which it then eats.
+TEST(TCreeperTest, ACrawlerSetDownBesideTheScreenWalksToItsTreeAndClimbsItWithoutJumps) {
+    struct Case {
+        int type;
+        float spawnX;
+    };
+    const Case cases[] = {{0, -100.0f}, {0, 900.0f}, {1, -100.0f}, {1, 900.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " from x " << c.spawnX);
+        Garden garden;
+        ASSERT_TRUE(garden.world.ok);
+        SmallTree& t = garden.AddTree(LumoVector2(400, 500));
+        Garden::GrowFruit(t);
+        constexpr float kSpeed = 40.0f;
+        constexpr float kStep = 0.01f;
+        PestTest::PestLog log;
+        tcreeper pest(PestTest::PestTemplate(), garden.Kind(c.type, kSpeed, 0.5f),
+                      c.type == 0 ? tshape::kFruit : tshape::kLeaf);
+        pest.set_listener(&log);
+        const LumoVector2 spawn(c.spawnX, 200.0f);
+        pest.set_position_2d(spawn);
+
+        // The first frames find it at the edge, a crawl's step further on.
+        for (int i = 0; i < 3; ++i) {
+            pest.update(kStep);
+        }
+        EXPECT_LE(LumoVector2::Length(pest.get_world_position_2d() - spawn),
+                  3 * kStep * kSpeed + 0.01f);
+        EXPECT_EQ(pest.get_current_node(), nullptr);
+
+        const float toTrunk = LumoVector2::Length(t.trunk->get_world_position_2d() - spawn);
+        const float arrival = toTrunk / kSpeed;
+        float seconds = 3 * kStep;
+        float reachedTrunkAt = -1.0f;
+        float highest = 500.0f;
+        LumoVector2 last = pest.get_world_position_2d();
+        for (int i = 0; i < 3000 && log.Count("ate") == 0; ++i) {
+            pest.update(kStep);
+            seconds += kStep;
+            const LumoVector2 now = pest.get_world_position_2d();
+            // No step is longer than a crawl's, but for a fruit crawler
+            // taking hold of its fruit, which hangs 30 below the branch.
+            if (pest.get_queue().Front() == nullptr ||
+                std::string(pest.get_queue().Front()->GetName()) != "tpest_eat_cmd") {
+                ASSERT_LE(LumoVector2::Length(now - last), kStep * kSpeed + 0.01f) << seconds;
+            }
+            last = now;
+            if (reachedTrunkAt < 0.0f && pest.get_current_node() == t.trunk) {
+                reachedTrunkAt = seconds;
+                EXPECT_NEAR(now.x, 400.0f, kStep * kSpeed + 0.01f);
+            }
+            highest = std::min(highest, now.y);
+        }
+        EXPECT_NEAR(reachedTrunkAt, arrival, 2 * kStep);
+        EXPECT_LT(highest, 470.0f);  // it climbed the trunk
+        EXPECT_EQ(log.Count("ate"), 1);
+    }
+}
+
+// A torn-off target while the crawler is still on its way to the tree drops
+// the plan; it sets out again from where it stands, not from the edge.
+TEST(TCreeperTest, ACrawlerStoppedOnItsWayToTheTreeSetsOutAgainFromWhereItStands) {
+    Garden garden;
+    ASSERT_TRUE(garden.world.ok);
+    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
+    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
+    larva.set_position_2d(LumoVector2(-100.0f, 200.0f));
+    for (int i = 0; i < 200; ++i) {
+        larva.update(0.01f);
+    }
+    ASSERT_NE(larva.get_target(), nullptr);
+    const LumoVector2 halted = larva.get_world_position_2d();
+    EXPECT_GT(halted.x, -100.0f);
+
+    larva.on_branch_removed(t.branchB);
+    larva.on_branch_removed(t.branchA);
+    EXPECT_EQ(larva.get_target(), nullptr);
+    EXPECT_TRUE(larva.get_queue().IsEmpty());
+    EXPECT_EQ(larva.get_state(), Lumo::tpest::kActive);
+    larva.update(0.01f);
+    const LumoVector2 next = larva.get_world_position_2d();
+    EXPECT_LT(LumoVector2::Length(next - halted), 0.3f);
+    ASSERT_NE(larva.get_current_move(), nullptr);
+    EXPECT_EQ(larva.get_current_move()->get_destination(), t.trunk);
 }
 
 }  // namespace

@@ -112,3 +112,21 @@ bool MakeGardenHud(OutputFolder& output, std::string& error);
 std::string HudImageXml(const std::string& name, const PictureRule& rule);
 
 }  // namespace SampleData
+
+// The garden beds (GardenBeds.cpp). Every level shows the bed of the garden
+// slot that holds the starter bed, so the bed the player owns there, the
+// starter bed or one bought in its place, stands in each level. A level's bed
+// holder is an upgrade item named after a bed of the map shop, standing on
+// the garden's ground clear of the devices.
+namespace SampleData {
+constexpr int kGardenBeds = 4;
+constexpr int kCourtSlot = 7;
+constexpr const char* kBedHolderName = "garden_bed_1";
+constexpr float kBedHolderX = 250;
+constexpr float kBedHolderY = 540;
+// "garden_bed_<bed>", the bed's picture and, with ".lvl", its scene under
+// data/levels.
+std::string BedSceneName(int bed);
+// data/levels/garden_bed_0.lvl .. garden_bed_3.lvl.
+bool MakeGardenBeds(OutputFolder& output, std::string& error);
+}  // namespace SampleData

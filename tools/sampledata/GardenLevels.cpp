@@ -24,7 +24,11 @@ constexpr int kFirstSpray4 = 10;
 constexpr int kFirstBonus = 13;
 constexpr int kFirstSpray6 = 20;
 
-constexpr float kTaskTime = 120.0f;
+// The first level lasts a minute; each later one ten seconds more, up to
+// two minutes from the seventh on.
+constexpr float kFirstTaskTime = 60.0f;
+constexpr float kTaskTimeStep = 10.0f;
+constexpr float kLongestTaskTime = 120.0f;
 // Events fall inside the three tasks' six minutes.
 constexpr float kLastEventTime = 330.0f;
 
@@ -111,14 +115,33 @@ std::string ClimateXml(int g) {
            ">\n            <Rainy brightness_factor=\"0.3\" />\n        </Climate>\n";
 }
 
-// Three goals of 120 s each, x1, x1.5 and x2 of a first that rises from 200.
+float TaskTime(int g) {
+    return std::min(kLongestTaskTime, kFirstTaskTime + kTaskTimeStep * static_cast<float>(g));
+}
+
+// Three goals of the level's time, x1, x1.5 and x2 of a first that rises
+// from 180.
 std::string TasksXml(int g) {
-    const int first = 200 + 20 * g;
+    const int first = 180 + 20 * g;
     std::string xml;
     for (int score : {first, first * 3 / 2, first * 2}) {
-        xml += "        <Task" + Attr("score", Num(score)) + Attr("time", Num(kTaskTime)) + " />\n";
+        xml +=
+            "        <Task" + Attr("score", Num(score)) + Attr("time", Num(TaskTime(g))) + " />\n";
     }
     return xml;
+}
+
+// The leaf generator: leaves come about as fast as the trees' leaves wither
+// and as the tasks need. The short first levels, whose trees must grow from
+// bare in a minute or so, get sure leaves in quick succession, the longer
+// ones gradually fewer; the later, richer gardens a few more again.
+struct LeafRate {
+    float period, probability;
+};
+LeafRate LeafGenerator(int g) {
+    const float early = 0.6f + 0.25f * static_cast<float>(g);
+    const float later = 2.2f - 0.1f * static_cast<float>(g / kLevelsPerGroup);
+    return early < later ? LeafRate{early, 1.0f} : LeafRate{later, 0.9f};
 }
 
 // A pest comes only when its food has grown: the fruits or leaves it needs
@@ -156,9 +179,7 @@ std::string GeneratorsXml(int g) {
         float period, probability;
     };
     const Generator generators[] = {
-        // Leaves come about as fast as the trees' leaves wither and as the
-        // tasks need: a little more often in the later, richer gardens.
-        {0, "leaf", 2.2f - 0.1f * static_cast<float>(g / kLevelsPerGroup), 0.9f},
+        {0, "leaf", LeafGenerator(g).period, LeafGenerator(g).probability},
         {kFirstSpray2, "spray_2", 20, 0.3f},
         {kFirstGoldenLeaf, "golden_leaf", 40, 0.2f},
         {kFirstMoneyLeaf, "money_leaf", 50, 0.2f},
@@ -184,8 +205,8 @@ std::string LevelXml(int group, int id) {
     AddPests(g, events);
     AddBonusLeaves(g, events);
     return "    <Level" + Attr("name", "Garden " + Num(group + 1) + "-" + Num(id + 1)) +
-           Attr("id", Num(id)) + Attr("global_id", Num(g)) +
-           " court_id=\"1\"" + Attr("open_court_id", Num(OpenedGardenSlot(g))) +
+           Attr("id", Num(id)) + Attr("global_id", Num(g)) + Attr("court_id", Num(kCourtSlot)) +
+           Attr("open_court_id", Num(OpenedGardenSlot(g))) +
            (LevelComic(g).empty() ? std::string() : Attr("open_comix", LevelComic(g))) +
            LevelShopAttributes(g) + ">\n" + LevelUpgradesXml(g) + ClimateXml(g) + TasksXml(g) +
            PestThresholdsXml(g) + RavensXml(g) + GeneratorsXml(g) + "        <Events>\n" +

@@ -165,6 +165,8 @@ std::string GroupSceneXml(int group) {
         AddAir(group, items);
         AddTrees(group, level, items);
         AddDevices(items);
+        // The holder of the player's garden bed.
+        items.push_back({kGardenLayer, kDeviceItem, kBedHolderName, kBedHolderX, kBedHolderY});
         AddFront(level, items);
         for (size_t i = 0; i < items.size(); ++i) {
             // Far layers draw first; within a layer, in the order added.

@@ -106,7 +106,8 @@ bool SampleSet::Generate() {
     if (!MakeGardenKinds(mOutput, error) || !MakeGardenLevels(mOutput, error) ||
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error) ||
-        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error)) {
+        !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error) ||
+        !MakeGardenBeds(mOutput, error)) {
         return Fail("writing the garden levels: " + error);
     }
     std::vector<GrownTree> trees;

@@ -110,6 +110,12 @@ public:
     virtual bool Present(const uint32_t* pixels, int pitchPixels) = 0;
     // What the window shows now, in window pixels (0xAARRGGBB).
     virtual bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+    // What the display server itself shows in the window now, in window
+    // pixels (0xFFRRGGBB), read from the server after everything sent to it
+    // has been handled: what a screenshot of the desktop would show, whichever
+    // renderer drew it. False where the server hands out no pictures
+    // (headless drivers, Wayland).
+    virtual bool ReadFromServer(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
 };
 
 // The desktop area free of panels and docks, and the whole desktop, of the

@@ -314,7 +314,9 @@ LUMO_LANES_INLINE VU Compose(VU d, VU s) {
             return Select(clear, d, s);
         }
         VU out;
-        if constexpr (Dest888) {
+        // Over an opaque destination the general blend's weight is a itself
+        // (A = 255), so the division drops out.
+        if (Dest888 || !AnyLane(reinterpret_cast<VI>(~d & 0xFF000000))) {
             const VU na = 256 - a;
             out = Pack(VU{} + 255, (Byte(d, 16) * na + Byte(s, 16) * a) >> 8,
                        (Byte(d, 8) * na + Byte(s, 8) * a) >> 8,
@@ -336,16 +338,27 @@ LUMO_LANES_INLINE VU ClampBytes(VI fixed8_16) {
     return reinterpret_cast<VU>(ClampInts(fixed8_16 >> 16, 0, 255));
 }
 
-template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
+// With Straight set, the row walks one texel per pixel along one texture row
+// without leaving it (see StraightRun), so its nearest texels are the next
+// pixels of mRun, loaded as they lie instead of gathered.
+template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888,
+          bool Straight = false>
 struct TriangleGroup {
     const SpanTexture& mTexture;
     const SpanColor& mColor;
     Walker mU, mV, mAlpha, mRed, mGreen, mBlue;
+    const uint32_t* mRun = nullptr;
 
     LUMO_LANES_INLINE VU operator()(VU d, int valid) {
-        const VI u = mU.Next(valid);
-        const VI v = mV.Next(valid);
-        VU texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+        VU texel;
+        if constexpr (Straight) {
+            texel = valid == kLanes ? Load(mRun) : LoadFirst(mRun, valid);
+            mRun += kLanes;
+        } else {
+            const VI u = mU.Next(valid);
+            const VI v = mV.Next(valid);
+            texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+        }
         if constexpr (VertexColors) {
             texel = Pack(Modulate(texel >> 24, ClampBytes(mAlpha.Next(valid))),
                          Modulate(Byte(texel, 16), ClampBytes(mRed.Next(valid))),
@@ -361,9 +374,54 @@ struct TriangleGroup {
     }
 };
 
+// The texels of a nearest-sampled row that steps exactly one texel right per
+// pixel along one texture row and never reaches a texel the clamping would
+// change (a position past the last texel's start still names the last texel):
+// they lie side by side from the returned pixel on. Null for any other row.
+// Untransformed matrix blits and sprites draw such rows.
+LUMO_LANES_INLINE const uint32_t* StraightRun(const TriangleWalk& walk, const SpanTexture& texture,
+                                              int count) {
+    const int64_t endU = (static_cast<int64_t>(texture.mMaxU >> 16) + 1) << 16;
+    const int64_t endV = (static_cast<int64_t>(texture.mMaxV >> 16) + 1) << 16;
+    if (walk.mDu != 65536 || walk.mDv != 0 || walk.mU < 0 || walk.mV < 0 || walk.mV >= endV ||
+        static_cast<int64_t>(walk.mU) + static_cast<int64_t>(count - 1) * 65536 >= endU) {
+        return nullptr;
+    }
+    return texture.mPixels + static_cast<size_t>(walk.mV >> 16) * texture.mWidth + (walk.mU >> 16);
+}
+
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                       const SpanTexture& texture, const SpanColor& color) {
+    if constexpr (!Linear) {
+        if (const uint32_t* run = count > 0 ? StraightRun(walk, texture, count) : nullptr) {
+            int skip = 0;
+            if ((Blended || Additive) && texture.mRowSpans != nullptr) {
+                // A clear texel leaves its pixel as it is in every blending
+                // mode (a tint or vertex colour keeps its alpha 0), so the
+                // row's clear ends are left out.
+                const int32_t* span = texture.mRowSpans + 2 * (walk.mV >> 16);
+                const int column = walk.mU >> 16;
+                skip = std::max(0, span[0] - column);
+                count = std::min(count, span[1] - column) - skip;
+                if (count <= 0) {
+                    return;
+                }
+            }
+            TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                texture,
+                color,
+                Walker(walk.mU, walk.mDu),
+                Walker(walk.mV, walk.mDv),
+                Walker(walk.mAlpha + skip * walk.mDAlpha, walk.mDAlpha),
+                Walker(walk.mRed + skip * walk.mDRed, walk.mDRed),
+                Walker(walk.mGreen + skip * walk.mDGreen, walk.mDGreen),
+                Walker(walk.mBlue + skip * walk.mDBlue, walk.mDBlue),
+                run + skip};
+            EachGroup(dest + skip, count, group);
+            return;
+        }
+    }
     TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888> group{
         texture,
         color,

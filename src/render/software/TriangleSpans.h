@@ -29,6 +29,10 @@ struct SpanTexture {
     int mHeight = 0;
     int32_t mMaxU = 0;
     int32_t mMaxV = 0;
+    // Optional: per row the columns [first, end) outside which every texel is
+    // clear (two entries a row), so that blending rows can skip the clear
+    // texels, which change no pixel.
+    const int32_t* mRowSpans = nullptr;
 };
 
 // The tint of a triangle, channels 0..255.

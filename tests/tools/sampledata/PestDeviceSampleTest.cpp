@@ -76,8 +76,9 @@ TEST_F(PestDeviceSampleTest, PestThresholdsStartLowAndManureDrawsARavenWherePest
 }
 
 TEST_F(PestDeviceSampleTest, EveryLevelHasAPlaceForEachDeviceAndADeviceMovesItsGauge) {
+    // The three device places, then the holder of the player's garden bed.
     const std::vector<std::string> places = {"watering_device_lvl0", "heating_lamp_lvl0",
-                                             "anti_bird_1"};
+                                             "anti_bird_1", "garden_bed_1"};
     for (int group = 1; group <= 5; ++group) {
         const std::string scene = "data/levels/garden_" + std::to_string(group) + ".xml";
         TiXmlDocument file(Path(scene).c_str());

@@ -456,10 +456,12 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
     ASSERT_EQ(rawLevels.size(), levels.size());
 
     int previousFirstScore = 0;
+    float previousTime = 0.0f;
     for (size_t i = 0; i < levels.size(); ++i) {
         const Lumo::LevelDesc& level = levels[i];
         SCOPED_TRACE("global id " + std::to_string(level.global_id));
-        EXPECT_EQ(level.court_id, 1);
+        // Every level shows the bed of the starter bed's slot.
+        EXPECT_EQ(level.court_id, 7);
         // Every fourth level opens the next garden slot; 0 and the starter
         // bed's 7 are never opened.
         const int openedSlots[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
@@ -471,9 +473,16 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
         EXPECT_EQ(level.GetTask(2).score, first * 2);
         EXPECT_GE(first, previousFirstScore);
         previousFirstScore = first;
-        for (int task = 0; task < 3; ++task) {
-            EXPECT_FLOAT_EQ(level.GetTask(task).time, 120.0f);
+        // A level's three tasks last as long; from a minute on the first
+        // level the times rise to two minutes.
+        const float time = level.GetTask(0).time;
+        for (int task = 1; task < 3; ++task) {
+            EXPECT_FLOAT_EQ(level.GetTask(task).time, time);
         }
+        EXPECT_GE(time, previousTime);
+        EXPECT_GE(time, 60.0f);
+        EXPECT_LE(time, 120.0f);
+        previousTime = time;
         const NamedEntries named = CountNamedEntries(*rawLevels[i]);
         EXPECT_EQ(named.pests, level.pest_events.size() + level.raven_events.size());
         EXPECT_EQ(named.items, level.item_events.size());
@@ -488,7 +497,9 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
             EXPECT_TRUE(level.temp >= kind.temp_min && level.temp <= kind.temp_max) << name;
         }
     }
-    EXPECT_EQ(levels.front().GetTask(0).score, 200);
+    EXPECT_EQ(levels.front().GetTask(0).score, 180);
+    EXPECT_FLOAT_EQ(levels.front().GetTask(0).time, 60.0f);
+    EXPECT_FLOAT_EQ(levels.back().GetTask(0).time, 120.0f);
 }
 
 TEST_F(GardenSampleTest, IntroducesOneThingAtATime) {
@@ -777,6 +788,37 @@ TEST_F(GardenSampleTest, EveryBushMovesItsOwnFlowersAndLeaves) {
             EXPECT_EQ(mPictures.count(name), 1u) << name;
         }
         EXPECT_GE(animations, 5);
+    }
+}
+
+// Each bed the player can own has its scene: its own picture with parts that
+// are catalogue pictures too.
+TEST_F(GardenSampleTest, EachGardenBedHasItsSceneOfCataloguePictures) {
+    BoundSampleSet set(sRoot);
+    ASSERT_EQ(set.Error(), "");
+    Lumo::TImgMgr catalogue(set.Resources());
+    ASSERT_TRUE(catalogue.Load());
+    for (int bed = 0; bed < 4; ++bed) {
+        const std::string name = "garden_bed_" + std::to_string(bed);
+        SCOPED_TRACE(name);
+        Lumo::HierarchyFile scene;
+        ASSERT_TRUE(scene.Load(Path("data/levels/" + name + ".lvl")));
+        const TiXmlElement* root = scene.FirstShape();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->Attribute("str_id"), name);
+        std::vector<const TiXmlElement*> parts = Lumo::HierarchyFile::ChildShapes(root);
+        parts.push_back(root);
+        for (const TiXmlElement* part : parts) {
+            EXPECT_STREQ(part->Attribute("item_type"), "0");
+            const Lumo::ImageEntry* entry = catalogue.Find(part->Attribute("str_id"));
+            ASSERT_NE(entry, nullptr) << part->Attribute("str_id");
+            EXPECT_NE(entry->image, nullptr) << part->Attribute("str_id");
+        }
+        // The bed stands on its foot at the holder's place, as the devices do.
+        const Lumo::ImageEntry* bedPicture = catalogue.Find(name);
+        ASSERT_NE(bedPicture->image, nullptr);
+        EXPECT_EQ(bedPicture->offsetX, bedPicture->image->GetCelWidth() / 2);
+        EXPECT_EQ(bedPicture->offsetY, bedPicture->image->GetCelHeight());
     }
 }
 

@@ -41,6 +41,7 @@ public:
     void KillTimer(uint32_t id) override;
     bool Present(const uint32_t* pixels, int pitchPixels) override;
     bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height) override;
+    bool ReadFromServer(std::vector<uint32_t>& pixels, int& width, int& height) override;
 
     bool IsHelperWindow() const { return mSettings.hidden; }
     SDL_Window* Native() const { return mWindow; }

@@ -1,0 +1,254 @@
+// The sample set the build writes beside the programs holds together as one
+// game: the map leads to every level and every level to the map, what the
+// levels unlock, force and open exists, the forced purchases can be paid from
+// the wins before them, every start-level page has its text, and a gardener
+// reaches each level's first target within its time. Each failure names the
+// level and what is wrong with it.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../world/SampleLevelHarness.h"
+#include "catalog/ResCatalog.h"
+#include "game/ComicPages.h"
+#include "game/ConfigMgr.h"
+#include "game/MapLayout.h"
+#include "game/TextMgr.h"
+#include "platform/files/UserFolders.h"
+#include "render/imagelib/PictureLoader.h"
+#include "world/HierarchyFile.h"
+#include "world/LevelCatalog.h"
+#include "world/LevelKindCatalog.h"
+
+namespace {
+
+constexpr int kGroups = 5;
+constexpr int kLevelsPerGroup = 8;
+constexpr int kLevelCount = kGroups * kLevelsPerGroup;
+
+std::string InSet(const std::string& relative) {
+    return Lumo::Platform::ProgramFolder() + relative;
+}
+
+std::string GroupFile(int group) {
+    return "garden_" + std::to_string(group + 1) + ".xml";
+}
+
+std::string LevelName(const Lumo::LevelDesc& level) {
+    return "level " + std::to_string(level.global_id);
+}
+
+// Every item of a shop by name, whether the player has unlocked it or not.
+std::map<std::string, int> CostsOf(const Lumo::ShopCatalogue& shop) {
+    std::map<std::string, int> costs;
+    for (const Lumo::ShopItem& item : shop.GetLockedItems()) {
+        costs.emplace(item.name, item.cost);
+    }
+    return costs;
+}
+
+// Splits a comma-separated list of names, dropping empty parts.
+std::vector<std::string> Names(const std::string& list) {
+    std::vector<std::string> names;
+    std::stringstream parts(list);
+    std::string name;
+    while (std::getline(parts, name, ',')) {
+        if (!name.empty()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+class SampleCoherenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mCatalog.LoadLevels(InSet("properties/levels.xml")));
+        for (int group = 0; group < kGroups; ++group) {
+            for (int id = 0; id < mCatalog.GetLevelCount(GroupFile(group)); ++id) {
+                mLevels.push_back(mCatalog.GetLevel(id, GroupFile(group)));
+            }
+        }
+        ASSERT_EQ(mLevels.size(), static_cast<size_t>(kLevelCount));
+        std::string error;
+        ASSERT_TRUE(Lumo::MapLayout::Load(InSet("properties/map.xml"), kLevelCount, mMap, error))
+            << error;
+        mConfig.Load();
+        mMapShop = CostsOf(*mConfig.GetMapShop());
+        mGameShop = CostsOf(*mConfig.GetGameShop());
+        ASSERT_FALSE(mMapShop.empty());
+        ASSERT_FALSE(mGameShop.empty());
+    }
+
+    Lumo::LevelKindCatalog mKinds{InSet("properties/pests.xml"),
+                                  InSet("properties/falling_items.xml")};
+    Lumo::LevelCatalog mCatalog{mKinds};
+    std::vector<Lumo::LevelDesc> mLevels;  // by global id
+    Lumo::MapLayout mMap;
+    Lumo::ConfigMgr mConfig{InSet("properties/all.xml")};
+    std::map<std::string, int> mMapShop, mGameShop;
+};
+
+TEST_F(SampleCoherenceTest, EveryLandLeadsToALevelAndEveryLevelHasALand) {
+    std::set<int> landed;
+    for (const Lumo::MapLayout::Land& land : mMap.lands) {
+        EXPECT_TRUE(land.levelIndex >= 0 && land.levelIndex < kLevelCount)
+            << "land " << land.id << " names level " << land.levelIndex << ", which is none";
+        EXPECT_TRUE(landed.insert(land.levelIndex).second)
+            << "land " << land.id << " names level " << land.levelIndex << " a second time";
+    }
+    for (const Lumo::LevelDesc& level : mLevels) {
+        EXPECT_EQ(landed.count(level.global_id), 1u) << LevelName(level) << " has no land";
+    }
+}
+
+TEST_F(SampleCoherenceTest, WhatALevelOpensUnlocksOrForcesExists) {
+    std::set<int> slots;
+    for (const Lumo::MapLayout::SlotPos& slot : mMap.slots) {
+        slots.insert(slot.id);
+    }
+    std::vector<std::string> comics;
+    for (const Lumo::LevelDesc& level : mLevels) {
+        if (!level.open_comix.empty()) {
+            comics.push_back(level.open_comix);
+        }
+    }
+    for (const Lumo::LevelDesc& level : mLevels) {
+        const std::string name = LevelName(level);
+        EXPECT_EQ(slots.count(level.court_id), 1u)
+            << name << ": its court " << level.court_id << " is no map slot";
+        if (level.open_court_id >= 1) {
+            EXPECT_EQ(slots.count(level.open_court_id), 1u)
+                << name << ": the slot it opens, " << level.open_court_id << ", is no map slot";
+        }
+        if (!level.open_comix.empty()) {
+            EXPECT_TRUE(Lumo::ComicPages::IsShowable(level.open_comix, comics))
+                << name << ": its comic " << level.open_comix << " may not be shown";
+            const std::string firstPage =
+                InSet(Lumo::ComicPages::PagePath(level.open_comix, 1) + ".png");
+            EXPECT_NE(ImageLib::LoadPicture(firstPage), nullptr)
+                << name << ": its comic " << level.open_comix << " has no page 1";
+        }
+        for (const std::string& item : level.map_upgrades) {
+            EXPECT_EQ(mMapShop.count(item), 1u)
+                << name << ": it unlocks " << item << ", which the map shop does not sell";
+        }
+        for (const std::string& item : level.game_upgrades) {
+            EXPECT_EQ(mGameShop.count(item), 1u)
+                << name << ": it unlocks " << item << ", which the game shop does not sell";
+        }
+        for (const std::string& item : Names(level.force_buy)) {
+            EXPECT_EQ(mMapShop.count(item) + mGameShop.count(item), 1u)
+                << name << ": it forces " << item << ", which no shop sells";
+        }
+    }
+}
+
+// A win pays at least the level's first target; a forced item is bought
+// right after the win that forces it, from what the wins so far paid less
+// the forced items bought before.
+TEST_F(SampleCoherenceTest, EachForcedItemIsPaidForByTheWinsBeforeIt) {
+    long money = 0;
+    for (const Lumo::LevelDesc& level : mLevels) {
+        money += level.GetTask(0).score;
+        for (const std::string& item : Names(level.force_buy)) {
+            const auto map = mMapShop.find(item);
+            const auto game = mGameShop.find(item);
+            const int cost = map != mMapShop.end()     ? map->second
+                             : game != mGameShop.end() ? game->second
+                                                       : 0;
+            EXPECT_LE(cost, money) << LevelName(level) << ": it forces " << item << " at " << cost
+                                   << ", but the wins so far leave " << money;
+            money -= cost;
+        }
+    }
+}
+
+TEST_F(SampleCoherenceTest, EveryLevelsStartPageHasItsText) {
+    Lumo::TextMgr texts(InSet("properties/text.xml"));
+    for (int page = 1; page <= kLevelCount; ++page) {
+        const std::string key = "IDS_SLDLG_" + std::to_string(page);
+        const char* text = texts.GetTextOfKey(key.c_str());
+        EXPECT_TRUE(text != nullptr && *text != '\0')
+            << "level " << page - 1 << ": its start page " << key << " has no text";
+    }
+}
+
+// Each level's slice of its group scene has a cloud that drifts, on a layer
+// slower than the camera, and a bush whose flowers and leaves file exists;
+// the catalogue holds the light rays the play screen draws.
+TEST_F(SampleCoherenceTest, EverySliceHasADriftingCloudAndABushWithItsAnimations) {
+    TiXmlDocument layersFile(InSet("properties/layers_config.xml").c_str());
+    ASSERT_TRUE(layersFile.LoadFile());
+    std::vector<float> shift;
+    for (const TiXmlElement* layer =
+             layersFile.FirstChildElement("LayersConfig")->FirstChildElement("Layer");
+         layer != nullptr; layer = layer->NextSiblingElement("Layer")) {
+        shift.push_back(static_cast<float>(std::atof(layer->Attribute("shift_mult"))));
+    }
+    for (int group = 0; group < kGroups; ++group) {
+        Lumo::HierarchyFile scene;
+        ASSERT_TRUE(scene.Load(InSet("data/levels/" + GroupFile(group)))) << GroupFile(group);
+        std::vector<int> clouds(kLevelsPerGroup), bushes(kLevelsPerGroup);
+        for (const TiXmlElement* shape : scene.TopShapes()) {
+            const std::string name = shape->Attribute("str_id");
+            const size_t layer = static_cast<size_t>(std::atoi(shape->Attribute("layer_idx")));
+            ASSERT_LT(layer, shift.size()) << name;
+            const float x = static_cast<float>(std::atof(shape->Attribute("x")));
+            const bool cloud = name.rfind("cloud_", 0) == 0 && shift[layer] < 1.0f;
+            const bool bush =
+                std::atoi(shape->Attribute("item_type")) == 0 &&
+                name.find("bush") != std::string::npos &&
+                std::ifstream(InSet("properties/bush" + name.substr(name.size() - 1) + ".xml"))
+                    .good();
+            // In view of a level when its layer's part of the screen holds it.
+            for (int id = 0; id < kLevelsPerGroup; ++id) {
+                const float left = 800.0f * shift[layer] * static_cast<float>(id);
+                const bool inView = x >= left && x < left + 800.0f;
+                clouds[id] += cloud && inView;
+                bushes[id] += bush && inView;
+            }
+        }
+        for (int id = 0; id < kLevelsPerGroup; ++id) {
+            const int globalId = group * kLevelsPerGroup + id;
+            EXPECT_GE(clouds[id], 1) << "level " << globalId << " has no drifting cloud";
+            EXPECT_GE(bushes[id], 1) << "level " << globalId << " has no bush with its file";
+        }
+    }
+    EXPECT_NE(Lumo::ResCatalog::GetIdByName("light"), Lumo::ResCatalog::kNumResources);
+}
+
+// The gardener reaches the first target of every level within its time,
+// pests aside; the targets rise from level to level, and each takes some
+// playing. One test per group scene, so they run side by side.
+class FortyLevelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FortyLevelsTest, TheGardenerReachesTheFirstTaskOfEachLevelInTime) {
+    int previousTarget = 0;
+    for (int id = 0; id < kLevelsPerGroup; ++id) {
+        const int globalId = GetParam() * kLevelsPerGroup + id;
+        const LevelTest::FirstTaskRun run = LevelTest::PlayFirstTask(globalId);
+        ASSERT_TRUE(run.started) << "level " << globalId << " does not start";
+        EXPECT_GE(run.target, previousTarget)
+            << "level " << globalId << ": its target " << run.target << " is below the "
+            << previousTarget << " of the level before";
+        previousTarget = run.target;
+        EXPECT_GE(run.score, run.target)
+            << "level " << globalId << ": the gardener reached " << run.score << " of "
+            << run.target << " in its " << run.time << " s";
+        EXPECT_GT(run.elapsed, run.time * 0.25)
+            << "level " << globalId << ": its target " << run.target << " came after "
+            << run.elapsed << " of its " << run.time << " s; the level is trivial";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, FortyLevelsTest, ::testing::Range(0, kGroups));
+
+}  // namespace
