@@ -161,6 +161,11 @@ public:
     void OnGoalReached();
     void RestartLevel(const LevelStats& stats);
     void StartNextLevel(const LevelStats& stats);
+    // Combo texts still flying at the level's end pay their bonus afterwards:
+    // once they have landed the total is taken again and, when it grew, the
+    // result is stored again, so that the profile keeps the total the
+    // statistics show.
+    void StoreLateBonuses();
     // Hints of the statistics window at a screen point.
     void ShowTendencyHint(const LumoVector2& point);
     void ShowSpeedHint(const LumoVector2& point);

@@ -75,6 +75,18 @@ void GameScreen::EndLevel(int result) {
     PlayerProfile::GetInstance().StoreLevelResult(mStats);
 }
 
+void GameScreen::StoreLateBonuses() {
+    if (mLevelState == kLevelRunning) {
+        return;
+    }
+    const int total = LevelTasks::Total(mStats);
+    if (total == mStats.total) {
+        return;
+    }
+    mStats.total = total;
+    PlayerProfile::GetInstance().StoreLevelResult(mStats);
+}
+
 void GameScreen::AdaptTask(int result) {
     PlayerProfile& profile = PlayerProfile::GetInstance();
     const LevelDesc& level = mLevels->GetWorld().level;

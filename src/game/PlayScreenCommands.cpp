@@ -45,6 +45,7 @@ bool WaitForComboFinishedCmd::Update(float) {
 bool ShowStatisticsDialogCmd::Update(float) {
     if (GameScreen* screen = GameScreen::GetInstance()) {
         screen->ReleaseLoopSounds();
+        screen->StoreLateBonuses();
     }
     if (WindowManager* windows = WindowManager::GetInstance()) {
         windows->ShowWindow("Statistic", false);

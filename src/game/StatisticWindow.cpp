@@ -9,6 +9,7 @@
 #include "core/TextUtils.h"
 #include "game/GameButton.h"
 #include "game/GameShell.h"
+#include "game/LevelTasks.h"
 #include "game/LevelWindowHost.h"
 #include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
@@ -368,12 +369,8 @@ void StatisticWindow::StopCounting() {
 
 int StatisticWindow::ComputeTotal() {
     LevelStats& stats = mHost.GetLevelStats();
-    int total = stats.GetFlagBonus() + stats.todayScore;
-    if (stats.levelGlobalId != 0) {
-        total += stats.GetRatioBonus();
-    }
-    stats.total = total;
-    return total;
+    stats.total = LevelTasks::Total(stats);
+    return stats.total;
 }
 
 void StatisticWindow::StepCount() {

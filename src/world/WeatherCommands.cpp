@@ -63,8 +63,14 @@ bool MakeBackgroundRainyCmd::Update(float dt) {
         mElapsed = mDuration;
         return true;
     }
-    const float value =
-        fade_value(mStartBrightness, mRainy ? mRainyBrightness : 1.0f, mElapsed, mDuration);
+    const float target = mRainy ? mRainyBrightness : 1.0f;
+    // Begun at its target (the fair weather a level opens with), the fade has
+    // nothing to do; writing the value again would undo the dimming of a
+    // page shown over the level meanwhile. Its end still sets the target.
+    if (mStartBrightness == target) {
+        return false;
+    }
+    const float value = fade_value(mStartBrightness, target, mElapsed, mDuration);
     PlayScreenServices* screen = PlayScreenServices::GetInstance();
     if (screen != nullptr && in_unit(value)) {
         screen->SetBrightnessFactor(value);

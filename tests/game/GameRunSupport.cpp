@@ -378,6 +378,35 @@ bool GardenPlayer::ClickInGameMenuMapButton() {
     return true;
 }
 
+bool GardenPlayer::ClickStartPageShopButton() {
+    Lumo::StartLevelDlg* start = OpenStartPage();
+    if (start == nullptr || !start->mVisible || !start->IsAppearComplete() ||
+        mGame.GetGameScreen()->HasChild(start->GetGameShop())) {
+        return false;
+    }
+    ClickOn(*start->GetShopButton());
+    return true;
+}
+
+bool GardenPlayer::BuyInGameShop(int page, int item) {
+    Lumo::StartLevelDlg* start = OpenStartPage();
+    if (start == nullptr || !mGame.GetGameScreen()->HasChild(start->GetGameShop())) {
+        return false;
+    }
+    const Lumo::ShopScreen& shop = *start->GetGameShop();
+    if (shop.GetCurrentPage() != page) {
+        const Lumo::ShopBookmark& mark = shop.GetBookmarks().at(static_cast<size_t>(page));
+        Click(mark.CurrentX() + mark.CurrentBackground()->GetWidth() / 2,
+              mark.CurrentY() + mark.CurrentBackground()->GetHeight() / 2);
+    } else if (shop.GetSelectedItem() != item) {
+        const Lumo::ShopListSlot& slot = shop.GetSlots().at(static_cast<size_t>(item));
+        Click(slot.imageX, slot.imageY);
+    } else if (shop.GetBuyButton() != nullptr) {
+        ClickOn(*shop.GetBuyButton());
+    }
+    return true;
+}
+
 bool GardenPlayer::AnswerMessage(const std::string& window, bool yes) {
     if (mGame.GetWindowManager()->FindOpenWindow(window) == nullptr) {
         return false;

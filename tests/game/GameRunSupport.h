@@ -16,6 +16,7 @@
 #include "TempDir.h"
 #include "game/GameApp.h"
 #include "game/PlayerProfile.h"
+#include "render/Rect.h"
 
 namespace Lumo {
 class GameScreen;
@@ -182,6 +183,11 @@ public:
     bool PressStartPageOk();
     bool ClickStatisticMapButton();
     bool ClickInGameMenuMapButton();
+    bool ClickStartPageShopButton();
+    // One click toward buying the item of the start page's game shop: the
+    // page's bookmark, then the item's entry, then the buy button. False
+    // while the shop is not open.
+    bool BuyInGameShop(int page, int item);
     // Answers the open yes/no question of the name with Enter or Escape.
     bool AnswerMessage(const std::string& window, bool yes);
     // The start page's notice of a new device: taken, and the game shop it
@@ -213,6 +219,8 @@ public:
     // the map, else the next level (while a forced item waits), else the
     // replay.
     bool ClickStatisticWayOn();
+    // Where Garden clicked last.
+    Lumo::Point LastClick() const { return Lumo::Point(mX, mY); }
 
 private:
     void Append(uint32_t kind, int x, int y);

@@ -15,6 +15,7 @@
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
+#include "game/LevelTasks.h"
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
@@ -357,6 +358,33 @@ TEST_F(GameScreenTest, TheClockStopsAtTheTaskTimeAndTheLevelEndsInThatFrame) {
     EXPECT_EQ(Lumo::PlayerProfile::GetInstance().mTaskIndex, 0);
     Frame();
     EXPECT_EQ(mScreen->GetStats().elapsed, task.time);
+}
+
+// A combo text still flying when the level ends pays its bonus while the
+// statistics wait for it; the figure the statistic window counts up to is
+// then the one the profile keeps and pays, whichever way the player leaves.
+TEST_F(GameScreenTest, ABonusPaidAfterTheLevelsEndJoinsTheStoredTotalBeforeTheStatistics) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->GetMainQueue().Clear(false);
+    const Lumo::LevelTask task = mScreen->CurrentTask();
+    Lumo::LevelStats& stats = mScreen->GetStats();
+    stats.todayScore = task.score;
+    stats.elapsed = task.time - 0.004f;
+    Frame();
+    ASSERT_EQ(mScreen->GetLevelState(), GameScreen::kLevelWon);
+    Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    const int storedAtEnd = stats.total;
+    EXPECT_EQ(profile.mLevelRecords[kDeviceLevel].total, storedAtEnd);
+    EXPECT_EQ(profile.mMoney, storedAtEnd);
+
+    stats.todayScore += 25;  // the flying "excellent" lands
+    Frame();
+    EXPECT_EQ(mScreen->GetMainQueue().FindByName("ShowStatisticsDialogCmd"), nullptr);
+    const int counted = Lumo::LevelTasks::Total(stats);
+    EXPECT_GT(counted, storedAtEnd);
+    EXPECT_EQ(stats.total, counted);
+    EXPECT_EQ(profile.mLevelRecords[kDeviceLevel].total, counted);
+    EXPECT_EQ(profile.mMoney, counted);
 }
 
 TEST_F(GameScreenTest, HalfTimeAndTheHurryUpComeOnceAndTreesFreezeInTheLastSeconds) {

@@ -1,21 +1,27 @@
 // The HUD and the combo texts on the real play screen: the whole game runs
-// headless from the sample data on a fake clock to level 3 (global id 2),
-// where three harvests inside two seconds fire "harvesting", whose bonus
-// joins today's score about a second later and shows in the today bar, and
-// the player's fertilizer button cools down for the shop's time after a
-// click.
+// headless from the sample data on a fake clock. A player "Tester" who has
+// won the first two levels and owns a fertilizer plays level 3 (global id
+// 2): picking each fruit as it ripens, three harvests inside two seconds
+// fire a combo word ("harvesting", or "excellent" when the harvest also ends
+// a longer streak), whose bonus joins today's score about a second later and
+// shows in the today bar, and the first combo's hint points at the fruit. The fertilizer button is
+// used and is ready again after the shop's cool-down. Run twice, the script
+// logs the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GameRunSupport.h"
+#include "TempDir.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameButton.h"
 #include "game/GameScreen.h"
+#include "game/HintDlg.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
@@ -35,28 +41,11 @@ namespace {
 
 using Lumo::GameApp;
 
-// The game, closing each tutorial hint that opens with Enter, as a player
-// would.
+// The game with its scripted player and the sounds it played lately.
 class PlayedGame : public LumoTest::ObservedGame {
 public:
     PlayedGame() : mPlayer(*this) {}
 
-    bool Step() {
-        mPlayer.CloseHint();
-        return ObservedGame::Step();
-    }
-    template <typename Condition>
-    bool StepUntil(Condition done, int maxSteps) {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return done();
-    }
     // The sounds played plainly (neither panned nor at a volume of their
     // own) since the last call.
     std::vector<std::string> TakeSounds() {
@@ -99,28 +88,40 @@ void SaveShot(GameApp& app, const char* suffix) {
     EXPECT_TRUE(ImageLib::SavePng(std::string(prefix) + suffix + ".png", out));
 }
 
-TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
-    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+// A player who has won the first two levels and bought the first
+// fertilizer, with hints on; nothing else.
+const char* const kTesterProfile = R"(<player minigame_record="0">
+  <props ws="0" fs="0" show_hints="1" music="0.5" sound="0.5"/>
+  <garden must_buy="-1" buyed=""/>
+  <garden_tools><upgrade img_id="manure_1" up_type="4" up_level="0" purp="2"/></garden_tools>
+  <levels><level id="0" score="250" trees="0,1"/><level id="1" score="260" trees="0,1"/></levels>
+  <stat money="50" exp_lvl="0"/>
+  <shop map="" game="manure_1"/>
+</player>)";
+
+// The text of the last log line that begins with the prefix after its
+// update count, and that update; -1 when none.
+int LastLine(const std::vector<std::string>& log, const std::string& prefix, std::string& what) {
+    for (auto line = log.rbegin(); line != log.rend(); ++line) {
+        if (LumoTest::WhatOf(*line).rfind(prefix, 0) == 0) {
+            what = LumoTest::WhatOf(*line);
+            return std::stoi(*line);
+        }
+    }
+    return -1;
+}
+
+void PlayComboAndFertilizer(std::vector<std::string>& log) {
     LumoTest::FreshHome home;
     home.AddPlayer("Ann");
-    Lumo::ShopItem fertilizer;
-    fertilizer.name = "manure_1";
-    fertilizer.type = 4;
-    fertilizer.level = 0;
-    Lumo::PlayerProfile::GetInstance().mGardenTools[fertilizer.type] = fertilizer;
+    LumoTest::WriteFile(home.ProfileFile("Tester"), kTesterProfile);
     auto app = std::make_unique<PlayedGame>();
+    app->mStepMs = 10;
     app->StartUp();
-
     ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMainMenuScreen()); }, 200000));
-    app->EndScreen(2);
+    ASSERT_TRUE(Lumo::PlayerProfile::GetInstance().Load(L"Tester"));
+    app->OnMainMenuButton(0);
     ASSERT_TRUE(app->StepUntil([&] { return app->Shows(app->GetMapScreen()); }, 200000));
-    // The player bought the first fertilizer: 45 s cool-down, 15 s effect.
-    Lumo::ConfigMgr shops;
-    shops.Load();
-    ASSERT_NE(Lumo::ConfigMgr::CurrentGameShop(), nullptr);
-    Lumo::ShopCatalogue* gameShop = Lumo::ConfigMgr::CurrentGameShop();
-    ASSERT_TRUE(gameShop->FindItem("manure_1") != nullptr ||
-                gameShop->UnlockItemByName("manure_1"));
     app->GetMapScreen()->SetChosenLevel(2);
     app->EndScreen(3);
     Lumo::GameScreen* screen = app->GetGameScreen();
@@ -131,94 +132,155 @@ TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboIntoTheTodayBar) {
     ASSERT_NE(combos, nullptr);
     EXPECT_EQ(screen->GetStats().levelGlobalId, 2);
     EXPECT_TRUE(screen->HasChild(&hud->GetWidget()));
-    // The start window is open and stands the level still; its OK closes it
-    // once it has grown in.
-    Lumo::StartLevelDlg* start = nullptr;
-    ASSERT_TRUE(app->StepUntil(
-        [&] {
-            start = dynamic_cast<Lumo::StartLevelDlg*>(
-                app->GetWindowManager()->FindOpenWindow("StartLevelWindow"));
-            return start != nullptr && start->IsAppearComplete();
-        },
-        20000));
-    app->mPlayer.ClickOn(*start->GetOkButton());
-    // The start window and every hint stand the level still; Enter closes
-    // each of them.
-    int sincePress = 0;
-    const auto closeWindows = [&] {
-        if (screen->IsPaused() && ++sincePress % 200 == 0) {
-            app->mPlayer.Key(13);
+    // The start page's OK once it has grown in; every hint is read and closed
+    // with Enter, a quarter second after it opened.
+    ASSERT_TRUE(app->StepUntil([&] { return app->mPlayer.PressStartPageOk(); }, 20000));
+    // Each hint note is read for a moment (its text and where it points at
+    // are kept) and closed with Enter.
+    struct Note {
+        std::string what;
+        Lumo::LumoVector2 target;
+    };
+    std::vector<Note> notes;
+    const Lumo::HintDlg* lastNote = nullptr;
+    // The fertilizer button, and the level's time when it was used and when
+    // it was ready again.
+    Lumo::TimerButton* button = hud->GetHud().GetFertilizerButton();
+    float usedAt = -1.0f;
+    float readyAt = -1.0f;
+    const auto tend = [&] {
+        if (usedAt >= 0.0f && readyAt < 0.0f && !button->mDisabled) {
+            readyAt = screen->GetStats().elapsed;
+        }
+        auto* note = dynamic_cast<Lumo::HintDlg*>(app->FindDialog(Lumo::HintDlg::kDialogId));
+        if (note != nullptr && note != lastNote) {
+            Note seen{"", note->GetTarget()};
+            LastLine(app->mLog, "hint ", seen.what);
+            notes.push_back(seen);
+        }
+        lastNote = note;
+        if (app->mUpdateCount % 25 == 0) {
+            app->mPlayer.CloseHint();
         }
     };
-    ASSERT_TRUE(app->StepUntil(
-        [&] {
-            closeWindows();
-            return !screen->IsPaused() && screen->GetStats().elapsed > 0.5f;
-        },
-        200000));
-
-    // Three harvests at the foot of the first tree, 0.3 s apart.
-    Lumo::titem* tree = screen->GetLevelMgr()->GetRoots().front();
-    const int before = screen->GetStats().todayScore;
-    app->ClearSounds();
-    const auto runLevel = [&](float seconds) {
-        const float until = screen->GetStats().elapsed + seconds;
+    const auto runUpdates = [&](int updates) {
+        const int until = app->mUpdateCount + updates;
         return app->StepUntil(
             [&] {
-                closeWindows();
-                return screen->GetStats().elapsed >= until;
+                tend();
+                return app->mUpdateCount >= until;
             },
             200000);
     };
-    for (int i = 0; i < 3; ++i) {
-        combos->GetComboMgr().OnFruitHarvested(tree);
-        ASSERT_TRUE(runLevel(0.3f));
-    }
-    EXPECT_EQ(app->TakeSounds(), std::vector<std::string>{"SOUND_combo"});
-    const auto* text = dynamic_cast<const Lumo::TextSceneCmd*>(combos->GetComboMgr().Front());
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetTextName(), "harvesting");
-    EXPECT_NE(text->GetScene(), nullptr);
-    SaveShot(*app, "_combo");
-    EXPECT_EQ(screen->GetStats().todayScore, before);
-    // Started at the third harvest, the text has flown 0.3 s so far.
-    const float started = screen->GetStats().elapsed - 0.3f;
+    // The level runs with no hint open or waiting.
+    const auto quiet = [&] {
+        return !screen->IsPaused() && screen->GetTutorial()->IsEmpty() &&
+               app->FindDialog(Lumo::HintDlg::kDialogId) == nullptr;
+    };
     ASSERT_TRUE(app->StepUntil(
         [&] {
-            closeWindows();
-            return screen->GetStats().todayScore == before + 15;
+            tend();
+            return quiet();
         },
-        200000));
-    EXPECT_NEAR(screen->GetStats().elapsed - started, 1.0f, 0.06f);
-    ASSERT_TRUE(runLevel(0.05f));
-    EXPECT_EQ(hud->GetHud().GetTodayBar()->GetValue(), before + 15);
-    EXPECT_TRUE(combos->IsEmpty());
-    SaveShot(*app, "_after");
+        20000));
 
-    // The fertilizer: shown with the shop's times, used by a click, ready
-    // again after its cool-down.
-    Lumo::TimerButton* button = hud->GetHud().GetFertilizerButton();
+    // The fertilizer, shown with the shop's times, is used by a click; its
+    // cool-down runs while the garden grows.
+    const Lumo::ShopItem* fertilizer = Lumo::ConfigMgr::CurrentGameShop()->FindItem("manure_1");
+    ASSERT_NE(fertilizer, nullptr);
     EXPECT_TRUE(button->mVisible);
     EXPECT_FALSE(hud->GetHud().GetAntiParasiteButton()->mVisible);
-    EXPECT_FLOAT_EQ(button->GetCoolDown(), 45.0f);
-    EXPECT_FLOAT_EQ(button->GetEffectTime(), 15.0f);
+    EXPECT_FLOAT_EQ(button->GetCoolDown(), fertilizer->Effect(Lumo::ShopItem::kTimeMax));
+    EXPECT_FLOAT_EQ(button->GetEffectTime(), fertilizer->Effect(Lumo::ShopItem::kEffectTime));
     const Lumo::Rect place = button->GetRect();
-    app->mPlayer.Click(place.mX + place.mWidth / 2, place.mY + place.mHeight / 2);
-    ASSERT_TRUE(runLevel(0.1f));
-    EXPECT_TRUE(button->mDisabled);
     app->ClearSounds();
-    const float used = screen->GetStats().elapsed;
-    // A whole update per step: the cool-down takes 4500 of them.
-    app->mStepMs = 10;
+    app->mPlayer.MoveTo(place.mX + place.mWidth / 2, place.mY + place.mHeight / 2);
+    ASSERT_TRUE(runUpdates(2));
+    app->mPlayer.Click(place.mX + place.mWidth / 2, place.mY + place.mHeight / 2);
+    ASSERT_TRUE(runUpdates(2));
+    EXPECT_TRUE(button->mDisabled);
+    const std::vector<std::string> used = app->TakeSounds();
+    EXPECT_NE(std::find(used.begin(), used.end(), "SOUND_activation_manure"), used.end());
+    usedAt = screen->GetStats().elapsed;
+    // The player tends the garden and picks each fruit as it ripens, until
+    // three harvests within two seconds make a combo: "harvesting" (15), or,
+    // when the same harvest also ends the streak of five in four seconds,
+    // "excellent" (25), which cuts "harvesting" short and pays it at once.
     ASSERT_TRUE(app->StepUntil(
         [&] {
-            closeWindows();
-            return !button->mDisabled;
+            tend();
+            app->mPlayer.Garden();
+            return LumoTest::CountLines(app->mLog, "sound SOUND_combo") > 0;
         },
-        2000000));
-    EXPECT_NEAR(screen->GetStats().elapsed - used, 45.0f, 0.2f);
-    EXPECT_EQ(app->TakeSounds(), std::vector<std::string>{"SOUND_spray_or_manure_full"});
-    app->Finish();
+        200000));
+    const Lumo::Point fruit = app->mPlayer.LastClick();
+    const float lastHarvest = screen->GetStats().elapsed;
+    const int words = LumoTest::CountLines(app->mLog, "sound SOUND_combo");
+    ASSERT_TRUE(words == 1 || words == 2);
+    const std::string word = words == 1 ? "harvesting" : "excellent";
+    const int flying = words == 1 ? 15 : 25;
+    const auto* text = dynamic_cast<const Lumo::TextSceneCmd*>(combos->GetComboMgr().Front());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextName(), word);
+    app->Log("text " + text->GetTextName());
+    // The text's scene is made when the combo queue starts it.
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            tend();
+            return combos->GetComboMgr().Front() != text || text->GetScene() != nullptr;
+        },
+        20000));
+    ASSERT_EQ(combos->GetComboMgr().Front(), text);
+    EXPECT_NE(text->GetScene(), nullptr);
+    SaveShot(*app, "_combo");
+    const int before = screen->GetStats().todayScore;
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            tend();
+            return screen->GetStats().todayScore != before;
+        },
+        20000));
+    EXPECT_EQ(screen->GetStats().todayScore, before + flying);
+    // About a second of the level's clock after the third harvest.
+    EXPECT_NEAR(screen->GetStats().elapsed - lastHarvest, 1.0f, 0.06f);
+    ASSERT_TRUE(runUpdates(5));
+    EXPECT_EQ(hud->GetHud().GetTodayBar()->GetValue(), before + flying);
+    EXPECT_TRUE(combos->IsEmpty());
+    SaveShot(*app, "_after");
+    // The first combo's hint points at the fruit it was made with.
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            tend();
+            return Lumo::PlayerProfile::GetInstance().IsHintShown(235);
+        },
+        20000));
+    const auto combo = std::find_if(notes.begin(), notes.end(),
+                                    [](const Note& note) { return note.what == "hint 235"; });
+    ASSERT_NE(combo, notes.end());
+    EXPECT_NEAR(combo->target.x, static_cast<float>(fruit.mX), 2.0f);
+    EXPECT_NEAR(combo->target.y, static_cast<float>(fruit.mY), 2.0f);
+    // The fertilizer is ready again after its cool-down, with its sound.
+    ASSERT_TRUE(app->StepUntil(
+        [&] {
+            tend();
+            return readyAt >= 0.0f;
+        },
+        200000));
+    EXPECT_NEAR(readyAt - usedAt, button->GetCoolDown(), 0.2f);
+    EXPECT_EQ(LumoTest::CountLines(app->mLog, "sound SOUND_spray_or_manure_full"), 1);
+    log = app->Finish();
+}
+
+TEST(HudPlayRunTest, ThreeQuickHarvestsPayTheHarvestingComboAndTheFertilizerCoolsDown) {
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    std::vector<std::string> first;
+    PlayComboAndFertilizer(first);
+    if (HasFatalFailure()) {
+        return;
+    }
+    std::vector<std::string> second;
+    PlayComboAndFertilizer(second);
+    EXPECT_TRUE(LumoTest::SameLog(first, second));
 }
 
 }  // namespace

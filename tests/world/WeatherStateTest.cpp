@@ -197,6 +197,25 @@ TEST(WeatherStateTest, SunSoonAfterRainDropsTheUnstartedRainAndStopsTheSoundWith
     EXPECT_FLOAT_EQ(scene.screen.sun, 1.0f);
 }
 
+// The fair weather a level opens with has nothing to fade while the scene is
+// already bright: a page that dims the level over it, and brightens it again
+// after a pause, is not overwritten; the fade's end still leaves it bright.
+TEST(WeatherStateTest, TheOpeningFairWeatherLeavesAnotherDimmingAlone) {
+    WeatherScene scene;
+    ASSERT_TRUE(scene.world.ok);
+    scene.weather->StartWeather();
+    scene.Run(0.01f);
+    EXPECT_FLOAT_EQ(scene.screen.brightness, 1.0f);
+    scene.screen.brightness = 0.7f;
+    scene.Run(0.2f);
+    EXPECT_FLOAT_EQ(scene.screen.brightness, 0.7f);
+    scene.screen.brightness = 0.8f;
+    scene.Run(0.1f);
+    EXPECT_FLOAT_EQ(scene.screen.brightness, 0.8f);
+    scene.Run(0.3f);
+    EXPECT_FLOAT_EQ(scene.screen.brightness, 1.0f);
+}
+
 TEST(WeatherStateTest, OnlyCloudAndSkyPicturesSwitchWithTheWeather) {
     WeatherScene scene;
     ASSERT_TRUE(scene.world.ok);
