@@ -119,10 +119,18 @@ float TaskTime(int g) {
     return std::min(kLongestTaskTime, kFirstTaskTime + kTaskTimeStep * static_cast<float>(g));
 }
 
-// Three goals of the level's time, x1, x1.5 and x2 of a first that rises
-// from 180.
+// The first goal of each level: about nine tenths of what the level
+// harness's gardener earns in the level's time at the game's prices (a fruit
+// pays by how far it has grown), rising from 180 level by level.
+constexpr int kFirstTargets[] = {180, 185, 190, 205, 220, 225, 230, 235, 300, 305,
+                                 310, 360, 365, 385, 390, 395, 400, 405, 410, 415,
+                                 420, 425, 430, 435, 470, 475, 480, 485, 490, 495,
+                                 500, 505, 715, 720, 725, 760, 765, 810, 815, 820};
+
+// Three goals of the level's time, x1, x1.5 and x2 of the first.
 std::string TasksXml(int g) {
-    const int first = 180 + 20 * g;
+    const int last = static_cast<int>(std::size(kFirstTargets)) - 1;
+    const int first = kFirstTargets[std::clamp(g, 0, last)];
     std::string xml;
     for (int score : {first, first * 3 / 2, first * 2}) {
         xml +=
