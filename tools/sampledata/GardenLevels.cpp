@@ -119,13 +119,14 @@ float TaskTime(int g) {
     return std::min(kLongestTaskTime, kFirstTaskTime + kTaskTimeStep * static_cast<float>(g));
 }
 
-// The first goal of each level: about nine tenths of what the level
+// The first goal of each level: about four fifths of what the level
 // harness's gardener earns in the level's time at the game's prices (a fruit
-// pays by how far it has grown), rising from 180 level by level.
-constexpr int kFirstTargets[] = {180, 185, 190, 205, 220, 225, 230, 235, 300, 305,
-                                 310, 360, 365, 385, 390, 395, 400, 405, 410, 415,
-                                 420, 425, 430, 435, 470, 475, 480, 485, 490, 495,
-                                 500, 505, 715, 720, 725, 760, 765, 810, 815, 820};
+// pays by how far it has grown), rising from 180 level by level. The player
+// who also fights pests, aims and waits for ripe fruit wins them with a margin.
+constexpr int kFirstTargets[] = {180, 185, 190, 195, 200, 205, 210, 215, 265, 270,
+                                 275, 320, 325, 335, 340, 345, 350, 355, 360, 365,
+                                 370, 375, 380, 385, 415, 420, 425, 430, 435, 440,
+                                 445, 450, 635, 640, 645, 675, 680, 720, 725, 730};
 
 // Three goals of the level's time, x1, x1.5 and x2 of the first.
 std::string TasksXml(int g) {
