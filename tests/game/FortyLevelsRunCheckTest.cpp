@@ -85,8 +85,8 @@ bool ActOnPlayWindows(ObservedGame& game, GardenPlayer& player) {
 
 TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsToTheMainMenu) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
-    // Some six minutes of one core, and the sample set's targets are not yet
-    // all within the player's reach: run on demand only.
+    // Some minutes of one core, and the run still stops on its way through
+    // the levels: on demand only.
     if (std::getenv("FENWOLD_FORTY_LEVELS") == nullptr) {
         GTEST_SKIP() << "set FENWOLD_FORTY_LEVELS=1 to play all forty levels";
     }
@@ -136,6 +136,11 @@ TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsTo
                      std::to_string(stats.total) + " fruits " +
                      std::to_string(stats.fruitsHarvested) + " leaves " +
                      std::to_string(stats.leavesPlanted));
+            // Each level is first played at its first task.
+            if (now == GameScreen::kLevelRunning && losses[play->GetLevel()] == 0) {
+                EXPECT_EQ(profile.mTaskIndex, 0) << "level " << play->GetLevel() << "\n"
+                                                 << Tail(game.mLog);
+            }
             if (now == GameScreen::kLevelLost && ++losses[play->GetLevel()] == kMaxLosses) {
                 lostLevel = play->GetLevel();
             }
@@ -146,7 +151,14 @@ TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsTo
         if (game.Shows(map) && look) {
             ActOnMap(game, player);
         } else if (game.Shows(play) && !(look && ActOnPlayWindows(game, player))) {
-            player.Garden(true);
+            // Once the task's score is in, the player only reads the hints:
+            // a win far past it would raise the next level's task.
+            if (LumoTest::OpenStartPage() != nullptr ||
+                play->GetStats().todayScore < play->CurrentTask().score) {
+                player.Garden(true);
+            } else if (look) {
+                player.CloseHint();
+            }
         }
     }
     EXPECT_EQ(lostLevel, -1) << "level " << lostLevel << " was lost " << kMaxLosses << " times:\n"

@@ -412,9 +412,20 @@ private:
         }
     }
 
+    // The money a fruit picked on its branch brings, as the play screen pays
+    // it: the kind's branch cost scaled by how far the fruit has grown,
+    // (step + 1) / steps, rounded up. The play screen's rule lives in the
+    // game layer above this one, so it is written out again here.
+    static int BranchValue(const Lumo::TreeDesc& kind, const Lumo::tfruit& fruit) {
+        const long long scaled = static_cast<long long>(kind.GetCost(0, fruit.get_image_name())) *
+                                 (fruit.get_step() + 1);
+        const int steps = Lumo::tfruit::kStepCount;
+        return static_cast<int>(scaled >= 0 ? (scaled + steps - 1) / steps : scaled / steps);
+    }
+
     void Harvest(Lumo::tree& tree, Lumo::tfruit* fruit) {
         FruitTaken(fruit);
-        mScore += tree.get_kind().GetCost(0, fruit->get_image_name());
+        mScore += BranchValue(tree.get_kind(), *fruit);
         Note("harvest " + fruit->get_image_name());
         Lumo::tfruit* copy = Lumo::tfruit::detach(fruit, false);
         mAffectors.RemoveNodeAffectors(copy);

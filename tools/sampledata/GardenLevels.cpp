@@ -119,10 +119,19 @@ float TaskTime(int g) {
     return std::min(kLongestTaskTime, kFirstTaskTime + kTaskTimeStep * static_cast<float>(g));
 }
 
-// Three goals of the level's time, x1, x1.5 and x2 of a first that rises
-// from 180.
+// The first goal of each level: about four fifths of what the level
+// harness's gardener earns in the level's time at the game's prices (a fruit
+// pays by how far it has grown), rising from 180 level by level. The player
+// who also fights pests, aims and waits for ripe fruit wins them with a margin.
+constexpr int kFirstTargets[] = {180, 185, 190, 195, 200, 205, 210, 215, 265, 270,
+                                 275, 320, 325, 335, 340, 345, 350, 355, 360, 365,
+                                 370, 375, 380, 385, 415, 420, 425, 430, 435, 440,
+                                 445, 450, 635, 640, 645, 675, 680, 720, 725, 730};
+
+// Three goals of the level's time, x1, x1.5 and x2 of the first.
 std::string TasksXml(int g) {
-    const int first = 180 + 20 * g;
+    const int last = static_cast<int>(std::size(kFirstTargets)) - 1;
+    const int first = kFirstTargets[std::clamp(g, 0, last)];
     std::string xml;
     for (int score : {first, first * 3 / 2, first * 2}) {
         xml +=
