@@ -11,7 +11,9 @@
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
 #include "game/MovingButtonWidget.h"
+#include "game/NewUpgradeDialog.h"
 #include "game/ShopScreen.h"
+#include "game/StatisticWindow.h"
 #include "game/WindowManager.h"
 #include "widgets/ButtonWidget.h"
 
@@ -35,6 +37,12 @@ void FirstLevelScript::Trace(const std::string& stage) const {
     if (std::getenv("FENWOLD_SCRIPT_TRACE") != nullptr) {
         std::fprintf(stderr, "%d %s\n", mGame.mUpdateCount, stage.c_str());
     }
+}
+
+Lumo::NewUpgradeDialog* FirstLevelScript::StatisticNotice() {
+    auto* statistic =
+        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    return statistic != nullptr ? statistic->GetNotice() : nullptr;
 }
 
 bool FirstLevelScript::Wait(int updates) {
@@ -117,6 +125,21 @@ bool FirstLevelScript::PlayToTheMapAfterTheWin() {
             return mHand != nullptr ? mHand->ClickStatisticMapButton() : IsOpen(mGame, "Statistic");
         })) {
         return false;
+    }
+    // A win that unlocks garden items first shows their notice instead of
+    // the map; its OK leads on once the letter has zoomed in.
+    Lumo::NewUpgradeDialog* notice = StatisticNotice();
+    if (!Reach("the map or the new-upgrade notice",
+               [&] { return mGame.Shows(map) || play->HasChild(notice); })) {
+        return false;
+    }
+    if (play->HasChild(notice)) {
+        if (!Reach("the notice grown in", [&] { return notice->GetZoom() >= 1.0; }) || !Wait(10)) {
+            return false;
+        }
+        if (mHand != nullptr) {
+            mHand->ClickOn(*notice->GetOkButton());
+        }
     }
     return Reach("the map after the level", [&] { return mGame.Shows(map); }) &&
            Reach("the map at rest", [&] { return mGame.mUpdateCount % 60 == 0; }) && Wait(60);

@@ -8,6 +8,10 @@
 
 #include "GameRunSupport.h"
 
+namespace Lumo {
+class NewUpgradeDialog;
+}
+
 namespace LumoTest {
 
 // Waits the game through the script's stages. Without a hand (a demo's
@@ -51,6 +55,9 @@ private:
         return reached;
     }
     bool Wait(int updates);
+    // The statistics window's notice of new garden items; null while the
+    // window is not open.
+    Lumo::NewUpgradeDialog* StatisticNotice();
     // With FENWOLD_SCRIPT_TRACE set, names each stage on the error output.
     void Trace(const std::string& stage) const;
 
