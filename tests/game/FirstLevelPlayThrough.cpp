@@ -145,7 +145,7 @@ bool FirstLevelScript::PlayToTheMapAfterTheWin() {
            Reach("the map at rest", [&] { return mGame.mUpdateCount % 60 == 0; }) && Wait(60);
 }
 
-bool FirstLevelScript::BuyAndPlaceTheBench(int slot) {
+bool FirstLevelScript::BuyAndPlaceTheBench(int& slot) {
     Lumo::MapScreen* map = mGame.GetMapScreen();
     Lumo::MapButton* shopButton = map->GetButton(Lumo::MapScreen::kShopButton);
     if (!Reach("the shop button", [&] { return !shopButton->mDisabled; })) {
@@ -169,9 +169,24 @@ bool FirstLevelScript::BuyAndPlaceTheBench(int slot) {
         !Wait(10)) {
         return false;
     }
-    if (mHand != nullptr) {
-        mHand->Click(map->GetSlots()[static_cast<size_t>(slot)].x,
-                     map->GetSlots()[static_cast<size_t>(slot)].y);
+    // The bench goes where an item of its purpose stands, else on the
+    // first slot that holds anything (only those take a pointer).
+    slot = -1;
+    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    for (const bool samePurpose : {true, false}) {
+        for (const auto& place : map->GetSlots()) {
+            const Lumo::ShopItem* there = profile.FindGardenItem(place.id);
+            if (slot == -1 && there != nullptr && (!samePurpose || there->purp == chosen->purp)) {
+                slot = place.id;
+                if (mHand != nullptr) {
+                    mHand->Click(place.x, place.y);
+                }
+            }
+        }
+    }
+    if (slot == -1) {
+        ADD_FAILURE() << "no slot holds an item";
+        return false;
     }
     return Reach("the bench set down", [&] { return map->GetPlacingItem() == nullptr; }) &&
            Reach("the hearts landed", [&] { return !map->IsHeartsFlying(); }) && Wait(30);
