@@ -11,7 +11,9 @@
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
 #include "game/MovingButtonWidget.h"
+#include "game/NewUpgradeDialog.h"
 #include "game/ShopScreen.h"
+#include "game/StatisticWindow.h"
 #include "game/WindowManager.h"
 #include "widgets/ButtonWidget.h"
 
@@ -35,6 +37,12 @@ void FirstLevelScript::Trace(const std::string& stage) const {
     if (std::getenv("FENWOLD_SCRIPT_TRACE") != nullptr) {
         std::fprintf(stderr, "%d %s\n", mGame.mUpdateCount, stage.c_str());
     }
+}
+
+Lumo::NewUpgradeDialog* FirstLevelScript::StatisticNotice() {
+    auto* statistic =
+        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    return statistic != nullptr ? statistic->GetNotice() : nullptr;
 }
 
 bool FirstLevelScript::Wait(int updates) {
@@ -118,11 +126,26 @@ bool FirstLevelScript::PlayToTheMapAfterTheWin() {
         })) {
         return false;
     }
+    // A win that unlocks garden items first shows their notice instead of
+    // the map; its OK leads on once the letter has zoomed in.
+    Lumo::NewUpgradeDialog* notice = StatisticNotice();
+    if (!Reach("the map or the new-upgrade notice",
+               [&] { return mGame.Shows(map) || play->HasChild(notice); })) {
+        return false;
+    }
+    if (play->HasChild(notice)) {
+        if (!Reach("the notice grown in", [&] { return notice->GetZoom() >= 1.0; }) || !Wait(10)) {
+            return false;
+        }
+        if (mHand != nullptr) {
+            mHand->ClickOn(*notice->GetOkButton());
+        }
+    }
     return Reach("the map after the level", [&] { return mGame.Shows(map); }) &&
            Reach("the map at rest", [&] { return mGame.mUpdateCount % 60 == 0; }) && Wait(60);
 }
 
-bool FirstLevelScript::BuyAndPlaceTheBench(int slot) {
+bool FirstLevelScript::BuyAndPlaceTheBench(int& slot) {
     Lumo::MapScreen* map = mGame.GetMapScreen();
     Lumo::MapButton* shopButton = map->GetButton(Lumo::MapScreen::kShopButton);
     if (!Reach("the shop button", [&] { return !shopButton->mDisabled; })) {
@@ -146,9 +169,24 @@ bool FirstLevelScript::BuyAndPlaceTheBench(int slot) {
         !Wait(10)) {
         return false;
     }
-    if (mHand != nullptr) {
-        mHand->Click(map->GetSlots()[static_cast<size_t>(slot)].x,
-                     map->GetSlots()[static_cast<size_t>(slot)].y);
+    // The bench goes where an item of its purpose stands, else on the
+    // first slot that holds anything (only those take a pointer).
+    slot = -1;
+    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    for (const bool samePurpose : {true, false}) {
+        for (const auto& place : map->GetSlots()) {
+            const Lumo::ShopItem* there = profile.FindGardenItem(place.id);
+            if (slot == -1 && there != nullptr && (!samePurpose || there->purp == chosen->purp)) {
+                slot = place.id;
+                if (mHand != nullptr) {
+                    mHand->Click(place.x, place.y);
+                }
+            }
+        }
+    }
+    if (slot == -1) {
+        ADD_FAILURE() << "no slot holds an item";
+        return false;
     }
     return Reach("the bench set down", [&] { return map->GetPlacingItem() == nullptr; }) &&
            Reach("the hearts landed", [&] { return !map->IsHeartsFlying(); }) && Wait(30);

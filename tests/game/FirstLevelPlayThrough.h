@@ -8,6 +8,10 @@
 
 #include "GameRunSupport.h"
 
+namespace Lumo {
+class NewUpgradeDialog;
+}
+
 namespace LumoTest {
 
 // Waits the game through the script's stages. Without a hand (a demo's
@@ -23,8 +27,9 @@ public:
 
     // Boot to the map after level 0 is won.
     bool PlayToTheMapAfterTheWin();
-    // On the map: buys "bench_1" in the map shop and sets it into the slot.
-    bool BuyAndPlaceTheBench(int slot);
+    // On the map: buys "bench_1" in the map shop and sets it where a bench
+    // stands; answers the slot's id.
+    bool BuyAndPlaceTheBench(int& slot);
     // The map's menu button, yes, then the main menu's quit button and yes.
     bool LeaveThroughTheMainMenu();
 
@@ -51,6 +56,9 @@ private:
         return reached;
     }
     bool Wait(int updates);
+    // The statistics window's notice of new garden items; null while the
+    // window is not open.
+    Lumo::NewUpgradeDialog* StatisticNotice();
     // With FENWOLD_SCRIPT_TRACE set, names each stage on the error output.
     void Trace(const std::string& stage) const;
 

@@ -39,8 +39,6 @@ using LumoTest::DemoMode;
 using LumoTest::FirstLevelScript;
 using LumoTest::ObservedGame;
 
-constexpr int kBenchSlot = 7;
-
 // The names levels.xml unlocks at the win of level 0 (map and game shop).
 std::set<std::string> UnlocksOfLevelZero() {
     std::ifstream in(Lumo::Platform::ProgramFolder() + "properties/levels.xml");
@@ -88,6 +86,7 @@ TEST(FirstLevelRunTest, ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTh
     LumoTest::FreshHome home;
     PlayerProfile& profile = PlayerProfile::GetInstance();
     Lumo::ShopItem bench;
+    int benchSlot = -1;
     {
         ObservedGame game;
         game.StartUp();
@@ -104,7 +103,7 @@ TEST(FirstLevelRunTest, ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTh
         std::vector<Lumo::HighScoreEntry> table;
         ASSERT_TRUE(Lumo::HighScores::Read(home.GameFolder().string() + "/",
                                            (home / "none/").string(), table));
-        ASSERT_TRUE(script.BuyAndPlaceTheBench(kBenchSlot));
+        ASSERT_TRUE(script.BuyAndPlaceTheBench(benchSlot));
         ASSERT_TRUE(script.LeaveThroughTheMainMenu());
         const std::vector<std::string> log = game.Finish();
         SCOPED_TRACE(LumoTest::Joined(log));
@@ -152,7 +151,7 @@ TEST(FirstLevelRunTest, ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTh
     }
     EXPECT_EQ(unlocked, expected);
     EXPECT_EQ(profile.mMustBuySlot, -1);
-    const Lumo::ShopItem* placed = profile.FindGardenItem(kBenchSlot);
+    const Lumo::ShopItem* placed = profile.FindGardenItem(benchSlot);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->mapImage, bench.mapImage);
     EXPECT_EQ(std::make_pair(placed->type, placed->purp), std::make_pair(bench.type, bench.purp));
