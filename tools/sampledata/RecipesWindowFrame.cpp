@@ -29,7 +29,7 @@ void WindowFrame(Canvas& c, const RecipeArgs& a) {
     const float periodX = w - 2 * std::floor(w / 3);
     const float periodY = h - 2 * std::floor(h / 3);
     const float margin = 3;
-    const float rim = a.Number("rim", 14);
+    const float rim = a.Number("rim", 13);
     const float radius = std::min(a.Number("round", 26.0f), std::floor(h / 3) - margin);
     const Shape outer = RoundBox(margin, margin, w - 2 * margin, h - 2 * margin - 2, radius);
     const Shape inner = RoundBox(margin + rim, margin + rim, w - 2 * (margin + rim),
