@@ -146,6 +146,10 @@ private:
 std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::string& demo, bool& quit) {
     LumoTest::ResetProfile();
     CheckedGame game(LumoTest::DemoSwitches(mode, demo));
+    // The logo's pictures are timed in milliseconds and the check below
+    // bounds their end in updates: with steps of a millisecond the loop keeps
+    // pace with the clock, drawing the logo's closing frame as it would.
+    game.mStepMs = 1;
     CheckedGame* app = &game;
     app->StartUp();
     Player player(*app);
