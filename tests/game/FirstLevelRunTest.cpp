@@ -7,6 +7,7 @@
 // the files it wrote; its replay must log the same and write the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,22 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The replayed file holds the recorded bytes; otherwise names the first
+// offset where they part.
+::testing::AssertionResult SameBytes(const std::string& recorded, const std::string& replayed) {
+    const size_t common = std::min(recorded.size(), replayed.size());
+    size_t at = 0;
+    while (at < common && recorded[at] == replayed[at]) {
+        ++at;
+    }
+    if (at == common && recorded.size() == replayed.size()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the bytes part at offset " << at << " of " << recorded.size() << " recorded and "
+           << replayed.size() << " replayed";
+}
+
 // Runs the first level from a fresh home; answers the log.
 std::vector<std::string> RunFirstLevel(DemoMode mode, const fs::path& demo) {
     ObservedGame game(LumoTest::DemoSwitches(mode, demo));
@@ -251,15 +268,18 @@ TEST(FirstLevelRunTest, TheRecordedFirstLevelReplaysToTheSameLogAndTheSameFiles)
         fs::copy_file(home / "first.dmo", golden / "first_level.dmo",
                       fs::copy_options::overwrite_existing);
     }
-    if (!fs::exists(golden / "first_level.dmo")) {
-        GTEST_SKIP() << "no golden demo in " << golden << " (FENWOLD_UPDATE_GOLDEN=1 records it)";
+    // With the sample data at hand the golden files must be there too.
+    for (const char* file : {"first_level.dmo", "first_level.log", "Tester.pfl", "top.hs"}) {
+        ASSERT_TRUE(fs::exists(golden / file))
+            << "no golden " << file << " in " << golden << " (FENWOLD_UPDATE_GOLDEN=1 records it)";
     }
     LumoTest::FreshHome home;
     const std::vector<std::string> replayed =
         RunFirstLevel(DemoMode::kPlay, golden / "first_level.dmo");
     EXPECT_TRUE(LumoTest::SameLog(Lines(LumoTest::ReadFile(golden / "first_level.log")), replayed));
     for (const char* file : {"Tester.pfl", "top.hs"}) {
-        EXPECT_EQ(LumoTest::ReadFile(home.GameFolder() / file), LumoTest::ReadFile(golden / file))
+        EXPECT_TRUE(SameBytes(LumoTest::ReadFile(golden / file),
+                              LumoTest::ReadFile(home.GameFolder() / file)))
             << file << " differs from the one the recording wrote";
     }
 }
