@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -381,6 +382,10 @@ public:
     void ShiftImageHue(MemoryImage* image, int shift) override;
     void FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
                                const std::string& variant, bool& created) override;
+    void FindOrAdoptSharedImage(ImageHandle& handle, const std::string& file,
+                                const std::string& variant,
+                                std::unique_ptr<ImageLib::Image> decoded, bool& created) override;
+    bool HasSharedImage(const std::string& file, const std::string& variant) override;
     void PurgeUnusedSharedImages();
     void Drop3DTextures(MemoryImage* image);
     bool Is3DEnabled() const override;
@@ -689,6 +694,13 @@ private:
     const Platform::Cursor* DesktopPointerFor(int cursorId);
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
+    // A surface image holding a copy of a picture read from the file.
+    DDImage* ImageFromPicture(const std::string& file, ImageLib::Image& picture, bool updateFlags);
+    // The shared picture of (file, variant); make() gives it when the table
+    // has none yet (outside the display lock).
+    void FindOrMakeSharedImage(ImageHandle& handle, const std::string& file,
+                               const std::string& variant, bool& created,
+                               const std::function<DDImage*()>& make);
 
     CriticalSection mDisplayLock;
     std::unique_ptr<Platform::SettingsStore> mSettingsStore;

@@ -75,9 +75,9 @@ public:
                     Next();
                 }
                 break;
-            case 2:  // select, the player window's third button
+            case 2:  // select, the player window's third button (OK, below the list)
                 if (mWaited > 20) {
-                    mHand.Click(280 + 310 + 90, 280 + 144 + 26);
+                    mHand.Click(280 + 95 + 75, 280 + 252 + 26);
                     Next();
                 }
                 break;
@@ -90,7 +90,7 @@ public:
             case 5:
             case 6:  // the how-to window's next button
                 if (resting && menu->HasChild(menu->GetHowTo()) && mWaited > 15) {
-                    mHand.Click(280 + 270 + 90, 260 + 288 + 26);
+                    mHand.Click(280 + 350 + 75, 260 + 280 + 26);
                     Next();
                 }
                 break;
