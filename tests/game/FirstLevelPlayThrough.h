@@ -19,11 +19,7 @@ namespace LumoTest {
 // updates. A stage that is never reached is reported and ends the script.
 class FirstLevelScript {
 public:
-    // The game steps a millisecond at a time, so that a burst of input,
-    // handled a message per step, takes no update's worth of time.
-    FirstLevelScript(ObservedGame& game, GardenPlayer* hand) : mGame(game), mHand(hand) {
-        mGame.mStepMs = 1;
-    }
+    FirstLevelScript(ObservedGame& game, GardenPlayer* hand) : mGame(game), mHand(hand) {}
 
     // Boot to the map after level 0 is won.
     bool PlayToTheMapAfterTheWin();

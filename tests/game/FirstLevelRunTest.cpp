@@ -93,8 +93,6 @@ TEST(FirstLevelRunTest, ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTh
         game.StartUp();
         LumoTest::GardenPlayer hand(game);
         FirstLevelScript script(game, &hand);
-        // Nothing is replayed here: an update per step is quicker.
-        game.mStepMs = 10;
         ASSERT_TRUE(script.PlayToTheMapAfterTheWin());
         const Lumo::ShopItem* sold = Lumo::ConfigMgr::CurrentMapShop()->FindItem("bench_1");
         ASSERT_NE(sold, nullptr);
