@@ -20,6 +20,7 @@
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/LevelTasks.h"
+#include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
 #include "game/NewUpgradeDialog.h"
@@ -237,7 +238,15 @@ std::vector<std::string> RunPages(DemoMode mode, const std::filesystem::path& de
         return true;
     };
 
-    if (!runUntil("the main menu", [&] { return game.Shows(game.GetMainMenuScreen()); })) {
+    // The player clicks the logos away.
+    if (!runUntil("the main menu", [&] {
+            act([&] {
+                if (game.Shows(game.GetLogoScreen())) {
+                    player.Click(400, 300);
+                }
+            });
+            return game.Shows(game.GetMainMenuScreen());
+        })) {
         return game.Finish();
     }
     // A new player: the profile starts from the defaults.
