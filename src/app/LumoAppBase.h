@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -322,6 +323,13 @@ public:
     uint32_t ReadGameTickCount();
     // Acts on every record due at the current update count.
     void ReplayDemoRecords();
+    // The pump's share of a replay: the due records up to and including the
+    // input of one recorded message, handed back one message per pump as the
+    // recording took them from the input queue. Answers whether recorded
+    // input of a further message is still due, as the dispatcher answers
+    // whether more input waits, so that the step stays in the pump state
+    // exactly where the recording's did.
+    bool ReplayDemoMessage();
     // The recorded input of one queued message (the input dispatcher).
     void RecordQueuedInput(const Platform::WindowMessage& message, bool toMainWindow);
     // The timer's pointer-inside check changed its mind.
@@ -381,6 +389,10 @@ public:
     void ShiftImageHue(MemoryImage* image, int shift) override;
     void FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
                                const std::string& variant, bool& created) override;
+    void FindOrAdoptSharedImage(ImageHandle& handle, const std::string& file,
+                                const std::string& variant,
+                                std::unique_ptr<ImageLib::Image> decoded, bool& created) override;
+    bool HasSharedImage(const std::string& file, const std::string& variant) override;
     void PurgeUnusedSharedImages();
     void Drop3DTextures(MemoryImage* image);
     bool Is3DEnabled() const override;
@@ -689,6 +701,21 @@ private:
     const Platform::Cursor* DesktopPointerFor(int cursorId);
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
+    // A surface image holding a copy of a picture read from the file.
+    DDImage* ImageFromPicture(const std::string& file, ImageLib::Image& picture, bool updateFlags);
+    // The shared picture of (file, variant); make() gives it when the table
+    // has none yet (outside the display lock).
+    void FindOrMakeSharedImage(ImageHandle& handle, const std::string& file,
+                               const std::string& variant, bool& created,
+                               const std::function<DDImage*()>& make);
+    // What the replay of one due record acted on: nothing was due, the
+    // pointer (a move or a button), other input of a queued message, or a
+    // record no message wrote (loading hand-over, display mode, fillers).
+    enum class ReplayedRecord { kNone, kPointer, kInput, kOther };
+    // Acts on the record due at the current update count, if any.
+    ReplayedRecord ReplayDueDemoRecord();
+    // The kind of the record whose header is held.
+    ReplayedRecord HeldDemoRecordKind() const;
 
     CriticalSection mDisplayLock;
     std::unique_ptr<Platform::SettingsStore> mSettingsStore;

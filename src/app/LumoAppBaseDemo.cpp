@@ -122,127 +122,175 @@ uint32_t LumoAppBase::ReadGameTickCount() {
 }
 
 void LumoAppBase::ReplayDemoRecords() {
+    while (ReplayDueDemoRecord() != ReplayedRecord::kNone) {
+    }
+}
+
+bool LumoAppBase::ReplayDemoMessage() {
+    bool replayedInput = false;
+    while (mPlayingDemo && !mShutdown && ReadDemoRecordHeader()) {
+        const ReplayedRecord next = HeldDemoRecordKind();
+        if (replayedInput && next != ReplayedRecord::kOther) {
+            // Recorded input of another message is still due: the recording
+            // took it from the queue at the next pump.
+            return true;
+        }
+        ReplayDueDemoRecord();
+        if (next == ReplayedRecord::kPointer && ReadDemoRecordHeader() && !mDemo.HeaderIsShort() &&
+            mDemo.HeaderCode() == DemoCode::PointerEntered) {
+            // The message that moved the pointer or pressed a button also
+            // noted the pointer entering the window.
+            ReplayDueDemoRecord();
+        }
+        replayedInput = replayedInput || next != ReplayedRecord::kOther;
+    }
+    return false;
+}
+
+LumoAppBase::ReplayedRecord LumoAppBase::HeldDemoRecordKind() const {
+    if (mDemo.HeaderIsShort()) {
+        return ReplayedRecord::kPointer;
+    }
+    switch (mDemo.HeaderCode()) {
+        case DemoCode::PointerMoveAbsolute:
+            return ReplayedRecord::kPointer;
+        case DemoCode::Activation:
+        case DemoCode::SizeChange:
+        case DemoCode::KeyDown:
+        case DemoCode::KeyUp:
+        case DemoCode::Character:
+        case DemoCode::WindowClosed:
+        case DemoCode::PointerEntered:
+        case DemoCode::PointerLeft:
+        case DemoCode::MouseWheel:
+            return ReplayedRecord::kInput;
+        default:
+            return ReplayedRecord::kOther;
+    }
+}
+
+LumoAppBase::ReplayedRecord LumoAppBase::ReplayDueDemoRecord() {
+    if (!mPlayingDemo || mShutdown || !ReadDemoRecordHeader()) {
+        return ReplayedRecord::kNone;
+    }
+    const ReplayedRecord kind = HeldDemoRecordKind();
     InputTarget* target = mInputTarget;
     Buffer& stream = mDemo.Stream();
-    while (mPlayingDemo && !mShutdown) {
-        if (!ReadDemoRecordHeader()) {
-            return;
-        }
-        // A synchronisation point reached while acting on this record reads
-        // the record after it.
-        mDemo.ConsumeRecord();
-        const int code = mDemo.HeaderCode();
-        if (mDemo.HeaderIsShort()) {
-            if (code == DemoCode::ShortPointerMove) {
-                mDemo.mLastX += static_cast<int32_t>(stream.ReadBits(6, true));
-                mDemo.mLastY += static_cast<int32_t>(stream.ReadBits(6, true));
-                mReplayedPointer.Store(mDemo.mLastX, mDemo.mLastY);
-                if (target) {
-                    target->MouseMove(mDemo.mLastX, mDemo.mLastY);
-                }
-            } else {
-                const bool down = stream.ReadBits(1) != 0;
-                const int click = static_cast<int32_t>(stream.ReadBits(3, true));
-                if (target && down) {
-                    target->MouseDown(mDemo.mLastX, mDemo.mLastY, click);
-                } else if (target) {
-                    target->MouseUp(mDemo.mLastX, mDemo.mLastY, click);
-                }
+    // A synchronisation point reached while acting on this record reads
+    // the record after it.
+    mDemo.ConsumeRecord();
+    const int code = mDemo.HeaderCode();
+    if (mDemo.HeaderIsShort()) {
+        if (code == DemoCode::ShortPointerMove) {
+            mDemo.mLastX += static_cast<int32_t>(stream.ReadBits(6, true));
+            mDemo.mLastY += static_cast<int32_t>(stream.ReadBits(6, true));
+            mReplayedPointer.Store(mDemo.mLastX, mDemo.mLastY);
+            if (target) {
+                target->MouseMove(mDemo.mLastX, mDemo.mLastY);
             }
-            continue;
+        } else {
+            const bool down = stream.ReadBits(1) != 0;
+            const int click = static_cast<int32_t>(stream.ReadBits(3, true));
+            if (target && down) {
+                target->MouseDown(mDemo.mLastX, mDemo.mLastY, click);
+            } else if (target) {
+                target->MouseUp(mDemo.mLastX, mDemo.mLastY, click);
+            }
         }
-        switch (code) {
-            case DemoCode::PointerMoveAbsolute:
-                mDemo.mLastX = static_cast<int>(stream.ReadBits(12));
-                mDemo.mLastY = static_cast<int>(stream.ReadBits(12));
-                mReplayedPointer.Store(mDemo.mLastX, mDemo.mLastY);
-                if (target) {
-                    target->MouseMove(mDemo.mLastX, mDemo.mLastY);
-                }
-                break;
-            case DemoCode::Activation:
-                mActive = stream.ReadBits(1) != 0;
-                RefreshFocusState();
-                if (mActive && !mIsWindowed && target) {
-                    target->InvalidateTree();
-                }
-                if (!mActive && mUrlPending) {
-                    OnUrlOpened(mPendingUrl);
-                }
-                break;
-            case DemoCode::SizeChange: {
-                const bool minimized = stream.ReadByte() != 0;
-                if (!mShutdown && minimized != mMinimized) {
-                    mMinimized = minimized;
-                    if (minimized) {
-                        Mute(true);
-                    } else {
-                        Unmute(true);
-                        if (target) {
-                            target->InvalidateTree();
-                        }
+        return kind;
+    }
+    switch (code) {
+        case DemoCode::PointerMoveAbsolute:
+            mDemo.mLastX = static_cast<int>(stream.ReadBits(12));
+            mDemo.mLastY = static_cast<int>(stream.ReadBits(12));
+            mReplayedPointer.Store(mDemo.mLastX, mDemo.mLastY);
+            if (target) {
+                target->MouseMove(mDemo.mLastX, mDemo.mLastY);
+            }
+            break;
+        case DemoCode::Activation:
+            mActive = stream.ReadBits(1) != 0;
+            RefreshFocusState();
+            if (mActive && !mIsWindowed && target) {
+                target->InvalidateTree();
+            }
+            if (!mActive && mUrlPending) {
+                OnUrlOpened(mPendingUrl);
+            }
+            break;
+        case DemoCode::SizeChange: {
+            const bool minimized = stream.ReadByte() != 0;
+            if (!mShutdown && minimized != mMinimized) {
+                mMinimized = minimized;
+                if (minimized) {
+                    Mute(true);
+                } else {
+                    Unmute(true);
+                    if (target) {
+                        target->InvalidateTree();
                     }
                 }
-                RefreshFocusState();
-                break;
             }
-            case DemoCode::KeyDown: {
-                const int key = static_cast<int>(stream.ReadBits(8));
-                if (target) {
-                    target->KeyDown(key);
-                }
-                break;
-            }
-            case DemoCode::KeyUp: {
-                const int key = static_cast<int>(stream.ReadBits(8));
-                if (target) {
-                    target->KeyUp(key);
-                }
-                break;
-            }
-            case DemoCode::Character: {
-                const bool wide = stream.ReadBits(1) != 0;
-                const uint32_t character = stream.ReadBits(wide ? 16 : 8);
-                if (target) {
-                    target->CharInput(static_cast<uint16_t>(character & 0xFFFF));
-                }
-                break;
-            }
-            case DemoCode::WindowClosed:
-                mClosedByWindow = true;
-                Quit();
-                break;
-            case DemoCode::PointerEntered:
-                mPointerInside = true;
-                ApplyCursor();
-                break;
-            case DemoCode::PointerLeft:
-                if (target) {
-                    target->MouseExit();
-                }
-                mPointerInside = false;
-                ApplyCursor();
-                break;
-            case DemoCode::LoadingHandedOver:
-                mDemoLoadingFinished = true;
-                break;
-            case DemoCode::MouseWheel: {
-                const int delta = static_cast<int32_t>(stream.ReadBits(8, true));
-                if (target) {
-                    target->MouseWheel(delta);
-                }
-                break;
-            }
-            case DemoCode::DisplayMode:
-                mIsWindowed = stream.ReadByte() != 0;
-                mRefreshRate = stream.ReadByte();
-                break;
-            default:
-                // Records of the synchronisation points and fillers are passed
-                // over here.
-                break;
+            RefreshFocusState();
+            break;
         }
+        case DemoCode::KeyDown: {
+            const int key = static_cast<int>(stream.ReadBits(8));
+            if (target) {
+                target->KeyDown(key);
+            }
+            break;
+        }
+        case DemoCode::KeyUp: {
+            const int key = static_cast<int>(stream.ReadBits(8));
+            if (target) {
+                target->KeyUp(key);
+            }
+            break;
+        }
+        case DemoCode::Character: {
+            const bool wide = stream.ReadBits(1) != 0;
+            const uint32_t character = stream.ReadBits(wide ? 16 : 8);
+            if (target) {
+                target->CharInput(static_cast<uint16_t>(character & 0xFFFF));
+            }
+            break;
+        }
+        case DemoCode::WindowClosed:
+            mClosedByWindow = true;
+            Quit();
+            break;
+        case DemoCode::PointerEntered:
+            mPointerInside = true;
+            ApplyCursor();
+            break;
+        case DemoCode::PointerLeft:
+            if (target) {
+                target->MouseExit();
+            }
+            mPointerInside = false;
+            ApplyCursor();
+            break;
+        case DemoCode::MouseWheel: {
+            const int delta = static_cast<int32_t>(stream.ReadBits(8, true));
+            if (target) {
+                target->MouseWheel(delta);
+            }
+            break;
+        }
+        case DemoCode::LoadingHandedOver:
+            mDemoLoadingFinished = true;
+            break;
+        case DemoCode::DisplayMode:
+            mIsWindowed = stream.ReadByte() != 0;
+            mRefreshRate = stream.ReadByte();
+            break;
+        default:
+            // Records of the synchronisation points and fillers are passed
+            // over here.
+            break;
     }
+    return kind;
 }
 
 void LumoAppBase::RecordQueuedInput(const WindowMessage& message, bool toMainWindow) {

@@ -1,6 +1,7 @@
 // The application's image services: pictures loaded and copied as surface
 // images, the hue shift, the table of shared images and the 3D state.
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/LumoAppBase.h"
@@ -20,9 +21,14 @@ DDImage* LumoAppBase::LoadImageFile(const std::string& file, bool updateFlags) {
     if (picture == nullptr) {
         return nullptr;
     }
+    return ImageFromPicture(file, *picture, updateFlags);
+}
+
+DDImage* LumoAppBase::ImageFromPicture(const std::string& file, ImageLib::Image& picture,
+                                       bool updateFlags) {
     auto* image = new DDImage(this);
     image->mFilePath = file;
-    image->SetBits(picture->GetPixels(), picture->GetWidth(), picture->GetHeight(), updateFlags);
+    image->SetBits(picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), updateFlags);
     return image;
 }
 
@@ -134,6 +140,33 @@ void LumoAppBase::ShiftImageHue(MemoryImage* image, int shift) {
 
 void LumoAppBase::FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
                                         const std::string& variant, bool& created) {
+    // A name starting with "!" is a picture the program fills itself.
+    FindOrMakeSharedImage(handle, file, variant, created, [this, &file] {
+        return !file.empty() && file[0] == '!' ? new DDImage(this) : LoadImageFile(file, false);
+    });
+}
+
+void LumoAppBase::FindOrAdoptSharedImage(ImageHandle& handle, const std::string& file,
+                                         const std::string& variant,
+                                         std::unique_ptr<ImageLib::Image> decoded, bool& created) {
+    if (decoded == nullptr) {
+        FindOrLoadSharedImage(handle, file, variant, created);
+        return;
+    }
+    FindOrMakeSharedImage(handle, file, variant, created, [this, &file, &decoded] {
+        return ImageFromPicture(file, *decoded, false);
+    });
+}
+
+bool LumoAppBase::HasSharedImage(const std::string& file, const std::string& variant) {
+    ScopedLock lock(mDisplayLock);
+    const SharedImageKey key(UpperCaseCopy(file), UpperCaseCopy(variant));
+    return mSharedImageMap.find(key) != mSharedImageMap.end();
+}
+
+void LumoAppBase::FindOrMakeSharedImage(ImageHandle& handle, const std::string& file,
+                                        const std::string& variant, bool& created,
+                                        const std::function<DDImage*()>& make) {
     SharedImageEntry* entry = nullptr;
     {
         ScopedLock lock(mDisplayLock);
@@ -146,9 +179,7 @@ void LumoAppBase::FindOrLoadSharedImage(ImageHandle& handle, const std::string& 
     if (!created) {
         return;
     }
-    // A name starting with "!" is a picture the program fills itself.
-    DDImage* image =
-        !file.empty() && file[0] == '!' ? new DDImage(this) : LoadImageFile(file, false);
+    DDImage* image = make();
     ScopedLock lock(mDisplayLock);
     entry->mImage = image;
 }

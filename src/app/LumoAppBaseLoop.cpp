@@ -65,9 +65,12 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         }
         // The due demo records first, then one queued input message. The step
         // stays in the pump state while input waits, so a burst of input is
-        // handled whole before the next update.
-        ReplayDemoRecords();
-        mStepState = ProcessQueuedInput() ? 0 : 1;
+        // handled whole before the next update. A replay hands its recorded
+        // input back at the same pace, so that each of its steps ends where
+        // the recording's did and time turns into updates the same way.
+        const bool recordedInputWaits = ReplayDemoMessage();
+        const bool queuedInputWaits = ProcessQueuedInput();
+        mStepState = recordedInputWaits || queuedInputWaits ? 0 : 1;
     }
 
     if (mStepState == 1 || mStepState == 2) {

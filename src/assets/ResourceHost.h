@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "render/imagelib/Image.h"
 
 namespace Lumo {
 
@@ -21,6 +24,21 @@ public:
     // loaded it. The handle holds one use of the table's record.
     virtual void FindOrLoadSharedImage(ImageHandle& handle, const std::string& file,
                                        const std::string& variant, bool& created) = 0;
+    // Whether the table has the shared picture of (file, variant) already.
+    // Without an answer every picture of a group is read ahead.
+    virtual bool HasSharedImage(const std::string& file, const std::string& variant) {
+        (void)file;
+        (void)variant;
+        return false;
+    }
+    // As FindOrLoadSharedImage, but a picture this call creates is made from
+    // `decoded`, the file's picture read already (with its alpha picture).
+    virtual void FindOrAdoptSharedImage(ImageHandle& handle, const std::string& file,
+                                        const std::string& variant,
+                                        std::unique_ptr<ImageLib::Image> decoded, bool& created) {
+        (void)decoded;
+        FindOrLoadSharedImage(handle, file, variant, created);
+    }
     // A new, unshared picture from a file (alpha picture looked up); null when
     // nothing could be read.
     virtual DDImage* LoadImageFile(const std::string& file, bool updateFlags) = 0;

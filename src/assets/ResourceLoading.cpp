@@ -1,6 +1,7 @@
 // The loading half of the resource manager: groups loaded at once or one
 // resource per call, unloaded again, and the lookups by id.
 
+#include "assets/PicturePrefetch.h"
 #include "assets/ResourceHost.h"
 #include "assets/ResourceManager.h"
 #include "assets/SoundManager.h"
@@ -65,11 +66,44 @@ void ResourceManager::StartLoadResources(const std::string& group) {
     mCurResGroupList = &mResGroupMap[group];
     mCurResGroupListItr = 0;
     mLoadedGroups.insert(group);
+    StartPrefetch();
+}
+
+void ResourceManager::StartPrefetch() {
+    mPrefetch.reset();
+    mPrefetchSlots.assign(mCurResGroupList->size(), -1);
+    const int workers = PicturePrefetch::WorkerCount();
+    if (workers < 2)
+        return;
+    std::vector<PicturePrefetch::Request> requests;
+    for (size_t i = 0; i < mCurResGroupList->size(); ++i) {
+        const BaseRes* res = (*mCurResGroupList)[i];
+        if (res->mType != ResType_Image || res->mFromProgram || res->IsLoaded())
+            continue;
+        const auto* image = static_cast<const ImageRes*>(res);
+        // "!" names are pictures the program fills; shared ones are read.
+        if (image->mPath.empty() || image->mPath[0] == '!' ||
+            (mApp != nullptr && mApp->HasSharedImage(image->mPath, image->mVariant)))
+            continue;
+        mPrefetchSlots[i] = static_cast<int>(requests.size());
+        requests.push_back({image->mPath, image->mAlphaColor});
+    }
+    if (requests.size() >= 2)
+        mPrefetch = std::make_unique<PicturePrefetch>(std::move(requests), workers);
+}
+
+std::unique_ptr<ImageLib::Image> ResourceManager::TakePrefetched() {
+    const size_t current = mCurResGroupListItr - 1;
+    if (mPrefetch == nullptr || current >= mPrefetchSlots.size() || mPrefetchSlots[current] < 0)
+        return nullptr;
+    return mPrefetch->Take(static_cast<size_t>(mPrefetchSlots[current]));
 }
 
 bool ResourceManager::LoadNextResource() {
-    if (mHasFailed || mCurResGroupList == nullptr)
+    if (mHasFailed || mCurResGroupList == nullptr) {
+        mPrefetch.reset();
         return false;
+    }
     while (mCurResGroupListItr < mCurResGroupList->size()) {
         BaseRes* res = (*mCurResGroupList)[mCurResGroupListItr++];
         if (res->mFromProgram || res->IsLoaded())
@@ -83,6 +117,7 @@ bool ResourceManager::LoadNextResource() {
                 return DoLoadFont(static_cast<FontRes*>(res));
         }
     }
+    mPrefetch.reset();
     return false;
 }
 
@@ -141,8 +176,12 @@ bool ResourceManager::IsGroupLoaded(const std::string& group) const {
 bool ResourceManager::DoLoadImage(ImageRes* res) {
     ImageHandle handle;
     bool created = false;
+    std::unique_ptr<ImageLib::Image> decoded = TakePrefetched();
     ImageLib::gAlphaComposeColor = res->mAlphaColor;
-    if (mApp != nullptr)
+    if (mApp != nullptr && decoded != nullptr)
+        mApp->FindOrAdoptSharedImage(handle, res->mPath, res->mVariant, std::move(decoded),
+                                     created);
+    else if (mApp != nullptr)
         mApp->FindOrLoadSharedImage(handle, res->mPath, res->mVariant, created);
     ImageLib::gAlphaComposeColor = kDefaultAlphaColor;
 

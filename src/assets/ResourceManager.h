@@ -11,10 +11,15 @@
 #include "render/CelAnimation.h"
 #include "render/ImageHandle.h"
 
+namespace ImageLib {
+class Image;
+}
+
 namespace Lumo {
 
 class DDImage;
 class Font;
+class PicturePrefetch;
 class ResourceHost;
 class XMLParser;
 struct XMLElement;
@@ -173,6 +178,11 @@ protected:
     virtual void ResourceLoadedHook(BaseRes* res) { (void)res; }
     bool ApplyAlphaImage(ImageRes* res, DDImage* image);
     bool ApplyAlphaGrid(ImageRes* res, DDImage* image);
+    // Starts reading the current group's pictures ahead on worker threads
+    // when it has several not loaded yet and the machine has cores for it.
+    void StartPrefetch();
+    // The picture read ahead for the current record, or null.
+    std::unique_ptr<ImageLib::Image> TakePrefetched();
 
     ResMap mImageMap;
     ResMap mSoundMap;
@@ -189,6 +199,10 @@ protected:
     ResList* mCurResGroupList = nullptr;
     size_t mCurResGroupListItr = 0;
     std::set<std::string> mLoadedGroups;
+    // The current group's pictures read ahead; mPrefetchSlots holds each
+    // record's request index (-1 for none), in group order.
+    std::unique_ptr<PicturePrefetch> mPrefetch;
+    std::vector<int> mPrefetchSlots;
 };
 
 }  // namespace Lumo

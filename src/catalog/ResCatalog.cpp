@@ -22,6 +22,14 @@ std::map<ResourceValue, int> gValueMap;
 // Set by every binder before its first and after its last write, so a value
 // lookup made while a binder runs is rebuilt once the binder has finished.
 std::atomic<bool> gValueMapStale{false};
+// Counts the times the value map was marked stale: a caller that keeps names
+// found by value knows from it when they may have changed.
+std::atomic<uint64_t> gBindingGeneration{0};
+
+void MarkValuesStale() {
+    gValueMapStale = true;
+    ++gBindingGeneration;
+}
 
 ResourceValue ReadGlobal(const GlobalEntry& entry) {
     switch (entry.kind) {
@@ -133,8 +141,12 @@ const char* GetNameByResource(const void* resource) {
     return GetNameById(GetIdByResource(resource));
 }
 
+uint64_t GetBindingGeneration() {
+    return gBindingGeneration.load();
+}
+
 bool BindGroup(ResourceManager* manager, const GroupBinding& binding) {
-    gValueMapStale = true;
+    MarkValuesStale();
     bool bound = true;
     try {
         for (int i = 0; i < binding.count; ++i)
@@ -142,7 +154,7 @@ bool BindGroup(ResourceManager* manager, const GroupBinding& binding) {
     } catch (const ResourceManagerException&) {
         bound = false;
     }
-    gValueMapStale = true;
+    MarkValuesStale();
     return bound;
 }
 
@@ -165,7 +177,7 @@ void DeleteGroupResources(ResourceManager* manager, const std::string& group) {
     const GroupBinding* deleted = FindGroupBinding(group);
     if (deleted == nullptr)
         return;
-    gValueMapStale = true;
+    MarkValuesStale();
     for (int i = 0; i < deleted->count; ++i) {
         const int id = deleted->ids[i];
         bool boundElsewhere = false;
@@ -175,7 +187,7 @@ void DeleteGroupResources(ResourceManager* manager, const std::string& group) {
         if (!boundElsewhere)
             ClearGlobal(kGlobals[id]);
     }
-    gValueMapStale = true;
+    MarkValuesStale();
 }
 
 }  // namespace ResCatalog

@@ -66,6 +66,9 @@ const char* GetNameById(int id);
 // The name of the id that GetIdByResource answers, or "".
 const char* GetNameByResource(ResourceValue value);
 const char* GetNameByResource(const void* resource);
+// Changes whenever a binding or unbinding may have changed what the two
+// lookups by value answer.
+uint64_t GetBindingGeneration();
 
 // Binds the ids of a group from the manager (the binders' shared body).
 bool BindGroup(ResourceManager* manager, const GroupBinding& binding);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -86,9 +87,25 @@ int HighestFrame(const KeyframeAnimation::Track<Key>& track) {
     return highest;
 }
 
+// Every animation draws with the same small system font. Opening a face means
+// a font lookup and parsing the font file, and a level's bushes hold dozens of
+// animations, so the living animations share one font; it closes with the last
+// of them. Animations may be made on the loading thread, hence the lock.
+std::shared_ptr<Font> SharedAnimationFont() {
+    static std::mutex lock;
+    static std::weak_ptr<Font> shared;
+    std::lock_guard<std::mutex> guard(lock);
+    std::shared_ptr<Font> font = shared.lock();
+    if (font == nullptr) {
+        font = std::make_shared<SysFont>("Arial", 12);
+        shared = font;
+    }
+    return font;
+}
+
 }  // namespace
 
-KeyframeAnimation::KeyframeAnimation() : mFont(std::make_unique<SysFont>("Arial", 12)) {
+KeyframeAnimation::KeyframeAnimation() : mFont(SharedAnimationFont()) {
     mRotations.current = -1;
     mSizes.current = -1;
 }

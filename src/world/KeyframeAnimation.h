@@ -97,7 +97,7 @@ private:
     void AdvanceCel();
 
     Transform2D mTransform;
-    std::unique_ptr<Font> mFont;
+    std::shared_ptr<Font> mFont;
     int mCelDelayCounter = 0;
     int mLength = 0;
     float mX = 0;

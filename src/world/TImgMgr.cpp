@@ -27,10 +27,14 @@ TImgMgr::TImgMgr(ResourceManager* resources)
           },
           [](const Image* image) -> std::string {
               return ResCatalog::GetNameByResource(static_cast<const void*>(image));
-          }) {}
+          },
+          ResCatalog::GetBindingGeneration) {}
 
-TImgMgr::TImgMgr(ImageLookup findImage, NameLookup nameOf)
-    : mFindImage(std::move(findImage)), mNameOf(std::move(nameOf)), mReportError(ShowErrorBox) {}
+TImgMgr::TImgMgr(ImageLookup findImage, NameLookup nameOf, NamesVersion namesVersion)
+    : mFindImage(std::move(findImage)),
+      mNameOf(std::move(nameOf)),
+      mReportError(ShowErrorBox),
+      mNamesVersion(std::move(namesVersion)) {}
 
 TImgMgr::~TImgMgr() {
     Clear();
@@ -38,6 +42,8 @@ TImgMgr::~TImgMgr() {
 
 void TImgMgr::Clear() {
     mEntries.clear();
+    mIndex.clear();
+    mIndexValid = false;
 }
 
 const ImageEntry* TImgMgr::GetEntry(int index) const {
@@ -127,7 +133,7 @@ void TImgMgr::ReadImageElement(const TiXmlElement& element) {
                 IntAttribute(element, "sel_img_off_y", selection->GetHeight() / 2));
         }
     }
-    mEntries.push_back(std::move(entry));
+    Append(std::move(entry));
 }
 
 std::string TImgMgr::NameOf(const ImageEntry& entry) const {
@@ -135,11 +141,40 @@ std::string TImgMgr::NameOf(const ImageEntry& entry) const {
     return name.empty() ? entry.name : name;
 }
 
-ImageEntry* TImgMgr::Find(const std::string& name) {
-    for (const std::unique_ptr<ImageEntry>& entry : mEntries) {
-        if (NameOf(*entry) == name) {
-            return entry.get();
+void TImgMgr::Append(std::unique_ptr<ImageEntry> entry) {
+    if (mIndexValid) {
+        mIndex.emplace(NameOf(*entry), entry.get());
+    }
+    mEntries.push_back(std::move(entry));
+}
+
+ImageEntry* TImgMgr::FindKnown(const std::string& name) {
+    if (!mNamesVersion) {
+        for (const std::unique_ptr<ImageEntry>& entry : mEntries) {
+            if (NameOf(*entry) == name) {
+                return entry.get();
+            }
         }
+        return nullptr;
+    }
+    // The version is read before the names: a change while the index is
+    // rebuilt shows as a new version at the next search.
+    const uint64_t version = mNamesVersion();
+    if (!mIndexValid || version != mIndexVersion) {
+        mIndex.clear();
+        for (const std::unique_ptr<ImageEntry>& entry : mEntries) {
+            mIndex.emplace(NameOf(*entry), entry.get());
+        }
+        mIndexVersion = version;
+        mIndexValid = true;
+    }
+    const auto found = mIndex.find(name);
+    return found == mIndex.end() ? nullptr : found->second;
+}
+
+ImageEntry* TImgMgr::Find(const std::string& name) {
+    if (ImageEntry* known = FindKnown(name)) {
+        return known;
     }
     auto entry = std::make_unique<ImageEntry>();
     entry->name = name;
@@ -150,7 +185,7 @@ ImageEntry* TImgMgr::Find(const std::string& name) {
         entry->offsetY = static_cast<float>(firstCel.mHeight / 2);
         SetDefaultAnimation(*entry);
     }
-    mEntries.push_back(std::move(entry));
+    Append(std::move(entry));
     return mEntries.back().get();
 }
 

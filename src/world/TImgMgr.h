@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/ImageEntry.h"
@@ -28,13 +30,16 @@ public:
     using ImageLookup = std::function<Image*(const std::string& name)>;
     // The resource name of a loaded picture; "" when it has none.
     using NameLookup = std::function<std::string(const Image* image)>;
+    // Changes whenever the name lookup may answer differently for a picture;
+    // without one, every search asks the name lookup again.
+    using NamesVersion = std::function<uint64_t()>;
     // Tells the player that a file could not be read.
     using ErrorReport = std::function<void(const std::string& text)>;
 
     // Pictures come from the resource manager, names from the resource
     // catalog, errors go to the application's message box.
     explicit TImgMgr(ResourceManager* resources);
-    TImgMgr(ImageLookup findImage, NameLookup nameOf);
+    TImgMgr(ImageLookup findImage, NameLookup nameOf, NamesVersion namesVersion = nullptr);
     ~TImgMgr() override;
 
     // Appends the entries of the catalogue file, keeping the ones there are;
@@ -59,11 +64,19 @@ public:
 private:
     void ReadImageElement(const TiXmlElement& element);
     std::string NameOf(const ImageEntry& entry) const;
+    ImageEntry* FindKnown(const std::string& name);
+    void Append(std::unique_ptr<ImageEntry> entry);
 
     ImageLookup mFindImage;
     NameLookup mNameOf;
     ErrorReport mReportError;
+    NamesVersion mNamesVersion;
     std::vector<std::unique_ptr<ImageEntry>> mEntries;
+    // The first entry of each name, as the name lookup answered at
+    // mIndexVersion; a level's trees search the catalogue thousands of times.
+    std::unordered_map<std::string, ImageEntry*> mIndex;
+    uint64_t mIndexVersion = 0;
+    bool mIndexValid = false;
 };
 
 }  // namespace Lumo

@@ -1,8 +1,10 @@
 // The frame loop's pump step drains the input queue: everything the window
 // system delivered is handed to the widgets before the next update, in the
-// order it arrived, and a recording of such a burst replays identically.
+// order it arrived, and a recording of such a burst replays identically, step
+// for step, however much time each step takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +168,90 @@ TEST_F(PumpStepDemoTest, RecordedBurstReplaysIdentically) {
     RunSession(app, target, true);
     EXPECT_EQ(target.mLog, recordedLog);
     EXPECT_EQ(target.mUpdates, recordedUpdates);
+}
+
+// A name typed and confirmed, after a click that brings the pointer into the
+// window: eleven messages, taken from the queue one per pump.
+std::vector<WindowMessage> ClickAndTypedName() {
+    std::vector<WindowMessage> messages = {PointerAt(Msg::MouseMove, 300, 200),
+                                           PointerAt(Msg::LButtonDown, 300, 200),
+                                           PointerAt(Msg::LButtonUp, 300, 200)};
+    for (const char c : std::string("Tester")) {
+        messages.push_back({0, Msg::Char, static_cast<uint64_t>(c), 0});
+    }
+    messages.push_back({0, Msg::KeyDown, 13, 0});
+    messages.push_back({0, Msg::KeyUp, 13, 0});
+    return messages;
+}
+
+// Each step takes 10 ms of the fake clock, as on a machine that needs that
+// long per pass, and the onlooker notes after every step the update count and
+// what reached the widgets during the step. The replay gets no live input.
+std::vector<std::string> StepsOfASlowSession(const LumoTest::TempDir& home, bool playing) {
+    LumoTest::TestApp app;
+    LumoTest::InputLogTarget target(app.mUpdateCount);
+    BurstWindowSystem windows(app);
+    app.SetWindowSystem(&windows);
+    app.SetInputTarget(&target);
+    app.mProductVersion = "1.00";
+    app.mDemoFilePath = (home / "slow.dmo").string();
+    if (playing) {
+        app.mPlayingDemo = true;
+        std::string error;
+        EXPECT_TRUE(app.ReadDemoFile(error)) << error;
+    } else {
+        app.mRecordingDemo = true;
+        windows.mBursts[20] = ClickAndTypedName();
+        windows.mBursts[41] = {{0, Msg::Char, 'x', 0}};
+    }
+    app.mLoadingStarted = true;
+    app.mLoadingCompleted = true;
+    app.ResetUpdateTimer();
+    std::vector<std::string> steps;
+    size_t seen = 0;
+    std::string lastMove;
+    for (int step = 0; step < 1000 && app.mUpdateCount < 60; ++step) {
+        app.mClock.Advance(10);
+        EXPECT_TRUE(app.ProcessStep(nullptr));
+        std::string line = std::to_string(app.mUpdateCount);
+        for (; seen < target.mLog.size(); ++seen) {
+            // The live dispatch also moves the pointer for each button
+            // message; the recording keeps only moves that change the place.
+            const std::string& call = target.mLog[seen];
+            if (call.rfind("move ", 0) == 0) {
+                if (call == lastMove) {
+                    continue;
+                }
+                lastMove = call;
+            }
+            line += " | " + call;
+        }
+        steps.push_back(line);
+    }
+    if (!playing) {
+        app.WriteDemoFile();
+    }
+    app.mRecordingDemo = false;
+    app.mPlayingDemo = false;
+    app.SetInputTarget(nullptr);
+    app.SetWindowSystem(nullptr);
+    return steps;
+}
+
+TEST(PumpStepSlowDemoTest, AReplayTakesABurstAtTheRecordingsPaceAndRunsTheSameSteps) {
+    LumoTest::TempDir home;
+    home.UseAsHome();
+    const std::vector<std::string> recorded = StepsOfASlowSession(home, false);
+    // While recording, the last message of the burst shares its step with
+    // the next update; the others are seen before it.
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "20 | char 116"), recorded.end());
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "21 | keyup 13"), recorded.end());
+
+    const std::vector<std::string> replayed = StepsOfASlowSession(home, true);
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (size_t step = 0; step < recorded.size(); ++step) {
+        ASSERT_EQ(replayed[step], recorded[step]) << "first differing step: " << step;
+    }
 }
 
 }  // namespace

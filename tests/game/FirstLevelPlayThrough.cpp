@@ -7,15 +7,19 @@
 #include "game/ChangePlayer.h"
 #include "game/Comix.h"
 #include "game/GameScreen.h"
+#include "game/HintDlg.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
 #include "game/MovingButtonWidget.h"
 #include "game/NewUpgradeDialog.h"
+#include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
 #include "game/StatisticWindow.h"
+#include "game/TutorialHandler.h"
 #include "game/WindowManager.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
 
 namespace LumoTest {
 
@@ -29,6 +33,26 @@ bool IsOpen(ObservedGame& game, const char* window) {
 bool MenuResting(ObservedGame& game) {
     Lumo::MainMenuScreen* menu = game.GetMainMenuScreen();
     return game.Shows(menu) && menu->GetPendingButton() == -1;
+}
+
+// The slot a player takes for the waiting item among those the map marks
+// with an arrow; -1 when none is marked.
+int OfferedSlot(const Lumo::MapScreen& map, const Lumo::ShopItem& waiting) {
+    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    int firstMarked = -1;
+    for (const Lumo::MapLayout::SlotPos& place : map.GetSlots()) {
+        const Lumo::ShopItem* there = profile.FindGardenItem(place.id);
+        if (there == nullptr) {
+            continue;
+        }
+        if (there->purp == waiting.purp) {
+            return place.id;
+        }
+        if (firstMarked == -1) {
+            firstMarked = place.id;
+        }
+    }
+    return firstMarked;
 }
 
 }  // namespace
@@ -169,24 +193,30 @@ bool FirstLevelScript::BuyAndPlaceTheBench(int& slot) {
         !Wait(10)) {
         return false;
     }
-    // The bench goes where an item of its purpose stands, else on the
-    // first slot that holds anything (only those take a pointer).
-    slot = -1;
-    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
-    for (const bool samePurpose : {true, false}) {
+    // The map takes the bench only on a slot under the pointer while it holds
+    // the focus: the install hint that the purchase brings is answered first.
+    if (!Reach("the map ready for the bench",
+               [&] {
+                   return map->GetTutorial()->IsEmpty() &&
+                          mGame.FindDialog(Lumo::HintDlg::kDialogId) == nullptr &&
+                          mGame.mWidgetManager->mFocusWidget == map;
+               }) ||
+        !Wait(10)) {
+        return false;
+    }
+    // The arrows mark the slots the map offers: those that hold an item. The
+    // bench goes on one whose item has its purpose, else on the first marked.
+    slot = OfferedSlot(*map, *map->GetPlacingItem());
+    if (slot == -1) {
+        ADD_FAILURE() << "the map offers no slot for the bench";
+        return false;
+    }
+    if (mHand != nullptr) {
         for (const auto& place : map->GetSlots()) {
-            const Lumo::ShopItem* there = profile.FindGardenItem(place.id);
-            if (slot == -1 && there != nullptr && (!samePurpose || there->purp == chosen->purp)) {
-                slot = place.id;
-                if (mHand != nullptr) {
-                    mHand->Click(place.x, place.y);
-                }
+            if (place.id == slot) {
+                mHand->Click(place.x, place.y);
             }
         }
-    }
-    if (slot == -1) {
-        ADD_FAILURE() << "no slot holds an item";
-        return false;
     }
     return Reach("the bench set down", [&] { return map->GetPlacingItem() == nullptr; }) &&
            Reach("the hearts landed", [&] { return !map->IsHeartsFlying(); }) && Wait(30);

@@ -27,8 +27,8 @@ public:
 
     // Boot to the map after level 0 is won.
     bool PlayToTheMapAfterTheWin();
-    // On the map: buys "bench_1" in the map shop and sets it where a bench
-    // stands; answers the slot's id.
+    // On the map: buys "bench_1" in the map shop and sets it on a slot the
+    // map offers for it; answers the slot's id.
     bool BuyAndPlaceTheBench(int& slot);
     // The map's menu button, yes, then the main menu's quit button and yes.
     bool LeaveThroughTheMainMenu();

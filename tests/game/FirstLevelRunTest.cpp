@@ -7,6 +7,7 @@
 // the files it wrote; its replay must log the same and write the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,9 +82,7 @@ std::string SettingsText(const LumoTest::FreshHome& home) {
     return LumoTest::ReadFile(home / "config/Vantok/LumoAppFramework/FenwoldGame.settings");
 }
 
-// Disabled until the script places the bench on the slot the map offers it: since
-// the first win also unlocks a garden bed, the run stops after the bench is in hand.
-TEST(FirstLevelRunTest, DISABLED_ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTheNextStart) {
+TEST(FirstLevelRunTest, ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTheNextStart) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
     PlayerProfile& profile = PlayerProfile::GetInstance();
@@ -127,21 +126,27 @@ TEST(FirstLevelRunTest, DISABLED_ANewPlayerWinsTheFirstLevelBuysTheBenchAndFinds
               "file data/Omberlu/Fenwold/top.hs"}) {
             EXPECT_GT(LumoTest::CountLines(log, seen), 0) << seen;
         }
-        EXPECT_EQ(LumoTest::CountLines(log, "fatal"), 0);
-        EXPECT_TRUE(game.mShutdown);
-        ASSERT_TRUE(profile.IsLevelWon(0));
+        EXPECT_EQ(LumoTest::CountLines(log, "fatal"), 0) << "the run logged a fatal error";
+        // A fatal error would have left the process with its own code; the
+        // quit ends the loop normally, so the program returns 0.
+        EXPECT_TRUE(game.mShutdown) << "the quit and its yes did not end the run";
+        ASSERT_TRUE(profile.IsLevelWon(0)) << "level 0 is not won after the run";
         const int total = profile.mLevelRecords.at(0).total;
-        EXPECT_GT(total, 0);
+        EXPECT_GT(total, 0) << "level 0 stored no total";
         EXPECT_TRUE(HoldsPlayer(table, {total, "Tester", 6000}));
     }
-    EXPECT_NE(SettingsText(home).find("LastPlayer"), std::string::npos);
-    EXPECT_NE(SettingsText(home).find("Tester"), std::string::npos);
+    EXPECT_NE(SettingsText(home).find("LastPlayer"), std::string::npos)
+        << "no LastPlayer in the settings: " << SettingsText(home);
+    EXPECT_NE(SettingsText(home).find("Tester"), std::string::npos)
+        << "Tester is not named in the settings: " << SettingsText(home);
 
     // What the player's file holds after the run.
     LumoTest::ResetProfile();
-    ASSERT_TRUE(profile.Load(L"Tester"));
-    ASSERT_TRUE(profile.IsLevelWon(0));
-    EXPECT_EQ(profile.mMoney, profile.mLevelRecords.at(0).total - bench.cost);
+    ASSERT_TRUE(profile.Load(L"Tester")) << "Tester.pfl does not load";
+    ASSERT_TRUE(profile.IsLevelWon(0)) << "Tester.pfl does not hold level 0 as won";
+    EXPECT_EQ(profile.mMoney, profile.mLevelRecords.at(0).total - bench.cost)
+        << "money after the bench: level 0's total " << profile.mLevelRecords.at(0).total
+        << ", the bench's cost " << bench.cost;
     std::set<std::string> unlocked(profile.mUnlockedMapItems.begin(),
                                    profile.mUnlockedMapItems.end());
     unlocked.insert(profile.mUnlockedGameItems.begin(), profile.mUnlockedGameItems.end());
@@ -151,18 +156,21 @@ TEST(FirstLevelRunTest, DISABLED_ANewPlayerWinsTheFirstLevelBuysTheBenchAndFinds
                                 "heating_lamp_lvl0", "heating_lamp_lvl2"}) {
         expected.insert(starter);
     }
-    EXPECT_EQ(unlocked, expected);
-    EXPECT_EQ(profile.mMustBuySlot, -1);
+    EXPECT_EQ(unlocked, expected) << "the unlocked names differ from levels.xml's";
+    EXPECT_EQ(profile.mMustBuySlot, -1) << "a must-buy slot is still pending";
     const Lumo::ShopItem* placed = profile.FindGardenItem(benchSlot);
-    ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed->mapImage, bench.mapImage);
-    EXPECT_EQ(std::make_pair(placed->type, placed->purp), std::make_pair(bench.type, bench.purp));
+    ASSERT_NE(placed, nullptr) << "slot " << benchSlot << " holds nothing";
+    EXPECT_EQ(placed->mapImage, bench.mapImage)
+        << "slot " << benchSlot << " holds another map picture than the bench's";
+    EXPECT_EQ(std::make_pair(placed->type, placed->purp), std::make_pair(bench.type, bench.purp))
+        << "(type, purp) of the item in slot " << benchSlot;
     std::vector<Lumo::HighScoreEntry> table;
     ASSERT_TRUE(
-        Lumo::HighScores::Read(home.GameFolder().string() + "/", (home / "none/").string(), table));
+        Lumo::HighScores::Read(home.GameFolder().string() + "/", (home / "none/").string(), table))
+        << "top.hs does not read";
     EXPECT_TRUE(HoldsPlayer(table, {profile.mLevelRecords.at(0).total, "Tester", 6000}));
     const std::vector<std::pair<int, int>> trees = profile.mLevelRecords.at(0).trees;
-    EXPECT_FALSE(trees.empty());
+    EXPECT_FALSE(trees.empty()) << "level 0 stored no trees";
 
     // The next start loads Tester without asking, and the map shows land 1
     // as the current land and the trees of level 0.
@@ -172,28 +180,31 @@ TEST(FirstLevelRunTest, DISABLED_ANewPlayerWinsTheFirstLevelBuysTheBenchAndFinds
     Lumo::MainMenuScreen* menu = again.GetMainMenuScreen();
     ASSERT_TRUE(again.StepUntil([&] {
         return again.Shows(menu) && menu->GetPendingButton() == -1 && again.mUpdateCount > 1200;
-    }));
-    EXPECT_EQ(LumoTest::CountLines(again.mLog, "window SelectPlayerNameWindow"), 0);
-    EXPECT_FALSE(menu->HasChild(menu->GetChangePlayer()));
-    EXPECT_EQ(profile.GetName(), L"Tester");
+    })) << "the second start never rested on the main menu";
+    EXPECT_EQ(LumoTest::CountLines(again.mLog, "window SelectPlayerNameWindow"), 0)
+        << "the second start asked for a name";
+    EXPECT_FALSE(menu->HasChild(menu->GetChangePlayer()))
+        << "the second start left the player window open";
+    EXPECT_TRUE(profile.GetName() == L"Tester") << "the second start did not load Tester";
     LumoTest::GardenPlayer(again).ClickOn(*menu->GetMovingButton(Lumo::MainMenuScreen::PLAY));
     Lumo::MapScreen* map = again.GetMapScreen();
-    ASSERT_TRUE(again.StepUntil([&] { return again.Shows(map) && again.mUpdateCount % 60 == 0; }));
+    ASSERT_TRUE(again.StepUntil([&] { return again.Shows(map) && again.mUpdateCount % 60 == 0; }))
+        << "play on the second start never showed the map";
     ASSERT_TRUE(again.StepUpdates(60));
-    EXPECT_FALSE(map->HasChild(map->GetComix()));
+    EXPECT_FALSE(map->HasChild(map->GetComix())) << "the map showed a comic again";
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(LumoTest::OpaquePointOf(*map, 1, x, y));
-    EXPECT_NE(map->LandAt(x, y), -1);
-    ASSERT_TRUE(LumoTest::OpaquePointOf(*map, 2, x, y));
-    EXPECT_EQ(map->LandAt(x, y), -1);
+    ASSERT_TRUE(LumoTest::OpaquePointOf(*map, 1, x, y)) << "land 1 has no opaque point";
+    EXPECT_NE(map->LandAt(x, y), -1) << "land 1 is not open as the current land";
+    ASSERT_TRUE(LumoTest::OpaquePointOf(*map, 2, x, y)) << "land 2 has no opaque point";
+    EXPECT_EQ(map->LandAt(x, y), -1) << "land 2 is open before level 1 is won";
     std::multiset<std::string> drawn;
     for (const Lumo::MapScreen::DrawEntry& entry : map->GetDrawList()) {
         drawn.insert(Lumo::ResCatalog::GetNameByResource(entry.image));
     }
     for (const auto& [kind, full] : trees) {
         EXPECT_GT(drawn.count(Lumo::MapPictures::TreeImageName(kind, full != 0)), 0u)
-            << "tree " << kind << " " << full;
+            << "the map does not draw the tree " << kind << (full != 0 ? " (full)" : "");
     }
     again.Finish();
 }
@@ -213,6 +224,22 @@ std::vector<std::string> Lines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+// The replayed file holds the recorded bytes; otherwise names the first
+// offset where they part.
+::testing::AssertionResult SameBytes(const std::string& recorded, const std::string& replayed) {
+    const size_t common = std::min(recorded.size(), replayed.size());
+    size_t at = 0;
+    while (at < common && recorded[at] == replayed[at]) {
+        ++at;
+    }
+    if (at == common && recorded.size() == replayed.size()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the bytes part at offset " << at << " of " << recorded.size() << " recorded and "
+           << replayed.size() << " replayed";
 }
 
 // Runs the first level from a fresh home; answers the log.
@@ -241,15 +268,18 @@ TEST(FirstLevelRunTest, TheRecordedFirstLevelReplaysToTheSameLogAndTheSameFiles)
         fs::copy_file(home / "first.dmo", golden / "first_level.dmo",
                       fs::copy_options::overwrite_existing);
     }
-    if (!fs::exists(golden / "first_level.dmo")) {
-        GTEST_SKIP() << "no golden demo in " << golden << " (FENWOLD_UPDATE_GOLDEN=1 records it)";
+    // With the sample data at hand the golden files must be there too.
+    for (const char* file : {"first_level.dmo", "first_level.log", "Tester.pfl", "top.hs"}) {
+        ASSERT_TRUE(fs::exists(golden / file))
+            << "no golden " << file << " in " << golden << " (FENWOLD_UPDATE_GOLDEN=1 records it)";
     }
     LumoTest::FreshHome home;
     const std::vector<std::string> replayed =
         RunFirstLevel(DemoMode::kPlay, golden / "first_level.dmo");
     EXPECT_TRUE(LumoTest::SameLog(Lines(LumoTest::ReadFile(golden / "first_level.log")), replayed));
     for (const char* file : {"Tester.pfl", "top.hs"}) {
-        EXPECT_EQ(LumoTest::ReadFile(home.GameFolder() / file), LumoTest::ReadFile(golden / file))
+        EXPECT_TRUE(SameBytes(LumoTest::ReadFile(golden / file),
+                              LumoTest::ReadFile(home.GameFolder() / file)))
             << file << " differs from the one the recording wrote";
     }
 }

@@ -11,7 +11,6 @@
 // last lines of the log.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -39,6 +38,9 @@ constexpr int kLevels = 40;
 constexpr int kMaxLosses = 3;
 // The player looks at the map and the windows this often.
 constexpr int kLookEvery = 25;
+// The longest level lasts 12000 updates; a run that neither changes a
+// level's state nor wins a level for this long has stuck.
+constexpr int kMaxStill = 30000;
 
 std::string Tail(const std::vector<std::string>& log, size_t lines = 40) {
     const size_t from = log.size() > lines ? log.size() - lines : 0;
@@ -85,11 +87,6 @@ bool ActOnPlayWindows(ObservedGame& game, GardenPlayer& player) {
 
 TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsToTheMainMenu) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
-    // Some minutes of one core, and the run still stops on its way through
-    // the levels: on demand only.
-    if (std::getenv("FENWOLD_FORTY_LEVELS") == nullptr) {
-        GTEST_SKIP() << "set FENWOLD_FORTY_LEVELS=1 to play all forty levels";
-    }
     LumoTest::FreshHome home;
     // Some player exists: the very first start would switch to full screen.
     home.AddPlayer("Ann");
@@ -106,9 +103,18 @@ TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsTo
     std::map<int, int> losses;
     int lostLevel = -1;
     int state = -1;
+    int won = 0;
+    int lastChange = 0;
     constexpr int kMaxUpdates = kLevels * kMaxLosses * 13000;
     while (game.mUpdateCount < kMaxUpdates && !backAtMenu && lostLevel < 0 &&
            !testing::Test::HasFailure() && game.Step()) {
+        if (profile.CountWonLevels() != won) {
+            won = profile.CountWonLevels();
+            lastChange = game.mUpdateCount;
+        }
+        ASSERT_LT(game.mUpdateCount - lastChange, kMaxStill)
+            << "stuck before level " << won << ":\n"
+            << Tail(game.mLog);
         if (game.Shows(game.GetMainMenuScreen())) {
             if (!playing) {
                 playing = true;
@@ -144,6 +150,9 @@ TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsTo
             if (now == GameScreen::kLevelLost && ++losses[play->GetLevel()] == kMaxLosses) {
                 lostLevel = play->GetLevel();
             }
+        }
+        if (now != state) {
+            lastChange = game.mUpdateCount;
         }
         state = now;
 

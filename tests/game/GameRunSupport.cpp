@@ -1,6 +1,7 @@
 #include "GameRunSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "StartPageSupport.h"
@@ -32,6 +33,7 @@
 #include "render/MemoryImage.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
+#include "world/CatalogImage.h"
 #include "world/TFallItem.h"
 #include "world/TFruit.h"
 #include "world/TItemTree.h"
@@ -444,6 +446,29 @@ bool GardenPlayer::AnswerStartPageNotice() {
     return answered;
 }
 
+namespace {
+
+// A click on a garden item standing on the map opens the shop for it, so a
+// land is clicked where no item covers it.
+bool UnderGardenItem(const Lumo::MapScreen& map, int x, int y) {
+    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    for (const Lumo::MapLayout::SlotPos& slot : map.GetSlots()) {
+        const Lumo::ShopItem* item = profile.FindGardenItem(slot.id);
+        Lumo::Image* image = item != nullptr ? Lumo::CatalogImageById(item->mapImage) : nullptr;
+        if (image == nullptr) {
+            continue;
+        }
+        const int left = slot.x - item->bx;
+        const int top = slot.y - item->by;
+        if (x >= left && x < left + image->GetWidth() && y >= top && y < top + image->GetHeight()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool OpaquePointOf(const Lumo::MapScreen& map, int levelIndex, int& x, int& y) {
     const auto& lands = map.GetLands();
     for (size_t i = 0; i < lands.size() && i < map.GetLandPictures().size(); ++i) {
@@ -455,14 +480,31 @@ bool OpaquePointOf(const Lumo::MapScreen& map, int levelIndex, int& x, int& y) {
         if (memory == nullptr) {
             return false;
         }
-        const int px = image->GetWidth() / 2;
-        const int py = image->GetHeight() / 2;
-        if ((memory->AccessPixels()[py * image->GetWidth() + px] >> 24) != 255) {
-            return false;
+        const int width = image->GetWidth();
+        const int height = image->GetHeight();
+        // The middle first, then rings around it, until a fully opaque
+        // point that no garden item covers.
+        constexpr int kRingStep = 4;
+        const int rings = std::max(width, height) / 2 / kRingStep;
+        for (int ring = 0; ring <= rings; ++ring) {
+            const int r = ring * kRingStep;
+            for (int dy = -r; dy <= r; dy += kRingStep) {
+                for (int dx = -r; dx <= r; dx += kRingStep) {
+                    const int px = width / 2 + dx;
+                    const int py = height / 2 + dy;
+                    const bool onRing = std::abs(dx) == r || std::abs(dy) == r;
+                    if (!onRing || px < 0 || py < 0 || px >= width || py >= height ||
+                        (memory->AccessPixels()[py * width + px] >> 24) != 255 ||
+                        UnderGardenItem(map, lands[i].x + px, lands[i].y + py)) {
+                        continue;
+                    }
+                    x = lands[i].x + px;
+                    y = lands[i].y + py;
+                    return true;
+                }
+            }
         }
-        x = lands[i].x + px;
-        y = lands[i].y + py;
-        return true;
+        return false;
     }
     return false;
 }
@@ -500,6 +542,13 @@ void GardenPlayer::Garden(bool thorough) {
         return;
     }
     mLastUpdate = update;
+    // A planned click whose update passed without the gardener (a hint
+    // opened in between, or the caller looked after windows then) is
+    // dropped: its target may have moved, and it would hold the gardener
+    // back for good.
+    if (mClickAt >= 0 && mClickAt < update) {
+        mClickAt = -1;
+    }
     // A tutorial hint stands the level still: the player reads it for a
     // moment and closes it.
     if (mGame.FindDialog(Lumo::HintDlg::kDialogId) != nullptr) {

@@ -126,7 +126,7 @@ public:
     static std::string SoundName(int soundId);
 
     FakeClock mClock;
-    int mStepMs = 1;
+    int mStepMs = 10;
     std::vector<std::string> mLog;
 
 private:

@@ -75,9 +75,9 @@ public:
                     Next();
                 }
                 break;
-            case 2:  // select, the player window's third button
+            case 2:  // select, the player window's third button (OK, below the list)
                 if (mWaited > 20) {
-                    mHand.Click(280 + 310 + 90, 280 + 144 + 26);
+                    mHand.Click(280 + 95 + 75, 280 + 252 + 26);
                     Next();
                 }
                 break;
@@ -90,7 +90,7 @@ public:
             case 5:
             case 6:  // the how-to window's next button
                 if (resting && menu->HasChild(menu->GetHowTo()) && mWaited > 15) {
-                    mHand.Click(280 + 270 + 90, 260 + 288 + 26);
+                    mHand.Click(280 + 350 + 75, 260 + 280 + 26);
                     Next();
                 }
                 break;
@@ -146,6 +146,10 @@ private:
 std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::string& demo, bool& quit) {
     LumoTest::ResetProfile();
     CheckedGame game(LumoTest::DemoSwitches(mode, demo));
+    // The logo's pictures are timed in milliseconds and the check below
+    // bounds their end in updates: with steps of a millisecond the loop keeps
+    // pace with the clock, drawing the logo's closing frame as it would.
+    game.mStepMs = 1;
     CheckedGame* app = &game;
     app->StartUp();
     Player player(*app);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
+#include "render/SysFont.h"
 #include "world/KeyframeAnimation.h"
 
 namespace {
@@ -214,3 +216,22 @@ TEST(KeyframeAnimationTest, WithoutAnImageDrawOnlySetsTheFont) {
 }
 
 }  // namespace
+
+// A level's bushes make dozens of animations: they share one font, which
+// stays usable while any of them lives.
+TEST(KeyframeAnimationTest, AnimationsShareOneFontThatOutlivesTheFirstOwner) {
+    Lumo::MemoryImage canvas;
+    canvas.SetSize(8, 8);
+    Lumo::Graphics g(&canvas);
+    auto first = std::make_unique<KeyframeAnimation>();
+    KeyframeAnimation second;
+    first->Draw(g);
+    Lumo::Font* firstFont = g.GetFont();
+    second.Draw(g);
+    EXPECT_EQ(g.GetFont(), firstFont);
+
+    first.reset();
+    second.Draw(g);
+    ASSERT_EQ(g.GetFont(), firstFont);
+    EXPECT_EQ(g.GetFont()->GetHeight(), Lumo::SysFont("Arial", 12).GetHeight());
+}

@@ -470,3 +470,54 @@ TEST_F(TImgTest, NodeAnimationsWorkOnCatalogueEntries) {
 }
 
 }  // namespace
+
+// A catalogue that knows when the names change keeps an index of them; it
+// must answer every search as the plain search over all entries does, also
+// after pictures changed names, and without asking for names again while
+// the version stands.
+TEST(TImgMgrIndexTest, TheIndexAnswersAsThePlainSearchAndFollowsNewNames) {
+    MemoryImage first;
+    MemoryImage second;
+    std::map<std::string, Lumo::Image*> byName = {{"A", &first}, {"B", &second}};
+    std::map<const Lumo::Image*, std::string> names = {{&first, "A"}, {&second, "B"}};
+    uint64_t version = 1;
+    int nameLookups = 0;
+    auto find = [&](const std::string& name) -> Lumo::Image* {
+        auto found = byName.find(name);
+        return found != byName.end() ? found->second : nullptr;
+    };
+    auto nameOf = [&](const Lumo::Image* image) -> std::string {
+        ++nameLookups;
+        return names[image];
+    };
+    TImgMgr indexed(find, nameOf, [&] { return version; });
+    TImgMgr plain(find, nameOf);
+    auto sameAnswer = [&](const std::string& name) {
+        ImageEntry* fromIndex = indexed.Find(name);
+        ImageEntry* fromPlain = plain.Find(name);
+        ASSERT_EQ(indexed.GetNumEntries(), plain.GetNumEntries()) << name;
+        for (int i = 0; i < indexed.GetNumEntries(); ++i) {
+            if (indexed.GetEntry(i) == fromIndex) {
+                EXPECT_EQ(plain.GetEntry(i), fromPlain) << name;
+            }
+        }
+    };
+    for (const char* name : {"A", "B", "A", "missing", "B", "missing"}) {
+        sameAnswer(name);
+    }
+    const int lookups = nameLookups;
+    for (int i = 0; i < 50; ++i) {
+        indexed.Find("B");
+    }
+    EXPECT_EQ(nameLookups, lookups);
+
+    // The first picture now answers to "C". An entry made for "A" shows that
+    // picture too and so answers to "C" as well: each search for "A" makes one.
+    names[&first] = "C";
+    ++version;
+    for (const char* name : {"C", "A", "C", "A", "B"}) {
+        sameAnswer(name);
+    }
+    EXPECT_EQ(indexed.Find("C"), indexed.GetEntry(0));
+    EXPECT_EQ(indexed.GetNumEntries(), 5);
+}

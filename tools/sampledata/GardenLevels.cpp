@@ -123,8 +123,11 @@ float TaskTime(int g) {
 // harness's gardener earns in the level's time at the game's prices (a fruit
 // pays by how far it has grown), rising from 180 level by level. The player
 // who also fights pests, aims and waits for ripe fruit wins them with a margin.
-constexpr int kFirstTargets[] = {180, 185, 190, 195, 200, 205, 210, 215, 265, 270,
-                                 275, 320, 325, 328, 330, 333, 350, 355, 360, 365,
+// On the first two locust levels the locusts come after few leaves and strip
+// the trees the gardener harvests: those levels, and so the four before them,
+// ask less.
+constexpr int kFirstTargets[] = {180, 185, 190, 195, 200, 205, 210, 215, 250, 250,
+                                 250, 250, 250, 290, 330, 333, 350, 355, 360, 365,
                                  370, 375, 380, 385, 415, 420, 425, 430, 435, 440,
                                  445, 450, 635, 640, 645, 675, 680, 720, 725, 730};
 

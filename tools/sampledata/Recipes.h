@@ -54,6 +54,7 @@ void AddMenuRecipes(RecipeBook& book);
 void AddShopRecipes(RecipeBook& book);
 void AddHudRecipes(RecipeBook& book);        // the play screen's bar, clock, tools, score bars
 void AddHintRecipes(RecipeBook& book);        // the hint note's paper and arrow
+void AddWindowFrameRecipes(RecipeBook& book); // the game windows' framed parchment
 
 // Shared drawing helpers of the recipe files.
 void DrawSoftGlow(Canvas& c, float cx, float cy, float r, const Rgba& colour);

@@ -267,8 +267,9 @@ void ComixStory(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     if (!scene->apart) {
         c.Fill(Heart(w / 2, h * 0.4f, 46), Hex(0xE8334A));
     }
-    // The caption on a parchment band and a dark frame round the panel.
-    Canvas band(c.Width() - 60, 64);
+    // The caption on a parchment band and a dark frame round the panel; the
+    // band ends left of the viewer's button in the lower right (x 650..800).
+    Canvas band(c.Width() - 190, 64);
     band.Fill(RoundBox(2, 2, band.Width() - 4, 60, 16), Hex(0xFFF4D6, 0.95f));
     Canvas words(band.Width() - 40, 48);
     std::string caption = scene->caption;

@@ -145,10 +145,11 @@ void MenuBackdrop(Canvas& c, const RecipeArgs& a) {
             return margin + torn - edge;
         },
         [&](float x, float y, float d) {
-            const float n = Fbm(x / 60, y / 60, a.seed + 3);
-            const Rgba paper = Mix(Hex(0xFBF1D2), Hex(0xE4CB92), n * 0.8f);
+            // A calm, nearly opaque page, so the windows on it read clearly.
+            const float n = Fbm(x / 90, y / 90, a.seed + 3);
+            const Rgba paper = Mix(Hex(0xFBF1D2), Hex(0xEAD7A8), n * 0.6f);
             // Opaque inside, fading out over the last 24 pixels of the rim.
-            return WithAlpha(paper, std::clamp(-d / 24, 0.0f, 1.0f) * 0.9f);
+            return WithAlpha(paper, std::clamp(-d / 24, 0.0f, 1.0f) * 0.97f);
         });
 }
 

@@ -74,6 +74,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddShopRecipes(mRecipes);
     AddHudRecipes(mRecipes);
     AddHintRecipes(mRecipes);
+    AddWindowFrameRecipes(mRecipes);
 }
 
 bool SampleSet::Fail(const std::string& text) {

@@ -106,6 +106,11 @@ size_t PixelCount(const Image& image) {
 }  // namespace
 
 std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha) {
+    return LoadPicture(path, lookForAlpha, gAlphaComposeColor.load());
+}
+
+std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha,
+                                   uint32_t alphaComposeColor) {
     std::unique_ptr<Image> picture = LoadWithoutAlpha(path);
     if (!lookForAlpha) {
         return picture;
@@ -125,7 +130,7 @@ std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha) {
         }
         return picture;
     }
-    const uint32_t color = gAlphaComposeColor.load() & 0x00FFFFFFu;
+    const uint32_t color = alphaComposeColor & 0x00FFFFFFu;
     uint32_t* pixels = alpha->GetPixels();
     for (size_t i = 0, count = PixelCount(*alpha); i < count; ++i) {
         pixels[i] = ((pixels[i] & 0xFFu) << 24) | color;

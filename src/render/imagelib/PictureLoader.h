@@ -20,6 +20,10 @@ extern std::atomic<uint32_t> gAlphaComposeColor;
 // beside it ("dir/_name", else "dir/name_") supplies the alpha channel from
 // its blue channel when the sizes match. Null when nothing could be read.
 std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha = true);
+// The same with the colour of a picture built from its alpha picture alone
+// given here (0xRRGGBB): for threads that must not depend on the global.
+std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha,
+                                   uint32_t alphaComposeColor);
 
 // The picture's width and height from its header, with the same search.
 bool ReadPictureSize(const std::string& path, int& width, int& height);
