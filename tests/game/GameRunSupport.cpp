@@ -370,6 +370,17 @@ bool GardenPlayer::ClickStatisticMapButton() {
     return true;
 }
 
+bool GardenPlayer::ClickStatisticNoticeOk() {
+    auto* statistic =
+        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    const Lumo::NewUpgradeDialog* notice = statistic != nullptr ? statistic->GetNotice() : nullptr;
+    if (!mGame.GetGameScreen()->HasChild(notice) || !notice->GetOkButton()->mVisible) {
+        return false;
+    }
+    ClickOn(*notice->GetOkButton());
+    return true;
+}
+
 bool GardenPlayer::ClickInGameMenuMapButton() {
     auto* menu =
         dynamic_cast<Lumo::InGameMenu*>(mGame.GetWindowManager()->FindOpenWindow("InGameMenu"));

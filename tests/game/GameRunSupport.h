@@ -182,6 +182,9 @@ public:
     // (or not grown in).
     bool PressStartPageOk();
     bool ClickStatisticMapButton();
+    // The OK of the statistic window's notice of new garden items, once it
+    // shows; false while there is none to press.
+    bool ClickStatisticNoticeOk();
     bool ClickInGameMenuMapButton();
     bool ClickStartPageShopButton();
     // One click toward buying the item of the start page's game shop: the
