@@ -44,6 +44,14 @@ void LogoScreen::Update() {
         ++mIndex;
         mStartTick = mLastTick;
     }
+    if (mIndex == mImages.size()) {
+        // The closing white frame lasts one update: the next update that
+        // sees one more millisecond ends the screen. This is decided here,
+        // not when the frame is drawn, because a replay need not draw the
+        // frames the recording drew and must still end the screen at the
+        // same update.
+        mStartTick = mLastTick - kPictureMs;
+    }
     if (mIndex > mImages.size()) {
         mApp->EndScreen(GameApp::kLogoScreen);
     } else {
@@ -58,11 +66,6 @@ void LogoScreen::Draw(Graphics& g) {
         Image* image = mImages[mIndex].get();
         g.DrawImage(image, mWidth / 2 - image->GetWidth() / 2,
                     mHeight / 2 - image->GetHeight() / 2);
-    } else {
-        // The closing white frame: the next update that sees one more
-        // millisecond ends the screen. Drawing reads no clock of its own, as
-        // a replay need not draw the frames the recording drew.
-        mStartTick = mLastTick - kPictureMs;
     }
 }
 

@@ -53,16 +53,24 @@ TEST_F(LogoScreenTest, EachPictureShowsForThreeSecondsThenTheScreenEnds) {
     EXPECT_EQ(indexes.back(), 3u);
 }
 
-TEST_F(LogoScreenTest, WithoutPicturesItEndsInTheUpdateAfterItsFirstDraw) {
+// The white frame's end is decided by updates alone, so a replay that draws
+// at other moments than its recording ends the screen at the same update.
+class LogoScreenWhiteFrameTest : public LogoScreenTest,
+                                 public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LogoScreenWhiteFrameTest, WithoutPicturesItEndsInTheSecondUpdateDrawnOrNot) {
     Screen().LoadImages();
     Update(10);
-    Update(10);
     EXPECT_FALSE(Ended());
-    Draw();
-    EXPECT_EQ(mLog.mLines, (std::vector<std::string>{"fill 255"}));
+    if (GetParam()) {
+        Draw();
+        EXPECT_EQ(mLog.mLines, (std::vector<std::string>{"fill 255"}));
+    }
     Update(1);
     EXPECT_TRUE(Ended());
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameBetweenTheUpdates, LogoScreenWhiteFrameTest, ::testing::Bool());
 
 TEST_F(LogoScreenTest, TwoClicksInOneMillisecondSkipOnePicture) {
     mApp.mPictures = {
