@@ -110,6 +110,50 @@ TEST(PumpStepTest, AWholeBurstOfInputIsDeliveredBeforeTheNextUpdateInOrder) {
     app.SetWindowSystem(nullptr);
 }
 
+// Puts an application into recording or replaying a demo file whose input
+// comes in scripted bursts, with the loading batch handed over at the first
+// update as in a real run; at its end a recording is written and the
+// application let go.
+class DemoSession {
+public:
+    DemoSession(LumoTest::TestApp& app, LumoTest::InputLogTarget& target, const std::string& path,
+                bool playing)
+        : mApp(app), mWindows(app), mPlaying(playing) {
+        app.SetWindowSystem(&mWindows);
+        app.SetInputTarget(&target);
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = path;
+        if (playing) {
+            app.mPlayingDemo = true;
+            std::string error;
+            EXPECT_TRUE(app.ReadDemoFile(error)) << error;
+        } else {
+            app.mRecordingDemo = true;
+        }
+        app.mLoadingStarted = true;
+        app.mLoadingCompleted = true;
+        app.ResetUpdateTimer();
+    }
+    ~DemoSession() {
+        if (!mPlaying) {
+            mApp.WriteDemoFile();
+        }
+        mApp.mRecordingDemo = false;
+        mApp.mPlayingDemo = false;
+        mApp.SetInputTarget(nullptr);
+        mApp.SetWindowSystem(nullptr);
+    }
+    DemoSession(const DemoSession&) = delete;
+    DemoSession& operator=(const DemoSession&) = delete;
+
+    BurstWindowSystem& Windows() { return mWindows; }
+
+private:
+    LumoTest::TestApp& mApp;
+    BurstWindowSystem mWindows;
+    const bool mPlaying;
+};
+
 class PumpStepDemoTest : public ::testing::Test {
 protected:
     void SetUp() override { mHome.UseAsHome(); }
@@ -117,21 +161,8 @@ protected:
     // Runs 40 updates of a session whose input arrives in bursts; the
     // loading batch is handed over at the first update, as in a real run.
     void RunSession(LumoTest::TestApp& app, LumoTest::InputLogTarget& target, bool playing) {
-        BurstWindowSystem windows(app);
-        app.SetWindowSystem(&windows);
-        app.SetInputTarget(&target);
-        app.mProductVersion = "1.00";
-        app.mDemoFilePath = (mHome / "burst.dmo").string();
-        if (playing) {
-            app.mPlayingDemo = true;
-            std::string error;
-            ASSERT_TRUE(app.ReadDemoFile(error)) << error;
-        } else {
-            app.mRecordingDemo = true;
-        }
-        app.mLoadingStarted = true;
-        app.mLoadingCompleted = true;
-        app.ResetUpdateTimer();
+        DemoSession session(app, target, (mHome / "burst.dmo").string(), playing);
+        BurstWindowSystem& windows = session.Windows();
         // The same live input reaches the replay too, which must ignore it.
         windows.mBursts[2] = KeysAndMoves();
         windows.mBursts[9] = {PointerAt(Msg::LButtonDown, 400, 300),
@@ -139,13 +170,6 @@ protected:
                               {0, Msg::Char, 'q', 0},
                               {0, Msg::MouseWheel, 0xFF880000, 0}};
         StepToUpdate(app, 40);
-        if (!playing) {
-            app.WriteDemoFile();
-        }
-        app.mRecordingDemo = false;
-        app.mPlayingDemo = false;
-        app.SetInputTarget(nullptr);
-        app.SetWindowSystem(nullptr);
     }
 
     LumoTest::TempDir mHome;
@@ -190,23 +214,11 @@ std::vector<WindowMessage> ClickAndTypedName() {
 std::vector<std::string> StepsOfASlowSession(const LumoTest::TempDir& home, bool playing) {
     LumoTest::TestApp app;
     LumoTest::InputLogTarget target(app.mUpdateCount);
-    BurstWindowSystem windows(app);
-    app.SetWindowSystem(&windows);
-    app.SetInputTarget(&target);
-    app.mProductVersion = "1.00";
-    app.mDemoFilePath = (home / "slow.dmo").string();
-    if (playing) {
-        app.mPlayingDemo = true;
-        std::string error;
-        EXPECT_TRUE(app.ReadDemoFile(error)) << error;
-    } else {
-        app.mRecordingDemo = true;
-        windows.mBursts[20] = ClickAndTypedName();
-        windows.mBursts[41] = {{0, Msg::Char, 'x', 0}};
+    DemoSession session(app, target, (home / "slow.dmo").string(), playing);
+    if (!playing) {
+        session.Windows().mBursts[20] = ClickAndTypedName();
+        session.Windows().mBursts[41] = {{0, Msg::Char, 'x', 0}};
     }
-    app.mLoadingStarted = true;
-    app.mLoadingCompleted = true;
-    app.ResetUpdateTimer();
     std::vector<std::string> steps;
     size_t seen = 0;
     std::string lastMove;
@@ -228,13 +240,6 @@ std::vector<std::string> StepsOfASlowSession(const LumoTest::TempDir& home, bool
         }
         steps.push_back(line);
     }
-    if (!playing) {
-        app.WriteDemoFile();
-    }
-    app.mRecordingDemo = false;
-    app.mPlayingDemo = false;
-    app.SetInputTarget(nullptr);
-    app.SetWindowSystem(nullptr);
     return steps;
 }
 

@@ -8,21 +8,15 @@
 
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
+#include "LayoutBox.h"
 #include "ManifestWriter.h"
 #include "PictureTable.h"
 #include "render/imagelib/PictureLoader.h"
 
 namespace {
 
-struct Box {
-    std::string what;
-    int x, y, width, height;
-};
-
-bool Overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
+using SampleTest::Box;
+using SampleTest::Overlap;
 
 // The generated window pictures and the main menu's window layouts.
 class MenuWindowsSampleTest : public SampleTest::GeneratedSetTest {

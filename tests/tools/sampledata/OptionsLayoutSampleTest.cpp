@@ -5,24 +5,18 @@
 #include <vector>
 
 #include "GeneratorRun.h"
+#include "LayoutBox.h"
 #include "PictureTable.h"
 #include "game/TextMgr.h"
 
 namespace {
 
-struct Box {
-    std::string what;
-    int x, y, width, height;
-};
+using SampleTest::Box;
+using SampleTest::Overlap;
 
 bool Inside(const Box& inner, int width, int height) {
     return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width &&
            inner.y + inner.height <= height;
-}
-
-bool Overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
 }
 
 // The generated options layout, with the sample pictures' sizes and the
