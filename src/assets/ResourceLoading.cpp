@@ -66,6 +66,9 @@ void ResourceManager::StartLoadResources(const std::string& group) {
     mCurResGroupList = &mResGroupMap[group];
     mCurResGroupListItr = 0;
     mLoadedGroups.insert(group);
+    // Each group lists the folders it reads anew.
+    EndGroupLoad();
+    mDiskSnapshot = std::make_unique<DiskSnapshotScope>();
     StartPrefetch();
 }
 
@@ -101,7 +104,7 @@ std::unique_ptr<ImageLib::Image> ResourceManager::TakePrefetched() {
 
 bool ResourceManager::LoadNextResource() {
     if (mHasFailed || mCurResGroupList == nullptr) {
-        mPrefetch.reset();
+        EndGroupLoad();
         return false;
     }
     while (mCurResGroupListItr < mCurResGroupList->size()) {
@@ -117,8 +120,14 @@ bool ResourceManager::LoadNextResource() {
                 return DoLoadFont(static_cast<FontRes*>(res));
         }
     }
-    mPrefetch.reset();
+    EndGroupLoad();
     return false;
+}
+
+void ResourceManager::EndGroupLoad() {
+    // The workers read inside the snapshot: they stop first.
+    mPrefetch.reset();
+    mDiskSnapshot.reset();
 }
 
 bool ResourceManager::LoadResources(const std::string& group) {

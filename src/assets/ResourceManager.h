@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DiskSnapshot.h"
 #include "render/CelAnimation.h"
 #include "render/ImageHandle.h"
 
@@ -183,6 +184,8 @@ protected:
     void StartPrefetch();
     // The picture read ahead for the current record, or null.
     std::unique_ptr<ImageLib::Image> TakePrefetched();
+    // Ends the current group's read-ahead and its folder snapshot.
+    void EndGroupLoad();
 
     ResMap mImageMap;
     ResMap mSoundMap;
@@ -199,6 +202,9 @@ protected:
     ResList* mCurResGroupList = nullptr;
     size_t mCurResGroupListItr = 0;
     std::set<std::string> mLoadedGroups;
+    // Alive while a group loads: its pictures' optional companions are
+    // looked up in folder listings taken once for the group.
+    std::unique_ptr<DiskSnapshotScope> mDiskSnapshot;
     // The current group's pictures read ahead; mPrefetchSlots holds each
     // record's request index (-1 for none), in group order.
     std::unique_ptr<PicturePrefetch> mPrefetch;

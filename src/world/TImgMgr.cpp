@@ -43,6 +43,7 @@ TImgMgr::~TImgMgr() {
 void TImgMgr::Clear() {
     mEntries.clear();
     mIndex.clear();
+    mMadeFor.clear();
     mIndexValid = false;
 }
 
@@ -176,15 +177,21 @@ ImageEntry* TImgMgr::Find(const std::string& name) {
     if (ImageEntry* known = FindKnown(name)) {
         return known;
     }
+    Image* image = mFindImage ? mFindImage(name) : nullptr;
+    const auto made = mMadeFor.find(name);
+    if (made != mMadeFor.end() && made->second->image == image) {
+        return made->second;
+    }
     auto entry = std::make_unique<ImageEntry>();
     entry->name = name;
-    entry->image = mFindImage ? mFindImage(name) : nullptr;
+    entry->image = image;
     if (entry->image != nullptr) {
         const Rect firstCel = entry->image->GetFirstCelRect();
         entry->offsetX = static_cast<float>(firstCel.mWidth / 2);
         entry->offsetY = static_cast<float>(firstCel.mHeight / 2);
         SetDefaultAnimation(*entry);
     }
+    mMadeFor[name] = entry.get();
     Append(std::move(entry));
     return mEntries.back().get();
 }

@@ -48,6 +48,8 @@ public:
     bool LoadFrom(const std::string& path);
     // The first entry showing the picture of that name (exact bytes); made and
     // appended when there is none, with its pivot at the first cel's centre.
+    // A name whose picture answers to another name gets its entry made once
+    // and found again while it still shows that name's picture.
     ImageEntry* Find(const std::string& name);
     void Clear();
 
@@ -77,6 +79,10 @@ private:
     std::unordered_map<std::string, ImageEntry*> mIndex;
     uint64_t mIndexVersion = 0;
     bool mIndexValid = false;
+    // Entries made by Find, by the name asked for: a picture shared by two
+    // names answers to one of them only, and the other name's entry would
+    // otherwise be made again at every search.
+    std::unordered_map<std::string, ImageEntry*> mMadeFor;
 };
 
 }  // namespace Lumo

@@ -511,13 +511,51 @@ TEST(TImgMgrIndexTest, TheIndexAnswersAsThePlainSearchAndFollowsNewNames) {
     }
     EXPECT_EQ(nameLookups, lookups);
 
-    // The first picture now answers to "C". An entry made for "A" shows that
-    // picture too and so answers to "C" as well: each search for "A" makes one.
+    // The first picture now answers to "C". The entry made for "A" shows that
+    // picture and answers to "C" as well; a search for "A" finds it again.
     names[&first] = "C";
     ++version;
     for (const char* name : {"C", "A", "C", "A", "B"}) {
         sameAnswer(name);
     }
     EXPECT_EQ(indexed.Find("C"), indexed.GetEntry(0));
-    EXPECT_EQ(indexed.GetNumEntries(), 5);
+    EXPECT_EQ(indexed.Find("A"), indexed.GetEntry(0));
+    EXPECT_EQ(indexed.GetNumEntries(), 3);
+}
+
+// Two names share one picture, which answers to the second name only. Every
+// level load searches for the first name again; the catalogue must enter it
+// once, as long as that name still shows the same picture, with and without
+// the index.
+TEST(TImgMgrIndexTest, ASecondNameOfASharedPictureIsEnteredOnce) {
+    MemoryImage shared;
+    MemoryImage reloaded;
+    std::map<std::string, Lumo::Image*> byName = {{"FIRST", &shared}, {"SECOND", &shared}};
+    auto find = [&](const std::string& name) -> Lumo::Image* {
+        auto found = byName.find(name);
+        return found != byName.end() ? found->second : nullptr;
+    };
+    auto nameOf = [&](const Lumo::Image* image) -> std::string {
+        return image == &shared ? "SECOND" : "";
+    };
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "indexed" : "plain");
+        TImgMgr catalogue(find, nameOf,
+                          withIndex ? TImgMgr::NamesVersion([] { return uint64_t{1}; }) : nullptr);
+        ImageEntry* first = catalogue.Find("FIRST");
+        for (int load = 0; load < 20; ++load) {
+            EXPECT_EQ(catalogue.Find("FIRST"), first);
+            EXPECT_EQ(catalogue.Find("SECOND"), first);
+        }
+        EXPECT_EQ(catalogue.GetNumEntries(), 1);
+
+        // The name now shows another picture: its entry is made anew.
+        byName["FIRST"] = &reloaded;
+        ImageEntry* again = catalogue.Find("FIRST");
+        EXPECT_NE(again, first);
+        EXPECT_EQ(again->image, &reloaded);
+        EXPECT_EQ(catalogue.Find("FIRST"), again);
+        EXPECT_EQ(catalogue.GetNumEntries(), 2);
+        byName["FIRST"] = &shared;
+    }
 }

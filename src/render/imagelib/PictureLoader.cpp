@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "data/DiskSnapshot.h"
 #include "render/imagelib/GifReader.h"
 #include "render/imagelib/J2kReader.h"
 #include "render/imagelib/JpegReader.h"
@@ -87,14 +88,28 @@ std::unique_ptr<Image> LoadWithoutAlpha(const std::string& path) {
     return picture;
 }
 
+// The same search, skipping the candidates that surely cannot be opened:
+// alpha pictures are optional and mostly absent, and each failed open of a
+// disk file costs several system calls.
+std::unique_ptr<Image> LoadOptional(const std::string& path) {
+    std::unique_ptr<Image> picture;
+    SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
+        if (!Lumo::PakMayHoldFile(candidate))
+            return false;
+        picture = format.load(candidate);
+        return picture != nullptr;
+    });
+    return picture;
+}
+
 std::unique_ptr<Image> LoadAlphaPicture(const std::string& path) {
     const auto separator = Split(path).separator;
     const auto insertAt = separator == std::string::npos ? 0 : separator + 1;
     std::string prefixed = path;
     prefixed.insert(insertAt, "_");
-    std::unique_ptr<Image> alpha = LoadWithoutAlpha(prefixed);
+    std::unique_ptr<Image> alpha = LoadOptional(prefixed);
     if (!alpha) {
-        alpha = LoadWithoutAlpha(path + "_");
+        alpha = LoadOptional(path + "_");
     }
     return alpha;
 }
