@@ -32,7 +32,8 @@ public:
         return false;
     }
     // As FindOrLoadSharedImage, but a picture this call creates is made from
-    // `decoded`, the file's picture read already (with its alpha picture).
+    // `decoded`, the file's picture read already (with its alpha picture);
+    // without one the file is read as FindOrLoadSharedImage reads it.
     virtual void FindOrAdoptSharedImage(ImageHandle& handle, const std::string& file,
                                         const std::string& variant,
                                         std::unique_ptr<ImageLib::Image> decoded, bool& created) {

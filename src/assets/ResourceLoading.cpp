@@ -187,11 +187,10 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
     bool created = false;
     std::unique_ptr<ImageLib::Image> decoded = TakePrefetched();
     ImageLib::gAlphaComposeColor = res->mAlphaColor;
-    if (mApp != nullptr && decoded != nullptr)
+    // Without a picture read ahead the host reads the file itself.
+    if (mApp != nullptr)
         mApp->FindOrAdoptSharedImage(handle, res->mPath, res->mVariant, std::move(decoded),
                                      created);
-    else if (mApp != nullptr)
-        mApp->FindOrLoadSharedImage(handle, res->mPath, res->mVariant, created);
     ImageLib::gAlphaComposeColor = kDefaultAlphaColor;
 
     DDImage* image = handle.GetDDImage();

@@ -79,22 +79,13 @@ void SearchFormats(const std::string& path, TryFormat tryFormat) {
     }
 }
 
-std::unique_ptr<Image> LoadWithoutAlpha(const std::string& path) {
+// The picture's own file, in the search order. The optional alpha pictures
+// skip the candidates that surely cannot be opened: they are mostly absent,
+// and each failed open of a disk file costs several system calls.
+std::unique_ptr<Image> LoadWithoutAlpha(const std::string& path, bool optional = false) {
     std::unique_ptr<Image> picture;
     SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
-        picture = format.load(candidate);
-        return picture != nullptr;
-    });
-    return picture;
-}
-
-// The same search, skipping the candidates that surely cannot be opened:
-// alpha pictures are optional and mostly absent, and each failed open of a
-// disk file costs several system calls.
-std::unique_ptr<Image> LoadOptional(const std::string& path) {
-    std::unique_ptr<Image> picture;
-    SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
-        if (!Lumo::PakMayHoldFile(candidate))
+        if (optional && !Lumo::PakMayHoldFile(candidate))
             return false;
         picture = format.load(candidate);
         return picture != nullptr;
@@ -107,9 +98,9 @@ std::unique_ptr<Image> LoadAlphaPicture(const std::string& path) {
     const auto insertAt = separator == std::string::npos ? 0 : separator + 1;
     std::string prefixed = path;
     prefixed.insert(insertAt, "_");
-    std::unique_ptr<Image> alpha = LoadOptional(prefixed);
+    std::unique_ptr<Image> alpha = LoadWithoutAlpha(prefixed, true);
     if (!alpha) {
-        alpha = LoadOptional(path + "_");
+        alpha = LoadWithoutAlpha(path + "_", true);
     }
     return alpha;
 }
