@@ -7,14 +7,9 @@
 namespace PictureTest {
 
 std::filesystem::path FixturePath(const std::string& name) {
+    // The test programs' start-up sets the variable to the checked-in fixtures.
     const char* root = std::getenv("FENWOLD_TEST_DATA");
-    if (root != nullptr && *root != '\0') {
-        return std::filesystem::path(root) / "imagelib" / name;
-    }
-    // Without the variable: the data folder of the source tree this file is in
-    // (tests/render/imagelib/ -> tests/fixtures/).
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
-           "imagelib" / name;
+    return std::filesystem::path(root != nullptr ? root : "") / "imagelib" / name;
 }
 
 std::string FixtureBytes(const std::string& name) {
