@@ -10,7 +10,7 @@ FENWOLD_PACKAGES=(
   libunwind-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xfonts-base x11-apps xdotool
   libxss-dev x11-xserver-utils
 )
 
