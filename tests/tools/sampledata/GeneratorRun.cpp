@@ -1,22 +1,14 @@
 #include "GeneratorRun.h"
 
-#include <cstdio>
+#include "ChildProcess.h"
 
 namespace SampleTest {
 
 int RunGenerator(const std::string& root, std::string& summary, const std::string& more) {
     const std::string command = std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" +
                                 FENWOLD_SAMPLE_DATA_DIR + "' '" + root + "' " + more + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char line[512];
-    summary.clear();
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        summary += line;
-    }
-    return pclose(pipe);
+    // Making the whole sample set takes far longer than a test's usual run.
+    return LumoTest::RunCommand(command, &summary, std::chrono::minutes(5));
 }
 
 LumoTest::TempDir* GeneratedSetTest::sDir = nullptr;
