@@ -316,74 +316,53 @@ void CrashTextField::CharInput(wchar_t character) {
     Invalidate();
 }
 
+int CrashTextField::LineStepOf(int key) const {
+    switch (key) {
+        case kKeyUp:
+            return -1;
+        case kKeyDown:
+            return 1;
+        case kKeyPageUp:
+            return -VisibleLineCount();
+        case kKeyPageDown:
+            return VisibleLineCount();
+        default:
+            return 0;
+    }
+}
+
 void CrashTextField::KeyDown(int key) {
     Widget::KeyDown(key);
-    const int page = VisibleLineCount();
+    const int step = LineStepOf(key);
     if (!mEditable) {
-        switch (key) {
-            case kKeyUp:
-                ScrollTo(mFirstLine - 1);
-                break;
-            case kKeyDown:
-                ScrollTo(mFirstLine + 1);
-                break;
-            case kKeyPageUp:
-                ScrollTo(mFirstLine - page);
-                break;
-            case kKeyPageDown:
-                ScrollTo(mFirstLine + page);
-                break;
-            case kKeyHome:
-                ScrollTo(0);
-                break;
-            case kKeyEnd:
-                ScrollTo(LineCount());
-                break;
-            default:
-                break;
+        // The keys only scroll the text.
+        if (step != 0) {
+            ScrollTo(mFirstLine + step);
+        } else if (key == kKeyHome || key == kKeyEnd) {
+            ScrollTo(key == kKeyHome ? 0 : LineCount());
         }
         return;
     }
     const int line = LineOfIndex(mCaret);
-    switch (key) {
-        case kKeyBack:
-            if (mCaret > 0) {
-                --mCaret;
-                EraseAt(mCaret);
-            }
-            break;
-        case kKeyDelete:
-            EraseAt(mCaret);
-            break;
-        case kKeyReturn:
-            Insert(L"\n");
-            break;
-        case kKeyLeft:
-            mCaret -= mCaret > 0 ? 1 : 0;
-            break;
-        case kKeyRight:
-            mCaret += mCaret < mText.size() ? 1 : 0;
-            break;
-        case kKeyUp:
-            MoveCaretToLine(line - 1);
-            break;
-        case kKeyDown:
-            MoveCaretToLine(line + 1);
-            break;
-        case kKeyPageUp:
-            MoveCaretToLine(line - page);
-            break;
-        case kKeyPageDown:
-            MoveCaretToLine(line + page);
-            break;
-        case kKeyHome:
-            mCaret = IsControlHeld() ? 0 : mLines[static_cast<size_t>(line)].start;
-            break;
-        case kKeyEnd:
-            mCaret = IsControlHeld() ? mText.size() : IndexAtX(line, mWidth);
-            break;
-        default:
-            return;
+    if (step != 0) {
+        MoveCaretToLine(line + step);
+    } else if (key == kKeyBack && mCaret > 0) {
+        --mCaret;
+        EraseAt(mCaret);
+    } else if (key == kKeyDelete) {
+        EraseAt(mCaret);
+    } else if (key == kKeyReturn) {
+        Insert(L"\n");
+    } else if (key == kKeyLeft) {
+        mCaret -= mCaret > 0 ? 1 : 0;
+    } else if (key == kKeyRight) {
+        mCaret += mCaret < mText.size() ? 1 : 0;
+    } else if (key == kKeyHome) {
+        mCaret = IsControlHeld() ? 0 : mLines[static_cast<size_t>(line)].start;
+    } else if (key == kKeyEnd) {
+        mCaret = IsControlHeld() ? mText.size() : IndexAtX(line, mWidth);
+    } else {
+        return;
     }
     KeepCaretInView();
     Invalidate();

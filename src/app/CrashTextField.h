@@ -83,6 +83,8 @@ private:
     void Insert(const std::wstring& text);
     void EraseAt(size_t index);
     void ScrollBarPressed(int y);
+    // How many lines Up, Down, Page Up and Page Down move by; 0 for other keys.
+    int LineStepOf(int key) const;
     bool IsControlHeld() const;
     void DrawScrollBar(Graphics& g) const;
 

@@ -16,6 +16,12 @@ namespace {
 
 class ControlTest : public GuiTest::GuiFixture {};
 
+// A control whose client area starts at (5, 20).
+class FramedControl : public Control {
+public:
+    FramedControl() { mClientOrigin = Lumo::Point(5, 20); }
+};
+
 // The id counter is process-wide, so the first control is checked in a fresh
 // copy of the program that runs only this test.
 TEST_F(ControlTest, FirstControlsAreNamedByTypeNameAndIdFromZero) {
@@ -69,11 +75,7 @@ TEST_F(ControlTest, PressInsideReleaseOutsideRaisesNoClick) {
 }
 
 TEST_F(ControlTest, ChildIsAdoptedIntoTheClientOrigin) {
-    class Framed : public Control {
-    public:
-        Framed() { mClientOrigin = Lumo::Point(5, 20); }
-    };
-    Framed parent;
+    FramedControl parent;
     auto* child = new Control();
     child->Resize(10, 10, 30, 30);
     parent.AddChild(child);
@@ -98,11 +100,7 @@ TEST_F(ControlTest, ChildIsAdoptedIntoTheClientOrigin) {
 }
 
 TEST_F(ControlTest, ChildResizeIsPlacedInTheParentsClient) {
-    class Framed : public Control {
-    public:
-        Framed() { mClientOrigin = Lumo::Point(5, 20); }
-    };
-    Framed parent;
+    FramedControl parent;
     auto* child = new Control();
     parent.AddChild(child);
     EventLog log;
@@ -155,11 +153,7 @@ TEST_F(ControlTest, ResizeRaisesOnlyOnChangeAndSetBoundsNever) {
 // control: Resized reports it and the parent places the child in its client
 // area.
 TEST_F(ControlTest, AMoveThroughAWidgetOrAControlIsReportedAndPlacedByTheParent) {
-    class Framed : public Control {
-    public:
-        Framed() { mClientOrigin = Lumo::Point(5, 20); }
-    };
-    Framed parent;
+    FramedControl parent;
     auto* child = new Control();
     child->Resize(0, 0, 30, 10);
     parent.AddChild(child);
