@@ -1,7 +1,6 @@
 #include "GeneratorRun.h"
 
 #include "ChildProcess.h"
-
 #include "platform/files/UserFolders.h"
 
 namespace SampleTest {
