@@ -699,6 +699,8 @@ private:
     void ShowSoftCursor(Image* image);
     // The desktop shape of a cursor id; null before the main window exists.
     const Platform::Cursor* DesktopPointerFor(int cursorId);
+    // Whether the real pointer lies within the main window's client area.
+    bool RealPointerOverClient() const;
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
     // A surface image holding a copy of a picture read from the file.

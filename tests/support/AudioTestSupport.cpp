@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ChildProcess.h"
+
 namespace LumoTest {
 
 std::vector<int16_t> SineTone(int channels, int rate, int frames, double hertz, double amplitude) {
@@ -30,7 +32,7 @@ bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int 
     const std::string command = std::string("\"") + FENWOLD_OGG_ENCODER + "\" " +
                                 std::to_string(channels) + " " + std::to_string(rate) + " \"" +
                                 raw.string() + "\" \"" + output.string() + "\"";
-    const bool ok = std::system(command.c_str()) == 0;
+    const bool ok = RunCommand(command) == 0;
     std::filesystem::remove(raw);
     return ok;
 }
