@@ -27,12 +27,12 @@ for source in "${targets[@]}"; do
   mkdir -p "$work/$name"
   corpus=()
   [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
-  # A picture a few kilobytes long has no business costing more than this; the
-  # readers' own limits keep well below it, so a blow-up fails the run.
-  limits=()
-  [[ $name == picture_* ]] && limits=(-rss_limit_mb=512)
+  # An input a few kilobytes long has no business costing more than this; the
+  # readers' own limits keep well below it, so a blow-up fails the run. Leaks
+  # inside system libraries listed in fuzz/lsan_suppressions.txt do not count.
   echo "fuzz_$name: $runs runs"
-  build-fuzz/bin/fuzz_"$name" -runs="$runs" -max_len=65536 -timeout=10 "${limits[@]}" \
+  LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt" \
+    build-fuzz/bin/fuzz_"$name" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=512 \
     -artifact_prefix="$work/$name/" "$work/$name" "${corpus[@]}" 2>"$work/$name.log" || {
       tail -n 40 "$work/$name.log"
       echo "fuzz_$name found a failure"
