@@ -136,8 +136,10 @@ TEST(SoundLoadersTest, DamagedOrUnsupportedFilesFailAndLeaveTheIdEmpty) {
     ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(1, 22050, 88200, 441, 0.5), 1,
                                           22050, oggDir / "long.ogg"));
     const std::string longOgg = LumoTest::ReadFile(oggDir / "long.ogg");
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 4410, 441, 0.5), 2, 44100,
-                                          oggDir / "stereo.ogg"));
+    // Longer than the mono file: read in the mono format, its samples would
+    // more than fill the announced length.
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 88200, 441, 0.5), 2,
+                                          44100, oggDir / "stereo.ogg"));
     const std::string otherLink =
         LumoTest::OggWithSerial(LumoTest::ReadFile(oggDir / "stereo.ogg"), 77);
     const std::string wav =
