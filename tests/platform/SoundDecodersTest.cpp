@@ -14,10 +14,10 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 }
 
 // Reads the stream to its end, a block at a time.
-int64_t FramesUntilTheEnd(StreamDecoder& decoder) {
-    std::vector<int16_t> block(2048 * 2);
+int64_t FramesUntilTheEnd(StreamDecoder& decoder, int blockFrames = 2048) {
+    std::vector<int16_t> block(static_cast<size_t>(blockFrames) * 2);
     int64_t frames = 0;
-    for (int got; (got = decoder.Read(block.data(), 2048)) > 0;) {
+    for (int got; (got = decoder.Read(block.data(), blockFrames)) > 0;) {
         frames += got;
     }
     return frames;
@@ -90,8 +90,9 @@ TEST(SoundDecodersTest, AHoleInAnOggStreamIsSteppedOver) {
     const std::string ogg = EncodedTone(dir, "long.ogg", 1, 22050, frames);
     auto decoder = OpenOggVorbisDecoder(Bytes(LumoTest::OggWithoutPage(ogg, 3)), nullptr);
     ASSERT_NE(decoder, nullptr);
-    // The second page of samples is missing; the stream goes on after it.
-    EXPECT_GT(FramesUntilTheEnd(*decoder), frames / 2);
+    // The second page of samples is missing; the stream goes on after it,
+    // also when a read meets the hole before its first sample.
+    EXPECT_GT(FramesUntilTheEnd(*decoder, 1), frames / 2);
 }
 
 TEST(SoundDecodersTest, AnOggAnnouncingMoreThanItsBytesHoldIsRefusedUndecoded) {
