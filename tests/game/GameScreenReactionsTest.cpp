@@ -14,6 +14,7 @@
 #include "game/ShopCatalogue.h"
 #include "game/TutorialHandler.h"
 #include "platform/files/UserFolders.h"
+#include "world/TFallLeaf.h"
 #include "world/TFruit.h"
 #include "world/TItemTree.h"
 #include "world/TItemUpgrade.h"
@@ -22,6 +23,7 @@
 #include "world/TShape.h"
 #include "world/TTree.h"
 #include "world/TTreeShapes.h"
+#include "world/TreeTimers.h"
 
 namespace {
 
@@ -419,6 +421,44 @@ TEST_F(SampleLevelReactionsTest, ANodeTheLevelDeletesTakesItsPendingHintAlong) {
     EXPECT_TRUE(tutorial.IsEmpty());
     EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(9));
     EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(3));
+}
+
+}  // namespace
+
+namespace {
+
+// A grabbed leaf points its hint at the first bud of the first tree; the
+// branch that bears that bud is torn off before the hint opens. Tearing a
+// branch off deletes its whole subtree, and the hint must go with it.
+TEST_F(SampleLevelReactionsTest, AHintOnABudGoesWithTheBranchTornOffUnderIt) {
+    Lumo::tree& grown = World().get_tree_item(0)->get_tree();
+    std::vector<Lumo::tshape*> buds;
+    Lumo::tshape::collect_by_kind(grown.get_trunk(), Lumo::tshape::kLeafBud, buds);
+    ASSERT_FALSE(buds.empty());
+    Lumo::tshape* branch = buds.front()->get_parent();
+    while (branch != nullptr && branch->get_kind() != Lumo::tshape::kBranch) {
+        branch = branch->get_parent();
+    }
+    ASSERT_NE(branch, nullptr);
+    ASSERT_NE(branch, buds.front());
+
+    Lumo::tfall_leaf leaf(titem_templ(titem_templ::kFallingItem, "leaf"),
+                          Lumo::FallingItemDesc());
+    mScreen->on_item_grabbed(&leaf);
+    auto& tutorial = dynamic_cast<Lumo::TutorialHandler&>(*mScreen->GetTutorial());
+    ASSERT_TRUE(tutorial.IsHintQueued(1));
+    const auto* hint = dynamic_cast<const Lumo::ShowHintsDialogCmd*>(
+        tutorial.GetQueue().FindByName("ShowHintsDialogCmd"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(hint->GetNode(), buds.front());
+
+    grown.get_branches_tear_off().tear_off_branch(branch);
+    EXPECT_FALSE(tutorial.IsHintQueued(1));
+    // The delay runs out and nothing reads the deleted bud.
+    tutorial.Tick(0.6f);
+    tutorial.Tick(0.6f);
+    EXPECT_TRUE(tutorial.IsEmpty());
+    EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(1));
 }
 
 }  // namespace
