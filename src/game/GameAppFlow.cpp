@@ -211,12 +211,12 @@ std::string GameApp::GetLoadingFailure() {
 }
 
 void GameApp::ReportLoadingFailure() {
-    if (!mLoadingFailed) {
+    if (!mLoadingFailed || mLoadingFailureReported) {
         return;
     }
-    const std::string text = GetLoadingFailure();
-    ShowFatalError(text);
-    ExitWithCode(kFatalErrorExitCode);
+    mLoadingFailureReported = true;
+    ShowFatalError(GetLoadingFailure());
+    SetExitCode(kFatalErrorExitCode);
 }
 
 void GameApp::Quit() {
