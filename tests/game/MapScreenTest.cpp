@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,12 @@ TEST_F(MapScreenTest, WonLandsShowTheirTreesSlotsTheirItemsAndTheHeartsTheChapte
     EXPECT_EQ(mLog.Of("heart_1_full"), (std::vector<std::string>{"heart_1_full 47 575 w 28"}));
     EXPECT_EQ(mLog.Of("heart_2_full"), (std::vector<std::string>{"heart_2_full 62 562 w 7"}));
     EXPECT_TRUE(mLog.Of("heart_3_full").empty());
+    // A garden grown past the chapter's needs fills its heart.
+    for (int slot : {1, 2, 5, 6, 8}) {
+        Profile().mGarden[slot] = Profile().mGarden[7];
+    }
+    Draw();
+    EXPECT_EQ(mLog.Of("heart_2_full"), (std::vector<std::string>{"heart_2_full 62 562 w 28"}));
 }
 
 TEST_F(MapScreenTest, TheRainbowFirstShowsAfter480Updates) {
@@ -569,6 +576,41 @@ TEST_F(MapScreenTest, AFreeSlotItemWaitsForASlotAndItsMoney) {
     EXPECT_EQ(Profile().FindGardenItem(7)->name, "bench_1");
     EXPECT_TRUE(Map().GetButton(MapScreen::kPlayButton)->mVisible);
     EXPECT_FALSE(Map().GetButton(MapScreen::kCancelButton)->mVisible);
+}
+
+TEST_F(MapScreenTest, WhileAnItemWaitsArrowsStandOnTheFilledSlotsCentredOnTheirPictures) {
+    // Two cels side by side, and two above each other.
+    Picture("arrow_jump", 80, 40)->mNumCols = 2;
+    Picture("arrow_rotate", 40, 80)->mNumRows = 2;
+    // The one arrow drawn of the picture, where it starts.
+    const auto arrowAt = [this](const std::string& name) {
+        const std::vector<std::string> lines = mLog.Of(name);
+        if (lines.size() != 1) {
+            return std::to_string(lines.size()) + " arrows";
+        }
+        std::istringstream words(lines[0]);
+        std::string picture, x, y;
+        words >> picture >> x >> y;
+        return x + " " + y;
+    };
+    WinFirst(1);
+    Map().SetChosenLevel(0);
+    Attach();
+    Draw();
+    EXPECT_EQ(arrowAt("arrow_jump"), "0 arrows");
+    const auto bench = Unlock("bench_1");
+    Map().OnGardenItemBought(bench.first, bench.second);
+    ASSERT_NE(Map().GetPlacingItem(), nullptr);
+    // Only slot 7 holds an item (the bed): its arrow is centred on the
+    // picture's 80 pixels and stands one cel of 40 high above the slot.
+    Draw();
+    EXPECT_EQ(arrowAt("arrow_jump"),
+              std::to_string(SlotX(7) - 40) + " " + std::to_string(kSlotY - 40));
+    PointAt(SlotX(7), kSlotY);
+    Draw();
+    EXPECT_EQ(arrowAt("arrow_jump"), "0 arrows");
+    EXPECT_EQ(arrowAt("arrow_rotate"),
+              std::to_string(SlotX(7) - 20) + " " + std::to_string(kSlotY - 40));
 }
 
 TEST_F(MapScreenTest, TheSameUpgradeAgainShowsItsHintOnceThenGoesThrough) {
