@@ -8,7 +8,6 @@
 #include "GameTestSupport.h"
 #include "TempDir.h"
 #include "game/MapScreen.h"
-#include "platform/files/UserFolders.h"
 
 namespace {
 
@@ -55,11 +54,7 @@ TEST(LoadingFailureRunCheckTest, AMapGroupThatCannotLoadEndsTheRunWithTheFatalEx
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
     const fs::path data = home / "game";
-    const fs::path built = Lumo::Platform::ProgramFolder();
-    fs::create_directories(data);
-    fs::copy(built / "properties", data / "properties", fs::copy_options::recursive);
-    fs::create_directory_symlink(built / "data", data / "data");
-    fs::copy_file(built / "top.hs", data / "top.hs");
+    LumoTest::CopySampleSet(data);
     std::string manifest = LumoTest::ReadFile(data / "properties/resources.xml");
     const std::string picture = "data/images/mapscreen/MAP_BG_CENTER.png";
     const size_t at = manifest.find(picture);
