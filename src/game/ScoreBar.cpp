@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/TextUtils.h"
+#include "game/GameWindow.h"
 #include "game/HudHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -17,16 +19,11 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColour(112, 24, 0);
 constexpr float kEasePerUpdate = 0.3f;
 // A displaced drawing closes a tenth of the way to its place per update,
 // about half a second in all; the last half pixel is a jump.
 constexpr float kGlidePerUpdate = 0.1f;
 constexpr float kGlideSnap = 0.5f;
-
-std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
 
 }  // namespace
 
@@ -129,7 +126,7 @@ std::wstring ScoreBar::GetText() const {
     if (mTarget >= 0.0f && (!mFills || mValue < target)) {
         text += "/" + IntToGroupedString(target);
     }
-    return Widen(text);
+    return WidenText(text);
 }
 
 void ScoreBar::Draw(Graphics& g) {
@@ -147,7 +144,7 @@ void ScoreBar::Draw(Graphics& g) {
     }
     if (Font* font = mFont.load()) {
         g.SetFont(font);
-        g.SetColor(kTextColour);
+        g.SetColor(kInkColor);
         const int left = (mThirdImage != nullptr ? mThirdImage->GetWidth() : 0) + 60;
         const int x = left + (mFills ? -2 : 6);
         const int fontHeight = font->GetHeight();
