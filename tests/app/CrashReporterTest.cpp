@@ -93,6 +93,11 @@ public:
         if (mPlayer) {
             mPlayer(title);
         }
+        // A player stopped by a failed check answers nothing: the reporter
+        // quits instead of waiting for a click that will never come.
+        if (::testing::Test::HasFatalFailure()) {
+            Quit();
+        }
     }
 
     void Click(const Lumo::Widget* widget) {
@@ -158,14 +163,26 @@ class CrashReporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Lumo::CrashHandler::sHasAttachment = false;
+        // The windows' pictures are read back from the X server only when the
+        // windows are really there.
+        if (X11TestWanted()) {
+            const char* driver = std::getenv("SDL_VIDEODRIVER");
+            mVideoDriverBefore = driver != nullptr ? driver : "";
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
         mReporter.StartUp();
         ASSERT_NE(mReporter.mMainWindow, nullptr);
     }
     void TearDown() override {
         Lumo::SetReportHost("");
         Lumo::CrashReportTransfer().Reset();
+        // Later tests of the program run as their caller set them up.
+        if (!mVideoDriverBefore.empty()) {
+            setenv("SDL_VIDEODRIVER", mVideoDriverBefore.c_str(), 1);
+        }
     }
 
+    std::string mVideoDriverBefore;
     LumoTest::TempDir mFolder;
     ScriptedReporter mReporter;
 };
