@@ -104,6 +104,15 @@ public:
         return nullptr;
     }
 
+    // Calls the visitor with every queued command, front to back; the
+    // visitor must leave the queue as it is.
+    template <typename Visitor>
+    void ForEach(Visitor visit) const {
+        for (AbstractCommand* command : mCommands) {
+            visit(*command);
+        }
+    }
+
     // Deletes, without ending them, the queued commands for which the
     // predicate holds; the others keep their order. Removing the front
     // command lets the next one start afresh.
