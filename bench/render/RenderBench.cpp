@@ -52,16 +52,18 @@ void BM_LumoBlit(benchmark::State& state) {
     ReportPixels(state, int64_t{width} * height);
 }
 
-// The blit row tables one by one: 0 scalar, 1 SSE2, 2 AVX2 (skipped where the
-// processor or the build lacks one). Arguments: width, height, mode, table.
+// The blit row tables one by one: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512 (skipped
+// where the processor or the build lacks one). Arguments: width, height, mode, table.
 const Lumo::BlitRows::Kernels* TableByNumber(int64_t number) {
     switch (number) {
         case 0:
             return &Lumo::BlitRows::Scalar();
         case 1:
             return Lumo::BlitRows::Sse2();
-        default:
+        case 2:
             return Lumo::BlitRows::Avx2();
+        default:
+            return Lumo::BlitRows::Avx512();
     }
 }
 
@@ -338,8 +340,8 @@ void BlitSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_LumoBlit)->Apply(BlitSizes);
-BENCHMARK(BM_LumoBlitTable)->ArgsProduct({{256}, {256}, {0, 1}, {0, 1, 2}});
-BENCHMARK(BM_LumoBlitTinted)->DenseRange(0, 2);
+BENCHMARK(BM_LumoBlitTable)->ArgsProduct({{256}, {256}, {0, 1}, {0, 1, 2, 3}});
+BENCHMARK(BM_LumoBlitTinted)->DenseRange(0, 3);
 BENCHMARK(BM_PixmanComposite)->Apply(BlitSizes);
 BENCHMARK(BM_SdlBlit)->Apply(BlitSizes);
 BENCHMARK(BM_LumoRotated);
