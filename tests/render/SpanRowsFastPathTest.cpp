@@ -24,7 +24,7 @@ using SpanRows::Kernels;
 
 std::vector<const Kernels*> FastTables() {
     std::vector<const Kernels*> tables;
-    for (const Kernels* k : {SpanRows::Sse2(), SpanRows::Avx2()}) {
+    for (const Kernels* k : {SpanRows::Sse2(), SpanRows::Avx2(), SpanRows::Avx512()}) {
         if (k != nullptr) {
             tables.push_back(k);
         }
