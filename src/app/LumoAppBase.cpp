@@ -22,6 +22,7 @@
 #include "platform/random/CRandom.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
+#include "platform/system/MemoryReuse.h"
 #include "platform/window/Window.h"
 #include "render/D3DInterface.h"
 #include "render/DDImage.h"
@@ -47,6 +48,7 @@ LumoAppBase::LumoAppBase()
     CrashHandler::RegisterApplication(this);
     // The program makes its application object on the main thread.
     mMainThreadSystemId = Platform::CurrentThreadId();
+    Platform::KeepFreedMemoryForReuse();
     ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
