@@ -12,10 +12,6 @@ namespace Lumo {
 namespace {
 
 
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
 }  // namespace
 
 tindicator::tindicator(const std::string& scaleImage)

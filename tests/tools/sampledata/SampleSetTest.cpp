@@ -45,7 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kInputs = FENWOLD_SAMPLE_DATA_DIR;
+const std::string kInputs = SampleTest::Inputs();
 
 using SampleTest::RunGenerator;
 
@@ -395,11 +395,10 @@ private:
     std::string mError;
 };
 
-// The generated set, made once for the garden tests of this program.
+// The sample set the build generated.
 class GardenSampleTest : public SampleTest::GeneratedSetTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(sStatus, 0) << sSummary;
         ASSERT_TRUE(
             mCatalog.LoadLevels(Path("properties/levels.xml"),
                                 [&](const std::string& file) { mGroupsRead.push_back(file); }));
