@@ -388,15 +388,16 @@ std::string LumoAppBase::FormatRunStatistics(uint32_t elapsedMs) const {
     stats += FormatString("Sleep Time    = %d\r\n", mSleepTime);
     if (elapsedMs > 0) {
         const double seconds = elapsedMs / 1000.0;
-        stats += FormatString(
-            "Per Second    = %.1f updates, %.1f draws, %.1f presents, %.1f sleeps\r\n",
-            mUpdateCount / seconds, mDrawCount.load() / seconds, mPresentCount / seconds,
-            mSleepCount / seconds);
+        stats +=
+            FormatString("Per Second    = %.1f updates, %.1f draws, %.1f presents, %.1f sleeps\r\n",
+                         mUpdateCount / seconds, mDrawCount.load() / seconds,
+                         mPresentCount / seconds, mSleepCount / seconds);
         const int rest = static_cast<int>(elapsedMs) - mDrawTime - mPresentTime - mSleepTime;
-        stats += FormatString("Time Shares   = %.0f%% drawing, %.0f%% presenting, %.0f%% sleeping, "
-                              "%.0f%% the rest\r\n",
-                              100.0 * mDrawTime / elapsedMs, 100.0 * mPresentTime / elapsedMs,
-                              100.0 * mSleepTime / elapsedMs, 100.0 * rest / elapsedMs);
+        stats += FormatString(
+            "Time Shares   = %.0f%% drawing, %.0f%% presenting, %.0f%% sleeping, "
+            "%.0f%% the rest\r\n",
+            100.0 * mDrawTime / elapsedMs, 100.0 * mPresentTime / elapsedMs,
+            100.0 * mSleepTime / elapsedMs, 100.0 * rest / elapsedMs);
     }
     return stats;
 }

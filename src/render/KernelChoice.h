@@ -16,6 +16,7 @@ public:
     static const Kernels& SetActive(const Kernels& kernels) {
         return *Slot().exchange(&kernels, std::memory_order_relaxed);
     }
+
 private:
     static const Kernels& Best() {
         const Kernels* best = nullptr;

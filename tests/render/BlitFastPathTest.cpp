@@ -260,7 +260,8 @@ TEST(BlitFastPathTest, QuickStretchMatchesPerPixelFormula) {
         const Rect part(static_cast<int>(random() % sw), static_cast<int>(random() % sh),
                         sw - static_cast<int>(random() % sw), sh);
         const Rect target(1 + static_cast<int>(random() % 5), 2,
-                          1 + static_cast<int>(random() % (dw - 6)), 1 + static_cast<int>(random() % 27));
+                          1 + static_cast<int>(random() % (dw - 6)),
+                          1 + static_cast<int>(random() % 27));
 
         MemoryImage source(nullptr);
         source.SetBits(src.data(), sw, sh, true);
@@ -279,8 +280,8 @@ TEST(BlitFastPathTest, QuickStretchMatchesPerPixelFormula) {
                 }
             }
         }
-        for (const Kernels* table : {&BlitRows::Scalar(), BlitRows::Sse2(), BlitRows::Avx2(),
-                                     BlitRows::Avx512()}) {
+        for (const Kernels* table :
+             {&BlitRows::Scalar(), BlitRows::Sse2(), BlitRows::Avx2(), BlitRows::Avx512()}) {
             if (table == nullptr) {
                 continue;
             }

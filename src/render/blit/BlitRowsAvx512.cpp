@@ -123,8 +123,7 @@ LUMO_AVX512 inline void EachGroup(uint32_t* dest, const uint32_t* src, int count
 struct BlendOpaqueWhiteStep {
     LUMO_AVX512 void operator()(uint32_t* out, const uint32_t* in, __mmask16 lanes) const {
         const __m512i s = Load(in, lanes);
-        const __mmask16 opaque =
-            _mm512_cmpeq_epi32_mask(Alphas(s), _mm512_set1_epi32(255)) & lanes;
+        const __mmask16 opaque = _mm512_cmpeq_epi32_mask(Alphas(s), _mm512_set1_epi32(255)) & lanes;
         if (opaque == lanes) {
             Store(out, lanes, s);
             return;
@@ -207,8 +206,7 @@ struct AddWhiteAlphaStep {
             _mm512_mullo_epi16(_mm512_and_si512(s, _mm512_set1_epi16(0x00FF)), weight), 8);
         const __m512i green = _mm512_and_si512(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), weight),
                                                _mm512_set1_epi32(0x0000FF00));
-        Store(out, written,
-              _mm512_adds_epu8(Load(out, written), _mm512_or_si512(redBlue, green)));
+        Store(out, written, _mm512_adds_epu8(Load(out, written), _mm512_or_si512(redBlue, green)));
     }
 };
 
@@ -256,8 +254,8 @@ LUMO_AVX512 void Copy(uint32_t* dest, const uint32_t* src, int count) {
     }
     for (; i < count; i += kLanes) {
         const int left = count - i;
-        const __mmask16 lanes =
-            left >= kLanes ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+        const __mmask16 lanes = left >= kLanes ? static_cast<__mmask16>(0xFFFF)
+                                               : static_cast<__mmask16>((1u << left) - 1);
         Store(dest + i, lanes, Load(src + i, lanes));
     }
 }
