@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ TEST_F(GameScreenTest, ALevelStartsWithBareTrunksOverItsSliceAndItsStartWindowQu
     }
     EXPECT_NE(mScreen->GetMainQueue().FindByName("ShowStartLevelDialogCmd"), nullptr);
     EXPECT_EQ(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
+}
+
+TEST_F(GameScreenTest, TheSlotsOfALevelAreMadeWhileTheirShopItemsAreStillLocked) {
+    const std::set<std::string> devices = {"anti_bird_1", "heating_lamp_lvl0",
+                                           "watering_device_lvl0"};
+    for (const std::string& name : devices) {
+        ASSERT_EQ(mShops->GetGameShop()->FindItem(name), nullptr) << name << " is unlocked";
+    }
+    ASSERT_EQ(mShops->GetMapShop()->FindItem("garden_bed_1"), nullptr);
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    std::set<std::string> made;
+    for (Lumo::titem_upgrade* slot : Slots()) {
+        made.insert(slot->get_str_id());
+    }
+    std::set<std::string> expected = devices;
+    expected.insert("garden_bed_1");  // the bed holders, from the map shop
+    EXPECT_EQ(made, expected);
 }
 
 TEST_F(GameScreenTest, SlotsWithoutTheirToolAreHiddenAndAToolTakesItsSlotsPlace) {
@@ -382,8 +400,6 @@ namespace {
 // holder, in the holder's place and above it; without one the holder stays
 // empty and hidden.
 TEST_F(GameScreenTest, TheBedOfTheLevelsCourtSlotStandsInItsHolder) {
-    // A holder is made of the map shop's bed it names.
-    mShops->GetMapShop()->UnlockItemByName("garden_bed_1");
     mShops->GetMapShop()->UnlockItemByName("garden_bed_3");
     Lumo::ShopItem bought = *mShops->GetMapShop()->FindItem("garden_bed_3");
     struct Case {

@@ -124,8 +124,8 @@ public:
     std::vector<int> faces;
 };
 
-// The sample set's resources, particle templates and shops loaded, the
-// scene's device slots unlocked; the screen has no level yet.
+// The sample set's resources, particle templates and shops loaded; the screen
+// has no level yet.
 class SampleScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,11 +139,6 @@ protected:
         mEffects->LoadTemplates();
         mShops = std::make_unique<Lumo::ConfigMgr>();
         mShops->Load();
-        // The scene's device slots are made of the shop items they name,
-        // which only unlocked items are.
-        for (const char* slot : {"watering_device_lvl0", "heating_lamp_lvl0", "anti_bird_1"}) {
-            mShops->GetGameShop()->UnlockItemByName(slot);
-        }
         mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
         mScreen->Resize(0, 0, 800, 600);
         auto tutorial = std::make_unique<RecordingTutorial>();
