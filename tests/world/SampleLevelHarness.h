@@ -221,6 +221,12 @@ public:
     const CasualGardener& Casual() const { return *mCasual; }
     // The picture and pivot of a catalogue image; none when it is unknown.
     const Lumo::ImageEntry* FindImage(const std::string& name) { return mImages.Find(name); }
+    // The trees standing in the level, and a node's place on the screen.
+    std::vector<Lumo::titem_tree*> TreesOfLevel() { return Trees(); }
+    Lumo::LumoVector2 ScreenPlace(Lumo::tnode_* node) {
+        return mLevels.LayerToScreen(mLevels.GetCamera(), node->get_world_position_2d(),
+                                     mLevels.GetDefaultLayerIdx());
+    }
 
 protected:
     // Hooks of the frame, in its order; the climate step feeds the level's

@@ -123,11 +123,14 @@ float TaskTime(int g) {
 // as the level harness plays him: one action at a time, each 0.7 s after he
 // chose it, one click in six on a falling leaf missed) reaches the first
 // five with a quarter to spare in 19 of 20 seeds, and every later one in 19
-// of 20 with some room; the goals never fall from one level to the next.
-constexpr int kFirstTargets[] = {65,  100, 200, 255, 255, 265, 265, 265, 375, 380,
-                                 380, 380, 380, 380, 380, 380, 555, 555, 555, 555,
-                                 570, 570, 570, 570, 585, 585, 585, 585, 585, 585,
-                                 585, 585, 750, 750, 750, 750, 750, 750, 750, 750};
+// of 20 with some room. The thorough gardener reaches each with a tenth to
+// spare, pests in play or not (on levels 24 to 26 locusts strip the trees
+// he harvests, which holds the levels before them down too), and the goals
+// never fall from one level to the next.
+constexpr int kFirstTargets[] = {65,  100, 200, 255, 255, 265, 265, 265, 330, 330,
+                                 365, 380, 380, 380, 380, 380, 445, 445, 445, 445,
+                                 445, 445, 445, 445, 445, 445, 445, 585, 585, 585,
+                                 585, 585, 730, 730, 730, 750, 750, 750, 750, 750};
 
 // Three goals of the level's time, x1, x1.5 and x2 of the first.
 std::string TasksXml(int g) {
