@@ -32,7 +32,7 @@ public:
 
     // Whether the player looks at the screen in this update: every look
     // period while no action is under way.
-    bool Looks(long update) const { return mFirstClick < 0 && update % kLookUpdates == 0; }
+    bool Looks(long update) const { return !Busy() && update % kLookUpdates == 0; }
 
     // An action chosen at this update: its first click comes after the
     // reaction time and, for a two-click action, its second a moment later.
@@ -40,22 +40,21 @@ public:
         mFirstClick = update + kReactionUpdates;
         mSecondClick = clicks > 1 ? mFirstClick + kSecondClickUpdates : -1;
     }
-    // 1 or 2 when the action's first or second click falls in this update,
-    // else 0; after its last click the action is over.
+    // 1 or 2 when the action's first or second click is due by this update
+    // (an update the player did not see delays it), else 0; after its last
+    // click the action is over.
     int ClickDue(long update) {
-        if (mFirstClick >= 0 && update == mFirstClick) {
-            if (mSecondClick < 0) {
-                mFirstClick = -1;
-            }
+        if (mFirstClick >= 0 && update >= mFirstClick) {
+            mFirstClick = mSecondClick < 0 ? -1 : -2;
             return 1;
         }
-        if (mSecondClick >= 0 && update == mSecondClick) {
+        if (mFirstClick == -2 && update >= mSecondClick) {
             mFirstClick = mSecondClick = -1;
             return 2;
         }
         return 0;
     }
-    bool Busy() const { return mFirstClick >= 0; }
+    bool Busy() const { return mFirstClick != -1; }
     // Gives the action up (its target went, or a window came in between).
     void Abandon() { mFirstClick = mSecondClick = -1; }
 
@@ -70,6 +69,8 @@ public:
 private:
     // A fixed algorithm, so the misses are the same on every platform.
     std::minstd_rand mRandom;
+    // The update of the first click; -1 without an action, -2 once the
+    // first click of a two-click action is done.
     long mFirstClick = -1;
     long mSecondClick = -1;
 };

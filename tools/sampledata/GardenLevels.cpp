@@ -122,8 +122,8 @@ float TaskTime(int g) {
 // The first goal of each level. A casual player (a person new to the game,
 // as the level harness plays him: one action at a time, each 0.7 s after he
 // chose it, one click in six on a falling leaf missed) reaches the first
-// five with a quarter to spare in 19 of 20 seeds, and every later one in 19
-// of 20 with some room. The thorough gardener reaches each with a tenth to
+// five with a quarter to spare in 19 of 20 seeds, and every later one in at
+// least 18 of 20 (16 are needed). The thorough gardener reaches each with a tenth to
 // spare, pests in play or not (on levels 24 to 26 locusts strip the trees
 // he harvests, which holds the levels before them down too), and the goals
 // never fall from one level to the next.
