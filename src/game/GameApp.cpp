@@ -40,7 +40,6 @@ const char* const kMusicFiles[] = {
     "data/music/music_4.ogg",   "data/music/main_menu_music.ogg", "data/music/map_screen_music.ogg",
     "data/music/level_won.ogg", "data/music/level_lost.ogg",      "data/music/game_won.ogg",
 };
-constexpr int kMainMenuTrack = 4;
 constexpr double kTrackChangeFadeSpeed = 0.01;
 constexpr double kStopFadeSpeed = 0.004;
 

@@ -33,19 +33,15 @@ namespace Lumo {
 namespace {
 
 constexpr int kMapMusicTrack = 5;
-constexpr int kCloudCount = 4;
+constexpr int kMapCloudCount = 4;
 constexpr int kSparkleBurst = 20;
 constexpr int kBlinkUpdates = 80;
 constexpr int kHighlightStep = 8;
 constexpr float kOneStep = 0.01f;
 
-std::unique_ptr<ParticleSystem> MakeSystem(const char* name) {
+std::unique_ptr<ParticleSystem> MakeMapParticles(const char* name) {
     TParticleSystemMgr* manager = TParticleSystemMgr::GetInstance();
     return manager != nullptr ? manager->CreateSystem(name) : nullptr;
-}
-
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
 }
 
 int CelHeightOf(Image* image) {
@@ -143,13 +139,13 @@ MapButton* MapScreen::GetButton(int id) const {
 
 void MapScreen::LoadResources() {
     mApp->LoadGroupsInBackground({"MapScreen", "Levels"});
-    for (int i = 0; i < kCloudCount; ++i) {
+    for (int i = 0; i < kMapCloudCount; ++i) {
         mClouds.emplace_back(Platform::NextCRandom() % 800, -20.0);
     }
     mShop->SetLayoutFile(ShopScreen::kMapShopLayout);
     mShop->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-    mSparkles = MakeSystem("Current_level");
-    mHearts = MakeSystem("Hearts");
+    mSparkles = MakeMapParticles("Current_level");
+    mHearts = MakeMapParticles("Hearts");
     mHeartsX = -200;
     mHeartsY = -200;
     if (mHearts != nullptr) {
