@@ -23,6 +23,7 @@
 
 #include "../assets/TestResourceHost.h"
 #include "CasualGardener.h"
+#include "CasualTreeTargets.h"
 #include "TreeOrchard.h"
 #include "TreeTestSupport.h"
 #include "assets/ResourceManager.h"
@@ -43,6 +44,10 @@
 #include "world/TTree.h"
 
 namespace LevelTest {
+
+using LumoTest::CasualGarden;
+using LumoTest::CasualGardener;
+using LumoTest::CasualTarget;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -210,6 +215,7 @@ public:
             Harvest(*fruit->get_tree(), fruit);
         }
     }
+    bool HoldsLeaf() override { return mHeld != nullptr; }
     void PlantHeldLeaf() override {
         if (mHeld == nullptr) {
             return;
@@ -503,17 +509,8 @@ private:
             std::vector<Lumo::tshape*> shapes;
             Lumo::tshape::collect_clickable(item->get_tree().get_trunk(), shapes);
             for (Lumo::tshape* shape : shapes) {
-                auto* fruit = dynamic_cast<Lumo::tfruit*>(shape);
-                const bool wanted =
-                    kind == CasualTarget::kRipeFruit
-                        ? fruit != nullptr && !fruit->Has(Lumo::tshape::kDetached) &&
-                              fruit->get_step() == Lumo::tfruit::kStepCount - 1
-                    : kind == CasualTarget::kFruitOnGround
-                        ? fruit != nullptr && fruit->Has(Lumo::tshape::kDetached) &&
-                              fruit->is_on_ground()
-                        : shape->get_kind() == Lumo::tshape::kLeaf &&
-                              !shape->Has(Lumo::tshape::kDetached);
-                if (wanted && InView(shape, mLevels.GetDefaultLayerIdx())) {
+                if (LumoTest::IsCasualTreeTarget(kind, *shape) &&
+                    InView(shape, mLevels.GetDefaultLayerIdx())) {
                     seen.push_back(shape);
                 }
             }

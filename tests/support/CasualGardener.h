@@ -1,11 +1,11 @@
 #pragma once
 
-// A casual player in the level harness: at the pace of a person new to the
-// garden (CasualPace), he looks at the level, chooses the most wanted thing
-// in view and clicks it a moment later, if it is still there; a falling leaf
-// he catches with one click and puts on a waiting bud with a second, tending
-// one tree until it has no bud waiting, then the next. He does what the
-// hints teach and nothing else: no tools, no devices.
+// A casual player: at the pace of a person new to the garden (CasualPace),
+// he looks at the level, chooses the most wanted thing in view and clicks it
+// a moment later, if it is still there; a falling leaf he catches with one
+// click and puts on a waiting bud with a second. He does what the hints
+// teach and nothing else: no tools, no devices. The level harness and the
+// whole game each show him their garden (CasualGarden).
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +15,9 @@ namespace Lumo {
 class tnode_;
 }
 
-namespace LevelTest {
+namespace LumoTest {
 
-using CasualTarget = LumoTest::CasualPace::Target;
+using CasualTarget = CasualPace::Target;
 
 // What the casual player sees of a level and what his clicks do there.
 class CasualGarden {
@@ -29,6 +29,8 @@ public:
     // A click on the thing: a fruit picked, a leaf caught, a pest hit, a
     // withered leaf pulled off.
     virtual void ClickOn(CasualTarget kind, Lumo::tnode_* thing) = 0;
+    // He holds a caught leaf.
+    virtual bool HoldsLeaf() = 0;
     // The second click of a catch: the leaf held goes onto a waiting bud, or
     // falls again when none waits.
     virtual void PlantHeldLeaf() = 0;
@@ -53,7 +55,14 @@ public:
         if (!mPace.Looks(update)) {
             return;
         }
-        for (int kind = 0; kind < LumoTest::CasualPace::kTargetCount; ++kind) {
+        // A leaf still in his hand (a window came between its two clicks)
+        // goes onto a bud first.
+        if (garden.HoldsLeaf()) {
+            mPlanting = true;
+            mPace.Begin(update, 1);
+            return;
+        }
+        for (int kind = 0; kind < CasualPace::kTargetCount; ++kind) {
             const std::vector<Lumo::tnode_*> seen = garden.Seen(static_cast<CasualTarget>(kind));
             if (!seen.empty()) {
                 mKind = static_cast<CasualTarget>(kind);
@@ -64,6 +73,12 @@ public:
         }
     }
 
+    // A window came in between: the action under way is given up.
+    void Interrupt() {
+        mPace.Abandon();
+        mPlanting = false;
+    }
+
     int Clicks() const { return mClicks; }
     int Misses() const { return mMisses; }
 
@@ -72,6 +87,11 @@ private:
     // meanwhile leaves nothing to click, and a moving one may be missed.
     void FirstClick(CasualGarden& garden) {
         ++mClicks;
+        if (mPlanting) {
+            mPlanting = false;
+            garden.PlantHeldLeaf();
+            return;
+        }
         const std::vector<Lumo::tnode_*> seen = garden.Seen(mKind);
         bool there = false;
         for (Lumo::tnode_* thing : seen) {
@@ -86,11 +106,13 @@ private:
         garden.ClickOn(mKind, mThing);
     }
 
-    LumoTest::CasualPace mPace;
+    CasualPace mPace;
     CasualTarget mKind = CasualTarget::kRipeFruit;
     Lumo::tnode_* mThing = nullptr;
+    // The action under way puts a leaf already held onto a bud.
+    bool mPlanting = false;
     int mClicks = 0;
     int mMisses = 0;
 };
 
-}  // namespace LevelTest
+}  // namespace LumoTest
