@@ -106,7 +106,7 @@ TEST_F(ShopCatalogueTest, ItemsTakeTheirPicturesTextsAndEffectsFromTheFile) {
     EXPECT_EQ(can.mapImage, ShopItem::kNoResource);
     EXPECT_EQ(can.title, L"Watering can");
     EXPECT_EQ(can.text, L"Waters the garden");
-    EXPECT_EQ(can.cost, 80);
+    EXPECT_EQ(can.cost, 35);
     EXPECT_EQ(can.level, 0);
     ASSERT_EQ(can.effects.size(), 16u);
     EXPECT_FLOAT_EQ(can.Effect(ShopItem::kWetVelocity), 0.1f);
