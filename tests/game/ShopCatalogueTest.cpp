@@ -51,6 +51,18 @@ TEST_F(ShopCatalogueTest, EveryItemStartsLockedAndPagesFollowTheUnlockOrder) {
     EXPECT_EQ(MapShop().GetLockedItems().size(), 3u);
 }
 
+TEST_F(ShopCatalogueTest, FindItemAnywhereAlsoSearchesTheLockedItems) {
+    ASSERT_EQ(MapShop().FindItem("bench_1"), nullptr);
+    const ShopItem* locked = MapShop().FindItemAnywhere("bench_1");
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->name, "bench_1");
+    EXPECT_EQ(MapShop().FindItemAnywhere("no_such_item"), nullptr);
+    EXPECT_EQ(MapShop().FindItemAnywhere("Bench_1"), nullptr);  // names are exact
+
+    ASSERT_TRUE(MapShop().UnlockItemByName("bench_1"));
+    EXPECT_EQ(MapShop().FindItemAnywhere("bench_1"), MapShop().FindItem("bench_1"));
+}
+
 TEST_F(ShopCatalogueTest, OutOfRangeQueriesAnswerNothing) {
     ASSERT_TRUE(MapShop().UnlockItemByName("bench_1"));
     const int pages = MapShop().GetPageCount();
@@ -106,7 +118,7 @@ TEST_F(ShopCatalogueTest, ItemsTakeTheirPicturesTextsAndEffectsFromTheFile) {
     EXPECT_EQ(can.mapImage, ShopItem::kNoResource);
     EXPECT_EQ(can.title, L"Watering can");
     EXPECT_EQ(can.text, L"Waters the garden");
-    EXPECT_EQ(can.cost, 35);
+    EXPECT_EQ(can.cost, 80);
     EXPECT_EQ(can.level, 0);
     ASSERT_EQ(can.effects.size(), 16u);
     EXPECT_FLOAT_EQ(can.Effect(ShopItem::kWetVelocity), 0.1f);

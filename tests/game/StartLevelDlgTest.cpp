@@ -149,8 +149,8 @@ TEST_F(StartLevelDlgTest, BuyingADevicePaysSavesAndPutsItIntoTheLevel) {
         int moneyAfter;
         bool owned;
     };
-    ASSERT_TRUE(mConfig->GetGameShop()->UnlockItemByName("watering_device_lvl0"));  // cost 35
-    for (const Case& c : {Case{100, 65, true}, Case{35, 0, true}, Case{34, 34, false}}) {
+    ASSERT_TRUE(mConfig->GetGameShop()->UnlockItemByName("watering_device_lvl0"));  // cost 80
+    for (const Case& c : {Case{100, 20, true}, Case{80, 0, true}, Case{79, 79, false}}) {
         Profile().mGardenTools.clear();
         Profile().mMoney = c.money;
         mGame->mLog.clear();
