@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST_F(GameScreenTest, ALevelStartsWithBareTrunksOverItsSliceAndItsStartWindowQu
     EXPECT_EQ(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
 }
 
+TEST_F(GameScreenTest, TheSlotsOfALevelAreMadeWhileTheirShopItemsAreStillLocked) {
+    const std::set<std::string> devices = {"anti_bird_1", "heating_lamp_lvl0",
+                                           "watering_device_lvl0"};
+    for (const std::string& name : devices) {
+        ASSERT_EQ(mShops->GetGameShop()->FindItem(name), nullptr) << name << " is unlocked";
+    }
+    ASSERT_EQ(mShops->GetMapShop()->FindItem("garden_bed_1"), nullptr);
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    std::set<std::string> made;
+    for (Lumo::titem_upgrade* slot : Slots()) {
+        made.insert(slot->get_str_id());
+    }
+    std::set<std::string> expected = devices;
+    expected.insert("garden_bed_1");  // the bed holders, from the map shop
+    EXPECT_EQ(made, expected);
+}
+
 TEST_F(GameScreenTest, SlotsWithoutTheirToolAreHiddenAndAToolTakesItsSlotsPlace) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     mScreen->SetupLevel();
@@ -142,11 +160,7 @@ TEST_F(GameScreenTest, AutomaticDevicesIgnoreThePointerAndALevelOneDeviceToggles
         mScreen->SetupLevel();
         ASSERT_EQ(World().get_upgrade_devices().size(), 1u);
         Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
-        Lumo::FRect bounds;
-        ASSERT_TRUE(device->get_bounds(bounds));
-        const LumoVector2 centre = mScreen->GetLevelMgr()->LayerToScreen(
-            Camera(), LumoVector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2),
-            device->get_layer());
+        const LumoVector2 centre = CentreOnScreen(*device);
         mScreen->MouseMove(static_cast<int>(centre.x), static_cast<int>(centre.y));
         mScreen->UpdateDeviceHover();
         const bool automatic = std::string(tool) == "watering_device_lvl2";
@@ -352,12 +366,14 @@ TEST_F(GameScreenTest, RightAndMiddleClicksDoNothing) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     mScreen->SetupLevel();
     Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
-    mScreen->GetPointerTarget()->hoveredDevice = device;
+    const LumoVector2 centre = CentreOnScreen(*device);
+    const int x = static_cast<int>(centre.x);
+    const int y = static_cast<int>(centre.y);
     for (int code : {-1, -2, 3}) {
-        mScreen->MouseDown(0, 0, code);
+        mScreen->MouseDown(x, y, code);
     }
     EXPECT_FALSE(device->is_on());
-    mScreen->MouseDown(0, 0, 1);
+    mScreen->MouseDown(x, y, 1);
     EXPECT_TRUE(device->is_on());
 }
 
@@ -382,8 +398,6 @@ namespace {
 // holder, in the holder's place and above it; without one the holder stays
 // empty and hidden.
 TEST_F(GameScreenTest, TheBedOfTheLevelsCourtSlotStandsInItsHolder) {
-    // A holder is made of the map shop's bed it names.
-    mShops->GetMapShop()->UnlockItemByName("garden_bed_1");
     mShops->GetMapShop()->UnlockItemByName("garden_bed_3");
     Lumo::ShopItem bought = *mShops->GetMapShop()->FindItem("garden_bed_3");
     struct Case {

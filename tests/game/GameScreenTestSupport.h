@@ -124,8 +124,8 @@ public:
     std::vector<int> faces;
 };
 
-// The sample set's resources, particle templates and shops loaded, the
-// scene's device slots unlocked; the screen has no level yet.
+// The sample set's resources, particle templates and shops loaded; the screen
+// has no level yet.
 class SampleScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,11 +139,6 @@ protected:
         mEffects->LoadTemplates();
         mShops = std::make_unique<Lumo::ConfigMgr>();
         mShops->Load();
-        // The scene's device slots are made of the shop items they name,
-        // which only unlocked items are.
-        for (const char* slot : {"watering_device_lvl0", "heating_lamp_lvl0", "anti_bird_1"}) {
-            mShops->GetGameShop()->UnlockItemByName(slot);
-        }
         mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
         mScreen->Resize(0, 0, 800, 600);
         auto tutorial = std::make_unique<RecordingTutorial>();
@@ -180,6 +175,14 @@ protected:
             slots.push_back(static_cast<Lumo::titem_upgrade*>(item));
         }
         return slots;
+    }
+    // The middle of the item's picture on the screen.
+    Lumo::LumoVector2 CentreOnScreen(Lumo::titem& item) {
+        Lumo::FRect bounds;
+        EXPECT_TRUE(item.get_bounds(bounds));
+        return mScreen->GetLevelMgr()->LayerToScreen(
+            Camera(), Lumo::LumoVector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2),
+            item.get_layer());
     }
     // A fruit of the first tree's last phase, still waiting to grow.
     Lumo::tshape* FirstFruit() {
