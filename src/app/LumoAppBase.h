@@ -244,6 +244,10 @@ public:
     // The exit code of every fatal error (a broken manifest or demo, a bad
     // switch, a display that cannot be set up).
     static constexpr int kFatalErrorExitCode = 1;
+    // The code the program ends with once the run loop has returned: 0
+    // unless a fatal error that ends the run through the loop set another.
+    int GetExitCode() const { return mExitCode; }
+    void SetExitCode(int code) { mExitCode = code; }
     std::wstring GetMessageText(const std::string& id, const std::wstring& defaultText) const;
     void SetMessageText(const std::string& id, const std::wstring& text);
     // The resource manifest "properties\resources.xml"; a failure is fatal.
@@ -570,6 +574,7 @@ public:
     bool mLoopBreak = false;
     std::atomic<bool> mQuitRequested{false};
     bool mCrashed = false;
+    int mExitCode = 0;
     bool mSettingsLoaded = false;
     bool mActive = true;
     bool mMinimized = false;
@@ -699,6 +704,8 @@ private:
     void ShowSoftCursor(Image* image);
     // The desktop shape of a cursor id; null before the main window exists.
     const Platform::Cursor* DesktopPointerFor(int cursorId);
+    // Whether the real pointer lies within the main window's client area.
+    bool RealPointerOverClient() const;
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
     // A surface image holding a copy of a picture read from the file.
