@@ -132,6 +132,9 @@ public:
     virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
     // The orderly shut-down; runs once, on the main thread.
     virtual void Quit();
+    // The statistics written at the end of a run of elapsedMs milliseconds:
+    // counts, times and the loop's pace per second.
+    std::string FormatRunStatistics(uint32_t elapsedMs) const;
     virtual void ReadProgramArguments();
     virtual void SplitArguments(const std::string& text);
     virtual void ApplyArgument(const std::string& name, const std::string& value);
@@ -566,6 +569,8 @@ public:
     int mUpdatesWithChanges = 0;
     int mDrawTime = 0;
     int mLastPresentDuration = 0;
+    int mPresentTime = 0;  // ms in presents, all of them
+    int mSleepTime = 0;    // ms the loop asked to sleep
 
     // Life cycle. Shut down and quit requested are read by other threads.
     bool mStartedUp = false;
@@ -708,7 +713,8 @@ private:
     bool RealPointerOverClient() const;
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
-    // A surface image holding a copy of a picture read from the file.
+    // A surface image that takes over the pixels of a picture read from the file
+    // (the picture is left empty).
     DDImage* ImageFromPicture(const std::string& file, ImageLib::Image& picture, bool updateFlags);
     // The shared picture of (file, variant); make() gives it when the table
     // has none yet (outside the display lock).

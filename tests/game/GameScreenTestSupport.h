@@ -124,8 +124,8 @@ public:
     std::vector<int> faces;
 };
 
-// The sample set's resources, particle templates and shops loaded; the
-// screen has no level yet.
+// The sample set's resources, particle templates and shops loaded; the screen
+// has no level yet.
 class SampleScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
