@@ -54,11 +54,11 @@ std::vector<tshape*> chain_to_root(tshape* shape) {
 
 tcreeper::tcreeper(const titem_templ& templ, const PestDesc& kind, int targetKind)
     : tpest(templ, kind), mTargetKind(targetKind) {
-    if (has_image(kSlotBase)) {
-        get_drawable().set_anim(kind.images[kSlotBase], -1, 1.0f);
-        play_image(kSlotRest, 1.0f);
-    }
-    get_drawable().set_update_enabled(true);
+    // The base picture at rest, then switched to once more over a second:
+    // the cross-fade runs from the picture to itself, so the crawler shows
+    // from its first frame instead of fading in.
+    show_base_still(0.0f);
+    play_image(kSlotRest, 1.0f);
 }
 
 void tcreeper::update(float dt) {
