@@ -14,3 +14,10 @@ set_tests_properties(
   SampleSetTest.ASecondRunWritesTheSameBytesAndSoTouchesNothing
   GardenTreePicturesTest.TheContactSheetShowsEveryKindGrowingPhaseByPhase
   PROPERTIES COST 50)
+set_tests_properties(
+  Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/0
+  Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/1
+  Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/2
+  Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/3
+  Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/4
+  PROPERTIES COST 200 TIMEOUT 900)
