@@ -17,6 +17,7 @@
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
+#include "game/MusicTracks.h"
 #include "game/Options.h"
 #include "game/PlayerProfile.h"
 #include "game/ScreenHud.h"
@@ -40,7 +41,6 @@ const char* const kMusicFiles[] = {
     "data/music/music_4.ogg",   "data/music/main_menu_music.ogg", "data/music/map_screen_music.ogg",
     "data/music/level_won.ogg", "data/music/level_lost.ogg",      "data/music/game_won.ogg",
 };
-constexpr int kMainMenuTrack = 4;
 constexpr double kTrackChangeFadeSpeed = 0.01;
 constexpr double kStopFadeSpeed = 0.004;
 
@@ -179,7 +179,7 @@ void GameApp::StartUpGame() {
     StartScreen(kLogoScreen);
     mOptions = std::make_unique<Options>(*this);
     LoadMusicTracks();
-    PlayMusic(kMainMenuTrack);
+    PlayMusic(MusicTrack::kMainMenu);
     // The manager owns the set from here on; the application takes it out
     // again when it goes, with the fonts the set borrows.
     mGuiResourceSet = new FenwoldGUIResourceSet();
@@ -246,7 +246,7 @@ void GameApp::PlayMusic(int id) {
     // Drawn on every call, so the generator's sequence does not depend on
     // which tracks were asked for.
     const int drawn = NextRandom();
-    if (id == -1) {
+    if (id == MusicTrack::kRandomInGame) {
         id = drawn % 4;
     }
     // An application that was never started up has no music to play.

@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 #include "game/GameScreenPests.h"
 #include "game/GameWindow.h"
+#include "game/MusicTracks.h"
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
@@ -190,7 +191,7 @@ void GameScreen::StartLevelInGroup(int index, bool slide) {
         return;
     }
     if (mApp != nullptr) {
-        mApp->PlayMusic(-1);
+        mApp->PlayMusic(MusicTrack::kRandomInGame);
     }
     if (mTutorial != nullptr) {
         mTutorial->Clear();

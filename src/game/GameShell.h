@@ -38,6 +38,8 @@ public:
     // The current level's global id and the target score of the task the
     // profile selects; false when no level is current.
     virtual bool GetCurrentLevelTarget(int& globalId, int& targetScore) = 0;
+    // Fades the current music out and the track (MusicTracks.h) in.
+    virtual void PlayMusic(int track) = 0;
 };
 
 }  // namespace Lumo

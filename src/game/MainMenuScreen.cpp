@@ -11,6 +11,7 @@
 #include "game/GameButton.h"
 #include "game/HowTo.h"
 #include "game/MenuWindowLayout.h"
+#include "game/MusicTracks.h"
 #include "game/PlayerName.h"
 #include "game/PlayerProfile.h"
 #include "game/Scores.h"
@@ -25,7 +26,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kMainMenuTrack = 4;
 constexpr int kPlayerButtonCounter = 6;
 constexpr int kEntryStepX = -50;
 constexpr int kEntryStepY = 100;
@@ -201,8 +201,8 @@ void MainMenuScreen::OnAttached(WidgetManager* manager) {
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
     }
-    if (mApp->mMusicInterface != nullptr && !mApp->mMusicInterface->IsPlaying(kMainMenuTrack)) {
-        mApp->PlayMusic(kMainMenuTrack);
+    if (mApp->mMusicInterface != nullptr && !mApp->mMusicInterface->IsPlaying(MusicTrack::kMainMenu)) {
+        mApp->PlayMusic(MusicTrack::kMainMenu);
     }
     mWindowOpen = false;
     if (mMovingButtons.empty()) {

@@ -12,6 +12,7 @@
 #include "game/DynamicComix.h"
 #include "game/GameApp.h"
 #include "game/MapButton.h"
+#include "game/MusicTracks.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
 #include "game/TutorialHandler.h"
@@ -32,7 +33,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kMapMusicTrack = 5;
 constexpr int kCloudCount = 4;
 constexpr int kSparkleBurst = 20;
 constexpr int kBlinkUpdates = 80;
@@ -251,8 +251,8 @@ void MapScreen::OnAttached(WidgetManager* manager) {
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
     }
-    if (mApp->mMusicInterface != nullptr && mApp->GetCurrentMusicTrack() != kMapMusicTrack) {
-        mApp->PlayMusic(kMapMusicTrack);
+    if (mApp->mMusicInterface != nullptr && mApp->GetCurrentMusicTrack() != MusicTrack::kMap) {
+        mApp->PlayMusic(MusicTrack::kMap);
     }
     ReadLayout();
     const int won = Won();
@@ -349,6 +349,7 @@ void MapScreen::ShowEntryComics() {
         // shows once, right after the last win.
         if (last != records.end() && last->second.result == LevelStats::kWon) {
             ShowComic(Comix::kFinal);
+            mApp->PlayMusic(MusicTrack::kGameWon);
             last->second.result = LevelStats::kLost;
         }
     }

@@ -11,6 +11,7 @@
 #include "game/GameShell.h"
 #include "game/LevelTasks.h"
 #include "game/LevelWindowHost.h"
+#include "game/MusicTracks.h"
 #include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
 #include "game/SetBrightnessFactorCmd.h"
@@ -277,6 +278,10 @@ void StatisticWindow::Show() {
     mTotal->SetText(kPending);
     AlignRight(mTotal);
     QueueBrightness(mHost, kDimmed);
+    // The level's music stopped when it ended; its tune plays until the
+    // player goes on, so the page is never silent.
+    mShell.PlayMusic(stats.result == LevelStats::kWon ? MusicTrack::kLevelWon
+                                                       : MusicTrack::kLevelLost);
 }
 
 void StatisticWindow::QueueReveal(GUI::Label* label, const std::wstring& text) {
