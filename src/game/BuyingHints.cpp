@@ -1,17 +1,11 @@
 #include "game/BuyingHints.h"
 
+#include "game/ItemKinds.h"
 #include "game/PlayerProfile.h"
 
 namespace Lumo {
 
 namespace {
-
-// Device types of the game shop.
-constexpr int kWateringDevice = 0;
-constexpr int kHeatingLamp = 1;
-constexpr int kAntiBird = 2;
-constexpr int kAntiPest = 3;
-constexpr int kManure = 4;
 
 constexpr int kAnyLevel = -1;
 constexpr int kFromLevel0 = 0;
@@ -36,8 +30,8 @@ constexpr int kProgressFromWins = 6;
 constexpr int kAntiBirdFromWins = 20;
 constexpr int kAntiPestFromWins = 14;
 constexpr int kAntiBirdHint = 77;
-constexpr int kAntiPestHint = 76;
-constexpr int kManureHint = 75;
+constexpr int kBuyAntiPestHint = 76;
+constexpr int kBuyManureHint = 75;
 
 bool IsPending(int hint, const PlayerProfile& profile, const std::function<bool(int)>& isQueued) {
     return (isQueued && isQueued(hint)) || profile.IsHintShown(hint);
@@ -68,10 +62,10 @@ int ProgressHintFor(int levelGlobalId, const PlayerProfile& profile) {
         return kAntiBirdHint;
     }
     if (won >= kAntiPestFromWins && !profile.HasGardenTool(kAntiPest, kAnyLevel)) {
-        return kAntiPestHint;
+        return kBuyAntiPestHint;
     }
     if (!profile.HasGardenTool(kManure, kAnyLevel)) {
-        return kManureHint;
+        return kBuyManureHint;
     }
     return -1;
 }

@@ -7,6 +7,7 @@
 #include "catalog/ResCatalog.h"
 #include "core/PathUtils.h"
 #include "game/GameApp.h"
+#include "game/GameWindow.h"
 #include "game/MainMenuScreen.h"
 #include "game/MenuWindowLayout.h"
 #include "game/PlayerName.h"
@@ -21,7 +22,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kBorder = 20;
 
 // Whether the font can draw every character of the name: a character it has
 // no glyph for measures 0. Without the font nothing is drawn to check by.
@@ -149,8 +149,8 @@ void ChangePlayer::OnDetached(WidgetManager* manager) {
 void ChangePlayer::Draw(Graphics& g) {
     Image* border = ResCatalog::border;
     if (mList != nullptr && border != nullptr) {
-        g.DrawImageBox3x3(border, Rect(mList->mX - kBorder, mList->mY - kBorder,
-                                       mList->mWidth + 2 * kBorder, mList->mHeight + 2 * kBorder));
+        g.DrawImageBox3x3(border, Rect(mList->mX - kWindowBorder, mList->mY - kWindowBorder,
+                                       mList->mWidth + 2 * kWindowBorder, mList->mHeight + 2 * kWindowBorder));
     }
 }
 

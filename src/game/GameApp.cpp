@@ -17,7 +17,6 @@
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
 #include "game/MapScreen.h"
-#include "game/MusicTracks.h"
 #include "game/Options.h"
 #include "game/PlayerProfile.h"
 #include "game/ScreenHud.h"
@@ -179,7 +178,7 @@ void GameApp::StartUpGame() {
     StartScreen(kLogoScreen);
     mOptions = std::make_unique<Options>(*this);
     LoadMusicTracks();
-    PlayMusic(MusicTrack::kMainMenu);
+    PlayMusic(kMainMenuTrack);
     // The manager owns the set from here on; the application takes it out
     // again when it goes, with the fonts the set borrows.
     mGuiResourceSet = new FenwoldGUIResourceSet();
@@ -246,7 +245,7 @@ void GameApp::PlayMusic(int id) {
     // Drawn on every call, so the generator's sequence does not depend on
     // which tracks were asked for.
     const int drawn = NextRandom();
-    if (id == MusicTrack::kRandomInGame) {
+    if (id == kRandomInGameTrack) {
         id = drawn % 4;
     }
     // An application that was never started up has no music to play.

@@ -35,13 +35,6 @@ class GUIResourceSet;
 // game's windows reach it through the shell it implements.
 class GameApp : public LumoAppBase, public GameShell {
 public:
-    // Screen numbers.
-    static constexpr int kLoadingScreen = 1;
-    static constexpr int kMainMenuScreen = 2;
-    static constexpr int kMapScreen = 3;
-    static constexpr int kPlayScreen = 4;
-    static constexpr int kLogoScreen = 5;
-
     GameApp();
     ~GameApp() override;
 

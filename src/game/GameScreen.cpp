@@ -7,11 +7,11 @@
 #include "game/GameApp.h"
 #include "game/GameScreenPests.h"
 #include "game/GameWindow.h"
-#include "game/MusicTracks.h"
 #include "game/PlayScreenCommands.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
 #include "game/TutorialHandler.h"
+#include "platform/window/VirtualKeys.h"
 #include "widgets/WidgetManager.h"
 #include "world/ErrorBox.h"
 #include "world/ParticleSystem.h"
@@ -29,7 +29,6 @@
 namespace Lumo {
 
 namespace {
-constexpr int kKeyEscape = 27;
 constexpr int kKeyUpperS = 83;
 constexpr int kKeyLowerS = 115;
 constexpr int kScreenWidth = 800;
@@ -191,7 +190,7 @@ void GameScreen::StartLevelInGroup(int index, bool slide) {
         return;
     }
     if (mApp != nullptr) {
-        mApp->PlayMusic(MusicTrack::kRandomInGame);
+        mApp->PlayMusic(GameShell::kRandomInGameTrack);
     }
     if (mTutorial != nullptr) {
         mTutorial->Clear();
@@ -317,7 +316,7 @@ void GameScreen::Resize(int x, int y, int width, int height) {
 
 void GameScreen::KeyDown(int key) {
     Widget::KeyDown(key);
-    if (key == kKeyEscape && mLevelState == kLevelRunning) {
+    if (key == Platform::VirtualKey::Escape && mLevelState == kLevelRunning) {
         OpenInGameMenu();
     }
 }

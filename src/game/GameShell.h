@@ -14,6 +14,22 @@ struct Rect;
 // player profile and the current level. The game application implements it.
 class GameShell {
 public:
+    // Screen numbers.
+    static constexpr int kLoadingScreen = 1;
+    static constexpr int kMainMenuScreen = 2;
+    static constexpr int kMapScreen = 3;
+    static constexpr int kPlayScreen = 4;
+    static constexpr int kLogoScreen = 5;
+    // Music tracks by the number the application loads them under: one of
+    // the four in-game tracks (0..3) picked at random, the main menu's, the
+    // map's, the statistic window's after a won or a lost level and the
+    // final comic's.
+    static constexpr int kRandomInGameTrack = -1;
+    static constexpr int kMainMenuTrack = 4;
+    static constexpr int kMapTrack = 5;
+    static constexpr int kLevelWonTrack = 6;
+    static constexpr int kLevelLostTrack = 7;
+    static constexpr int kGameWonTrack = 8;
     virtual ~GameShell() = default;
 
     virtual LumoAppBase& GetApp() = 0;

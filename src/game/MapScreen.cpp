@@ -12,7 +12,6 @@
 #include "game/DynamicComix.h"
 #include "game/GameApp.h"
 #include "game/MapButton.h"
-#include "game/MusicTracks.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
 #include "game/TutorialHandler.h"
@@ -33,19 +32,15 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kCloudCount = 4;
+constexpr int kMapCloudCount = 4;
 constexpr int kSparkleBurst = 20;
 constexpr int kBlinkUpdates = 80;
 constexpr int kHighlightStep = 8;
 constexpr float kOneStep = 0.01f;
 
-std::unique_ptr<ParticleSystem> MakeSystem(const char* name) {
+std::unique_ptr<ParticleSystem> MakeMapParticles(const char* name) {
     TParticleSystemMgr* manager = TParticleSystemMgr::GetInstance();
     return manager != nullptr ? manager->CreateSystem(name) : nullptr;
-}
-
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
 }
 
 int CelHeightOf(Image* image) {
@@ -143,13 +138,13 @@ MapButton* MapScreen::GetButton(int id) const {
 
 void MapScreen::LoadResources() {
     mApp->LoadGroupsInBackground({"MapScreen", "Levels"});
-    for (int i = 0; i < kCloudCount; ++i) {
+    for (int i = 0; i < kMapCloudCount; ++i) {
         mClouds.emplace_back(Platform::NextCRandom() % 800, -20.0);
     }
     mShop->SetLayoutFile(ShopScreen::kMapShopLayout);
     mShop->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-    mSparkles = MakeSystem("Current_level");
-    mHearts = MakeSystem("Hearts");
+    mSparkles = MakeMapParticles("Current_level");
+    mHearts = MakeMapParticles("Hearts");
     mHeartsX = -200;
     mHeartsY = -200;
     if (mHearts != nullptr) {
@@ -251,8 +246,8 @@ void MapScreen::OnAttached(WidgetManager* manager) {
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
     }
-    if (mApp->mMusicInterface != nullptr && mApp->GetCurrentMusicTrack() != MusicTrack::kMap) {
-        mApp->PlayMusic(MusicTrack::kMap);
+    if (mApp->mMusicInterface != nullptr && mApp->GetCurrentMusicTrack() != GameShell::kMapTrack) {
+        mApp->PlayMusic(GameShell::kMapTrack);
     }
     ReadLayout();
     const int won = Won();
@@ -349,7 +344,7 @@ void MapScreen::ShowEntryComics() {
         // shows once, right after the last win.
         if (last != records.end() && last->second.result == LevelStats::kWon) {
             ShowComic(Comix::kFinal);
-            mApp->PlayMusic(MusicTrack::kGameWon);
+            mApp->PlayMusic(GameShell::kGameWonTrack);
             last->second.result = LevelStats::kLost;
         }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/TextUtils.h"
+#include "game/GameWindow.h"
 #include "game/HudHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -16,12 +18,7 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColour(112, 24, 0);
 constexpr float kEasePerUpdate = 0.3f;
-
-std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
 
 }  // namespace
 
@@ -107,7 +104,7 @@ std::wstring ScoreBar::GetText() const {
     if (mTarget >= 0.0f && (!mFills || mValue < target)) {
         text += "/" + IntToGroupedString(target);
     }
-    return Widen(text);
+    return WidenText(text);
 }
 
 void ScoreBar::Draw(Graphics& g) {
@@ -125,7 +122,7 @@ void ScoreBar::Draw(Graphics& g) {
     }
     if (Font* font = mFont.load()) {
         g.SetFont(font);
-        g.SetColor(kTextColour);
+        g.SetColor(kInkColor);
         const int left = (mThirdImage != nullptr ? mThirdImage->GetWidth() : 0) + 60;
         const int x = left + (mFills ? -2 : 6);
         const int fontHeight = font->GetHeight();

@@ -7,6 +7,7 @@
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
 #include "game/ConfigMgr.h"
+#include "game/GameWindow.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
 #include "game/ShopHints.h"
@@ -25,13 +26,12 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColor(112, 24, 0, 255);
 constexpr int kCentred = 0;
 constexpr int kFadeStep = 5;
 constexpr int kOpaque = 255;
 constexpr int kUnavailablePreviewAlpha = 100;
 constexpr double kPageSoundVolume = 0.1;
-constexpr float kHintDelay = 0.5f;
+constexpr float kShopHintDelay = 0.5f;
 // The glow, new-item marker and sparkles sit this far inside a list entry.
 constexpr int kGlowInset = 12;
 constexpr int kMarkerInsetX = 15;
@@ -41,19 +41,11 @@ constexpr int kSparkleCount = 10;
 constexpr int kDevicePurpose = 2;
 constexpr int kBedPurpose = 1;
 
-int WidthOf(const Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
 PlayerProfile& Profile() {
     return PlayerProfile::GetInstance();
 }
 
-std::wstring TextOfKey(const std::string& key) {
+std::wstring ShopTextOfKey(const std::string& key) {
     const TextMgr* texts = TextMgr::GetInstance();
     const char* text = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;
     return WidenText(text != nullptr ? text : "");
@@ -103,7 +95,7 @@ std::unique_ptr<ButtonWidget> ShopScreen::MakeButton(int id, const ShopButtonPla
     button->SetColor(1, Color(255, 255, 255, 255));
     Image* normal = nullptr;
     if (id == kBuyButtonId) {
-        button->mLabel = TextOfKey(place.textKey);
+        button->mLabel = ShopTextOfKey(place.textKey);
         normal = ResCatalog::button_09_norm;
         button->mOverImage = ResCatalog::button_09_hl;
         button->mDownImage = ResCatalog::button_09_press;
@@ -181,7 +173,7 @@ void ShopScreen::OnAttached(WidgetManager* manager) {
     JudgeBuyButtonOnOpen(forced);
     if (mHasFocus && mLayout.bookmarks.size() >= 2 && !mLayout.bookmarks[1].hidden) {
         const ShopBookmark& second = mLayout.bookmarks[1];
-        QueueHint(kHintChangePage, kHintDelay, second.x + WidthOf(second.background) / 2,
+        QueueHint(kHintChangePage, kShopHintDelay, second.x + WidthOf(second.background) / 2,
                   second.y + HeightOf(second.background) / 2);
     }
 }
@@ -296,7 +288,7 @@ void ShopScreen::ShowBuyHint() {
     if (mBuyButton == nullptr || mBuyButton->mDisabled) {
         return;
     }
-    QueueHint(kHintBuy, kHintDelay, mBuyButton->mX + mBuyButton->mWidth / 2,
+    QueueHint(kHintBuy, kShopHintDelay, mBuyButton->mX + mBuyButton->mWidth / 2,
               mBuyButton->mY + mBuyButton->mHeight / 2);
 }
 
@@ -491,7 +483,7 @@ void ShopScreen::DrawSlot(Graphics& g, const ShopListSlot& slot, const ShopItem&
                     slot.y + kGlowInset + HeightOf(glow) - marker->GetHeight());
     }
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
-    g.SetColor(kTextColor);
+    g.SetColor(kInkColor);
     g.DrawTextWrapped(item.title,
                       Rect(slot.titleX - kTitleWidth / 2, slot.titleY - kTitleHeight / 2,
                            kTitleWidth, kTitleHeight),
@@ -527,7 +519,7 @@ void ShopScreen::DrawPreview(Graphics& g, const ShopItem& item, bool available) 
         g.PopState();
     }
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
-    g.SetColor(kTextColor);
+    g.SetColor(kInkColor);
     g.DrawTextWrapped(item.text, preview.text, -1, kCentred);
     g.SetFont(ResCatalog::FONT_HOBOSTD18);
     g.DrawTextWrapped(L"$" + WidenText(IntToGroupedString(item.cost)), preview.cost, -1, kCentred);

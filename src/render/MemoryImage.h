@@ -23,12 +23,21 @@
 // An image must not be drawn into, or have its forms rebuilt, on two threads at once;
 // only registration with the application is locked (the display lock).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "render/Image.h"
 
 namespace Lumo {
+
+// The pixels of a width x height picture; none when a side is 0 or less.
+inline size_t PixelCount(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
 
 class RenderHost;
 class NativeDisplay;

@@ -15,8 +15,6 @@ namespace {
 
 // Space between the list's edge and its lines, on every side.
 constexpr int kInset = 4;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHand = 1;
 
 wchar_t FoldCase(wchar_t c) {
     return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
@@ -240,12 +238,6 @@ void ListWidget::Draw(Graphics& g) {
     if (mDrawOutline) {
         g.SetColor(GetColor(1));
         g.DrawRect(0, 0, w - 1, h - 1);
-    }
-}
-
-void ListWidget::SelectAppCursor(int cursorId) {
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr) {
-        mWidgetManager->mApp->SelectCursor(cursorId);
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 // Below this squared distance two position keys count as one place.
 constexpr double kSamePlace = 1e-6;
 
-std::vector<std::string> SplitText(const std::string& text, char separator) {
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
@@ -40,7 +40,7 @@ std::vector<std::string> Tokens(const char* text) {
     if (whole.empty()) {
         return {};
     }
-    return SplitText(whole, ',');
+    return SplitAt(whole, ',');
 }
 
 bool ToInt(const std::string& token, int& value) {
@@ -171,11 +171,11 @@ bool KeyframeAnimation::ReadTrack(const TiXmlElement* child) {
     if (name == "frames") {
         std::vector<CelsKey> keys;
         const std::string whole = text != nullptr ? text : "";
-        for (const std::string& group : SplitText(whole, ';')) {
+        for (const std::string& group : SplitAt(whole, ';')) {
             if (group.empty()) {
                 continue;  // a trailing ";" leaves an empty group
             }
-            const std::vector<std::string> tokens = SplitText(group, ',');
+            const std::vector<std::string> tokens = SplitAt(group, ',');
             if (tokens.size() < 2) {
                 mLoadError = "a cel group needs a frame and at least one cel";
                 return false;

@@ -1,4 +1,5 @@
 #include "world/TPest.h"
+#include "world/WorldMath.h"
 
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -14,7 +15,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
 
 // The health bar's distance above a pest's position.
 const LumoVector2 kHealthBarOffset(25.0f, 44.0f);

@@ -1,4 +1,5 @@
 #include "world/TRaven.h"
+#include "world/WorldMath.h"
 
 #include <cmath>
 #include <vector>
@@ -17,7 +18,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
 // How far from a fruit the raven stands to eat it, and lands before that.
 constexpr float kEatDistance = 35.0f;
 constexpr float kLandingShort = 50.0f;

@@ -39,7 +39,7 @@ const char kSampleReport[] =
     "Module: fenwold\r\nLogical Address: 0001:00000010\r\n\r\nProduct: Fenwold\r\n";
 const char kSampleTitle[] = "Exception at 0001:00000010";
 
-bool Contains(const std::string& text, const std::string& part) {
+bool ReportContains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -191,8 +191,8 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
         EXPECT_GE(detailsColours, 4u);
     }
     const std::string request = server.Request();
-    EXPECT_TRUE(Contains(request, "name=\"usertext\"\r\n\r\n" + typed + "\r\n")) << request;
-    EXPECT_TRUE(Contains(request, "name=\"errortitle\"\r\n\r\n" + std::string(kSampleTitle)));
+    EXPECT_TRUE(ReportContains(request, "name=\"usertext\"\r\n\r\n" + typed + "\r\n")) << request;
+    EXPECT_TRUE(ReportContains(request, "name=\"errortitle\"\r\n\r\n" + std::string(kSampleTitle)));
     EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kAborted);
 }
 
@@ -276,11 +276,11 @@ TEST(CrashReporterProgramTest, HeadlessReporterKeepsToTextAndRefusesBadInput) {
     };
     EXPECT_EQ(run("'" + h + "/report.txt' 'Exception at 0001:00000010' '' Fenwold 1.00 ''"), 0);
     const std::string shown = LumoTest::ReadFile(home / "stderr.txt");
-    EXPECT_TRUE(Contains(shown, "Fatal Error!: An unexpected error has occured!")) << shown;
-    EXPECT_TRUE(Contains(shown, "Module: fenwold")) << shown;
+    EXPECT_TRUE(ReportContains(shown, "Fatal Error!: An unexpected error has occured!")) << shown;
+    EXPECT_TRUE(ReportContains(shown, "Module: fenwold")) << shown;
 
     EXPECT_EQ(run("'" + h + "/report.txt' title"), 2);
-    EXPECT_TRUE(Contains(LumoTest::ReadFile(home / "stderr.txt"), "usage: -crashreport"));
+    EXPECT_TRUE(ReportContains(LumoTest::ReadFile(home / "stderr.txt"), "usage: -crashreport"));
     EXPECT_EQ(run("'" + h + "/missing.txt' t '' Fenwold 1.00 ''"), 1);
     EXPECT_EQ(run("'" + h + "' t '' Fenwold 1.00 ''"), 1);
 }
@@ -357,10 +357,10 @@ TEST(CrashReporterProgramTest, ARealCrashStartsTheReporterAfterTheWholeReport) {
     // The reporter starts only once the whole report is on disk.
     const std::string report = LumoTest::ReadFile(home / "crash.txt");
     EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015)", 0), 0u) << report;
-    EXPECT_TRUE(Contains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
+    EXPECT_TRUE(ReportContains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
     std::ifstream arguments("/proc/" + std::to_string(reporter) + "/cmdline");
     std::string all((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(Contains(all, std::string("-crashreport") + '\0' + h + "/crash.txt" + '\0'));
+    EXPECT_TRUE(ReportContains(all, std::string("-crashreport") + '\0' + h + "/crash.txt" + '\0'));
 
     if (reporter != 0) {
         kill(reporter, SIGTERM);

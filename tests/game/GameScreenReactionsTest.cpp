@@ -96,9 +96,9 @@ private:
     std::vector<std::string>& mLog;
 };
 
-class ComboLog : public Lumo::PlayCombos {
+class ReactionComboLog : public Lumo::PlayCombos {
 public:
-    explicit ComboLog(std::vector<std::string>& log) : mLog(log) {}
+    explicit ReactionComboLog(std::vector<std::string>& log) : mLog(log) {}
     void Clear() override {}
     bool IsEmpty() const override { return true; }
     void Update(float) override {}
@@ -232,7 +232,7 @@ TEST_F(GameScreenReactionsTest, EatingPestsClearTheirOwnCleanPlayFlag) {
 }
 
 TEST_F(GameScreenReactionsTest, KillsCountAlwaysAndAskForAComboFromTheSecondLevelOn) {
-    mScreen->SetCombos(std::make_unique<ComboLog>(mLog));
+    mScreen->SetCombos(std::make_unique<ReactionComboLog>(mLog));
     TestPest worm(0);
     for (int globalId : {0, 1, 2, 5}) {
         World().level.global_id = globalId;

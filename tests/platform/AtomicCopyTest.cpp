@@ -17,13 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lumo::Platform::CopyFileAtomically;
 
-size_t EntriesIn(const fs::path& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
-        ++count;
-    return count;
-}
-
 TEST(AtomicCopy, CopiesEveryByteAndReplacesAnOlderCopy) {
     LumoTest::TempDir temp;
     std::string bytes(100000, '\0');
@@ -34,7 +27,7 @@ TEST(AtomicCopy, CopiesEveryByteAndReplacesAnOlderCopy) {
     ASSERT_TRUE(
         CopyFileAtomically((temp / "a.settings").string(), (temp / "a.settings.corrupt").string()));
     EXPECT_EQ(LumoTest::ReadFile(temp / "a.settings.corrupt"), bytes);
-    EXPECT_EQ(EntriesIn(temp.Path()), 2u);
+    EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 2u);
     EXPECT_FALSE(CopyFileAtomically((temp / "missing").string(), (temp / "copy").string()));
     EXPECT_FALSE(fs::exists(temp / "copy"));
 }
@@ -57,7 +50,7 @@ TEST(AtomicCopy, ACopyCutShortLeavesTheOlderCopy) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(LumoTest::ReadFile(temp / "big.corrupt"), "an older copy");
-    EXPECT_EQ(EntriesIn(temp.Path()), 2u);
+    EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 2u);
 }
 
 }  // namespace

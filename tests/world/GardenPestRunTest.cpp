@@ -21,6 +21,7 @@
 namespace {
 
 using Lumo::LumoVector2;
+using WeatherTest::CountContaining;
 using Lumo::tpest;
 using Lumo::tshape;
 
@@ -201,14 +202,6 @@ std::vector<std::string> RunGarden() {
         log.lines.push_back("screen " + call);
     }
     return log.lines;
-}
-
-int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
-    int count = 0;
-    for (const std::string& line : lines) {
-        count += line.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
 }
 
 TEST(GardenPestRunTest, TwoMinutesOfWeatherPestsAndWateringRunTheSameTwice) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CatalogTestSupport.h"
+#include "TempDir.h"
 #include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -17,11 +18,6 @@
 namespace {
 
 using Lumo::KeyframeAnimation;
-
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/" + name;
-}
 
 // An animation element with one key per track unless given.
 std::string AnimationText(const std::string& pos, const std::string& rot = "0,0",
@@ -75,7 +71,7 @@ public:
 };
 
 TEST(KeyframeAnimationTest, WalksShowsItsCelsInTurnAndJumpsBack) {
-    TiXmlDocument document(FixturePath("keyframes.xml").c_str());
+    TiXmlDocument document(LumoTest::FixturePath("world/keyframes.xml").c_str());
     ASSERT_TRUE(document.LoadFile());
     KeyframeAnimation walk;
     ASSERT_TRUE(walk.LoadFromXml(document.RootElement()->FirstChildElement("animation")))

@@ -27,11 +27,6 @@ using Lumo::tdraw_subst;
 using Lumo::timg;
 using Lumo::TImgMgr;
 
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/" + name;
-}
-
 // A node that counts the animation events its images report.
 class CountingNode : public Lumo::tnode<CountingNode> {
 public:
@@ -103,7 +98,7 @@ protected:
 };
 
 TEST_F(TImgTest, TheFileGivesPivotsAnimationsAndSelectionPictures) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     // The picture that is not loaded is skipped.
     ASSERT_EQ(catalogue.GetNumEntries(), 2);
     const ImageEntry* strips = catalogue.GetEntry(0);
@@ -148,9 +143,9 @@ TEST_F(TImgTest, AtMostThirtyAnimationsAreReadAndBrokenFilesAreReported) {
 
 TEST_F(TImgTest, AMissingFileIsReportedAndKeepsTheEntries) {
     ImageEntry* made = catalogue.Find("IMAGE_STILL");
-    EXPECT_FALSE(catalogue.LoadFrom(FixturePath("no_such_images.xml")));
+    EXPECT_FALSE(catalogue.LoadFrom(LumoTest::FixturePath("world/no_such_images.xml")));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Couldn't open \"" + FixturePath("no_such_images.xml") + "\".");
+    EXPECT_EQ(reports[0], "Couldn't open \"" + LumoTest::FixturePath("world/no_such_images.xml") + "\".");
     EXPECT_EQ(catalogue.GetNumEntries(), 1);
     EXPECT_EQ(catalogue.Find("IMAGE_STILL"), made);
 }
@@ -179,7 +174,7 @@ TEST_F(TImgTest, FindMakesAnEntryOnFirstUse) {
 }
 
 TEST_F(TImgTest, APlayedOnceAnimationHoldsItsLastFrameAndReportsOnce) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     timg* image = ShowStrip(1);
     node.update(0.1f);
     EXPECT_EQ(image->get_frame(), 6);
@@ -192,7 +187,7 @@ TEST_F(TImgTest, APlayedOnceAnimationHoldsItsLastFrameAndReportsOnce) {
 }
 
 TEST_F(TImgTest, ARepeatingAnimationRestartsAtZeroAndReportsEveryPass) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     timg* image = ShowStrip(0);
     node.update(0.12f);
     EXPECT_EQ(image->get_frame(), 2);
@@ -204,7 +199,7 @@ TEST_F(TImgTest, ARepeatingAnimationRestartsAtZeroAndReportsEveryPass) {
 }
 
 TEST_F(TImgTest, AFrameRangeWithoutFramesOrTimeShowsFrameZero) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     timg* image = ShowStrip(2);  // start 3, end 2: no frames
     image->set_anim_time(0.3f);
     EXPECT_EQ(image->get_frame(), 0);
@@ -296,7 +291,7 @@ TEST_F(TImgTest, ATransparentPixelMissesByAlphaAndHitsByRectangle) {
 }
 
 TEST_F(TImgTest, TheSelectionPictureDecidesHitsWhenTheEntryHasOne) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     // The 6 x 6 selection picture, pivot (3, 3), is opaque in its left half.
     uint32_t* pixels = selection.AccessPixels();
     for (int i = 0; i < 36; ++i) {
@@ -445,7 +440,7 @@ TEST_F(TImgTest, AnEchoDrawsATrailAroundThePicture) {
 }
 
 TEST_F(TImgTest, NodeAnimationsWorkOnCatalogueEntries) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     Lumo::TNodeAffMgr animations;
 
     // Colourise writes into the current image.

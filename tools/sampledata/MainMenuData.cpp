@@ -12,7 +12,7 @@ namespace {
 
 // The wheel's slots run down the right side: the chosen button stands in the
 // first, at (578, 101), beside the open window.
-const int kSlots[6][2] = {{578, 101}, {605, 163}, {622, 225}, {628, 287}, {622, 349}, {605, 411}};
+const int kWheelSlots[6][2] = {{578, 101}, {605, 163}, {622, 225}, {628, 287}, {622, 349}, {605, 411}};
 const char* const kWheelKeys[6] = {"IDS_PLAY",   "IDS_HOWTO",   "IDS_OPTIONS",
                                    "IDS_SCORES", "IDS_CREDITS", "IDS_QUIT"};
 
@@ -21,7 +21,7 @@ std::string MainMenuXml() {
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         << "  <spot x=\"398\" y=\"30\"/>\n  <buttons>\n";
     for (int i = 0; i < 6; ++i) {
-        xml << "    <button x=\"" << kSlots[i][0] << "\" y=\"" << kSlots[i][1] << "\" text=\""
+        xml << "    <button x=\"" << kWheelSlots[i][0] << "\" y=\"" << kWheelSlots[i][1] << "\" text=\""
             << kWheelKeys[i] << "\"/>\n";
     }
     xml << "    <button x=\"200\" y=\"128\" text=\"IDS_PLAYER\"/>\n  </buttons>\n"

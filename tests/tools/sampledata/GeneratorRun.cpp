@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/files/UserFolders.h"
+
 namespace SampleTest {
+
+std::string Inputs() {
+    return FENWOLD_SAMPLE_DATA_DIR;
+}
 
 int RunGenerator(const std::string& root, std::string& summary, const std::string& more) {
     const std::string command = std::string("'") + FENWOLD_SAMPLEDATA_TOOL + "' '" +
@@ -19,19 +25,6 @@ int RunGenerator(const std::string& root, std::string& summary, const std::strin
     return pclose(pipe);
 }
 
-LumoTest::TempDir* GeneratedSetTest::sDir = nullptr;
-std::string GeneratedSetTest::sRoot, GeneratedSetTest::sSummary;
-int GeneratedSetTest::sStatus = -1;
-
-void GeneratedSetTest::SetUpTestSuite() {
-    sDir = new LumoTest::TempDir;
-    sRoot = (*sDir / "bin").string();
-    sStatus = RunGenerator(sRoot, sSummary);
-}
-
-void GeneratedSetTest::TearDownTestSuite() {
-    delete sDir;
-    sDir = nullptr;
-}
+const std::string GeneratedSetTest::sRoot = Lumo::Platform::ProgramFolder();
 
 }  // namespace SampleTest
