@@ -279,7 +279,7 @@ void StatisticWindow::Show() {
     // The level's music stopped when it ended; its tune plays until the
     // player goes on, so the page is never silent.
     mShell.PlayMusic(stats.result == LevelStats::kWon ? GameShell::kLevelWonTrack
-                                                       : GameShell::kLevelLostTrack);
+                                                      : GameShell::kLevelLostTrack);
 }
 
 void StatisticWindow::QueueReveal(GUI::Label* label, const std::wstring& text) {

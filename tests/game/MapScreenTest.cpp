@@ -625,14 +625,20 @@ TEST_F(MapScreenTest, TheFinalComicComesOnceAfterTheLastWinAndLeadsToTheMainMenu
     Lumo::Comix* comix = Map().GetComix();
     ASSERT_TRUE(Map().HasChild(comix));
     EXPECT_EQ(comix->GetPage(), Global("comix_final_01").load());
+    // The comic comes with the game-won tune.
+    ASSERT_FALSE(mApp.mMusic.empty());
+    EXPECT_EQ(mApp.mMusic.back(), Lumo::GameShell::kGameWonTrack);
     comix->MouseDown(300, 300, 1);
     EXPECT_TRUE(Map().HasChild(comix));
     comix->ButtonReleased(Lumo::Comix::kEndButton);
     EXPECT_EQ(Map().ChosenLevel(), -1);
     EXPECT_EQ(MapEnds(), 1);
     Detach();
+    mApp.mMusic.clear();
     Attach();
     EXPECT_FALSE(Map().HasChild(comix));
+    EXPECT_EQ(std::count(mApp.mMusic.begin(), mApp.mMusic.end(), Lumo::GameShell::kGameWonTrack),
+              0);
 }
 
 TEST_F(MapScreenTest, WithoutALayoutFileTheMapHasNoButtonsAndNamesTheFile) {

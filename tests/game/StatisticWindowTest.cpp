@@ -173,8 +173,8 @@ TEST_F(StatisticWindowTest, AZeroTotalShowsNoughtDollarsAtOnce) {
 // The level's music has stopped when the window opens; the won or the lost
 // tune starts with it, once, so the page is never silent.
 TEST_F(StatisticWindowTest, TheWindowPlaysTheTuneOfTheResult) {
-    for (const auto& [result, tune] :
-         {std::pair{Lumo::LevelStats::kWon, "music 6"}, std::pair{Lumo::LevelStats::kLost, "music 7"}}) {
+    for (const auto& [result, tune] : {std::pair{Lumo::LevelStats::kWon, "music 6"},
+                                       std::pair{Lumo::LevelStats::kLost, "music 7"}}) {
         Finish(1, result, 500);
         mGame->mLog.clear();
         StatisticWindow* window = Open();
