@@ -123,11 +123,21 @@ std::string HudImageXml(const std::string& name, const PictureRule& rule);
 // holder is an upgrade item named after a bed of the map shop, standing on
 // the garden's ground clear of the devices.
 namespace SampleData {
+// The garden's ground lies above the play screen's bottom bar (its top at
+// y 520, the score bar reaching up to 484): a tree's foot stands on it, and
+// fruit that falls from the tree lands 20 pixels lower, so even a fruit
+// lying stalk up (37 pixels below its stalk) stays in view. The house and
+// the bushes stand on the same ground; the devices and the bed stand in
+// front of it, below the trees' crowns and clear of the bottom bar.
+constexpr float kGardenGround = 420;
 constexpr int kGardenBeds = 4;
 constexpr int kCourtSlot = 7;
 constexpr const char* kBedHolderName = "garden_bed_1";
-constexpr float kBedHolderX = 250;
-constexpr float kBedHolderY = 540;
+// The bed stands in the garden's front between the watering device and the
+// score bar, its foot just above the bottom bar; it is drawn behind the
+// trees, so fruit that falls there lies in front of it.
+constexpr float kBedHolderX = 335;
+constexpr float kBedHolderY = 518;
 // "garden_bed_<bed>", the bed's picture and, with ".lvl", its scene under
 // data/levels.
 std::string BedSceneName(int bed);
