@@ -10,7 +10,8 @@ namespace {
 constexpr int kAnyLevel = -1;
 constexpr int kFromLevel0 = 0;
 
-// The shop hint of the first level is shown by the map screen, not here.
+// The first level's entry is never offered: on that level it only ends the
+// search, so no level hint comes there.
 constexpr int kFirstLevelShopHint = 28;
 
 struct LevelHint {

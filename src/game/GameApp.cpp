@@ -124,8 +124,9 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::UpdateIfAllowed() {
-    ReportLoadingFailure();
-    if (!mActive) {
+    // A failed background group stops the game; the quit request it raised
+    // ends the run from the loop.
+    if (mLoadingFailed || !mActive) {
         return true;
     }
     return LumoAppBase::UpdateIfAllowed();

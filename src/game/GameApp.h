@@ -54,7 +54,8 @@ public:
     // Ignored while the logo or the loading screen shows; otherwise asks
     // "GameQuitMessage" on the play screen and "QuitMessage" elsewhere.
     bool OnCloseRequested() override;
-    // A failed background group ends the run with the fatal box.
+    // A failed background group is reported with the fatal box first, and
+    // the run ends with the fatal error's exit code.
     void Quit() override;
     // The world's random tables come from the run's seed.
     void OnRandomSeedChosen(int seed) override;
@@ -138,8 +139,9 @@ private:
     void LoadMusicTracks();
     // Loads one group of the batch on the loading thread; false on a failure.
     bool LoadGroupInBackground(const std::string& group, ResCatalog::Binder binder);
-    // Shows the fatal box for a failed background group and exits, on the
-    // main thread; nothing when no group failed.
+    // Shows the fatal box for a failed background group once, on the main
+    // thread, and sets the fatal error's exit code; nothing when no group
+    // failed.
     void ReportLoadingFailure();
     bool HasScreenCommand(const char* name, int screen) const;
     void AddScreen(Widget* screen);
@@ -171,6 +173,7 @@ private:
     std::mutex mLoadingFailureLock;
     std::string mLoadingFailure;
     std::atomic<bool> mLoadingFailed{false};
+    bool mLoadingFailureReported = false;
 };
 
 }  // namespace Lumo

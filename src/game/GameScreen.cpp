@@ -419,7 +419,7 @@ void GameScreen::ForgetFallingItem(tfall_itm* item) {
 const ShopItem* GameScreen::FindShopItem(const std::string& name) const {
     for (ShopCatalogue* shop : {ConfigMgr::CurrentMapShop(), ConfigMgr::CurrentGameShop()}) {
         if (shop != nullptr) {
-            if (const ShopItem* item = shop->FindItem(name)) {
+            if (const ShopItem* item = shop->FindItemAnywhere(name)) {
                 return item;
             }
         }

@@ -15,6 +15,7 @@
 #include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
 #include "game/TutorialHandler.h"
+#include "game/TutorialShopHints.h"
 #include "game/WindowManager.h"
 #include "platform/random/CRandom.h"
 #include "render/Image.h"
@@ -26,6 +27,7 @@
 #include "world/ParticleEmitter.h"
 #include "world/ParticleSystem.h"
 #include "world/TLevelMgr.h"
+#include "world/TNodeAffMgr.h"
 #include "world/TParticleSystemMgr.h"
 
 namespace Lumo {
@@ -87,12 +89,14 @@ ButtonLook LookOf(int id) {
 MapScreen::MapScreen(GameApp* app)
     : mApp(app),
       mComix(std::make_unique<Comix>(app, this)),
+      mShopHints(std::make_unique<TutorialShopHints>(*app)),
       mShop(std::make_unique<ShopScreen>(ShopScreen::kMapShop)),
       mLabel(app->GetClock()),
       mTutorial(std::make_unique<TutorialHandler>(*app)),
       mDynamicComix(std::make_unique<DynamicComix>(app, this)) {
     mShop->SetBuyCallback([this](int page, int index) { OnGardenItemBought(page, index); });
     mShop->SetCloseCallback([this] { OnShopClosed(); });
+    mShop->SetHints(mShopHints.get());
 }
 
 MapScreen::~MapScreen() {
@@ -515,6 +519,10 @@ void MapScreen::UpdateSmooth(float fraction) {
         cloud.first += fraction * 0.08;
     }
     mTutorial->Tick(fraction * 0.01f);
+    // The hint notes grow in by node animations.
+    if (TNodeAffMgr* animations = TNodeAffMgr::GetInstance()) {
+        animations->Update(fraction * 0.01f);
+    }
 }
 
 void MapScreen::OfferHint(int id, int x, int y) {

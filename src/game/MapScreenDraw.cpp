@@ -254,7 +254,8 @@ void MapScreen::DrawArrows(Graphics& g) {
         }
         Image* arrow = slot.id == mSelectedSlot ? ResCatalog::arrow_rotate : ResCatalog::arrow_jump;
         if (arrow != nullptr) {
-            g.DrawAnimCel(arrow, slot.x - arrow->GetCelWidth() / 2, slot.y - arrow->GetCelHeight(),
+            // Centred on the picture's width, standing on its cel's height.
+            g.DrawAnimCel(arrow, slot.x - arrow->GetWidth() / 2, slot.y - arrow->GetCelHeight(),
                           mUpdateCount);
         }
     }

@@ -97,7 +97,7 @@ public:
     // shop, 1 game shop); none for any other kind.
     const ShopItem* FindFirstForcedItem(int shopKind) const;
     std::string GetPendingComic() const;
-    // Percentage of chapter 1..4 done.
+    // Percentage of chapter 1..4 done, 0 to 100.
     int GetChapterProgress(int chapter) const;
     // Merges the player into the score table "top.hs".
     void UpdateHighScores();

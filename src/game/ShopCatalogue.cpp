@@ -154,6 +154,15 @@ const ShopItem* ShopCatalogue::FindItem(const std::string& name) const {
     return nullptr;
 }
 
+const ShopItem* ShopCatalogue::FindItemAnywhere(const std::string& name) const {
+    if (const ShopItem* unlocked = FindItem(name)) {
+        return unlocked;
+    }
+    const auto locked = std::find_if(mLocked.begin(), mLocked.end(),
+                                     [&](const ShopItem& item) { return item.name == name; });
+    return locked != mLocked.end() ? &*locked : nullptr;
+}
+
 const ShopItem* ShopCatalogue::GetItem(int pageIndex, int itemIndex) const {
     const int count = GetPageItemCount(pageIndex);
     if (itemIndex < 0 || itemIndex >= count) {

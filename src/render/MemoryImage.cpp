@@ -410,7 +410,24 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool upda
     if (count > 0) {
         std::memcpy(mBits, bits, count * sizeof(uint32_t));
     }
-    mBits[count] = kBitsGuard;
+    FinishNewBits(updateFlags);
+}
+
+void MemoryImage::AdoptBits(std::unique_ptr<uint32_t[]> bits, int width, int height,
+                            bool updateFlags) {
+    if (width < 0 || height < 0 || bits == nullptr) {
+        return;
+    }
+    FreePalette();
+    FreePixels();
+    mBits = bits.release();
+    mWidth = width;
+    mHeight = height;
+    FinishNewBits(updateFlags);
+}
+
+void MemoryImage::FinishNewBits(bool updateFlags) {
+    mBits[PixelCount(mWidth, mHeight)] = kBitsGuard;
     FlagBitsChanged();
     if (updateFlags) {
         UpdateTransparencyFlags();

@@ -21,8 +21,7 @@ int pick_int_index(size_t count) {
     if (count == 0) {
         return -1;
     }
-    const int n = static_cast<int>(count);
-    return std::min(n - 1, RandomTable::NextInt() % n);
+    return RandomTable::Range(0, static_cast<int>(count));
 }
 
 // Index of a random pick by the float table; -1 for an empty list.

@@ -129,14 +129,6 @@ void tpest::show_base_still(float crossFade) {
     get_drawable().set_update_enabled(true);
 }
 
-void tpest::show_base_animated(float crossFade) {
-    if (has_image(kSlotBase)) {
-        get_drawable().set_anim(mKind.images[kSlotBase], 0, crossFade);
-        mImageSlot = kSlotBase;
-    }
-    get_drawable().set_update_enabled(true);
-}
-
 float tpest::time_factor() const {
     return mKind.move_speed > kTiny ? 1.0f / mKind.move_speed : 1.0f;
 }

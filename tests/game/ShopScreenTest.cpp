@@ -170,14 +170,17 @@ TEST_F(ShopScreenTest, BuyingTheSameUpgradeAgainHintsOnceThenBuys) {
         const char* name;
         int purpose;
         bool hintsOn;
+        bool queue;
         bool hintFirst;
     } cases[] = {
-        {"the garden slot of the type", -1, true, true},
-        {"the chosen slot of a bed", 1, true, true},
-        {"hints off", -1, false, false},
+        {"the garden slot of the type", -1, true, true, true},
+        {"the chosen slot of a bed", 1, true, true, true},
+        {"hints off", -1, false, true, false},
+        {"a shop without a hint queue", -1, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        mWithHints = c.queue;
         mConfig->Load();
         Unlock(kMapShopKind, {"bench_1", "bench_2", "garden_bed_1", "garden_bed_2"});
         Profile().mMoney = 1000;
@@ -234,6 +237,7 @@ TEST_F(ShopScreenTest, BookmarkIconsComeFromThePageTypeAndAnUnknownTypeHasNone) 
 }
 
 TEST_F(ShopScreenTest, TheShopQueuesItsPageAndBuyHintsOnce) {
+    mWithHints = true;
     Unlock(kMapShopKind, {"bench_1", "garden_bed_1"});
     Profile().mMoney = 1000;
     ShopScreen& shop = Open(kMapShopKind);

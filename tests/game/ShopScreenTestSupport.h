@@ -155,7 +155,9 @@ protected:
         mShop->Resize(0, 0, 800, 600);
         mShop->SetLayoutFile(layout);
         mShop->SetRequiredPurpose(purpose);
-        mShop->SetHints(&mHints);
+        // The owner gives the shop its hint queue; a shop without one shows
+        // no hints.
+        mShop->SetHints(mWithHints ? &mHints : nullptr);
         mShop->SetCloseCallback([this] { mGame->mLog.push_back("close"); });
         mShop->SetBuyCallback([this](int page, int item) {
             mGame->mLog.push_back("buy " + std::to_string(page) + "," + std::to_string(item));
@@ -179,6 +181,8 @@ protected:
     std::vector<std::atomic<Lumo::Image*>*> mPictureGlobals;
     std::unique_ptr<ShopGame> mGame;
     RecordingHints mHints;
+    // The next shop opened gets mHints as its hint queue.
+    bool mWithHints = false;
     std::unique_ptr<Lumo::ShopScreen> mShop;
 };
 

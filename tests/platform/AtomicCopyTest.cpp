@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/files/AtomicFile.h"
 
@@ -38,17 +39,14 @@ TEST(AtomicCopy, ACopyCutShortLeavesTheOlderCopy) {
     LumoTest::TempDir temp;
     LumoTest::WriteFile(temp / "big", std::string(100000, 'x'));
     LumoTest::WriteFile(temp / "big.corrupt", "an older copy");
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         _exit(CopyFileAtomically((temp / "big").string(), (temp / "big.corrupt").string()) ? 0 : 3);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(LumoTest::ExitCodeOf(child.Wait()), 3);
     EXPECT_EQ(LumoTest::ReadFile(temp / "big.corrupt"), "an older copy");
     EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 2u);
 }

@@ -24,7 +24,7 @@ using SpanKernels = SpanRows::Kernels;
 
 std::vector<const SpanKernels*> FastSpanTables() {
     std::vector<const SpanKernels*> tables;
-    for (const SpanKernels* k : {SpanRows::Sse2(), SpanRows::Avx2()}) {
+    for (const SpanKernels* k : {SpanRows::Sse2(), SpanRows::Avx2(), SpanRows::Avx512()}) {
         if (k != nullptr) {
             tables.push_back(k);
         }

@@ -132,6 +132,8 @@ std::vector<std::string> RunGarden() {
     Lumo::titem_upgrade* device = Lumo::make_upgrade_item(
         Lumo::titem_templ(Lumo::titem_templ::kUpgrade, "watering_device_lvl0"), watering);
     device->set_listener(&log);
+    // Between the trees: the level updates only what stands in view.
+    device->set_position_2d(LumoVector2(410, 520));
     levels.AddRoot(device);
 
     struct Arrival {

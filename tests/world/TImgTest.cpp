@@ -43,7 +43,8 @@ uint32_t CelColour(int cel) {
 
 // The pictures the catalogue finds by name: an 8-cel strip of 4 x 6 cels
 // stacked in rows, 50 ms a frame, whose pixel (0, 0) of every cel is
-// transparent; a still white 10 x 20 picture and its selection picture.
+// transparent; a still white 10 x 20 picture and its selection picture; a
+// still picture of two 5 x 7 cels.
 class TImgTest : public ::testing::Test {
 protected:
     TImgTest()
@@ -76,8 +77,12 @@ protected:
         still.SetSize(10, 20);
         still.FillRect(Lumo::Rect(0, 0, 10, 20), Color(255, 255, 255, 255), 0);
         selection.SetSize(6, 6);
-        images = {
-            {"IMAGE_STRIP", &strip}, {"IMAGE_STILL", &still}, {"IMAGE_SELECTION", &selection}};
+        oddCels.SetSize(5, 14);
+        oddCels.mNumRows = 2;
+        images = {{"IMAGE_STRIP", &strip},
+                  {"IMAGE_STILL", &still},
+                  {"IMAGE_SELECTION", &selection},
+                  {"IMAGE_ODD_CELS", &oddCels}};
         catalogue.SetErrorReport([this](const std::string& text) { reports.push_back(text); });
     }
 
@@ -91,6 +96,7 @@ protected:
     MemoryImage strip;
     MemoryImage still;
     MemoryImage selection;
+    MemoryImage oddCels;  // two cels of 5 x 7
     std::map<std::string, Lumo::Image*> images;
     std::vector<std::string> reports;
     TImgMgr catalogue;
@@ -159,13 +165,17 @@ TEST_F(TImgTest, FindMakesAnEntryOnFirstUse) {
     EXPECT_EQ(strips->animations[0].mode, Lumo::CelAnimation::AnimType_Loop);
     EXPECT_EQ(strips->animations[0].lastFrame, 7);
     EXPECT_FLOAT_EQ(strips->animations[0].duration, 0.4f);
+    // An odd cel size keeps its half: the pivot is the cel's true centre.
+    ImageEntry* odd = catalogue.Find("IMAGE_ODD_CELS");
+    EXPECT_FLOAT_EQ(odd->offsetX, 2.5f);
+    EXPECT_FLOAT_EQ(odd->offsetY, 3.5f);
 
     // A name that is no loaded picture gets one entry without a picture,
     // which is never drawn or hit.
     ImageEntry* missing = catalogue.Find("IMAGE_NOT_LOADED");
     EXPECT_EQ(missing->image, nullptr);
     EXPECT_EQ(catalogue.Find("IMAGE_NOT_LOADED"), missing);
-    EXPECT_EQ(catalogue.GetNumEntries(), 2);
+    EXPECT_EQ(catalogue.GetNumEntries(), 3);
     node.get_drawable().set_anim("IMAGE_NOT_LOADED", -1, 0.0f);
     EXPECT_FALSE(node.get_drawable().get_current()->hit_test(LumoVector2()));
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/crash/FatalFaults.h"
 #include "platform/crash/ModuleMap.h"
@@ -61,15 +62,13 @@ __attribute__((noinline)) void FenwoldTestThrowUncaught() {
 // wait status.
 template <typename Body>
 int RunFaultInChild(Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         InstallFatalFaultHandlers(WriteFaultSummary);
         body();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    return child.Wait();
 }
 
 TEST(FatalFaultsTest, SegmentationFaultInAChildIsReportedWithOurFunctionNames) {
