@@ -246,7 +246,7 @@ void GameApp::PlayMusic(int id) {
     // Drawn on every call, so the generator's sequence does not depend on
     // which tracks were asked for.
     const int drawn = NextRandom();
-    if (id == -1) {
+    if (id == kRandomInGameTrack) {
         id = drawn % 4;
     }
     // An application that was never started up has no music to play.

@@ -65,7 +65,7 @@ public:
     // Fades the current track out and the track id in, looping; -1 picks one
     // of the four in-game tracks at random. Playing the current track again
     // restarts it.
-    void PlayMusic(int id);
+    void PlayMusic(int id) override;
     // Fades the current track out slowly; no track is current afterwards.
     void StopMusic();
     int GetCurrentMusicTrack() const { return mCurrentMusicTrack; }

@@ -190,7 +190,7 @@ void GameScreen::StartLevelInGroup(int index, bool slide) {
         return;
     }
     if (mApp != nullptr) {
-        mApp->PlayMusic(-1);
+        mApp->PlayMusic(GameShell::kRandomInGameTrack);
     }
     if (mTutorial != nullptr) {
         mTutorial->Clear();

@@ -20,8 +20,16 @@ public:
     static constexpr int kMapScreen = 3;
     static constexpr int kPlayScreen = 4;
     static constexpr int kLogoScreen = 5;
-    // The music track of the main menu.
+    // Music tracks by the number the application loads them under: one of
+    // the four in-game tracks (0..3) picked at random, the main menu's, the
+    // map's, the statistic window's after a won or a lost level and the
+    // final comic's.
+    static constexpr int kRandomInGameTrack = -1;
     static constexpr int kMainMenuTrack = 4;
+    static constexpr int kMapTrack = 5;
+    static constexpr int kLevelWonTrack = 6;
+    static constexpr int kLevelLostTrack = 7;
+    static constexpr int kGameWonTrack = 8;
     virtual ~GameShell() = default;
 
     virtual LumoAppBase& GetApp() = 0;
@@ -46,6 +54,8 @@ public:
     // The current level's global id and the target score of the task the
     // profile selects; false when no level is current.
     virtual bool GetCurrentLevelTarget(int& globalId, int& targetScore) = 0;
+    // Fades the current music out and the track (MusicTracks.h) in.
+    virtual void PlayMusic(int track) = 0;
 };
 
 }  // namespace Lumo

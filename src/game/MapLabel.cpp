@@ -39,6 +39,22 @@ void MapLabel::Update(bool hovered, int centreX, int centreY, int textWidth, int
     }
 }
 
+MapLabel::Rect MapLabel::KeptInside(const Rect& rect, int screenWidth, int screenHeight) {
+    Rect inside = rect;
+    inside.x = std::max(0, std::min(rect.x, screenWidth - rect.width));
+    inside.y = std::max(0, std::min(rect.y, screenHeight - rect.height));
+    return inside;
+}
+
+MapLabel::Rect MapLabel::Shown(const Rect& rect, int landBottom, int screenWidth,
+                               int screenHeight) {
+    Rect shown = rect;
+    if (shown.y < 0) {
+        shown.y = landBottom;
+    }
+    return KeptInside(shown, screenWidth, screenHeight);
+}
+
 std::string MapLabel::Text(const TextMgr* texts, int levelIndex, int money) {
     const auto text = [texts](const char* key) {
         const char* found = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;

@@ -36,6 +36,14 @@ public:
 
     bool IsShown() const { return mShown; }
     const Rect& GetRect() const { return mRect; }
+    // The rectangle moved as little as it takes to lie inside a screen of
+    // that size (its left and top edges win when it is larger), so a label
+    // over a land at the edge is never cut off.
+    static Rect KeptInside(const Rect& rect, int screenWidth, int screenHeight);
+    // Where the label is drawn: where it grew, or, when that reaches above
+    // the screen, below the land (whose lower edge is at landBottom) instead
+    // of over the buttons along the top; inside the screen either way.
+    static Rect Shown(const Rect& rect, int landBottom, int screenWidth, int screenHeight);
     int GetTargetWidth() const { return mTargetWidth; }
     // Still growing upward: the border is drawn stretched, without text.
     bool IsRising(int centreY) const { return mRect.y != centreY - kTargetHeight; }

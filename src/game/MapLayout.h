@@ -51,6 +51,13 @@ struct MapLayout {
 
     static constexpr int kButtonCount = 5;
 
+    // The top-left corners of the map's fixed decorations, which the map's
+    // painted scenery must give a place: the rabbit, the fish (in water) and
+    // the train (on its railway, clear of the lands).
+    static constexpr std::pair<int, int> kRabbitAt{170, 550};
+    static constexpr std::pair<int, int> kFishAt{660, 429};
+    static constexpr std::pair<int, int> kTrainAt{605, 46};
+
     int levelLimit = -1;
     std::vector<Button> buttons;  // at most one per id 0..4, in id order
     std::vector<Land> lands;

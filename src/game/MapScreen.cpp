@@ -34,7 +34,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kMapMusicTrack = 5;
 constexpr int kMapCloudCount = 4;
 constexpr int kSparkleBurst = 20;
 constexpr int kBlinkUpdates = 80;
@@ -251,8 +250,8 @@ void MapScreen::OnAttached(WidgetManager* manager) {
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
     }
-    if (mApp->mMusicInterface != nullptr && mApp->GetCurrentMusicTrack() != kMapMusicTrack) {
-        mApp->PlayMusic(kMapMusicTrack);
+    if (mApp->mMusicInterface != nullptr && mApp->GetCurrentMusicTrack() != GameShell::kMapTrack) {
+        mApp->PlayMusic(GameShell::kMapTrack);
     }
     ReadLayout();
     const int won = Won();
@@ -349,6 +348,7 @@ void MapScreen::ShowEntryComics() {
         // shows once, right after the last win.
         if (last != records.end() && last->second.result == LevelStats::kWon) {
             ShowComic(Comix::kFinal);
+            mApp->PlayMusic(GameShell::kGameWonTrack);
             last->second.result = LevelStats::kLost;
         }
     }

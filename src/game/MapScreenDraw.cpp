@@ -14,6 +14,7 @@
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "widgets/WidgetManager.h"
 #include "world/CatalogImage.h"
 #include "world/KeyframeAnimation.h"
 #include "world/ParticleSystem.h"
@@ -22,6 +23,9 @@ namespace Lumo {
 
 namespace {
 
+// The note on the closed map shop's button: its width and its gap above it.
+constexpr int kShopNoteWidth = 300;
+constexpr int kShopNoteGap = 6;
 
 void DrawMapImage(Graphics& g, Image* image, int x, int y) {
     if (image != nullptr) {
@@ -62,7 +66,7 @@ void MapScreen::Draw(Graphics& g) {
     DrawFixedItem(g, -2, nullptr);
     for (const auto& cloud : mClouds) {
         DrawMapImage(g, ResCatalog::cloud_7, static_cast<int>(cloud.first),
-               static_cast<int>(cloud.second));
+                     static_cast<int>(cloud.second));
     }
     DrawBottomBar(g);
     DrawChapterHearts(g);
@@ -75,6 +79,7 @@ void MapScreen::Draw(Graphics& g) {
     }
     DrawArrows(g);
     DrawLabel(g);
+    DrawShopLockNote(g);
     if (HasChild(mDynamicComix.get())) {
         g.SetColor(Color(0, 0, 0, 64));
         g.FillRect(0, 0, mWidth, mHeight);
@@ -127,9 +132,12 @@ void MapScreen::DrawDecorations(Graphics& g) {
         return;
     }
     const int time = mUpdateCount;
-    DrawCel(g, ResCatalog::Map_Screen_rabbit, 170, 550, time);
-    DrawCel(g, ResCatalog::Map_Screen_fish, 660, 429, time);
-    DrawCel(g, ResCatalog::Map_Screen_train, 605, 46, time);
+    for (const auto& [image, at] :
+         {std::pair{ResCatalog::Map_Screen_rabbit.load(), MapLayout::kRabbitAt},
+          std::pair{ResCatalog::Map_Screen_fish.load(), MapLayout::kFishAt},
+          std::pair{ResCatalog::Map_Screen_train.load(), MapLayout::kTrainAt}}) {
+        DrawCel(g, image, at.first, at.second, time);
+    }
     for (auto& animation : mAnimations) {
         animation->Draw(g);
     }
@@ -149,7 +157,8 @@ void MapScreen::DrawBottomBar(Graphics& g) {
     Image* border = ResCatalog::hero_border;
     const int hudTop = mHeight - HeightOf(hud);
     DrawMapImage(g, hud, 0, hudTop);
-    DrawMapImage(g, heroBackground, mWidth - WidthOf(heroBackground), mHeight - HeightOf(heroBackground));
+    DrawMapImage(g, heroBackground, mWidth - WidthOf(heroBackground),
+                 mHeight - HeightOf(heroBackground));
     mHero.Draw(g);
     if (border != nullptr) {
         g.DrawImageMirror(border, mWidth - WidthOf(border), hudTop, true);
@@ -261,12 +270,9 @@ std::wstring MapScreen::LabelText(const MapLayout::Land& land) const {
 
 void MapScreen::UpdateLabel() {
     const bool hovered = mHoveredLand >= 0 && mHoveredLand < static_cast<int>(mLands.size());
-    // Without the focus the label neither appears nor hides; one already up
-    // goes on growing.
-    if (!HasFocus() && !(hovered && mLabel.IsShown())) {
-        return;
-    }
-    if (!hovered) {
+    // A shop, a comic or a window in front of the map holds the focus: the
+    // label would stand over it or peek out beside it, so it goes.
+    if (!hovered || !HasFocus()) {
         mLabel.Hide();
         return;
     }
@@ -287,7 +293,9 @@ void MapScreen::DrawLabel(Graphics& g) {
         return;
     }
     const MapLayout::Land& land = mLands[mHoveredLand];
-    const MapLabel::Rect& r = mLabel.GetRect();
+    const MapLabel::Rect r =
+        MapLabel::Shown(mLabel.GetRect(), land.y + HeightOf(mLandPictures[mHoveredLand].image),
+                        mWidth, mHeight);
     const Rect rect(r.x, r.y, r.width, r.height);
     if (mLabel.IsRising(land.y + HeightOf(mLandPictures[mHoveredLand].image) / 2)) {
         g.DrawImageStretched(border, rect.mX, rect.mY, rect.mWidth, rect.mHeight);
@@ -300,6 +308,41 @@ void MapScreen::DrawLabel(Graphics& g) {
         g.SetColor(kInkColor);
         g.DrawTextWrapped(LabelText(land), Rect(r.x + 15, r.y + 8, r.width - 30, r.height - 20), -1,
                           0);
+    }
+}
+
+// The map shop stays closed until the first level is won, and its button
+// is greyed out meanwhile; pointing at it says why, in a note like a land's
+// label above the button.
+void MapScreen::DrawShopLockNote(Graphics& g) {
+    const MapButton* shop = GetButton(kShopButton);
+    Image* border = ResCatalog::IMAGE_GUI_GBORDER;
+    if (shop == nullptr || !shop->mDisabled || border == nullptr || !HasFocus() ||
+        mWidgetManager == nullptr || !mWidgetManager->mMouseIn) {
+        return;
+    }
+    // A disabled button takes no pointer, so the map sees it only here.
+    const int x = mWidgetManager->mLastMouseX - mX;
+    const int y = mWidgetManager->mLastMouseY - mY;
+    if (x < shop->mX || x >= shop->mX + shop->mWidth || y < shop->mY ||
+        y >= shop->mY + shop->mHeight) {
+        return;
+    }
+    const std::wstring text = mApp->GetText("IDS_MT_SHOP");
+    Font* font = ResCatalog::FONT_HOBOSTD14;
+    int textHeight = 0;
+    if (font != nullptr) {
+        g.SetFont(font);
+        textHeight = Graphics::MeasureWrappedTextHeight(g, text, kShopNoteWidth - 30);
+    }
+    MapLabel::Rect note{0, 0, kShopNoteWidth, textHeight + 20};
+    note.x = shop->mX + shop->mWidth / 2 - note.width / 2;
+    note.y = shop->mY - note.height - kShopNoteGap;
+    note = MapLabel::KeptInside(note, mWidth, mHeight);
+    g.DrawImageBox3x3(border, Rect(note.x, note.y, note.width, note.height));
+    if (font != nullptr) {
+        g.SetColor(kInkColor);
+        g.DrawTextWrapped(text, Rect(note.x + 15, note.y + 10, note.width - 30, textHeight), -1, 0);
     }
 }
 

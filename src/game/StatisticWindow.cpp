@@ -276,6 +276,10 @@ void StatisticWindow::Show() {
     mTotal->SetText(kPending);
     AlignRight(mTotal);
     QueueBrightness(mHost, kDimmed);
+    // The level's music stopped when it ended; its tune plays until the
+    // player goes on, so the page is never silent.
+    mShell.PlayMusic(stats.result == LevelStats::kWon ? GameShell::kLevelWonTrack
+                                                      : GameShell::kLevelLostTrack);
 }
 
 void StatisticWindow::QueueReveal(GUI::Label* label, const std::wstring& text) {

@@ -39,11 +39,12 @@ public:
     static LumoVector2 PlaceNote(const LumoVector2& point, float width, float height,
                                  bool quadrant);
 
-private:
     // The point the hint talks about on the screen, read when the note opens
-    // so that a moving node is met where it is now.
+    // so that a moving node is met where it is now; the note's arrow points
+    // there.
     LumoVector2 ScreenPoint() const;
 
+private:
     GameShell& mShell;
     int mHintId;
     std::wstring mText;

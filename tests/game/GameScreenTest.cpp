@@ -149,7 +149,7 @@ TEST_F(GameScreenTest, SlotsWithoutTheirToolAreHiddenAndAToolTakesItsSlotsPlace)
     Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
     EXPECT_EQ(device->get_str_id(), "watering_device_lvl0");
     EXPECT_EQ(device->get_draw_scale().x, 1.0f);
-    EXPECT_EQ(device->get_world_position_2d().x, 800.0f * kDeviceLevel + 90.0f);
+    EXPECT_EQ(device->get_world_position_2d().x, 800.0f * kDeviceLevel + 215.0f);
 }
 
 TEST_F(GameScreenTest, AutomaticDevicesIgnoreThePointerAndALevelOneDeviceTogglesAllOfItsType) {

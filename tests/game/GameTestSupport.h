@@ -41,6 +41,10 @@ public:
         mBatches.push_back(names);
     }
     void PlaySoundId(int soundId) override { mSounds.push_back(soundId); }
+    void PlayMusic(int track) override {
+        mMusic.push_back(track);
+        GameApp::PlayMusic(track);
+    }
     void ShowFatalError(const std::string& text) override {
         std::lock_guard<std::mutex> lock(mLock);
         mFatalErrors.push_back(text);
@@ -91,6 +95,7 @@ public:
     std::mutex mLock;
     std::vector<std::string> mBatches;
     std::vector<int> mSounds;
+    std::vector<int> mMusic;
     std::vector<std::string> mFatalErrors;
     bool mFatalErrorOnMainThread = false;
     std::thread::id mTestThread = std::this_thread::get_id();

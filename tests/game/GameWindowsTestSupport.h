@@ -99,6 +99,7 @@ public:
         targetScore = mTargetScore;
         return mLevelGlobalId != -2;
     }
+    void PlayMusic(int track) override { mLog.push_back("music " + std::to_string(track)); }
 
     std::vector<std::string> mLog;
     std::map<std::string, std::wstring> mTexts;

@@ -394,6 +394,15 @@ TEST(LevelPagesRunCheckTest, StartPageStatisticAndGameShopAroundTheFirstTwoLevel
     ASSERT_GT(statistic, end) << "the statistic window never opened";
     EXPECT_GT(statistic, Find(log, "text level_complete", end))
         << "the statistic window opened before level_complete showed";
+    // The level's music stops at its end; the won tune starts with the
+    // window and plays until the map's own tune takes over.
+    const int stopped = Find(log, "music -1", closed);
+    EXPECT_GT(stopped, closed) << "the level's music never stopped";
+    EXPECT_LT(stopped, statistic) << "the level's music played on into the statistic window";
+    const int tune = Find(log, "music 6", statistic);
+    EXPECT_GE(tune, statistic) << "the statistic window came without the won tune";
+    EXPECT_GT(Find(log, "music 5", tune), Find(log, "window Statistic closed", statistic))
+        << "the won tune gave way before the window closed";
 
     // The statistic window counts up to the level's total, which the
     // profile keeps.

@@ -71,6 +71,31 @@ TEST(MapLabelTest, GrowsUpwardThenWidensToTheText) {
     EXPECT_EQ(label.GetRect().y, kCentreY - MapLabel::kTargetHeight);
 }
 
+// A label over a land at the screen's edge moves inside; one larger than the
+// screen keeps its left and top edges.
+TEST(MapLabelTest, AKeptLabelLiesInsideTheScreen) {
+    struct Case {
+        MapLabel::Rect rect;
+        int x, y;
+    };
+    for (const Case& c : {Case{{-40, -50, 120, 82}, 0, 0}, Case{{700, 560, 120, 82}, 680, 518},
+                          Case{{300, 200, 120, 82}, 300, 200}, Case{{-5, 10, 900, 700}, 0, 0}}) {
+        const MapLabel::Rect kept = MapLabel::KeptInside(c.rect, 800, 600);
+        EXPECT_EQ(kept.x, c.x) << c.rect.x << "," << c.rect.y;
+        EXPECT_EQ(kept.y, c.y) << c.rect.x << "," << c.rect.y;
+        EXPECT_EQ(kept.width, c.rect.width);
+        EXPECT_EQ(kept.height, c.rect.height);
+    }
+}
+
+// A label that grew above the screen's top is shown below its land instead.
+TEST(MapLabelTest, ALabelAboveTheScreenShowsBelowItsLand) {
+    EXPECT_EQ(MapLabel::Shown({10, -20, 120, 82}, 88, 800, 600).y, 88);
+    EXPECT_EQ(MapLabel::Shown({-30, -20, 120, 82}, 88, 800, 600).x, 0);
+    EXPECT_EQ(MapLabel::Shown({10, 0, 120, 82}, 88, 800, 600).y, 0);
+    EXPECT_EQ(MapLabel::Shown({10, -20, 120, 82}, 560, 800, 600).y, 518);
+}
+
 TEST(MapLabelTest, TextJoinsTextsAndNumbersWithoutFormatting) {
     LumoTest::TempDir dir;
     const std::string path = (dir / "text.xml").string();

@@ -439,6 +439,68 @@ TEST_F(MapScreenTest, TheLabelRisesOnTheLandAndComesBackHalfASecondAfterTheLastO
     EXPECT_TRUE(Map().IsLabelShown());
 }
 
+// The label of a land at the top edge is drawn inside the screen, and it
+// goes as soon as something in front of the map takes the focus.
+TEST_F(MapScreenTest, TheLabelStaysOnTheScreenAndGoesWhenTheShopOpens) {
+    WinFirst(3);
+    Map().SetChosenLevel(2);
+    Attach();
+    PointAt(LandX(0) + 5, LandY(0) + 5);
+    for (int i = 0; i < 100 && Map().GetLabel().GetRect().height < 82; ++i) {
+        Update(1);
+    }
+    ASSERT_TRUE(Map().IsLabelShown());
+    ASSERT_LT(Map().GetLabel().GetRect().y, 0);  // it grew above the screen's top
+    Draw();
+    const std::vector<std::string> border = mLog.Of("IMAGE_GUI_GBORDER");
+    ASSERT_FALSE(border.empty());
+    for (const std::string& line : border) {
+        std::istringstream fields(line.substr(line.find(' ') + 1));
+        int x = -1, y = -1;
+        fields >> x >> y;
+        EXPECT_GE(x, 0) << line;
+        // Below the land, away from the buttons along the top.
+        EXPECT_GE(y, LandY(0) + kLandSize) << line;
+    }
+
+    Map().AddChild(Map().GetShop());
+    mApp.mWidgetManager->SetFocus(Map().GetShop());
+    Update(1);
+    EXPECT_FALSE(Map().IsLabelShown());
+    Draw();
+    EXPECT_TRUE(mLog.Of("IMAGE_GUI_GBORDER").empty());
+}
+
+// The map shop is closed until the first win; pointing at its greyed button
+// shows a note above it, and only then.
+TEST_F(MapScreenTest, PointingAtTheClosedShopShowsWhyAboveItsButton) {
+    Map().SetChosenLevel(0);  // back from a level: no start comic
+    Attach();
+    Lumo::MapButton* shop = Map().GetButton(MapScreen::kShopButton);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->mDisabled);
+    const auto notesWhenPointingAt = [&](int x, int y) {
+        mApp.mWidgetManager->MouseMove(x, y);
+        Draw();
+        int above = 0;
+        for (const std::string& line : mLog.Of("IMAGE_GUI_GBORDER")) {
+            std::istringstream fields(line.substr(line.find(' ') + 1));
+            int px = -1, py = -1;
+            fields >> px >> py;
+            above += py >= 0 && py < shop->mY ? 1 : 0;
+        }
+        return above;
+    };
+    EXPECT_GT(notesWhenPointingAt(shop->mX + 5, shop->mY + 5), 0);
+    EXPECT_EQ(notesWhenPointingAt(shop->mX - 5, shop->mY + 5), 0);
+    Detach();
+
+    WinFirst(1);
+    Attach();
+    ASSERT_FALSE(shop->mDisabled);
+    EXPECT_EQ(notesWhenPointingAt(shop->mX + 5, shop->mY + 5), 0);
+}
+
 TEST_F(MapScreenTest, WonLandsShowTheirTreesSlotsTheirItemsAndTheHeartsTheChapters) {
     WinFirst(14);
     Profile().mLevelRecords[3].trees = {{0, 1}, {3, 0}};
@@ -687,14 +749,20 @@ TEST_F(MapScreenTest, TheFinalComicComesOnceAfterTheLastWinAndLeadsToTheMainMenu
     Lumo::Comix* comix = Map().GetComix();
     ASSERT_TRUE(Map().HasChild(comix));
     EXPECT_EQ(comix->GetPage(), Global("comix_final_01").load());
+    // The comic comes with the game-won tune.
+    ASSERT_FALSE(mApp.mMusic.empty());
+    EXPECT_EQ(mApp.mMusic.back(), Lumo::GameShell::kGameWonTrack);
     comix->MouseDown(300, 300, 1);
     EXPECT_TRUE(Map().HasChild(comix));
     comix->ButtonReleased(Lumo::Comix::kEndButton);
     EXPECT_EQ(Map().ChosenLevel(), -1);
     EXPECT_EQ(MapEnds(), 1);
     Detach();
+    mApp.mMusic.clear();
     Attach();
     EXPECT_FALSE(Map().HasChild(comix));
+    EXPECT_EQ(std::count(mApp.mMusic.begin(), mApp.mMusic.end(), Lumo::GameShell::kGameWonTrack),
+              0);
 }
 
 TEST_F(MapScreenTest, WithoutALayoutFileTheMapHasNoButtonsAndNamesTheFile) {

@@ -160,8 +160,8 @@ private:
         LumoVector2 target;
         bool found = false;
         if (playUpdate >= kDeviceClickUpdate && !mDeviceClicked && device != nullptr) {
-            // The picture stands on its foot: aim at its middle.
-            target = ToScreen(levels, device, LumoVector2(0.0f, -60.0f));
+            // The device's place is its picture's middle.
+            target = ToScreen(levels, device, LumoVector2(0.0f, 0.0f));
             mAimPest = -1;
             found = true;
         }

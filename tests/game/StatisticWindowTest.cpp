@@ -170,6 +170,23 @@ TEST_F(StatisticWindowTest, AZeroTotalShowsNoughtDollarsAtOnce) {
     EXPECT_EQ(Text(window->GetTotalLabel()), L"$0");
 }
 
+// The level's music has stopped when the window opens; the won or the lost
+// tune starts with it, once, so the page is never silent.
+TEST_F(StatisticWindowTest, TheWindowPlaysTheTuneOfTheResult) {
+    for (const auto& [result, tune] : {std::pair{Lumo::LevelStats::kWon, "music 6"},
+                                       std::pair{Lumo::LevelStats::kLost, "music 7"}}) {
+        Finish(1, result, 500);
+        mGame->mLog.clear();
+        StatisticWindow* window = Open();
+        ASSERT_NE(window, nullptr);
+        GrowIn(*window);
+        RunToEnd(*window);
+        EXPECT_EQ(Count(tune), 1u) << result;
+        EXPECT_EQ(Count(result == Lumo::LevelStats::kWon ? "music 7" : "music 6"), 0u) << result;
+        CloseAndForget(window);
+    }
+}
+
 TEST_F(StatisticWindowTest, APressShowsExactlyTheFinalFiguresAndStopsTheTicking) {
     Finish(2, Lumo::LevelStats::kWon, 12345);
     StatisticWindow* reference = Open();

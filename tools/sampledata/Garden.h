@@ -75,7 +75,7 @@ bool MakeGardenBushes(OutputFolder& output, std::string& error);
 
 // The growing trees (GardenTrees.h): four phases, fruit from the third.
 constexpr int kTreePhases = 4;
-constexpr int kFruitingPhase = 1;
+constexpr int kFruitingPhase = 2;
 constexpr int kMaxTreeBranches = 12;
 constexpr int kSpecialFlowerTemplate = 8;
 constexpr int kSpecialFruitTemplate = 9;
@@ -126,14 +126,18 @@ namespace SampleData {
 // The garden's ground lies above the play screen's bottom bar (its top at
 // y 520, the score bar reaching up to 484): a tree's foot stands on it, and
 // fruit that falls from the tree lands 20 pixels lower, so even a fruit
-// lying stalk up (37 pixels below its stalk) stays in view. The house, the
-// bushes, the paths, the devices and the bed stand on the same ground.
+// lying stalk up (37 pixels below its stalk) stays in view. The house and
+// the bushes stand on the same ground; the devices and the bed stand in
+// front of it, below the trees' crowns and clear of the bottom bar.
 constexpr float kGardenGround = 420;
 constexpr int kGardenBeds = 4;
 constexpr int kCourtSlot = 7;
 constexpr const char* kBedHolderName = "garden_bed_1";
-constexpr float kBedHolderX = 250;
-constexpr float kBedHolderY = kGardenGround + 20;
+// The bed stands in the garden's front between the watering device and the
+// score bar, its foot just above the bottom bar; it is drawn behind the
+// trees, so fruit that falls there lies in front of it.
+constexpr float kBedHolderX = 335;
+constexpr float kBedHolderY = 518;
 // "garden_bed_<bed>", the bed's picture and, with ".lvl", its scene under
 // data/levels.
 std::string BedSceneName(int bed);

@@ -1,5 +1,5 @@
 // The keyframe files of the five bushes: flowers that nod and leaves that
-// sway over each bush's picture (160 x 140), in pixels from its top-left
+// sway over each bush's picture (100 x 88), in pixels from its top-left
 // corner and in update ticks of 0.01 s.
 
 #include <string>
@@ -12,6 +12,9 @@ namespace SampleData {
 namespace {
 
 constexpr int kBushCount = 5;
+// The places below were laid out on a bush of 160 x 140; the bushes are five
+// eighths of that size, small enough to stand where two levels' views meet.
+constexpr float kBushScale = 0.625f;
 
 // One moving part: its picture, where it hangs, how far it swings (radians)
 // and in how many ticks, and where in the swing it starts.
@@ -68,13 +71,14 @@ std::vector<BushPart> BushParts(int bush) {
         const float x = 6.0f + 112.0f * t;
         const float y =
             30.0f + 60.0f * (t < 0.5f ? 1.0f - 2.0f * t : 2.0f * t - 1.0f) * 0.6f + (i % 2) * 14.0f;
-        parts.push_back({prefix + c.leafName + "_" + Two(i + 1), x, y, 0.12f + 0.02f * (i % 3),
-                         120 + 20 * (i % 3), 37 * i});
+        parts.push_back({prefix + c.leafName + "_" + Two(i + 1), x * kBushScale, y * kBushScale,
+                         0.12f + 0.02f * (i % 3), 120 + 20 * (i % 3), 37 * i});
     }
     for (int i = 0; i < c.flowers; ++i) {
         const float x = 24.0f + 100.0f * (i + 0.5f) / c.flowers;
         const float y = 14.0f + 18.0f * (i % 2);
-        parts.push_back({prefix + "fl_" + Two(i + 1), x, y, 0.22f, 240 + 40 * (i % 2), 61 * i});
+        parts.push_back({prefix + "fl_" + Two(i + 1), x * kBushScale, y * kBushScale, 0.22f,
+                         240 + 40 * (i % 2), 61 * i});
     }
     return parts;
 }

@@ -1,10 +1,10 @@
 #include "GardenMap.h"
-#include "XmlText.h"
 
 #include <cmath>
 #include <string>
 
 #include "Garden.h"
+#include "XmlText.h"
 
 // properties/map.xml: forty lands along a winding path through four valleys
 // of ten, the bottom bar's buttons, the garden slots and the map's moving
@@ -20,12 +20,19 @@ constexpr int kColumnStep = 70;  // more than a plot's width: plots never overla
 constexpr int kRowStep = 100;    // more than a plot's height plus the path's swing
 constexpr int kSwing = 18;
 
+// A valley's corner, its walking direction, the step between its two rows
+// and how far the path swings them. The upper right valley lies below the
+// railway across the map's top right, so its rows are closer and straight.
 struct Valley {
     int x, y;
     bool leftToRight;
+    int rowStep;
+    int swing;
 };
-constexpr Valley kValleys[4] = {
-    {40, 40, true}, {420, 40, true}, {420, 280, false}, {40, 280, false}};
+constexpr Valley kValleys[4] = {{40, 40, true, kRowStep, kSwing},
+                                {420, 104, true, 54, 0},
+                                {420, 280, false, kRowStep, kSwing},
+                                {40, 280, false, kRowStep, kSwing}};
 
 std::string ButtonsXml() {
     struct Button {
@@ -95,8 +102,8 @@ MapPlace MapLandPlace(int index) {
     const int column = valley.leftToRight ? step : 4 - step;
     // Down then up in turn, so consecutive lands stay close.
     const int row = (inValley % 2) ^ (step % 2);
-    const int swing = static_cast<int>(std::lround(kSwing * std::sin(column * 1.2 + row)));
-    return {valley.x + column * kColumnStep, valley.y + row * kRowStep + swing};
+    const int swing = static_cast<int>(std::lround(valley.swing * std::sin(column * 1.2 + row)));
+    return {valley.x + column * kColumnStep, valley.y + row * valley.rowStep + swing};
 }
 
 MapPlace MapSlotPlace(int id) {

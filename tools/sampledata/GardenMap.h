@@ -16,6 +16,15 @@ struct MapPlace {
     int x, y;
 };
 
+// The map screen draws its fish at (660, 429), 40 x 24, and its train at
+// (605, 46), 128 x 48, wheels on the rails at y 91: the scenery gives the
+// fish a pond and the train a railway across the top right, where no land
+// lies.
+constexpr int kMapFishPondX = 682;
+constexpr int kMapFishPondY = 443;
+constexpr int kMapRailwayY = 92;
+constexpr int kMapRailwayFromX = 540;
+
 // The top-left corner of land index 0..39 (lvl_idx).
 MapPlace MapLandPlace(int index);
 // A garden slot's centre.

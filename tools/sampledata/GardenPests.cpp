@@ -30,21 +30,19 @@ std::string PestImageXml(const std::string& name, const PictureRule& rule) {
         name == "pest_death" || name == "raven_death") {
         return Entry(name, midX, midY, AnimXml(0, kOnce, 0, last));
     }
-    // The devices stand on their foot. A watering device's eight cels run
-    // idle, start, water and stop; a lamp's two are off and on; a
-    // scarecrow's four are idle and scaring.
+    // A device's place is its picture's middle, where a hint about it points.
+    // A watering device's eight cels run idle, start, water and stop; a
+    // lamp's two are off and on; a scarecrow's four are idle and scaring.
     if (StartsWith(name, "watering_device_lvl") && rule.frames == 8) {
-        return Entry(name, midX, static_cast<float>(rule.height),
+        return Entry(name, midX, midY,
                      AnimXml(0, kRepeats, 0, 1) + AnimXml(1, kOnce, 2, 3) +
                          AnimXml(2, kRepeats, 4, 5) + AnimXml(3, kOnce, 6, 7));
     }
     if (StartsWith(name, "heating_lamp_lvl") && rule.frames == 2) {
-        return Entry(name, midX, static_cast<float>(rule.height),
-                     AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1));
+        return Entry(name, midX, midY, AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1));
     }
     if (StartsWith(name, "anti_bird_") && rule.frames == 4) {
-        return Entry(name, midX, static_cast<float>(rule.height),
-                     AnimXml(0, kRepeats, 0, 1) + AnimXml(1, kOnce, 2, 3));
+        return Entry(name, midX, midY, AnimXml(0, kRepeats, 0, 1) + AnimXml(1, kOnce, 2, 3));
     }
     // A glass drop shows its one cel as the animation its fall follows.
     if (name == "rain_glass") {

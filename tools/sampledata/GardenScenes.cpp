@@ -42,14 +42,22 @@ void AddSky(int group, int level, std::vector<SceneItem>& items) {
 }
 
 // A backdrop across the screen down to the garden's ground, with the group's
-// own buildings or town. One backdrop per group: neighbouring levels' slices
-// of this layer overlap, so they show as one landscape.
+// own buildings or town. One backdrop per group, a picture that tiles without
+// a seam: a copy every 800 pixels of its layer, which the camera passes at
+// half speed, so each level's view shows one copy or the halves of two side by
+// side, and the hills run on from level to level. The even levels lay the
+// copies down, the last level the one its right half needs.
 void AddBackdrop(int group, int level, std::vector<SceneItem>& items) {
     static const std::vector<std::string> backdrops = {"zadnik_01", "back_level1_trees_river_1",
                                                        "back_level2_trees_river_2", "zadnik_02",
                                                        "zadnik_03"};
     const std::string& backdrop = backdrops[group];
-    items.push_back({kFarLayer, kImageItem, backdrop, 400, 390});
+    if (level % 2 == 0) {
+        items.push_back({kFarLayer, kImageItem, backdrop, 400, 390});
+    }
+    if (level == kLevelsPerGroup - 1) {
+        items.push_back({kFarLayer, kImageItem, backdrop, 800, 390});
+    }
     const float side = level % 2 == 0 ? 200.0f : 600.0f;
     if (group == 0) {
         items.push_back({kFarLayer, kImageItem, "back_level_1_building_" + Num(1 + level % 5), side,
@@ -61,20 +69,30 @@ void AddBackdrop(int group, int level, std::vector<SceneItem>& items) {
     }
 }
 
-// A house and the group's bushes between the backdrop and the garden.
+// A house between the backdrop and the garden.
 void AddNearRow(int group, int level, std::vector<SceneItem>& items) {
     static const std::vector<std::string> houses = {"dom_01", "dom_02a", "dom_02b", "dom_03a",
                                                     "dom_03b"};
     const bool houseLeft = level % 2 == 0;
     items.push_back({kNearLayer, kImageItem, Pick(houses, group + level),
                      houseLeft ? 200.0f : 600.0f, kGardenGround - 40});
-    const std::string bush = "b" + Num(group + 1) + "_bush_0" + Num(group + 1);
-    items.push_back({kNearLayer, kImageItem, bush, houseLeft ? 600.0f : 220.0f, kGardenGround});
-    items.push_back(
-        {kNearLayer, kImageItem, "fan_bushes_move" + Num(1 + level % 5), 400, kGardenGround - 2});
 }
 
-// The garden's ground: a path of stones, grass, and a fountain or a stream.
+// The group's flowering bush where two levels' views meet, on the garden's
+// ground at the left edge of the level's slice: each view shows the right half
+// of its own bush and the left half of the next level's, clear of the trees,
+// whose blossoms and buds must not be lost in a bush's flowers. The last
+// level has one at its right edge too.
+void AddBushes(int group, int level, std::vector<SceneItem>& items) {
+    const std::string bush = "b" + Num(group + 1) + "_bush_0" + Num(group + 1);
+    items.push_back({kGardenLayer, kImageItem, bush, 0, kGardenGround});
+    if (level == kLevelsPerGroup - 1) {
+        items.push_back({kGardenLayer, kImageItem, bush, kScreenWidth, kGardenGround});
+    }
+}
+
+// The garden's ground: a path of stones, grass, and in the front left, above
+// the level label of the bottom bar, a fountain or a little pond.
 void AddGround(int level, std::vector<SceneItem>& items) {
     static const std::vector<std::string> paths = {"path_04",  "path_05", "path_06",
                                                    "path_06a", "path_07", "path_07a",
@@ -93,10 +111,9 @@ void AddGround(int level, std::vector<SceneItem>& items) {
         "fan_river_1a", "fan_river_1b", "fan_river_1c", "fan_river_1d", "fan_river_1e",
         "fan_river_2a", "fan_river_2b", "fan_river_2c", "fan_river_2d", "fan_river_2e"};
     if (level % 2 == 0) {
-        items.push_back(
-            {kGardenLayer, kImageItem, Pick(fountains, level / 2), 90, kGardenGround + 28});
+        items.push_back({kGardenLayer, kImageItem, Pick(fountains, level / 2), 95, 476});
     } else {
-        items.push_back({kGardenLayer, kImageItem, Pick(streams, level / 2), 100, kGardenGround});
+        items.push_back({kGardenLayer, kImageItem, Pick(streams, level / 2), 95, 444});
     }
 }
 
@@ -134,12 +151,16 @@ void AddFront(int level, std::vector<SceneItem>& items) {
 }
 
 // On every level, the places where the player's watering device, heating
-// lamp and scarecrow stand, on the ground clear of the trees; a place
-// without its bought device stays empty.
+// lamp and scarecrow stand (each device picture's middle), in the garden's
+// front below the trees' crowns (a sapling's reaches down to 25 pixels above
+// the ground): the watering device between the level label and the bed, the
+// lamp and the scarecrow side by side right of the score bar and above the
+// hero's face, each wholly in view. A place without its bought device stays
+// empty.
 void AddDevices(std::vector<SceneItem>& items) {
-    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, kGardenGround + 25});
-    items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, kGardenGround + 25});
-    items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, kGardenGround + 25});
+    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 215, 462});
+    items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 684, 441});
+    items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 760, 444});
 }
 
 // A level's item lies shifted by its layer's share of the camera, which
@@ -163,12 +184,15 @@ std::string GroupSceneXml(int group) {
         AddSky(group, level, items);
         AddBackdrop(group, level, items);
         AddNearRow(group, level, items);
+        AddBushes(group, level, items);
         AddGround(level, items);
         AddAir(group, items);
-        AddTrees(group, level, items);
         AddDevices(items);
         // The holder of the player's garden bed.
         items.push_back({kGardenLayer, kDeviceItem, kBedHolderName, kBedHolderX, kBedHolderY});
+        // The trees after the front's devices and bed: where a crown's fruit
+        // falls onto them, it lies in front.
+        AddTrees(group, level, items);
         AddFront(level, items);
         for (size_t i = 0; i < items.size(); ++i) {
             // Far layers draw first; within a layer, in the order added.

@@ -43,6 +43,7 @@ void WashForRain(Canvas& c);
 void AddInterfaceRecipes(RecipeBook& book);  // buttons, panels, cursors, icons, digits, text
 void AddNatureRecipes(RecipeBook& book);     // fruit, leaves, flowers, tree parts, clouds
 void AddSceneRecipes(RecipeBook& book);      // backgrounds, landscapes, garden items
+void AddDeviceRecipes(RecipeBook& book);     // climate devices and tools
 void AddCreatureRecipes(RecipeBook& book);   // pests, birds, faces
 void AddGaugeRecipes(RecipeBook& book);      // climate gauges, manure glow, falling leaves
 void AddTreeRecipes(RecipeBook& book);       // the growing trees' parts

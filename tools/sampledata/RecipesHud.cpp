@@ -12,7 +12,6 @@ namespace SampleData {
 
 namespace {
 
-
 // Where the hero's porthole sits in the bar (the face is placed by the
 // game at the bar's bottom right corner).
 constexpr float kPortholeX = 772, kPortholeY = 47, kPortholeR = 44;
@@ -238,9 +237,56 @@ void ScoreBarArt(Canvas& c, const RecipeArgs& a) {
            Hex(0xC08A4A));
 }
 
+// The round backdrop behind a portrait on the map and in the play screen:
+// a patch of sky over a meadow framed by a wreath of leaves with a few
+// blossoms, as if the face looked out of a garden arbour.
+void Bower(Canvas& c, const RecipeArgs& a) {
+    const float w = c.Width(), h = c.Height();
+    const float cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 3;
+    c.Shadow(Circle(cx, cy, r), 0, 2, 4, 0.3f);
+    const Shape window = Circle(cx, cy, r * 0.88f);
+    c.Fill(window, [=](float x, float y, float d) {
+        const float hill = cy + r * 0.2f + std::sin(x / w * 6.2831853f) * r * 0.08f;
+        const Rgba sky = Mix(Hex(0x7EC3F0), Hex(0xE4F5FC), (y - cy + r) / (r * 1.3f));
+        const Rgba meadow = Mix(Hex(0x9CD074), Hex(0x4F9A3C), std::min(1.0f, (y - hill) / r));
+        return Shaded(window, y < hill ? sky : meadow, r * 0.25f, 0.1f)(x, y, d);
+    });
+    Dice dice(a.seed);
+    // Two rings of leaves round the rim, turned alternately along it.
+    for (int ring = 0; ring < 2; ++ring) {
+        const int count = ring == 0 ? 34 : 26;
+        for (int i = 0; i < count; ++i) {
+            const float ang = (i + 0.5f * ring) / count * 6.2831853f + dice.Range(-0.06f, 0.06f);
+            const float along =
+                r * (ring == 0 ? dice.Range(0.9f, 0.97f) : dice.Range(0.78f, 0.86f));
+            const Point base{cx + std::cos(ang) * along, cy + std::sin(ang) * along};
+            const float turn = ang + (i % 2 == 0 ? 1.2f : -1.2f) + dice.Range(-0.3f, 0.3f);
+            const float length = r * dice.Range(0.17f, 0.24f);
+            const Point tip{base.x + std::cos(turn) * length, base.y + std::sin(turn) * length};
+            const Rgba green = ShiftHue(Lighten(Hex(0x4E9E35), ring == 0 ? -0.1f : 0.08f),
+                                        dice.Range(-0.03f, 0.04f));
+            DrawLeaf(c, base, tip, length * 0.45f, green, a.seed + 7 * i + ring);
+        }
+    }
+    // Blossoms on the wreath, none at its foot where the portrait's ring sits.
+    const uint32_t petals[3] = {0xFFC7D9, 0xFFF6DC, 0xF7D23E};
+    for (int i = 0; i < 7; ++i) {
+        const float ang = 3.3f + i * 0.52f + dice.Range(-0.1f, 0.1f);
+        const float fx = cx + std::cos(ang) * r * 0.9f, fy = cy + std::sin(ang) * r * 0.9f;
+        const float pr = r * 0.06f;
+        for (int p = 0; p < 5; ++p) {
+            const float pa = p * 1.2566f + i;
+            const Shape petal = Circle(fx + std::cos(pa) * pr, fy + std::sin(pa) * pr, pr * 0.85f);
+            c.Fill(petal, Shaded(petal, Hex(petals[i % 3]), pr, 0.2f));
+        }
+        c.Fill(Circle(fx, fy, pr * 0.6f), Hex(i % 3 == 2 ? 0xE8802A : 0xF6C624));
+    }
+}
+
 }  // namespace
 
 void AddHudRecipes(RecipeBook& book) {
+    book["bower"] = Bower;
     book["hudbar"] = HudBar;
     book["clockglass"] = ClockGlass;
     book["clockface"] = ClockFace;

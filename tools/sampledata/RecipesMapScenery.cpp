@@ -55,8 +55,33 @@ Shape RiverShape() {
     return Curve(points, 9, 12);
 }
 
+// The two ponds below the valleys, and the fish's pond in the lower right
+// valley's meadow.
 Shape PondShapes() {
-    return Union(Ellipse(220, 500, 62, 28), Ellipse(500, 504, 62, 28));
+    return Union(Union(Ellipse(220, 500, 62, 28), Ellipse(500, 504, 62, 28)),
+                 Ellipse(kMapFishPondX, kMapFishPondY, 46, 17));
+}
+
+// The railway across the top right, seen from the side like the train on it:
+// a gravel bed, dark sleepers and a steel rail, from a buffer stop at its
+// left end into the trees at the map's right edge.
+void DrawRailway(Canvas& c, float width) {
+    const float from = kMapRailwayFromX, y = kMapRailwayY;
+    const Shape bed = RoundBox(from - 4, y - 1, width - from + 14, 7, 3);
+    c.Shadow(bed, 0, 1.5f, 2, 0.3f);
+    c.Fill(bed, [=](float x, float yy, float) {
+        return Lighten(Hex(0xB8A88C), 0.2f * (ValueNoise(x / 1.5f, yy / 1.5f, 41) - 0.5f));
+    });
+    for (float x = from; x < width + 10; x += 9) {
+        c.Fill(RoundBox(x, y + 1, 5, 4, 1), Hex(0x6B4A2E));
+    }
+    const Shape rail = RoundBox(from - 2, y - 1, width - from + 12, 2.5f, 1);
+    c.Fill(rail, VerticalGradient(y - 1, y + 1.5f, Hex(0xD8DDE2), Hex(0x6E747A)));
+    // The buffer stop: a red and white beam on two posts.
+    c.Fill(RoundBox(from - 8, y - 9, 3, 10, 1), Hex(0x5A5A5A));
+    const Shape beam = RoundBox(from - 10, y - 10, 8, 4, 1);
+    c.Fill(beam, Shaded(beam, Hex(0xD9534F), 2, 0.3f));
+    c.Fill(RoundBox(from - 7.5f, y - 10, 2, 4, 0.5f), Hex(0xFFFFFF));
 }
 
 Shape PathShape() {
@@ -112,12 +137,13 @@ void MapGround(Canvas& c, const RecipeArgs& a) {
     c.Fill(path, [=](float x, float y, float) {
         return Lighten(Hex(0xE2C48A), 0.12f * (ValueNoise(x / 4, y / 4, seed + 3) - 0.5f));
     });
+    DrawRailway(c, w);
     // Flowers sprinkled where nothing else lies.
     Dice dice(seed + 11);
     const Rgba petals[3] = {Hex(0xFFF2A0), Hex(0xF6A6C8), Hex(0xFFFFFF)};
     for (int i = 0; i < 260; ++i) {
         const float x = dice.Range(0, w), y = dice.Range(0, h);
-        if (water(x, y) < 4 || path(x, y) < 3) {
+        if (water(x, y) < 4 || path(x, y) < 3 || std::fabs(y - kMapRailwayY) < 8) {
             continue;
         }
         c.Fill(Circle(x, y, 1.6f), petals[i % 3]);
@@ -176,6 +202,14 @@ struct FixedPlace {
     int width, height;
 };
 
+// The top-left corner of a 56 x 36 bridge where the path from land `from`
+// to the next one crosses the river: the path runs through the middle
+// between their centres.
+Point BridgeOver(int from) {
+    const MapPlace a = MapLandPlace(from), b = MapLandPlace(from + 1);
+    return {(a.x + b.x + kMapPlotWidth) / 2.0f - 28, (a.y + b.y + kMapPlotHeight) / 2.0f - 18};
+}
+
 void MapFixed(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     std::string lower = a.name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -184,7 +218,7 @@ void MapFixed(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     const FixedPlace places[] = {
         {"house", {{290, 436}}, 130, 100},
         {"home", {{290, 436}}, 130, 100},
-        {"bridge", {{374, 82}, {374, 312}}, 56, 36},
+        {"bridge", {BridgeOver(9), BridgeOver(29)}, 56, 36},
         {"car", {{566, 488}}, 72, 44},
         {"lantern", {{8, 188}, {768, 188}}, 24, 48},
         {"avenue", {{60, 452}, {96, 452}, {600, 440}, {632, 440}}, 30, 40},

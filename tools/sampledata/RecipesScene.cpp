@@ -1,4 +1,4 @@
-// Scenery: skies, landscapes, buildings, water, garden items and devices.
+// Scenery: skies, landscapes, buildings, water and garden items.
 
 #include <algorithm>
 #include <cmath>
@@ -57,15 +57,30 @@ void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village) {
     }
     Dice dice(a.seed);
     const float top = a.Number("horizon", 0.45f);
+    // A tiling picture (tile=1) continues at its left edge where it ends at
+    // its right: whole waves of hills, noise blended across the width, trees
+    // and flowers drawn again a width over where they cross an edge.
+    const bool tile = a.Text("tile", "") == "1";
+    const auto noise = [=](float x, float y, uint32_t seed) {
+        if (!tile) {
+            return Fbm(x / 30, y / 30, seed, 3);
+        }
+        const float t = x / w;
+        return (1 - t) * Fbm(x / 30, y / 30, seed, 3) + t * Fbm((x - w) / 30, y / 30, seed, 3);
+    };
+    const std::vector<float> copies = tile ? std::vector<float>{-w, 0, w} : std::vector<float>{0};
+    // The hills' waves: whole ones exactly across a tiling picture.
+    const float turn = tile ? 6.2831853f : 6.28f;
     for (int layer = 0; layer < 3; ++layer) {
         const float baseY = h * (top + layer * 0.14f);
-        const float amp = h * (0.06f - layer * 0.01f), freq = dice.Range(1.5f, 3.0f),
+        const float drawn = dice.Range(1.5f, 3.0f);
+        const float amp = h * (0.06f - layer * 0.01f), freq = tile ? std::round(drawn) : drawn,
                     phase = dice.Range(0, 6);
         const Rgba green = ShiftHue(Mix(Hex(0x8CC66A), Hex(0x3F8F2E), layer / 2.0f), season);
         c.Fill([=](float x,
-                   float y) { return (baseY + amp * std::sin(x / w * freq * 6.28f + phase)) - y; },
+                   float y) { return (baseY + amp * std::sin(x / w * freq * turn + phase)) - y; },
                [=](float x, float y, float) {
-                   return Lighten(green, (Fbm(x / 30, y / 30, a.seed + layer, 3) - 0.5f) * 0.18f);
+                   return Lighten(green, (noise(x, y, a.seed + layer) - 0.5f) * 0.18f);
                });
         if (layer == 0 && village) {
             for (int v = 0; v < 3; ++v) {
@@ -83,18 +98,24 @@ void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village) {
         // Round trees along the ridge of the middle layer.
         if (layer == 1 && a.Text("trees", "1") == "1") {
             for (int t = 0; t < 6; ++t) {
-                const float tx = dice.Range(0, w),
-                            ty = baseY + amp * std::sin(tx / w * freq * 6.28f + phase);
+                const float treeX = dice.Range(0, w),
+                            ty = baseY + amp * std::sin(treeX / w * freq * turn + phase);
                 const float tr = h * dice.Range(0.035f, 0.06f);
-                c.Fill(RoundBox(tx - tr * 0.12f, ty - tr, tr * 0.24f, tr * 1.2f, 1), Hex(0x6B4423));
-                const Shape crown = Circle(tx, ty - tr * 1.3f, tr);
-                c.Fill(crown,
-                       Shaded(crown, ShiftHue(Hex(0x3F8F2E), season * 1.5f), tr * 0.8f, 0.1f));
+                std::vector<Point> fruit;
                 if (t % 2 == 0) {
                     for (int f = 0; f < 4; ++f) {
-                        c.Fill(Circle(tx + dice.Range(-tr, tr) * 0.7f,
-                                      ty - tr * 1.3f + dice.Range(-tr, tr) * 0.6f, tr * 0.12f),
-                               Hex(0xE8334A));
+                        fruit.push_back({dice.Range(-tr, tr) * 0.7f, dice.Range(-tr, tr) * 0.6f});
+                    }
+                }
+                for (const float copy : copies) {
+                    const float tx = treeX + copy;
+                    c.Fill(RoundBox(tx - tr * 0.12f, ty - tr, tr * 0.24f, tr * 1.2f, 1),
+                           Hex(0x6B4423));
+                    const Shape crown = Circle(tx, ty - tr * 1.3f, tr);
+                    c.Fill(crown,
+                           Shaded(crown, ShiftHue(Hex(0x3F8F2E), season * 1.5f), tr * 0.8f, 0.1f));
+                    for (const Point& f : fruit) {
+                        c.Fill(Circle(tx + f.x, ty - tr * 1.3f + f.y, tr * 0.12f), Hex(0xE8334A));
                     }
                 }
             }
@@ -104,12 +125,25 @@ void LandscapeLayers(Canvas& c, const RecipeArgs& a, bool village) {
     for (int f = 0; f < static_cast<int>(w * h / 4000); ++f) {
         const float fx = dice.Range(0, w), fy = dice.Range(h * 0.8f, h);
         const uint32_t colours[3] = {0xFFF6DC, 0xF6D63A, 0xF28DB2};
-        c.Fill(Circle(fx, fy, std::max(1.0f, h * 0.006f)), Hex(colours[f % 3]));
+        for (const float copy : copies) {
+            c.Fill(Circle(fx + copy, fy, std::max(1.0f, h * 0.006f)), Hex(colours[f % 3]));
+        }
     }
     if (a.Text("river", "") == "1") {
-        const Shape river = Curve(
-            {{-10, h * 0.95f}, {w * 0.3f, h * 0.8f}, {w * 0.6f, h * 0.88f}, {w + 10, h * 0.7f}},
-            h * 0.06f, h * 0.03f);
+        // A tiling river bends the same way every width, so it leaves the
+        // right edge as it enters at the left.
+        const Shape river = tile ? Curve({{-w * 0.7f, h * 0.8f},
+                                          {-w * 0.4f, h * 0.92f},
+                                          {w * 0.3f, h * 0.8f},
+                                          {w * 0.6f, h * 0.92f},
+                                          {w * 1.3f, h * 0.8f},
+                                          {w * 1.6f, h * 0.92f}},
+                                         h * 0.045f, h * 0.045f)
+                                 : Curve({{-10, h * 0.95f},
+                                          {w * 0.3f, h * 0.8f},
+                                          {w * 0.6f, h * 0.88f},
+                                          {w + 10, h * 0.7f}},
+                                         h * 0.06f, h * 0.03f);
         c.Fill(river, [&](float x, float y, float) {
             return Mix(Hex(0x5DB6E8), Hex(0xBFE8FA), ValueNoise(x / 10, y / 3, a.seed) * 0.6f);
         });
@@ -155,17 +189,55 @@ void House(Canvas& c, const RecipeArgs& a) {
     }
 }
 
+// A little garden pond (bank=1): a bank of earth and stones round the water.
+void PondBank(Canvas& c, const Shape& pond, float rx, float ry, float w, float h, uint32_t seed) {
+    c.Shadow(pond, 0, 1, 3, 0.3f);
+    c.Fill(Grow(pond, 3.5f), Hex(0x8A6A44));
+    Dice dice(seed);
+    for (int i = 0; i < 22; ++i) {
+        const float ang = i / 22.0f * 6.2831853f;
+        const Shape stone =
+            Ellipse(w / 2 + std::cos(ang) * (rx + 2), h / 2 + std::sin(ang) * (ry + 2),
+                    dice.Range(3, 5.5f), dice.Range(2.2f, 3.5f));
+        c.Fill(stone, Shaded(stone, Lighten(Hex(0xB8B0A0), dice.Range(-0.15f, 0.1f)), 2, 0.3f));
+    }
+}
+
+// Reeds with a bulrush at either end of a banked pond, in front of the water.
+void PondReeds(Canvas& c, float rx, float w, float h) {
+    for (const float side : {-1.0f, 1.0f}) {
+        const float reedX = w / 2 + side * rx * 0.85f;
+        for (int r = 0; r < 4; ++r) {
+            const float lean = (r - 1.5f) * 2.5f + side * 2;
+            c.Fill(LeafBlade({reedX + (r - 1.5f) * 2.5f, h * 0.62f},
+                             {reedX + lean, h * 0.08f + r * 3}, 3),
+                   ShiftHue(Hex(0x4F8A2E), 0.02f * r));
+        }
+        c.Fill(Capsule({reedX + 1, h * 0.26f}, {reedX + 1, h * 0.1f}, 1.6f, 1.6f), Hex(0x7A4A26));
+    }
+}
+
 void Water(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const float t = a.frame / static_cast<float>(std::max(1, a.frames));
-    const Shape pond = a.Text("pond", "") == "1" ? Ellipse(w / 2, h / 2, w * 0.46f, h * 0.4f)
-                                                 : Shape([](float, float) { return -1e3f; });
+    const bool bank = a.Text("bank", "") == "1";
+    // A banked pond leaves room for its stones inside the picture.
+    const float rx = w * (bank ? 0.41f : 0.46f), ry = h * (bank ? 0.32f : 0.4f);
+    const Shape pond = a.Text("pond", "") == "1" || bank
+                           ? Ellipse(w / 2, h / 2, rx, ry)
+                           : Shape([](float, float) { return -1e3f; });
+    if (bank) {
+        PondBank(c, pond, rx, ry, w, h, a.seed);
+    }
     c.Fill(pond, [&](float x, float y, float) {
         const float wave = std::sin((x / w * 8 + t) * 6.2831853f + y / 6) * 0.5f + 0.5f;
         return WithAlpha(Mix(Hex(0x3E9BD6), Hex(0xA6DDF7),
                              wave * 0.5f + ValueNoise(x / 9, y / 4, a.seed) * 0.3f),
                          a.Number("alpha", 0.92f));
     });
+    if (bank) {
+        PondReeds(c, rx, w, h);
+    }
 }
 
 void Tile(Canvas& c, const RecipeArgs& a) {
@@ -335,71 +407,6 @@ void GardenItem(Canvas& c, const RecipeArgs& given) {
     c.Draw(art, 0, 0);
 }
 
-// Climate devices of the play screen, by kind; the level number adds parts.
-void Device(Canvas& c, const RecipeArgs& a) {
-    const float w = c.Width(), h = c.Height();
-    const int level = a.NameNumber(0);
-    const std::string kind = a.Text("kind", "watering");
-    const bool silhouette = a.NameHas("silh_");
-    Canvas art(c.Width(), c.Height());
-    const auto paint = [&](const Shape& s, Rgba col) { art.Fill(s, Shaded(s, col, 4, 0.35f)); };
-    if (kind == "watering") {
-        paint(RoundBox(w * 0.45f, h * 0.3f, w * 0.1f, h * 0.68f, 2), Hex(0x6F7F8A));
-        paint(Ellipse(w / 2, h * 0.28f, w * (0.18f + 0.05f * level), h * 0.06f), Hex(0x3E9BD6));
-        // A strip of cels runs idle (0-1), start (2-3), water (4-5), stop
-        // (6-7): no spray, a short one, the full fan, a short one again.
-        const int stage = a.frames > 1 ? a.frame / 2 : 2;
-        const int jets = stage == 2 ? 2 : (stage == 0 ? -1 : 1);
-        const float reach = stage == 2 ? 1.0f : 0.55f;
-        const float sway = (a.frame % 2) * 0.03f;
-        for (int i = -jets; i <= jets; ++i)
-            art.Fill(Curve({{w / 2, h * 0.25f},
-                            {w / 2 + (i * 0.12f + sway) * w * reach, h * (0.25f - 0.2f * reach)},
-                            {w / 2 + (i * 0.2f + sway) * w * reach, h * 0.3f}},
-                           1.2f, 0.6f),
-                     Hex(0xA6DDF7, 0.8f));
-    } else if (kind == "lamp") {
-        paint(RoundBox(w * 0.46f, h * 0.35f, w * 0.08f, h * 0.63f, 1), Hex(0x4A4A4A));
-        // Cel 0 of a strip is the lamp off, cel 1 the lamp glowing.
-        if (a.frames == 1 || a.frame == 1)
-            DrawSoftGlow(art, w / 2, h * 0.28f, w * (0.3f + 0.07f * level), Hex(0xFFB347, 0.8f));
-        paint(Polygon({{w * 0.3f, h * 0.3f},
-                       {w * 0.7f, h * 0.3f},
-                       {w * 0.6f, h * 0.12f},
-                       {w * 0.4f, h * 0.12f}}),
-              Hex(0xC0392B));
-    } else if (kind == "bird") {
-        paint(RoundBox(w * 0.47f, h * 0.25f, w * 0.06f, h * 0.73f, 1), Hex(0x7A5230));
-        // Cels 2-3 of a strip scare: the arms fly up and down.
-        const bool scaring = a.frames > 1 && a.frame >= 2;
-        const float lift = scaring ? (a.frame == 2 ? -0.1f : 0.06f) : 0.0f;
-        paint(Capsule({w * 0.5f, h * 0.33f}, {w * 0.2f, h * (0.33f + lift)}, 2, 2), Hex(0x7A5230));
-        paint(Capsule({w * 0.5f, h * 0.33f}, {w * 0.8f, h * (0.33f + lift)}, 2, 2), Hex(0x7A5230));
-        paint(Circle(w / 2, h * 0.18f, w * 0.12f), Hex(0xF2C14E));
-        art.Fill(Circle(w * 0.46f, h * 0.16f, 1.5f), Hex(0x000000));
-        art.Fill(Circle(w * 0.54f, h * 0.16f, 1.5f), Hex(0x000000));
-        if (level > 1)
-            paint(Capsule({w * 0.2f, h * 0.33f}, {w * 0.1f, h * 0.5f}, 3, 1), Hex(0xD94F4F));
-    } else if (kind == "spray") {
-        paint(RoundBox(w * 0.35f, h * 0.35f, w * 0.3f, h * 0.6f, 4),
-              level > 1 ? Hex(0x8E5BB5) : Hex(0x4CA33A));
-        paint(RoundBox(w * 0.42f, h * 0.2f, w * 0.16f, h * 0.17f, 2), Hex(0x6F7F8A));
-        DrawSoftGlow(art, w * 0.7f, h * 0.2f, w * 0.22f, Hex(0xCFF5C0, 0.8f));
-    } else {  // manure
-        paint(RoundBox(w * 0.25f, h * 0.35f, w * 0.5f, h * 0.6f, 6), Hex(0x9C6B3C));
-        paint(Circle(w / 2, h * 0.33f, w * 0.12f), Hex(0x8A5A2E));
-        art.Fill(Ellipse(w / 2, h * 0.65f, w * 0.12f, h * 0.08f),
-                 level > 1 ? Hex(0x4CA33A) : Hex(0x5D3A1A));
-    }
-    if (silhouette) {
-        for (int y = 0; y < art.Height(); ++y)
-            for (int x = 0; x < art.Width(); ++x)
-                c.Blend(x, y, Rgba{0.18f, 0.2f, 0.25f, 1}, art.Get(x, y).a * 0.85f);
-        return;
-    }
-    c.Draw(art, 0, 0);
-}
-
 void Fence(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const float step = a.Number("step", 18);
@@ -435,7 +442,6 @@ void AddSceneRecipes(RecipeBook& book) {
     book["water"] = Water;
     book["tile"] = Tile;
     book["gardenitem"] = GardenItem;
-    book["device"] = Device;
     book["fence"] = Fence;
     book["trellis"] = Trellis;
 }

@@ -125,18 +125,19 @@ void TreeLeaf(Canvas& c, const RecipeArgs& a) {
         }
         return;
     }
-    // Withered: yellow-brown, a little curled (shorter, drooping), with
-    // brown spots and a dry rim.
-    const Rgba dry = Mix(Hex(0xC9A23A), Hex(0x9A6A2E), (a.seed % 7) / 10.0f);
+    // Withered: turned a clear autumn yellow (the hints call it yellow), a
+    // little curled (shorter, drooping), with a few rust spots and a
+    // sun-browned rim, so it stands out among the green leaves.
+    const Rgba dry = Mix(Hex(0xF7D23E), Hex(0xEDB62E), (a.seed % 7) / 10.0f);
     DrawLeaf(c, stalk, {w * 0.9f, h * 0.62f}, h * 0.58f, dry, a.seed);
     const Shape blade = LeafBlade(stalk, {w * 0.9f, h * 0.62f}, h * 0.58f);
     Dice dice(a.seed);
-    for (int i = 0; i < 5; ++i) {
-        const Shape spot = Circle(w * dice.Range(0.3f, 0.8f), h * dice.Range(0.35f, 0.7f),
-                                  h * dice.Range(0.05f, 0.1f));
-        c.Fill(Intersect(blade, spot), WithAlpha(Hex(0x6B4220), 0.75f));
+    for (int i = 0; i < 3; ++i) {
+        const Shape spot = Circle(w * dice.Range(0.35f, 0.8f), h * dice.Range(0.4f, 0.65f),
+                                  h * dice.Range(0.04f, 0.07f));
+        c.Fill(Intersect(blade, spot), WithAlpha(Hex(0xB8642A), 0.7f));
     }
-    c.Fill(Subtract(blade, Grow(blade, -1.2f)), WithAlpha(Hex(0x5C3A1A), 0.7f));
+    c.Fill(Subtract(blade, Grow(blade, -1.2f)), WithAlpha(Hex(0xB07A22), 0.6f));
 }
 
 // Flower cels: 0 closed bud, 1 opening, 2 open, 3 petals falling, 4 the calyx

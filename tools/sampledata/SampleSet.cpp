@@ -64,6 +64,7 @@ SampleSet::SampleSet(std::string inputFolder, std::string outputFolder)
     AddInterfaceRecipes(mRecipes);
     AddNatureRecipes(mRecipes);
     AddSceneRecipes(mRecipes);
+    AddDeviceRecipes(mRecipes);
     AddCreatureRecipes(mRecipes);
     AddGaugeRecipes(mRecipes);
     AddTreeRecipes(mRecipes);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../assets/TestResourceHost.h"
+#include "BoundSampleSet.h"
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
 #include "ManifestWriter.h"
@@ -354,47 +355,6 @@ NamedEntries CountNamedEntries(const TiXmlElement& level) {
     return counts;
 }
 
-// The generated set's groups loaded and bound as the game does it, from the
-// folder the generator wrote (the working directory meanwhile); unbound and
-// left again at the end.
-class BoundSampleSet {
-public:
-    explicit BoundSampleSet(const std::string& root) : mPrevious(fs::current_path()) {
-        fs::current_path(root);
-        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
-        if (!mResources->ParseResourcesFile("properties\\resources.xml")) {
-            mError = mResources->GetErrorText();
-            return;
-        }
-        for (const Lumo::ResCatalog::GroupBinding& binding : Lumo::ResCatalog::kGroupBindings) {
-            if (!mResources->LoadResources(binding.group) ||
-                !Lumo::ResCatalog::FindBinder(binding.group)(mResources.get())) {
-                mError = std::string(binding.group) + ": " + mResources->GetErrorText();
-                return;
-            }
-        }
-    }
-    ~BoundSampleSet() {
-        for (const Lumo::ResCatalog::GroupBinding& binding : Lumo::ResCatalog::kGroupBindings) {
-            Lumo::ResCatalog::DeleteGroupResources(mResources.get(), binding.group);
-        }
-        mResources.reset();
-        fs::current_path(mPrevious);
-    }
-    BoundSampleSet(const BoundSampleSet&) = delete;
-    BoundSampleSet& operator=(const BoundSampleSet&) = delete;
-
-    // Empty when every group loaded and bound.
-    const std::string& Error() const { return mError; }
-    Lumo::ResourceManager* Resources() const { return mResources.get(); }
-
-private:
-    fs::path mPrevious;
-    LumoTest::TestResourceHost mHost;
-    std::unique_ptr<Lumo::ResourceManager> mResources;
-    std::string mError;
-};
-
 // The sample set the build generated.
 class GardenSampleTest : public SampleTest::GeneratedSetTest {
 protected:
@@ -642,7 +602,7 @@ TEST_F(GardenSampleTest, EveryCatalogueEntryFindsItsLoadedPicture) {
          image != nullptr; image = image->NextSiblingElement("Image")) {
         listed.push_back(image->Attribute("image_id"));
     }
-    BoundSampleSet set(sRoot);
+    SampleTest::BoundSampleSet set(sRoot);
     ASSERT_EQ(set.Error(), "");
     Lumo::TImgMgr catalogue(set.Resources());
     ASSERT_TRUE(catalogue.Load());
@@ -676,7 +636,7 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
         particles.CreateSystem(name.c_str());
         return effectsAsked.size() == 1;
     };
-    BoundSampleSet set(sRoot);
+    SampleTest::BoundSampleSet set(sRoot);
     ASSERT_EQ(set.Error(), "");
     Lumo::TImgMgr catalogue(set.Resources());
     ASSERT_TRUE(catalogue.Load());
@@ -793,7 +753,7 @@ TEST_F(GardenSampleTest, EveryBushMovesItsOwnFlowersAndLeaves) {
 // Each bed the player can own has its scene: its own picture with parts that
 // are catalogue pictures too.
 TEST_F(GardenSampleTest, EachGardenBedHasItsSceneOfCataloguePictures) {
-    BoundSampleSet set(sRoot);
+    SampleTest::BoundSampleSet set(sRoot);
     ASSERT_EQ(set.Error(), "");
     Lumo::TImgMgr catalogue(set.Resources());
     ASSERT_TRUE(catalogue.Load());
