@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -104,7 +103,7 @@ public:
     std::wstring GetText(const std::string& key) override;
     void ShowOptions(const Rect& rect, int mode) override;
     void CloseOptions() override;
-    void SetOptionsClosedCallback(std::function<void()> callback) override;
+    OptionsClosedEvent& GetOptionsClosedEvent() override { return mOptionsClosed; }
     void RequestClose() override;
     Widget* GetPlayScreen() override;
     bool GetShowHints() override;
@@ -167,7 +166,7 @@ private:
     std::unique_ptr<MapScreen> mMapScreen;
     std::unique_ptr<LogoScreen> mLogoScreen;
     std::unique_ptr<Options> mOptions;
-    std::function<void()> mOptionsClosedCallback;
+    OptionsClosedEvent mOptionsClosed;
     AbstractCmdQueue mCommandQueue;
 
     // The batch the loading thread works on: written before it starts.

@@ -369,9 +369,7 @@ bool ShopScreen::StandsAlready(const ShopItem& item) const {
 void ShopScreen::ButtonReleased(int id) {
     PlaySound(ResCatalog::SOUND_button_press, 1.0);
     if (id == kCloseButtonId) {
-        if (mCloseCallback) {
-            mCloseCallback();
-        }
+        Closed.Raise(this, Ext::EventParams{});
         return;
     }
     const ShopItem* item = GetSelectedShopItem();
@@ -384,18 +382,14 @@ void ShopScreen::ButtonReleased(int id) {
         QueueHint(kHintSameUpgrade, 0.0f, slot.imageX, slot.imageY);
         return;
     }
-    if (mBuyCallback) {
-        mBuyCallback(mCurrentPage, mSelectedItem);
-    }
+    Bought.Raise(this, Purchase{mCurrentPage, mSelectedItem});
 }
 
 void ShopScreen::Update() {
     Widget::Update();
     if (mClosePending) {
         mClosePending = false;
-        if (mCloseCallback) {
-            mCloseCallback();
-        }
+        Closed.Raise(this, Ext::EventParams{});
         return;
     }
     mFadeAlpha = std::min(mFadeAlpha + kFadeStep, kOpaque);

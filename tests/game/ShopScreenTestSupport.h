@@ -156,10 +156,15 @@ protected:
         mShop->SetLayoutFile(layout);
         mShop->SetRequiredPurpose(purpose);
         mShop->SetHints(&mHints);
-        mShop->SetCloseCallback([this] { mGame->mLog.push_back("close"); });
-        mShop->SetBuyCallback([this](int page, int item) {
-            mGame->mLog.push_back("buy " + std::to_string(page) + "," + std::to_string(item));
-        });
+        mShop->Closed.Connect(
+            [this](Lumo::ShopScreen*, Lumo::Ext::EventParams&) { mGame->mLog.push_back("close"); },
+            &mOwner);
+        mShop->Bought.Connect(
+            [this](Lumo::ShopScreen*, Lumo::ShopScreen::Purchase& bought) {
+                mGame->mLog.push_back("buy " + std::to_string(bought.pageIndex) + "," +
+                                      std::to_string(bought.itemIndex));
+            },
+            &mOwner);
         mGame->mWidgetManager->AddChild(mShop.get());
         return *mShop;
     }
@@ -179,6 +184,8 @@ protected:
     std::vector<std::atomic<Lumo::Image*>*> mPictureGlobals;
     std::unique_ptr<ShopGame> mGame;
     RecordingHints mHints;
+    // The owner that listens to the shop's events.
+    Lumo::Ext::EventListener mOwner;
     std::unique_ptr<Lumo::ShopScreen> mShop;
 };
 
