@@ -105,6 +105,9 @@ protected:
         ProfileFixture::SetUp();
         LumoTest::WriteFile(mHome / "all.xml", kShopXml);
         mConfig->Load();
+        // As in a new player's garden: the free bed in slot 7, a free slot a
+        // map-shop item can take.
+        Profile().mGarden[7] = Lumo::PlayerProfile::FreeGardenBed();
         mGame = std::make_unique<ShopGame>();
         Picture(Lumo::ResCatalog::bm_bookmark, "bm_bookmark", 40, 40);
         Picture(Lumo::ResCatalog::bm_bookmark_glow, "bm_bookmark_glow", 40, 40);
