@@ -2,6 +2,9 @@
 # Installs what is missing, builds everything and runs every test headless.
 # FENWOLD_SANITIZE=1 builds and tests with AddressSanitizer + UndefinedBehaviorSanitizer
 # in build-sanitize/ instead of build/.
+#
+# Every step that waits on a program has a time bound, so a hang fails that step
+# by name instead of the whole run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -20,6 +23,16 @@ if [ "${FENWOLD_SANITIZE:-0}" = "1" ]; then
 fi
 fenwold_build "$build_dir" "${cmake_args[@]}"
 
+# The data-file layer and the sound manager are used by the main and the loading
+# thread at once (and the mixer by the audio device's thread): their tests also run
+# under ThreadSanitizer, and so do the game's loading thread and screen flow. This
+# tree builds only those tests, and checks its catalog against the manifest the
+# main build generated instead of generating the sample data again.
+fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF \
+  -DFENWOLD_CATALOG_MANIFEST="$PWD/$build_dir/bin/properties/resources.xml" \
+  --target test_data --target test_assets --target test_game
+FENWOLD_CATALOG_MANIFEST="$PWD/$build_dir/bin/properties/resources.xml" scripts/fuzz.sh build
+
 # Tests never see the real home folder or a real display and sound device.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -28,14 +41,22 @@ chmod 700 "$scratch/runtime"
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
        XDG_RUNTIME_DIR="$scratch/runtime" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# The data-file layer and the sound manager are used by the main and the loading
-# thread at once (and the mixer by the audio device's thread): their tests also run
-# under ThreadSanitizer, and so do the game's loading thread and screen flow.
-fenwold_build build-tsan -DFENWOLD_TSAN=ON -DFENWOLD_BUILD_BENCH=OFF --target test_data --target test_assets \
-  --target test_game
-build-tsan/bin/test_data --gtest_brief=1
-build-tsan/bin/test_assets --gtest_brief=1
-build-tsan/bin/test_game --gtest_filter='LoadingFailure*:ScreenFlow*' --gtest_brief=1
+# bounded SECONDS NAME COMMAND...: runs the command, and fails naming it when it
+# has not ended within the bound.
+bounded() {
+  local seconds=$1 name=$2
+  shift 2
+  local status=0
+  timeout --kill-after=10 "$seconds" "$@" || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "$name did not end within $seconds s"
+  fi
+  return "$status"
+}
+
+bounded 600 "ThreadSanitizer test_data" build-tsan/bin/test_data --gtest_brief=1
+bounded 600 "ThreadSanitizer test_assets" build-tsan/bin/test_assets --gtest_brief=1
+bounded 600 "ThreadSanitizer test_game" build-tsan/bin/test_game --gtest_brief=1
 
 # A few tests open real X11 windows under a virtual X server: the window itself, the
 # screen-saver settings, the golden scene on both rendering roads through the X
@@ -43,20 +64,22 @@ build-tsan/bin/test_game --gtest_filter='LoadingFailure*:ScreenFlow*' --gtest_br
 # game's main menu, map and play screen as the X server shows them. The
 # server must not reset when a test closes its last window, or the next test's
 # window can find no server to connect to.
-export FENWOLD_TEST_X11=1
-ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  "$build_dir/bin/test_platform" --gtest_filter='XvfbWindowTest.*:XvfbScreenSaverTest.*' --gtest_brief=1
-ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' --gtest_brief=1
-ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  "$build_dir/bin/test_app" --gtest_filter='CrashReporter*' --gtest_brief=1
-ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' --gtest_brief=1
-unset FENWOLD_TEST_X11
+in_x_server() {
+  local name=$1
+  shift
+  ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 FENWOLD_TEST_X11=1 \
+    bounded 600 "$name under Xvfb" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+}
+in_x_server test_platform "$build_dir/bin/test_platform" \
+  --gtest_filter='XvfbWindowTest.*:XvfbScreenSaverTest.*' --gtest_brief=1
+in_x_server test_render "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' \
+  --gtest_brief=1
+in_x_server test_app "$build_dir/bin/test_app" --gtest_filter='CrashReporter*' --gtest_brief=1
+in_x_server test_game "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' \
+  --gtest_brief=1
 
-if [ -x scripts/fuzz.sh ]; then
-  scripts/fuzz.sh
-fi
+scripts/fuzz.sh run
 
-# Last, so that its summary closes the output.
-(cd "$build_dir" && ctest --output-on-failure -j "$(fenwold_jobs)")
+# Last, so that its summary closes the output. A test without a bound of its
+# own (tests/LongTests.cmake) fails when it runs past 300 s.
+(cd "$build_dir" && ctest --output-on-failure --timeout 300 -j "$(fenwold_jobs)")

@@ -1,3 +1,16 @@
+# Unity builds (CMAKE_UNITY_BUILD, on in run.sh and test.sh) compile a folder's files
+# in batches as one unit. A kernel file built for one instruction set (a name ending
+# in Sse2, Avx2, Avx512 or Scalar) includes the same lane templates as its siblings
+# and may switch the target instruction set for the rest of its unit, so each is
+# compiled alone.
+function(lumo_keep_kernels_apart)
+  foreach(source ${ARGN})
+    if(source MATCHES "(Sse2|Avx2|Avx512|Scalar)\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per source folder: every .cpp below the folder belongs to it.
 # Headers are included by their path below src/ ("render/Color.h").
 # Folders are added bottom first (src/CMakeLists.txt); each library links the
@@ -11,6 +24,7 @@ function(lumo_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  lumo_keep_kernels_apart(${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   get_property(below GLOBAL PROPERTY LUMO_TOP_LIBRARY)
   target_link_libraries(${name} PUBLIC Threads::Threads ${below} ${ARG_LINKS})

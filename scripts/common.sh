@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 FENWOLD_PACKAGES=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libvorbisidec-dev libvorbis-dev libmpg123-dev libopenmpt-dev
   libtinyxml-dev libboost-dev
@@ -10,7 +10,9 @@ FENWOLD_PACKAGES=(
   libunwind-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  # The X core fonts let SDL's X11 message box open, as on a player's desktop;
+  # xdotool and xwd play and look at the real-window tests.
+  xvfb xauth xfonts-base x11-apps xdotool
   libxss-dev x11-xserver-utils
 )
 
@@ -34,7 +36,18 @@ fenwold_jobs() {
   nproc 2>/dev/null || echo 2
 }
 
+# The compiler cache stays where it is when a script points HOME elsewhere
+# (test.sh does, for the tests), so every build of a run fills and reads one cache.
+fenwold_pin_compiler_cache() {
+  if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
+    CCACHE_DIR=$(ccache --get-config cache_dir)
+    export CCACHE_DIR
+  fi
+}
+
 # fenwold_build BUILD_DIR [cmake -D arguments...] [--target NAME...]
+# A new build folder uses Ninja; each folder's sources compile as unity batches
+# of up to 16 files.
 fenwold_build() {
   local dir="$1"
   shift
@@ -48,6 +61,9 @@ fenwold_build() {
       shift
     fi
   done
-  cmake -S . -B "$dir" "${configure[@]}" >/dev/null
+  [ -f "$dir/CMakeCache.txt" ] || configure+=(-G Ninja)
+  fenwold_pin_compiler_cache
+  cmake -S . -B "$dir" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+    "${configure[@]}" >/dev/null
   cmake --build "$dir" -j "$(fenwold_jobs)" "${build[@]}"
 }

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     app->StartUp();
     app->Run();
     app->SetWindowSystem(nullptr);
+    const int exitCode = app->GetExitCode();
     delete app;
-    return 0;
+    return exitCode;
 }

@@ -52,16 +52,18 @@ void BM_LumoBlit(benchmark::State& state) {
     ReportPixels(state, int64_t{width} * height);
 }
 
-// The blit row tables one by one: 0 scalar, 1 SSE2, 2 AVX2 (skipped where the
-// processor or the build lacks one). Arguments: width, height, mode, table.
+// The blit row tables one by one: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512 (skipped
+// where the processor or the build lacks one). Arguments: width, height, mode, table.
 const Lumo::BlitRows::Kernels* TableByNumber(int64_t number) {
     switch (number) {
         case 0:
             return &Lumo::BlitRows::Scalar();
         case 1:
             return Lumo::BlitRows::Sse2();
-        default:
+        case 2:
             return Lumo::BlitRows::Avx2();
+        default:
+            return Lumo::BlitRows::Avx512();
     }
 }
 
@@ -146,7 +148,7 @@ void BM_LumoStretch(benchmark::State& state) {
     ReportPixels(state, 384 * 384);
 }
 
-// The transformed drawing's row tables one by one (0 scalar, 1 SSE2, 2 AVX2;
+// The transformed drawing's row tables one by one (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512;
 // skipped where the processor or the build lacks one) on the cases above:
 // 0 rotated, 1 matrix nearest, 2 matrix bilinear, 3 smooth stretch.
 const Lumo::SpanRows::Kernels* SpanTableByNumber(int64_t number) {
@@ -155,8 +157,10 @@ const Lumo::SpanRows::Kernels* SpanTableByNumber(int64_t number) {
             return &Lumo::SpanRows::Scalar();
         case 1:
             return Lumo::SpanRows::Sse2();
-        default:
+        case 2:
             return Lumo::SpanRows::Avx2();
+        default:
+            return Lumo::SpanRows::Avx512();
     }
 }
 
@@ -338,8 +342,8 @@ void BlitSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_LumoBlit)->Apply(BlitSizes);
-BENCHMARK(BM_LumoBlitTable)->ArgsProduct({{256}, {256}, {0, 1}, {0, 1, 2}});
-BENCHMARK(BM_LumoBlitTinted)->DenseRange(0, 2);
+BENCHMARK(BM_LumoBlitTable)->ArgsProduct({{256}, {256}, {0, 1}, {0, 1, 2, 3}});
+BENCHMARK(BM_LumoBlitTinted)->DenseRange(0, 3);
 BENCHMARK(BM_PixmanComposite)->Apply(BlitSizes);
 BENCHMARK(BM_SdlBlit)->Apply(BlitSizes);
 BENCHMARK(BM_LumoRotated);
@@ -347,7 +351,7 @@ BENCHMARK(BM_PixmanTransformed)->Args({1, 100})->Args({0, 150})->Args({1, 150});
 BENCHMARK(BM_LumoMatrix)->Arg(0)->Arg(1);
 BENCHMARK(BM_LumoStretch)->Arg(1)->Arg(0);
 BENCHMARK(BM_SdlScaled);
-BENCHMARK(BM_LumoSpanTable)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
+BENCHMARK(BM_LumoSpanTable)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}});
 BENCHMARK(BM_LumoSpriteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

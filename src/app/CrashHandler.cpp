@@ -28,6 +28,7 @@ std::string CrashHandler::sErrorText;
 std::string CrashHandler::sUserText;
 std::string CrashHandler::sAttachmentPath;
 bool CrashHandler::sHasAttachment = false;
+std::string CrashHandler::sReportPath;
 
 namespace {
 
@@ -334,6 +335,9 @@ void CrashHandler::UnhandledExceptionFilter(const Platform::FaultRecord& fault) 
         }
     }
     const bool reportWritten = WriteCrashFile(report);
+    std::error_code pathError;
+    const std::filesystem::path reportPath = std::filesystem::absolute(kCrashFileName, pathError);
+    sReportPath = pathError ? std::string(kCrashFileName) : reportPath.string();
 
     sHasAttachment = false;
     if (app != nullptr) {
@@ -349,7 +353,8 @@ void CrashHandler::UnhandledExceptionFilter(const Platform::FaultRecord& fault) 
         }
     }
     // The windows are drawn by a reporter process of their own once the
-    // report is safely on disk; this process may be unable to draw.
+    // report is safely on disk; this process may be unable to draw. The
+    // system box shows the report only when no reporter could show it.
     const std::string title = ErrorTitleFor(fault);
     if (!(reportWritten && LaunchCrashReporter(kCrashFileName, title))) {
         ShowCrashWindow(report, title);

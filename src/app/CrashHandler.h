@@ -67,6 +67,8 @@ public:
     static std::string sUserText;
     static std::string sAttachmentPath;
     static bool sHasAttachment;
+    // Where the report file lies, for a window that shows only part of it.
+    static std::string sReportPath;
 };
 
 // The file at the crash report's attachment path, read whole through the pak

@@ -11,7 +11,6 @@
 #include "app/CrashReporterApp.h"
 #include "app/CrashWindows.h"
 #include "app/ReportHost.h"
-#include "platform/crash/ReporterLaunch.h"
 
 namespace Lumo {
 
@@ -95,6 +94,7 @@ int RunCrashReporter(int argc, const char* const* argv) {
     SetReportHost(parsed.reportHost);
     CrashHandler::sAttachmentPath = parsed.attachmentPath;
     CrashHandler::sHasAttachment = !parsed.attachmentPath.empty();
+    CrashHandler::sReportPath = parsed.reportPath;
 
     if (!Platform::DesktopDisplayAvailable()) {
         RunCrashWindows(DesktopCrashWindowPresenter(), report, parsed.title);
@@ -125,7 +125,19 @@ bool LaunchCrashReporter(const std::string& reportPath, const std::string& title
         app != nullptr ? app->mProductVersion : std::string(),
         CrashHandler::sHasAttachment ? AbsolutePath(CrashHandler::sAttachmentPath) : std::string(),
     };
-    return Platform::RunOwnProgramAndWait(arguments) == 0;
+    return ReporterTookOver(Platform::RunOwnProgramAndWait(arguments));
+}
+
+bool ReporterTookOver(const Platform::ProgramRun& run) {
+    switch (run.end) {
+        case Platform::ProgramRun::End::NotStarted:
+            return false;
+        case Platform::ProgramRun::End::Exited:
+            return run.code != kCrashReporterNoWindowExitCode;
+        case Platform::ProgramRun::End::Signalled:
+            return true;
+    }
+    return true;
 }
 
 }  // namespace Lumo

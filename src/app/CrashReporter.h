@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/crash/ReporterLaunch.h"
+
 namespace Lumo {
 
 // The crash reporter: after a crash the program runs itself again with this
@@ -37,10 +39,20 @@ struct CrashReporterArguments {
 bool ParseCrashReporterArguments(const std::vector<std::string>& arguments,
                                  CrashReporterArguments& parsed, std::string& error);
 
+// The reporter's exit code when it could not open its window; the crashed
+// process then shows the report in a system box itself.
+constexpr int kCrashReporterNoWindowExitCode = 3;
+
+// Whether a reporter run took the crash handling over: it started and did
+// not say that it could not open its window. A reporter the player closed,
+// or one a signal ended, ends the crash handling as well: a second window
+// after it would wait for a player who has already answered.
+bool ReporterTookOver(const Platform::ProgramRun& run);
+
 // In the crashed process, once "crash.txt" is written: runs the reporter on
 // it and waits for it. False when no desktop can show it, the reporter could
-// not run, or this process is itself the reporter; the caller then reports
-// in text.
+// not be started or could not open its window, or this process is itself the
+// reporter; the caller then shows the report itself.
 bool LaunchCrashReporter(const std::string& reportPath, const std::string& title);
 
 }  // namespace Lumo

@@ -1,11 +1,16 @@
 #include "app/CrashReporterApp.h"
 
+#include <cstdio>
+
 #include "app/AppClock.h"
+#include "app/CrashReportDialog.h"
+#include "app/CrashReporter.h"
+#include "app/CrashTextField.h"
 #include "core/TextUtils.h"
 #include "platform/window/Window.h"
+#include "render/SysFont.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
-#include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
@@ -13,27 +18,9 @@ namespace Lumo {
 namespace {
 
 constexpr int kDialogId = 1;
-// Lines of the report the crash window has room for; "crash.txt" holds all.
-constexpr int kReportLinesShown = 9;
 constexpr int kMaxUserTextChars = 8191;
 // Steps allowed for a new window's first frame before the player is asked.
 constexpr int kStepsToFirstDraw = 200;
-
-// The report's first lines, with its CR LF line ends as the dialog's own.
-std::string FirstLines(const std::string& report, int count) {
-    std::string shown;
-    int lines = 0;
-    for (char c : report) {
-        if (c == '\r') {
-            continue;
-        }
-        if (c == '\n' && ++lines == count) {
-            break;
-        }
-        shown += c;
-    }
-    return shown;
-}
 
 void LabelButtons(Dialog* dialog, const wchar_t* yes, const wchar_t* no) {
     dialog->mYesButton->mLabel = yes;
@@ -59,6 +46,11 @@ CrashReporterApp::~CrashReporterApp() {
     SetWindowSystem(nullptr);
 }
 
+void CrashReporterApp::ShowFatalErrorWide(const std::wstring& text) {
+    std::fprintf(stderr, "%s\n", NarrowText(text).c_str());
+    ExitWithCode(kCrashReporterNoWindowExitCode);
+}
+
 Dialog* CrashReporterApp::ShowWindow(const std::string& title, const std::string& header,
                                      const std::string& lines, const std::string& footer,
                                      int buttonMode) {
@@ -70,6 +62,31 @@ Dialog* CrashReporterApp::ShowWindow(const std::string& title, const std::string
                             WidenText(footer), buttonMode);
     mDialog->Resize(0, 0, kWindowWidth, kWindowHeight);
     return mDialog;
+}
+
+Dialog* CrashReporterApp::CreateDialogObject(int id, bool modal, const std::wstring& header,
+                                             const std::wstring& lines, const std::wstring& footer,
+                                             int buttonMode) {
+    (void)modal;
+    return new CrashReportDialog(id, header, lines, footer, buttonMode);
+}
+
+CrashTextField* CrashReporterApp::AddTextField(const char* faceName, int pointSize, bool editable) {
+    RemoveTextField();
+    mTextField = new CrashTextField(new SysFont(faceName, pointSize), editable);
+    mTextField->ResizeRect(CrashReportDialog::TextFieldRect());
+    mWidgetManager->AddChild(mTextField);
+    mWidgetManager->SetFocus(mTextField);
+    return mTextField;
+}
+
+void CrashReporterApp::RemoveTextField() {
+    if (mTextField == nullptr) {
+        return;
+    }
+    mWidgetManager->RemoveChild(mTextField);
+    DeleteWidgetLater(mTextField);
+    mTextField = nullptr;
 }
 
 int CrashReporterApp::WaitForAnswer() {
@@ -86,38 +103,31 @@ int CrashReporterApp::WaitForAnswer() {
 
 bool CrashReporterApp::ShowCrashWindow(const std::string& header, const std::string& report,
                                        bool sendOffered, bool sendEnabled) {
-    const std::string shown = FirstLines(report, kReportLinesShown);
     if (sendOffered) {
-        Dialog* dialog = ShowWindow("Fatal Error!", header, shown, "", Dialog::BUTTONS_OK_CANCEL);
+        Dialog* dialog = ShowWindow("Fatal Error!", header, "", "", Dialog::BUTTONS_OK_CANCEL);
         LabelButtons(dialog, L"Send Report", L"Close Now");
         dialog->mYesButton->SetDisabled(!sendEnabled);
     } else {
-        ShowWindow("Fatal Error!", header, shown, "Close Now", Dialog::BUTTONS_FOOTER);
+        ShowWindow("Fatal Error!", header, "", "Close Now", Dialog::BUTTONS_FOOTER);
     }
+    AddTextField("Courier New", 8, false)->SetText(WidenText(report));
     const int answer = WaitForAnswer();
+    RemoveTextField();
     return sendOffered && sendEnabled && answer == Dialog::kYesButtonId;
 }
 
 bool CrashReporterApp::ShowDetailsWindow(const std::string& header, bool continueEnabled,
                                          std::string& userText) {
-    Dialog* dialog =
-        ShowWindow("Error Details", "Error Details", header, "", Dialog::BUTTONS_OK_CANCEL);
+    Dialog* dialog = ShowWindow("Error Details", header, "", "", Dialog::BUTTONS_OK_CANCEL);
     LabelButtons(dialog, L"Continue", L"Abort");
     dialog->mYesButton->SetDisabled(!continueEnabled);
-    dialog->CreateDefaultFonts();
-
-    mUserText = new EditWidget(nullptr);
-    mUserText->SetFont(dialog->mLinesFont, nullptr);
-    mUserText->mMaxChars = kMaxUserTextChars;
-    mUserText->Resize(32, 150, kWindowWidth - 64, 28);
-    mWidgetManager->AddChild(mUserText);
-    mWidgetManager->SetFocus(mUserText);
+    CrashTextField* field = AddTextField("Tahoma", 8, true);
+    field->mMaxChars = kMaxUserTextChars;
+    field->SetText(WidenText(userText));
 
     const int answer = WaitForAnswer();
-    userText = NarrowText(mUserText->mText);
-    mWidgetManager->RemoveChild(mUserText);
-    DeleteWidgetLater(mUserText);
-    mUserText = nullptr;
+    userText = NarrowText(field->GetTextWithCrLf());
+    RemoveTextField();
     return continueEnabled && answer == Dialog::kYesButtonId;
 }
 

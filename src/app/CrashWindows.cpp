@@ -22,6 +22,9 @@ constexpr uint32_t kPollMs = 20;
 constexpr int kPollsPerSecond = 1000 / kPollMs;
 // Characters of the player's text that are sent.
 constexpr size_t kMaxUserText = 8191;
+// What of the report a system box shows; the file holds all of it.
+constexpr size_t kBoxReportLines = 16;
+constexpr size_t kBoxLineChars = 80;
 
 // Grows for the whole process, as the dots of the progress window do.
 int gProgressSeconds = 0;
@@ -30,36 +33,15 @@ class SystemBoxPresenter : public CrashWindowPresenter {
 public:
     bool ShowCrashWindow(const std::string& header, const std::string& report, bool sendOffered,
                          bool sendEnabled) override {
-        Platform::ButtonBoxRequest box;
-        box.caption = "Fatal Error!";
-        box.text = header + "\n\n" + report;
-        box.icon = Platform::BoxIcon::Error;
-        // A system box cannot show a disabled button: without an application
-        // to read the report from, "Send Report" is left out.
-        if (sendOffered && sendEnabled) {
-            box.buttons.push_back({kSend, "Send Report"});
-        }
-        box.buttons.push_back({kClose, "Close Now"});
-        box.defaultId = kClose;
-        box.escapeId = kClose;
-        return Platform::ShowButtonBox(box) == kSend;
+        return Platform::ShowButtonBox(CrashWindowBox(header, report, CrashHandler::sReportPath,
+                                                      sendOffered, sendEnabled)) == kCrashBoxSend;
     }
 
     bool ShowDetailsWindow(const std::string& header, bool continueEnabled,
                            std::string& userText) override {
-        // A system box has no text field: the report goes without the
-        // player's description.
-        userText.clear();
-        Platform::ButtonBoxRequest box;
-        box.caption = "Error Details";
-        box.text = header;
-        if (continueEnabled) {
-            box.buttons.push_back({kSend, "Continue"});
-        }
-        box.buttons.push_back({kClose, "Abort"});
-        box.defaultId = continueEnabled ? kSend : kClose;
-        box.escapeId = kClose;
-        return Platform::ShowButtonBox(box) == kSend;
+        // A system box has no text field: the player's text stays as it is.
+        (void)userText;
+        return Platform::ShowButtonBox(DetailsWindowBox(header, continueEnabled)) == kCrashBoxSend;
     }
 
     void ShowProgress(const std::string& text) override {
@@ -77,10 +59,6 @@ public:
     }
 
     void Sleep(uint32_t milliseconds) override { Platform::Sleep(milliseconds); }
-
-private:
-    static constexpr int kSend = 1;
-    static constexpr int kClose = 2;
 };
 
 // The progress window: polls the transfer every 20 ms until it is done or
@@ -112,6 +90,62 @@ void RunProgressWindow(CrashWindowPresenter& presenter) {
 }
 
 }  // namespace
+
+std::string FitReportToBox(const std::string& report, const std::string& reportPath) {
+    std::string fitted;
+    size_t lines = 0;
+    size_t start = 0;
+    while (start < report.size() && lines < kBoxReportLines) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) {
+            end = report.size();
+        }
+        std::string line = report.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.size() > kBoxLineChars) {
+            line = line.substr(0, kBoxLineChars - 3) + "...";
+        }
+        fitted += line + "\n";
+        ++lines;
+        start = end + 1;
+    }
+    if (start < report.size()) {
+        fitted += "...\n";
+    }
+    if (!reportPath.empty()) {
+        fitted += "\nThe whole report is in " + reportPath;
+    }
+    return fitted;
+}
+
+Platform::ButtonBoxRequest CrashWindowBox(const std::string& header, const std::string& report,
+                                          const std::string& reportPath, bool sendOffered,
+                                          bool sendEnabled) {
+    Platform::ButtonBoxRequest box;
+    box.caption = "Fatal Error!";
+    box.text = header + "\n\n" + FitReportToBox(report, reportPath);
+    box.icon = Platform::BoxIcon::Error;
+    if (sendOffered) {
+        box.buttons.push_back({kCrashBoxSend, "Send Report", sendEnabled});
+    }
+    box.buttons.push_back({kCrashBoxClose, "Close Now"});
+    box.defaultId = kCrashBoxClose;
+    box.escapeId = kCrashBoxClose;
+    return box;
+}
+
+Platform::ButtonBoxRequest DetailsWindowBox(const std::string& header, bool continueEnabled) {
+    Platform::ButtonBoxRequest box;
+    box.caption = "Error Details";
+    box.text = header;
+    box.buttons.push_back({kCrashBoxSend, "Continue", continueEnabled});
+    box.buttons.push_back({kCrashBoxClose, "Abort"});
+    box.defaultId = continueEnabled ? kCrashBoxSend : kCrashBoxClose;
+    box.escapeId = kCrashBoxClose;
+    return box;
+}
 
 std::string ProgressText(int seconds) {
     std::string text = "Please Wait";

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dialogs/MessageBox.h"
+
 namespace Lumo {
 
 // How the crash report windows reach the player. The desktop form shows
@@ -39,6 +41,19 @@ void RunCrashWindows(CrashWindowPresenter& presenter, const std::string& report,
 
 // The presenter the crash handler uses.
 CrashWindowPresenter& DesktopCrashWindowPresenter();
+
+// The system boxes that stand in for the crash and details windows when no
+// reporter can show them. A box grows with its text, so it shows the report's
+// first lines, each cut to a width a screen holds, and names the file that
+// holds all of it (when known). A box cannot grey a button: one that the
+// window would show disabled is shown and answers nothing.
+constexpr int kCrashBoxSend = 1;
+constexpr int kCrashBoxClose = 2;
+std::string FitReportToBox(const std::string& report, const std::string& reportPath);
+Platform::ButtonBoxRequest CrashWindowBox(const std::string& header, const std::string& report,
+                                          const std::string& reportPath, bool sendOffered,
+                                          bool sendEnabled);
+Platform::ButtonBoxRequest DetailsWindowBox(const std::string& header, bool continueEnabled);
 
 // The progress text after that many seconds: "Please Wait" and " ." repeated
 // (seconds mod 10) times.

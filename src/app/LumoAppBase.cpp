@@ -22,6 +22,7 @@
 #include "platform/random/CRandom.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
+#include "platform/system/MemoryReuse.h"
 #include "platform/window/Window.h"
 #include "render/D3DInterface.h"
 #include "render/DDImage.h"
@@ -47,6 +48,7 @@ LumoAppBase::LumoAppBase()
     CrashHandler::RegisterApplication(this);
     // The program makes its application object on the main thread.
     mMainThreadSystemId = Platform::CurrentThreadId();
+    Platform::KeepFreedMemoryForReuse();
     ImageLib::LoadJ2kCodec();
     mWindowSystem = mHeadlessWindowSystem.get();
     for (int i = 0; i < 512; ++i) {
@@ -360,8 +362,15 @@ void LumoAppBase::Run() {
     mRunning = false;
     WaitForLoadingThread();
 
-    const uint32_t elapsed = mClock->GetTimer() - mRunStartTime;
-    std::string stats = FormatString("Seconds       = %g\r\n", elapsed / 1000.0);
+    OutputDebug(L"%ls", WidenText(FormatRunStatistics(mClock->GetTimer() - mRunStartTime)).c_str());
+
+    OnRunEnded();
+    SaveSettings();
+    FlushSettings();
+}
+
+std::string LumoAppBase::FormatRunStatistics(uint32_t elapsedMs) const {
+    std::string stats = FormatString("Seconds       = %g\r\n", elapsedMs / 1000.0);
     stats += FormatString("Sleep Count   = %d\r\n", mSleepCount);
     stats += FormatString("Update Count  = %d\r\n", mUpdateCount);
     stats += FormatString("Draw Count    = %d\r\n", mDrawCount.load());
@@ -371,11 +380,26 @@ void LumoAppBase::Run() {
         stats += FormatString("Avg FPS       = %d\r\n",
                               mDrawCount.load() * 1000 / (mDrawTime + mLastPresentDuration));
     }
-    OutputDebug(L"%ls", WidenText(stats).c_str());
-
-    OnRunEnded();
-    SaveSettings();
-    FlushSettings();
+    // Where the run's time went: the loop's pace per second, and the time in
+    // drawing, presenting and sleeping (the rest is updates, input and waiting
+    // on the system).
+    stats += FormatString("Present Count = %d\r\n", mPresentCount);
+    stats += FormatString("Present Time  = %d\r\n", mPresentTime);
+    stats += FormatString("Sleep Time    = %d\r\n", mSleepTime);
+    if (elapsedMs > 0) {
+        const double seconds = elapsedMs / 1000.0;
+        stats +=
+            FormatString("Per Second    = %.1f updates, %.1f draws, %.1f presents, %.1f sleeps\r\n",
+                         mUpdateCount / seconds, mDrawCount.load() / seconds,
+                         mPresentCount / seconds, mSleepCount / seconds);
+        const int rest = static_cast<int>(elapsedMs) - mDrawTime - mPresentTime - mSleepTime;
+        stats += FormatString(
+            "Time Shares   = %.0f%% drawing, %.0f%% presenting, %.0f%% sleeping, "
+            "%.0f%% the rest\r\n",
+            100.0 * mDrawTime / elapsedMs, 100.0 * mPresentTime / elapsedMs,
+            100.0 * mSleepTime / elapsedMs, 100.0 * rest / elapsedMs);
+    }
+    return stats;
 }
 
 void LumoAppBase::Quit() {

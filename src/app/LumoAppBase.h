@@ -132,6 +132,9 @@ public:
     virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
     // The orderly shut-down; runs once, on the main thread.
     virtual void Quit();
+    // The statistics written at the end of a run of elapsedMs milliseconds:
+    // counts, times and the loop's pace per second.
+    std::string FormatRunStatistics(uint32_t elapsedMs) const;
     virtual void ReadProgramArguments();
     virtual void SplitArguments(const std::string& text);
     virtual void ApplyArgument(const std::string& name, const std::string& value);
@@ -244,6 +247,10 @@ public:
     // The exit code of every fatal error (a broken manifest or demo, a bad
     // switch, a display that cannot be set up).
     static constexpr int kFatalErrorExitCode = 1;
+    // The code the program ends with once the run loop has returned: 0
+    // unless a fatal error that ends the run through the loop set another.
+    int GetExitCode() const { return mExitCode; }
+    void SetExitCode(int code) { mExitCode = code; }
     std::wstring GetMessageText(const std::string& id, const std::wstring& defaultText) const;
     void SetMessageText(const std::string& id, const std::wstring& text);
     // The resource manifest "properties\resources.xml"; a failure is fatal.
@@ -562,6 +569,8 @@ public:
     int mUpdatesWithChanges = 0;
     int mDrawTime = 0;
     int mLastPresentDuration = 0;
+    int mPresentTime = 0;  // ms in presents, all of them
+    int mSleepTime = 0;    // ms the loop asked to sleep
 
     // Life cycle. Shut down and quit requested are read by other threads.
     bool mStartedUp = false;
@@ -570,6 +579,7 @@ public:
     bool mLoopBreak = false;
     std::atomic<bool> mQuitRequested{false};
     bool mCrashed = false;
+    int mExitCode = 0;
     bool mSettingsLoaded = false;
     bool mActive = true;
     bool mMinimized = false;
@@ -699,9 +709,12 @@ private:
     void ShowSoftCursor(Image* image);
     // The desktop shape of a cursor id; null before the main window exists.
     const Platform::Cursor* DesktopPointerFor(int cursorId);
+    // Whether the real pointer lies within the main window's client area.
+    bool RealPointerOverClient() const;
     // The destructor's end of the dialogs still registered.
     void DeleteRegisteredDialogs();
-    // A surface image holding a copy of a picture read from the file.
+    // A surface image that takes over the pixels of a picture read from the file
+    // (the picture is left empty).
     DDImage* ImageFromPicture(const std::string& file, ImageLib::Image& picture, bool updateFlags);
     // The shared picture of (file, variant); make() gives it when the table
     // has none yet (outside the display lock).

@@ -49,10 +49,8 @@ void LumoAppBase::ApplyCursor() {
         if (mPlayingDemo) {
             // The replay draws the recorded pointer; the real one shows that
             // it does not steer the game while it is over the picture.
-            int x = 0;
-            int y = 0;
-            const bool overClient = mMainWindow != nullptr && mMainWindow->GetPointerPosition(x, y);
-            ShowDesktopPointer(DesktopPointerFor(overClient ? kNoCursorId : kArrowCursorId));
+            ShowDesktopPointer(
+                DesktopPointerFor(RealPointerOverClient() ? kNoCursorId : kArrowCursorId));
         } else {
             ShowDesktopPointer(nullptr);
         }
@@ -60,6 +58,12 @@ void LumoAppBase::ApplyCursor() {
     }
     ShowDesktopPointer(mOverrideCursor != nullptr ? mOverrideCursor : DesktopPointerFor(id));
     ShowSoftCursor(nullptr);
+}
+
+bool LumoAppBase::RealPointerOverClient() const {
+    // Where the pointer lies, not which window holds it: a window keeps a
+    // captured pointer (a button held) wherever it goes.
+    return mMainWindow != nullptr && mMainWindow->IsPointerInside();
 }
 
 const Platform::Cursor* LumoAppBase::DesktopPointerFor(int cursorId) {

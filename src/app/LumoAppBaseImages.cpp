@@ -28,7 +28,9 @@ DDImage* LumoAppBase::ImageFromPicture(const std::string& file, ImageLib::Image&
                                        bool updateFlags) {
     auto* image = new DDImage(this);
     image->mFilePath = file;
-    image->SetBits(picture.GetPixels(), picture.GetWidth(), picture.GetHeight(), updateFlags);
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    image->AdoptBits(picture.TakePixels(), width, height, updateFlags);
     return image;
 }
 

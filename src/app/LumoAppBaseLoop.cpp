@@ -219,6 +219,7 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
                     return false;
                 }
                 ++mSleepCount;
+                mSleepTime += sleepMs;
                 mClock->Sleep(static_cast<uint32_t>(sleepMs));
                 slept = static_cast<uint32_t>(sleepMs);
             }
@@ -332,6 +333,7 @@ bool LumoAppBase::DrawFrame() {
     PresentScreen(nullptr);
     AccumulateUpdateTime();
     mLastPresentDuration = TimeDiff(mClock->GetTimer(), mLastPresentTime);
+    mPresentTime += mLastPresentDuration;
 
     const uint32_t timer = mClock->GetTimer();
     if (mLoadingStarted && !mLoadingCompleted) {

@@ -1,5 +1,6 @@
 // The loading thread (one per batch of resource groups) and the cursor thread.
 #include <algorithm>
+#include <exception>
 #include <system_error>
 
 #include "app/AppClock.h"
@@ -22,7 +23,15 @@ constexpr uint32_t kCursorPeriodMs = 10;
 }  // namespace
 
 void LoadingThreadProc(LumoAppBase* app) {
-    app->LoadResourcesInBackground();
+    // Nothing above this thread would catch what a loader throws, and an
+    // exception leaving it ends the program: the batch stops there instead
+    // and the program quits as after any failed load.
+    try {
+        app->LoadResourcesInBackground();
+    } catch (const std::exception& error) {
+        OutputDebug(L"Resource loading stopped: %ls\r\n", WidenText(error.what()).c_str());
+        app->mQuitRequested = true;
+    }
     OutputDebug(L"Resource Loading Time: %d\r\n",
                 static_cast<int>(app->GetClock().GetTickCount() - app->mStartTime));
     app->mLoadingCompleted = true;

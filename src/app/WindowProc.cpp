@@ -170,7 +170,13 @@ bool LumoAppBase::ProcessQueuedInput() {
         EndIdlePauseForInput();
     }
 
-    if (!mPlayingDemo) {
+    if (mPlayingDemo) {
+        // The real pointer never steers a replay; its moves only change the
+        // shape it shows over the window.
+        if (kind == Msg::MouseMove && fromMainWindow && !mCrashed) {
+            ApplyCursor();
+        }
+    } else {
         if (kind == Msg::ActivateApp) {
             if (fromMainWindow && !mCrashed && !mShutdown) {
                 RefreshFocusState();

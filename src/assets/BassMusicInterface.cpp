@@ -5,6 +5,7 @@
 #include "assets/MusicLibrary.h"
 #include "assets/SoundCache.h"
 #include "assets/SoundFileReaders.h"
+#include "assets/SoundLoadGuard.h"
 #include "core/TextUtils.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MusicChannel.h"
@@ -76,6 +77,10 @@ void BassMusicInterface::SendVolume(BassSongEntry& song) {
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName) {
+    return LoadWithoutThrowing([&] { return LoadSong(songId, fileName); });
+}
+
+bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
     const std::string extension = LowerExtension(fileName);
     const bool isModule = extension != "wav" && extension != "ogg" && extension != "mp3";
     std::unique_ptr<Platform::StreamDecoder> decoder;

@@ -60,6 +60,8 @@ public:
     double GetSongVolume(int songId) const;
 
 private:
+    // The load itself; LoadMusic answers false when it throws.
+    bool LoadSong(int songId, const std::string& fileName);
     BassSongEntry* Find(int songId);
     void SendVolume(BassSongEntry& song);
     void PlayFromOrder(BassSongEntry& song, int order, bool loop);

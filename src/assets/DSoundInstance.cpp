@@ -8,7 +8,16 @@
 
 namespace Lumo {
 
+namespace {
+// Far louder than any volume set on purpose; the voice refuses the positive
+// attenuation of every volume above 1 alike.
+constexpr double kLoudestVolume = 1e6;
+}  // namespace
+
 int VolumeToAttenuation(double volume) {
+    // A negative (or not-a-number) volume is silence and an endless one is
+    // merely loud, so the logarithm stays a finite number an int holds.
+    volume = volume > 0.0 ? std::min(volume, kLoudestVolume) : 0.0;
     const auto attenuation = static_cast<int>((std::log10(9.0 * volume + 1.0) - 1.0) * 2333.0);
     return attenuation < -2000 ? Platform::kSilentAttenuation : attenuation;
 }

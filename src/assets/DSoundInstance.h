@@ -17,7 +17,8 @@ class DSoundManager;
 
 // The attenuation, in hundredths of a decibel, of an effective volume 0..1:
 // (log10(9 v + 1) - 1) x 2333 truncated toward zero, anything below -2000
-// being silence (-10000). 1.0 gives 0, 0.5 gives -605, 0.05 gives -1956.
+// being silence (-10000). 1.0 gives 0, 0.5 gives -605, 0.05 gives -1956; a
+// negative volume is silence too.
 int VolumeToAttenuation(double volume);
 
 // The play rate after a pitch change: base x 2^(semitones / 12), clamped to

@@ -7,6 +7,7 @@
 #include "assets/MusicLibrary.h"
 #include "assets/SoundCache.h"
 #include "assets/SoundFileReaders.h"
+#include "assets/SoundLoadGuard.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/system/Clock.h"
@@ -92,6 +93,18 @@ bool DSoundManager::LoadSound(unsigned int id, const std::string& name) {
         std::lock_guard<std::mutex> hold(mSoundsLock);
         mFileNames[id] = name;
     }
+    if (LoadWithoutThrowing([&] { return LoadFromSources(id, name); })) {
+        return true;
+    }
+    // A load that threw after its sound was stored (writing the cache) still
+    // fails, and a failed load leaves the id empty.
+    ReleaseSound(static_cast<int>(id));
+    return false;
+}
+
+// The cached decoding first, then the sources by extension; a compressed
+// source that decoded is cached when the application asks for it.
+bool DSoundManager::LoadFromSources(unsigned int id, const std::string& name) {
     const std::string cachePath = SoundCachePath(name);
     if (!cachePath.empty() && LoadWAV(id, cachePath)) {
         return true;

@@ -62,6 +62,7 @@ public:
     void SetTickSource(std::function<uint32_t()> ticks) { mTicks = std::move(ticks); }
 
 private:
+    bool LoadFromSources(unsigned int id, const std::string& name);
     bool LoadWAV(unsigned int id, const std::string& path);
     bool LoadFMODSample(unsigned int id, const std::string& path);
     bool LoadOGG(unsigned int id, const std::string& path);

@@ -7,6 +7,7 @@
 #include "assets/MusicLibrary.h"
 #include "assets/SoundCache.h"
 #include "assets/SoundFileReaders.h"
+#include "assets/SoundLoadGuard.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerVoice.h"
 #include "platform/audio/MusicChannel.h"
@@ -100,6 +101,10 @@ void FModMusicInterface::AddSample(int songId, std::shared_ptr<const Platform::P
 }
 
 bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName) {
+    return LoadWithoutThrowing([&] { return LoadModule(songId, fileName); });
+}
+
+bool FModMusicInterface::LoadModule(int songId, const std::string& fileName) {
     std::vector<uint8_t> bytes;
     if (!ReadDiskFileBytes(fileName, bytes)) {
         return false;
@@ -117,6 +122,10 @@ bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName) {
 }
 
 bool FModMusicInterface::LoadMusicSample(int songId, const std::string& file, bool loop) {
+    return LoadWithoutThrowing([&] { return LoadSample(songId, file, loop); });
+}
+
+bool FModMusicInterface::LoadSample(int songId, const std::string& file, bool loop) {
     auto sample = LoadCachedSample(file);
     if (sample == nullptr) {
         return false;
@@ -127,6 +136,11 @@ bool FModMusicInterface::LoadMusicSample(int songId, const std::string& file, bo
 
 bool FModMusicInterface::LoadMusicIntroLoop(int songId, const std::string& introFile,
                                             const std::string& loopFile, bool loop) {
+    return LoadWithoutThrowing([&] { return LoadIntroLoop(songId, introFile, loopFile, loop); });
+}
+
+bool FModMusicInterface::LoadIntroLoop(int songId, const std::string& introFile,
+                                       const std::string& loopFile, bool loop) {
     auto intro = LoadCachedSample(introFile);
     auto body = LoadCachedSample(loopFile);
     if (intro == nullptr || body == nullptr) {

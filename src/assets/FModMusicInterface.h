@@ -65,6 +65,11 @@ public:
     int GetSentVolume(int songId) const;
 
 private:
+    // The loads themselves; the public ones answer false when these throw.
+    bool LoadModule(int songId, const std::string& fileName);
+    bool LoadSample(int songId, const std::string& file, bool loop);
+    bool LoadIntroLoop(int songId, const std::string& introFile, const std::string& loopFile,
+                       bool loop);
     std::shared_ptr<const Platform::PcmBuffer> LoadCachedSample(const std::string& file);
     FModSongEntry* Find(int songId);
     void AddSample(int songId, std::shared_ptr<const Platform::PcmBuffer> sample, int64_t loopStart,

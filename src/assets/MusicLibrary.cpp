@@ -1,5 +1,6 @@
 #include "assets/MusicLibrary.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,8 @@ namespace Lumo {
 namespace {
 
 constexpr int kMissingBackendExitCode = 1;
+
+std::atomic<MusicBackendCheck> gBackendCheck{&Platform::MusicCodecsAvailable};
 
 template <typename Binding>
 struct SharedBinding {
@@ -57,8 +60,11 @@ void Release() {
 
 }  // namespace
 
-MusicLibraryBinding::MusicLibraryBinding(std::string* error)
-    : mLoaded(Platform::MusicCodecsAvailable(error)) {}
+MusicLibraryBinding::MusicLibraryBinding(std::string* error) : mLoaded(gBackendCheck.load()(error)) {}
+
+MusicBackendCheck SetMusicBackendCheck(MusicBackendCheck check) {
+    return gBackendCheck.exchange(check);
+}
 
 void LoadBassDLL() {
     Acquire<BASS_INSTANCE>("Can't find bass.dll.");

@@ -30,6 +30,13 @@ public:
     using MusicLibraryBinding::MusicLibraryBinding;
 };
 
+// The check each new binding makes that its decoders start: by default
+// whether the MP3 and tracker-module libraries started. Setting another
+// stands in for a back end that is there or missing; answers the check it
+// replaces.
+using MusicBackendCheck = bool (*)(std::string* error);
+MusicBackendCheck SetMusicBackendCheck(MusicBackendCheck check);
+
 // Count one reference; the first makes the binding. When its decoders do not
 // start: the box "Can't find bass.dll." (or "fmod.dll."), captioned "Error",
 // then the process ends with exit code 1.

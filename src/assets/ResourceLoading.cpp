@@ -196,6 +196,9 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
     DDImage* image = handle.GetDDImage();
     if (image == nullptr)
         return Fail("Failed to load image: " + res->mPath);
+    // Every cel is at least one pixel wide and high.
+    if (res->mCols > image->mWidth || res->mRows > image->mHeight)
+        return Fail("Too many cels: " + res->mPath);
     if (created) {
         if (!res->mAlphaImage.empty() && !ApplyAlphaImage(res, image))
             return false;

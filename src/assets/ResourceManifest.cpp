@@ -289,6 +289,9 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
         image.mRows = WideToInt(*rows);
     if (const std::wstring* cols = FindAttribute(element, L"cols"))
         image.mCols = WideToInt(*cols);
+    // Checked before the picture is read: no picture holds more cels.
+    if (image.mRows > CelAnimation::kMostCelsPerSide || image.mCols > CelAnimation::kMostCelsPerSide)
+        return Fail("Too many cels.");
 
     CelAnimation& anim = image.mAnimInfo;
     const std::wstring* animType = FindAttribute(element, L"anim");

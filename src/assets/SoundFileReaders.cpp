@@ -231,7 +231,12 @@ bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& ou
     const uint8_t* data = bytes + offset;
     out.format = format;
     if (encoding == kLinear8) {
-        out.bytes.assign(data, data + count);
+        // Sun audio's 8-bit samples are signed; the mixer's are unsigned
+        // around 128, so each sign bit flips.
+        out.bytes.resize(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            out.bytes[i] = static_cast<uint8_t>(data[i] ^ 0x80);
+        }
         return true;
     }
     out.bytes.resize(static_cast<size_t>(count) * 2);

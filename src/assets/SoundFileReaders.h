@@ -29,7 +29,8 @@ struct WavFile {
 // Without a "fmt " chunk before "data" the format is mono, 22050 Hz, 16 bits.
 bool ReadWavFile(const uint8_t* bytes, size_t size, WavFile& out);
 
-// 8-bit mu-law (decoded to 16 bits) or 8-bit linear Sun audio; false on a
+// 8-bit mu-law (decoded to 16 bits) or 8-bit linear Sun audio (signed in the
+// file, turned into the mixer's unsigned 8-bit samples); false on a
 // wrong magic, another encoding, or a header whose data offset or size
 // reaches past the end of the file.
 bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& out);

@@ -45,6 +45,11 @@ ResourceValue ReadGlobal(const GlobalEntry& entry) {
     return 0;
 }
 
+// Whether the global's value stands for no resource of its kind.
+bool HoldsNothing(const GlobalEntry& entry, ResourceValue held) {
+    return held == (entry.kind == ResKind::Sound ? kNoSound : 0);
+}
+
 void ClearGlobal(const GlobalEntry& entry) {
     switch (entry.kind) {
         case ResKind::Image:
@@ -54,7 +59,7 @@ void ClearGlobal(const GlobalEntry& entry) {
             static_cast<std::atomic<Font*>*>(entry.global)->store(nullptr);
             break;
         case ResKind::Sound:
-            static_cast<std::atomic<int>*>(entry.global)->store(0);
+            static_cast<std::atomic<int>*>(entry.global)->store(kNoSound);
             break;
     }
 }
@@ -101,15 +106,12 @@ int GetIdByName(const char* name) {
 }
 
 int GetIdByResource(ResourceValue value) {
-    // Every unbound global holds 0, so null names no resource.
-    if (value == 0)
-        return kNumResources;
     std::lock_guard<std::mutex> lock(gMapLock);
     if (gValueMapStale.exchange(false)) {
         gValueMap.clear();
         for (int id = 0; id < kNumResources; ++id) {
             const ResourceValue held = ReadGlobal(kGlobals[id]);
-            if (held != 0)
+            if (!HoldsNothing(kGlobals[id], held))
                 gValueMap[held] = id;
         }
     }
@@ -118,6 +120,9 @@ int GetIdByResource(ResourceValue value) {
 }
 
 int GetIdByResource(const void* resource) {
+    // A null picture or font is no resource, even while a sound holds id 0.
+    if (resource == nullptr)
+        return kNumResources;
     return GetIdByResource(reinterpret_cast<ResourceValue>(resource));
 }
 

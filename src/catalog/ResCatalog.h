@@ -41,6 +41,12 @@ struct GroupBinding {
 // false (the manager holds the error text) when a name is missing.
 using Binder = bool (*)(ResourceManager* manager);
 
+// What a sound global holds while no sound is bound to it (before its
+// group's binder runs and after its group is unloaded). Sound id 0 is a real
+// sound, the first the sound manager hands out; an image or font global
+// holds null instead.
+constexpr int kNoSound = -1;
+
 }  // namespace ResCatalog
 }  // namespace Lumo
 
@@ -55,8 +61,10 @@ using ResourceValue = intptr_t;
 // The id of a name (exact, case-sensitive), or kNumResources.
 int GetIdByName(const char* name);
 // The id whose global holds the value (the highest such id), or
-// kNumResources; a null value always answers kNumResources.
+// kNumResources. Globals holding no resource (null, kNoSound) are never
+// found; a sound id is a value like any other, 0 included.
 int GetIdByResource(ResourceValue value);
+// The same for an image or font: null always answers kNumResources.
 int GetIdByResource(const void* resource);
 // The global's current value; the id must lie in 0..kNumResources - 1, any
 // other id answers 0.

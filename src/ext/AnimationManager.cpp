@@ -58,15 +58,15 @@ void AnimationManager::LoadAnimationTemplateFromStream(std::shared_ptr<StreamRea
                                                        const std::string& label) {
     auto block = std::make_unique<DataBlock>(*reader);
     Lumo::TiXmlDocument document(false);
-    const bool parsed =
-        block->GetData() != nullptr && block->GetSize() > 0 &&
-        document.LoadFromMemory(block->GetData(), static_cast<size_t>(block->GetSize()));
-    if (!parsed || document.Error()) {
-        const char* description = document.Error() ? document.ErrorDesc() : "Document empty.";
+    // An empty file goes to TinyXML too, which reports it in its own words.
+    const size_t size = block->GetData() != nullptr && block->GetSize() > 0
+                            ? static_cast<size_t>(block->GetSize())
+                            : 0;
+    if (!document.LoadFromMemory(block->GetData(), size)) {
         ReportError(
             FormatString("LoadAnimationTemplateFromStream failed: your advertisement "
                          "here && %s",
-                         description));
+                         document.ErrorDesc()));
         return;
     }
     LoadAnimations(document.RootElement(), label);

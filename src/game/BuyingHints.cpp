@@ -1,22 +1,17 @@
 #include "game/BuyingHints.h"
 
+#include "game/ItemKinds.h"
 #include "game/PlayerProfile.h"
 
 namespace Lumo {
 
 namespace {
 
-// Device types of the game shop.
-constexpr int kWateringDevice = 0;
-constexpr int kHeatingLamp = 1;
-constexpr int kAntiBird = 2;
-constexpr int kAntiPest = 3;
-constexpr int kManure = 4;
-
 constexpr int kAnyLevel = -1;
 constexpr int kFromLevel0 = 0;
 
-// The shop hint of the first level is shown by the map screen, not here.
+// The first level's entry is never offered: on that level it only ends the
+// search, so no level hint comes there.
 constexpr int kFirstLevelShopHint = 28;
 
 struct LevelHint {
@@ -36,8 +31,8 @@ constexpr int kProgressFromWins = 6;
 constexpr int kAntiBirdFromWins = 20;
 constexpr int kAntiPestFromWins = 14;
 constexpr int kAntiBirdHint = 77;
-constexpr int kAntiPestHint = 76;
-constexpr int kManureHint = 75;
+constexpr int kBuyAntiPestHint = 76;
+constexpr int kBuyManureHint = 75;
 
 bool IsPending(int hint, const PlayerProfile& profile, const std::function<bool(int)>& isQueued) {
     return (isQueued && isQueued(hint)) || profile.IsHintShown(hint);
@@ -68,10 +63,10 @@ int ProgressHintFor(int levelGlobalId, const PlayerProfile& profile) {
         return kAntiBirdHint;
     }
     if (won >= kAntiPestFromWins && !profile.HasGardenTool(kAntiPest, kAnyLevel)) {
-        return kAntiPestHint;
+        return kBuyAntiPestHint;
     }
     if (!profile.HasGardenTool(kManure, kAnyLevel)) {
-        return kManureHint;
+        return kBuyManureHint;
     }
     return -1;
 }

@@ -22,7 +22,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kBorder = 20;
 // The baseline of the reason below the list's frame.
 constexpr int kReasonBaseline = 16;
 
@@ -159,8 +158,9 @@ void ChangePlayer::Draw(Graphics& g) {
         return;
     }
     if (Image* border = ResCatalog::border) {
-        g.DrawImageBox3x3(border, Rect(mList->mX - kBorder, mList->mY - kBorder,
-                                       mList->mWidth + 2 * kBorder, mList->mHeight + 2 * kBorder));
+        g.DrawImageBox3x3(
+            border, Rect(mList->mX - kWindowBorder, mList->mY - kWindowBorder,
+                         mList->mWidth + 2 * kWindowBorder, mList->mHeight + 2 * kWindowBorder));
     }
     GameApp* app = mMenu->GetApp();
     const std::wstring reason =
@@ -169,7 +169,7 @@ void ChangePlayer::Draw(Graphics& g) {
         g.SetFont(ResCatalog::FONT_HOBOSTD14);
         g.SetColor(GameWindow::kTextColor);
         g.DrawStringColored(reason, mList->mX + mList->mWidth / 2,
-                            mList->mY + mList->mHeight + kBorder + kReasonBaseline, -1, 0);
+                            mList->mY + mList->mHeight + kWindowBorder + kReasonBaseline, -1, 0);
     }
 }
 

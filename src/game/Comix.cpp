@@ -11,8 +11,8 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kButtonX = 650;
-constexpr int kButtonY = 535;
+constexpr int kNextButtonX = 650;
+constexpr int kNextButtonY = 535;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ Image* Comix::GetPage() const {
 
 void Comix::SetUpButton(ButtonWidget& button, const char* textKey, bool pressedLook) {
     Image* normal = ResCatalog::button_green_norm;
-    button.Resize(kButtonX, kButtonY, normal != nullptr ? normal->GetWidth() : 0,
+    button.Resize(kNextButtonX, kNextButtonY, normal != nullptr ? normal->GetWidth() : 0,
                   normal != nullptr ? normal->GetHeight() : 0);
     button.mLabel = mApp->GetText(textKey);
     button.SetFont(ResCatalog::FONT_HOBOSTD18);

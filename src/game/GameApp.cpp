@@ -40,7 +40,6 @@ const char* const kMusicFiles[] = {
     "data/music/music_4.ogg",   "data/music/main_menu_music.ogg", "data/music/map_screen_music.ogg",
     "data/music/level_won.ogg", "data/music/level_lost.ogg",      "data/music/game_won.ogg",
 };
-constexpr int kMainMenuTrack = 4;
 constexpr double kTrackChangeFadeSpeed = 0.01;
 constexpr double kStopFadeSpeed = 0.004;
 
@@ -124,8 +123,9 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::UpdateIfAllowed() {
-    ReportLoadingFailure();
-    if (!mActive) {
+    // A failed background group stops the game; the quit request it raised
+    // ends the run from the loop.
+    if (mLoadingFailed || !mActive) {
         return true;
     }
     return LumoAppBase::UpdateIfAllowed();

@@ -34,13 +34,6 @@ class GUIResourceSet;
 // game's windows reach it through the shell it implements.
 class GameApp : public LumoAppBase, public GameShell {
 public:
-    // Screen numbers.
-    static constexpr int kLoadingScreen = 1;
-    static constexpr int kMainMenuScreen = 2;
-    static constexpr int kMapScreen = 3;
-    static constexpr int kPlayScreen = 4;
-    static constexpr int kLogoScreen = 5;
-
     GameApp();
     ~GameApp() override;
 
@@ -60,7 +53,8 @@ public:
     // Ignored while the logo or the loading screen shows; otherwise asks
     // "GameQuitMessage" on the play screen and "QuitMessage" elsewhere.
     bool OnCloseRequested() override;
-    // A failed background group ends the run with the fatal box.
+    // A failed background group is reported with the fatal box first, and
+    // the run ends with the fatal error's exit code.
     void Quit() override;
     // The world's random tables come from the run's seed.
     void OnRandomSeedChosen(int seed) override;
@@ -144,8 +138,9 @@ private:
     void LoadMusicTracks();
     // Loads one group of the batch on the loading thread; false on a failure.
     bool LoadGroupInBackground(const std::string& group, ResCatalog::Binder binder);
-    // Shows the fatal box for a failed background group and exits, on the
-    // main thread; nothing when no group failed.
+    // Shows the fatal box for a failed background group once, on the main
+    // thread, and sets the fatal error's exit code; nothing when no group
+    // failed.
     void ReportLoadingFailure();
     bool HasScreenCommand(const char* name, int screen) const;
     void AddScreen(Widget* screen);
@@ -177,6 +172,7 @@ private:
     std::mutex mLoadingFailureLock;
     std::string mLoadingFailure;
     std::atomic<bool> mLoadingFailed{false};
+    bool mLoadingFailureReported = false;
 };
 
 }  // namespace Lumo

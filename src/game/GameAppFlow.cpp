@@ -120,9 +120,11 @@ void GameApp::OnScreenEnd(int screen) {
             }
             break;
         case kPlayScreen:
-            // The level's result joins the profile here once the profile keeps
-            // level results.
+            // Left mid-level or after the statistics: the result joins the
+            // profile, which keeps the best and pays an improvement only, so
+            // a result stored at the level's end is not paid twice.
             RemoveScreen(mGameScreen.get());
+            PlayerProfile::GetInstance().StoreLevelResult(mGameScreen->GetStats());
             mGameScreen->FreeResources();
             mLoadingScreen->SetNextScreen(kMapScreen);
             StartScreen(kLoadingScreen);
@@ -209,12 +211,12 @@ std::string GameApp::GetLoadingFailure() {
 }
 
 void GameApp::ReportLoadingFailure() {
-    if (!mLoadingFailed) {
+    if (!mLoadingFailed || mLoadingFailureReported) {
         return;
     }
-    const std::string text = GetLoadingFailure();
-    ShowFatalError(text);
-    ExitWithCode(kFatalErrorExitCode);
+    mLoadingFailureReported = true;
+    ShowFatalError(GetLoadingFailure());
+    SetExitCode(kFatalErrorExitCode);
 }
 
 void GameApp::Quit() {

@@ -11,6 +11,7 @@
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
 #include "game/TutorialHandler.h"
+#include "platform/window/VirtualKeys.h"
 #include "widgets/WidgetManager.h"
 #include "world/ErrorBox.h"
 #include "world/ParticleSystem.h"
@@ -28,7 +29,6 @@
 namespace Lumo {
 
 namespace {
-constexpr int kKeyEscape = 27;
 constexpr int kKeyUpperS = 83;
 constexpr int kKeyLowerS = 115;
 constexpr int kScreenWidth = 800;
@@ -316,7 +316,7 @@ void GameScreen::Resize(int x, int y, int width, int height) {
 
 void GameScreen::KeyDown(int key) {
     Widget::KeyDown(key);
-    if (key == kKeyEscape && mLevelState == kLevelRunning) {
+    if (key == Platform::VirtualKey::Escape && mLevelState == kLevelRunning) {
         OpenInGameMenu();
     }
 }
@@ -428,7 +428,7 @@ void GameScreen::ForgetFallingItem(tfall_itm* item) {
 const ShopItem* GameScreen::FindShopItem(const std::string& name) const {
     for (ShopCatalogue* shop : {ConfigMgr::CurrentMapShop(), ConfigMgr::CurrentGameShop()}) {
         if (shop != nullptr) {
-            if (const ShopItem* item = shop->FindItem(name)) {
+            if (const ShopItem* item = shop->FindItemAnywhere(name)) {
                 return item;
             }
         }

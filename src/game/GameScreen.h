@@ -185,6 +185,9 @@ public:
     int GetScreenHeight() const override;
     // A node is about to be deleted: nothing may point at it afterwards.
     void OnNodeRemoved(tnode_* node) override;
+    // The device factory's item: searched in the map shop, then in the game
+    // shop, each among its unlocked and then its locked items, so that a
+    // scene's device slot gets its device while the item is still locked.
     const ShopItem* FindShopItem(const std::string& name) const override;
 
     // --- Falling items ---

@@ -262,7 +262,9 @@ void GameScreen::DrawLayers(Graphics& graphics) {
 
 void GameScreen::DrawLightRays(Graphics& graphics) {
     Image* light = ResCatalog::light;
-    if (light == nullptr) {
+    const int sunAlpha = static_cast<int>(mSunFactor * 255.0f);
+    // Added at alpha 0 the rays change no pixel: without sun there is nothing to draw.
+    if (light == nullptr || sunAlpha <= 0) {
         return;
     }
     graphics.PushState();
@@ -275,7 +277,7 @@ void GameScreen::DrawLightRays(Graphics& graphics) {
     transform.RotateRad(0.2443461f);
     transform.Translate(-50.0f, 0.0f);
     const Matrix3& matrix = transform.GetMatrix();
-    const uint32_t colour = Packed(255, 255, 255, static_cast<int>(mSunFactor * 255.0f));
+    const uint32_t colour = Packed(255, 255, 255, sunAlpha);
     for (auto& triangle : quad) {
         for (TexVertex& vertex : triangle) {
             const Vector2 moved = matrix.TransformPoint(Vector2(vertex.mX, vertex.mY));

@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/Harvest.h"
+#include "game/ItemKinds.h"
 #include "world/ParticleEmitter.h"
 #include "world/ParticleSystem.h"
 #include "world/RandomTable.h"
@@ -29,10 +30,6 @@ namespace Lumo {
 namespace {
 constexpr int kBurstParticles = 20;
 constexpr int kUnripeHint = 231;
-// Device types and levels.
-constexpr int kInstalledDevice = 2;
-constexpr int kAntiBird = 2;
-constexpr int kAutomaticLevel = 2;
 
 void Light(tnode_* node) {
     if (timg* image = node->get_drawable().get_current()) {
@@ -372,7 +369,7 @@ void GameScreen::UpdateDeviceHover() {
         timg* image = device->get_drawable().get_current();
         const LumoVector2 inLayer = mLevels->ScreenToLayer(camera, pointer, device->get_layer());
         if (image != nullptr && image->hit_test(inLayer) && mPointer->shape == nullptr &&
-            device->get_shop_item().purp == kInstalledDevice) {
+            device->get_shop_item().purp == kInstalledPurpose) {
             hovered = device;
         }
         if (hovered != nullptr) {

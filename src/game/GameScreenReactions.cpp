@@ -10,6 +10,7 @@
 #include "game/DeviceClimateEffects.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
+#include "game/ItemKinds.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
 #include "render/Image.h"
@@ -31,20 +32,6 @@
 namespace Lumo {
 
 namespace {
-
-// Device types, and the level whose devices the play screen switches itself.
-constexpr int kWateringDevice = 0;
-constexpr int kHeatingLamp = 1;
-constexpr int kAntiBirdDevice = 2;
-constexpr int kAutomaticLevel = 2;
-// Only devices installed in the garden report to the play screen.
-constexpr int kInstalledPurpose = 2;
-
-// Pest types.
-constexpr int kWorm = 0;
-constexpr int kLarva = 1;
-constexpr int kLocust = 2;
-constexpr int kRaven = 3;
 
 // Falling-item types: 1..3 sprays, 4 golden leaf, 5 money leaf.
 constexpr int kFirstSpray = 1;
@@ -104,14 +91,6 @@ void StopParticles(tnode_* node) {
     if (node != nullptr && node->get_particle_system() != nullptr) {
         node->get_particle_system()->Stop();
     }
-}
-
-int HeightOf(Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
 }
 
 }  // namespace
@@ -443,7 +422,7 @@ void GameScreen::on_switched_on(titem_upgrade* device) {
     if ((item.type == kWateringDevice || item.type == kHeatingLamp) && mWeather != nullptr) {
         AddDeviceClimateEffects(*mWeather, device);
     }
-    if (item.type == kAntiBirdDevice) {
+    if (item.type == kAntiBird) {
         if (mPests != nullptr) {
             mPests->ScareRavens();
         }

@@ -15,6 +15,15 @@ struct Rect;
 // player profile and the current level. The game application implements it.
 class GameShell {
 public:
+    // Screen numbers.
+    static constexpr int kLoadingScreen = 1;
+    static constexpr int kMainMenuScreen = 2;
+    static constexpr int kMapScreen = 3;
+    static constexpr int kPlayScreen = 4;
+    static constexpr int kLogoScreen = 5;
+    // The music track of the main menu.
+    static constexpr int kMainMenuTrack = 4;
+
     using OptionsClosedEvent = Ext::EventSource<GameShell, Ext::EventParams>;
 
     virtual ~GameShell() = default;

@@ -4,10 +4,16 @@
 #include <vector>
 
 #include "game/GameControlExt.h"
+#include "render/Color.h"
 #include "render/Rect.h"
 #include "widgets/gui/BaseWindow.h"
 
 namespace Lumo {
+
+// The brown ink of the game's window and bar texts.
+inline const Color kInkColor(112, 24, 0);
+// The margin of a menu window's text inside its frame.
+constexpr int kWindowBorder = 20;
 
 class ControlEffect;
 class GameButton;

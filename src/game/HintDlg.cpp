@@ -6,6 +6,8 @@
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
 #include "game/GameShell.h"
+#include "game/GameWindow.h"
+#include "platform/window/VirtualKeys.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -17,14 +19,11 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
 constexpr int kContentTop = 30;
 constexpr int kCheckboxX = 30;
 constexpr int kCheckboxBottomGap = 25;
 // A checkbox without its picture draws itself as a box of this size.
 constexpr int kPlainCheckboxSize = 20;
-const Color kTextColor(112, 24, 0);
 const Color kButtonLabelColor(255, 255, 0);
 
 int WidthOr(Image* image, int fallback) {
@@ -177,21 +176,21 @@ void HintDlg::Draw(Graphics& g) {
     }
     g.SetTintImages(true);
     g.SetColor(Color(255, 255, 255, alpha));
-    SetColor(0, WithAlpha(kTextColor, alpha));
-    SetColor(1, WithAlpha(kTextColor, alpha));
+    SetColor(0, WithAlpha(kInkColor, alpha));
+    SetColor(1, WithAlpha(kInkColor, alpha));
     Dialog::Draw(g);
     g.SetTintImages(false);
     AimArrow();
     if (mLinesFont != nullptr) {
         g.SetFont(mLinesFont);
-        g.SetColor(WithAlpha(kTextColor, alpha));
+        g.SetColor(WithAlpha(kInkColor, alpha));
         g.DrawString(mTipsLabel, mCheckbox->mX + mCheckbox->mWidth + 10,
                      mCheckbox->mY + mCheckbox->mHeight - 20);
     }
 }
 
 void HintDlg::KeyDown(int key) {
-    if (key == kKeyEnter || key == kKeyEscape) {
+    if (key == Platform::VirtualKey::Return || key == Platform::VirtualKey::Escape) {
         ButtonReleased(kYesButtonId);
     }
 }

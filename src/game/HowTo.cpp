@@ -2,6 +2,7 @@
 
 #include "catalog/ResCatalog.h"
 #include "game/GameApp.h"
+#include "game/GameWindow.h"
 #include "game/MainMenuScreen.h"
 #include "game/MenuWindowLayout.h"
 #include "render/DDImage.h"
@@ -12,7 +13,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kBorder = 20;
 constexpr int kPlateOverlap = 15;
 
 }  // namespace
@@ -79,8 +79,8 @@ std::wstring HowTo::PlateText() const {
 
 void HowTo::Draw(Graphics& g) {
     if (Image* border = ResCatalog::border) {
-        g.DrawImageBox3x3(border, Rect(mView.mX - kBorder, mView.mY - kBorder,
-                                       mView.mWidth + 2 * kBorder, mView.mHeight + 2 * kBorder));
+        g.DrawImageBox3x3(border, Rect(mView.mX - kWindowBorder, mView.mY - kWindowBorder,
+                                       mView.mWidth + 2 * kWindowBorder, mView.mHeight + 2 * kWindowBorder));
     }
     if (!mPages.empty()) {
         g.DrawImageStretched(mPages[static_cast<size_t>(mPageIndex)].get(), mView.mX, mView.mY,

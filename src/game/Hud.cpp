@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "catalog/ResCatalog.h"
+#include "core/TextUtils.h"
 #include "data/TiXmlDocument.h"
 #include "game/HudHost.h"
 #include "render/Font.h"
@@ -48,10 +49,6 @@ void ReadLayout() {
         item.h = IntAttribute(*element, "h", 0);
         LayoutItems().push_back(item);
     }
-}
-
-std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
 }
 
 }  // namespace
@@ -218,7 +215,7 @@ void Hud::UpdateSmooth(float amount) {
 std::wstring Hud::GetLevelLabel() const {
     const std::wstring word = mHost != nullptr ? mHost->GetText("IDS_LEVEL") : std::wstring();
     const int level = mHost != nullptr ? mHost->GetLevelGlobalId() + 1 : 1;
-    return word + L": " + Widen(std::to_string(level));
+    return word + L": " + WidenText(std::to_string(level));
 }
 
 void Hud::Draw(Graphics& g) {

@@ -5,6 +5,7 @@
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/WindowManager.h"
+#include "platform/window/VirtualKeys.h"
 #include "widgets/WidgetManager.h"
 #include "widgets/gui/Label.h"
 
@@ -12,9 +13,8 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kWidth = 380;
-constexpr int kHeight = 430;
-constexpr int kKeyEscape = 27;
+constexpr int kMenuWidth = 380;
+constexpr int kMenuHeight = 430;
 constexpr int kInGameOptions = 1;
 // The options dialog reaches 50 pixels above and below the menu.
 constexpr int kOptionsMargin = 50;
@@ -22,7 +22,7 @@ constexpr int kOptionsMargin = 50;
 }  // namespace
 
 InGameMenu::InGameMenu(GameShell& shell) : mShell(shell) {
-    GameWindow::Resize(mX, mY, kWidth, kHeight);
+    GameWindow::Resize(mX, mY, kMenuWidth, kMenuHeight);
     mCloseMode = CLOSE_DELETE;
     SetTitle(mShell.GetText("IDS_MENU"));
     mNextButtonX = 85;
@@ -66,7 +66,7 @@ void InGameMenu::Close() {
 }
 
 void InGameMenu::KeyDown(int key) {
-    if (key == kKeyEscape) {
+    if (key == Platform::VirtualKey::Escape) {
         Close();
     }
 }

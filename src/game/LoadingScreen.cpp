@@ -57,14 +57,6 @@ void DrawIfLoaded(Graphics& g, Image* image, int x, int y) {
     }
 }
 
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
 Image* DigitPicture(int digit) {
     switch (digit) {
         case 0:

@@ -12,7 +12,7 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kCloudCount = 10;
+constexpr int kMenuCloudCount = 10;
 constexpr int kSkyWidth = 800;
 constexpr int kCloudBandTop = 50;
 constexpr int kCloudBandHeight = 80;
@@ -27,14 +27,6 @@ constexpr float kStarPivotX = 29;
 constexpr float kStarPivotY = 24;
 constexpr int kStarOffsetX = 8;
 constexpr int kStarOffsetY = 3;
-
-int WidthOf(const Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
 
 // The scene's pictures belong to the menu's resource group; one that is
 // missing is left out of the picture rather than drawn from a null.
@@ -71,7 +63,7 @@ MainMenuScene::MainMenuScene() = default;
 MainMenuScene::~MainMenuScene() = default;
 
 void MainMenuScene::AddClouds() {
-    for (int i = 0; i < kCloudCount; ++i) {
+    for (int i = 0; i < kMenuCloudCount; ++i) {
         const int r1 = Platform::NextCRandom();
         const int r2 = Platform::NextCRandom();
         mClouds.emplace_back(r1 % kSkyWidth, r2 % kCloudBandHeight + kCloudBandTop);

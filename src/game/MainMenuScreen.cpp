@@ -9,6 +9,7 @@
 #include "game/Credits.h"
 #include "game/GameApp.h"
 #include "game/GameButton.h"
+#include "game/GameShell.h"
 #include "game/HowTo.h"
 #include "game/MenuWindowLayout.h"
 #include "game/PlayerName.h"
@@ -25,7 +26,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kMainMenuTrack = 4;
 constexpr int kPlayerButtonCounter = 6;
 constexpr int kEntryStepX = -50;
 constexpr int kEntryStepY = 100;
@@ -33,14 +33,6 @@ constexpr int kPlayerButtonExtraWidth = 50;
 constexpr int kPlatePadding = 40;
 constexpr int kPlateHeight = 50;
 const Color kPlateTextColor(112, 24, 0);
-
-int WidthOf(const Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
 
 // The player button: the green pictures stretched over its wider bounds.
 class PlayerButton : public GameButton {
@@ -201,8 +193,8 @@ void MainMenuScreen::OnAttached(WidgetManager* manager) {
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
     }
-    if (mApp->mMusicInterface != nullptr && !mApp->mMusicInterface->IsPlaying(kMainMenuTrack)) {
-        mApp->PlayMusic(kMainMenuTrack);
+    if (mApp->mMusicInterface != nullptr && !mApp->mMusicInterface->IsPlaying(GameShell::kMainMenuTrack)) {
+        mApp->PlayMusic(GameShell::kMainMenuTrack);
     }
     mWindowOpen = false;
     if (mMovingButtons.empty()) {

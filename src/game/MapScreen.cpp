@@ -15,6 +15,7 @@
 #include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
 #include "game/TutorialHandler.h"
+#include "game/TutorialShopHints.h"
 #include "game/WindowManager.h"
 #include "platform/random/CRandom.h"
 #include "render/Image.h"
@@ -26,6 +27,7 @@
 #include "world/ParticleEmitter.h"
 #include "world/ParticleSystem.h"
 #include "world/TLevelMgr.h"
+#include "world/TNodeAffMgr.h"
 #include "world/TParticleSystemMgr.h"
 
 namespace Lumo {
@@ -33,19 +35,15 @@ namespace Lumo {
 namespace {
 
 constexpr int kMapMusicTrack = 5;
-constexpr int kCloudCount = 4;
+constexpr int kMapCloudCount = 4;
 constexpr int kSparkleBurst = 20;
 constexpr int kBlinkUpdates = 80;
 constexpr int kHighlightStep = 8;
 constexpr float kOneStep = 0.01f;
 
-std::unique_ptr<ParticleSystem> MakeSystem(const char* name) {
+std::unique_ptr<ParticleSystem> MakeMapParticles(const char* name) {
     TParticleSystemMgr* manager = TParticleSystemMgr::GetInstance();
     return manager != nullptr ? manager->CreateSystem(name) : nullptr;
-}
-
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
 }
 
 int CelHeightOf(Image* image) {
@@ -92,6 +90,7 @@ ButtonLook LookOf(int id) {
 MapScreen::MapScreen(GameApp* app)
     : mApp(app),
       mComix(std::make_unique<Comix>(app, this)),
+      mShopHints(std::make_unique<TutorialShopHints>(*app)),
       mShop(std::make_unique<ShopScreen>(ShopScreen::kMapShop)),
       mLabel(app->GetClock()),
       mTutorial(std::make_unique<TutorialHandler>(*app)),
@@ -102,6 +101,7 @@ MapScreen::MapScreen(GameApp* app)
         },
         this);
     mShop->Closed.Connect([this](ShopScreen*, Ext::EventParams&) { OnShopClosed(); }, this);
+    mShop->SetHints(mShopHints.get());
 }
 
 MapScreen::~MapScreen() {
@@ -147,13 +147,13 @@ MapButton* MapScreen::GetButton(int id) const {
 
 void MapScreen::LoadResources() {
     mApp->LoadGroupsInBackground({"MapScreen", "Levels"});
-    for (int i = 0; i < kCloudCount; ++i) {
+    for (int i = 0; i < kMapCloudCount; ++i) {
         mClouds.emplace_back(Platform::NextCRandom() % 800, -20.0);
     }
     mShop->SetLayoutFile(ShopScreen::kMapShopLayout);
     mShop->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-    mSparkles = MakeSystem("Current_level");
-    mHearts = MakeSystem("Hearts");
+    mSparkles = MakeMapParticles("Current_level");
+    mHearts = MakeMapParticles("Hearts");
     mHeartsX = -200;
     mHeartsY = -200;
     if (mHearts != nullptr) {
@@ -529,6 +529,10 @@ void MapScreen::UpdateSmooth(float fraction) {
         cloud.first += fraction * 0.08;
     }
     mTutorial->Tick(fraction * 0.01f);
+    // The hint notes grow in by node animations.
+    if (TNodeAffMgr* animations = TNodeAffMgr::GetInstance()) {
+        animations->Update(fraction * 0.01f);
+    }
 }
 
 void MapScreen::OfferHint(int id, int x, int y) {

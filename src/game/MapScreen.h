@@ -24,6 +24,7 @@ class Image;
 class KeyframeAnimation;
 class MapButton;
 class ParticleSystem;
+class ShopHints;
 class ShopScreen;
 class TutorialHandler;
 struct LevelDesc;
@@ -200,6 +201,9 @@ private:
 
     GameApp* mApp;
     std::unique_ptr<Comix> mComix;
+    // The map shop's own hint queue ("change page", "buy", "same upgrade"),
+    // apart from the map's: closing the shop drops only the shop's hints.
+    std::unique_ptr<ShopHints> mShopHints;
     std::unique_ptr<ShopScreen> mShop;
     // The lands in drawing order, their pictures and hit masks alongside.
     std::vector<MapLayout::Land> mLands;

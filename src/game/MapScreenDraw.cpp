@@ -6,6 +6,7 @@
 #include "core/TextUtils.h"
 #include "game/DynamicComix.h"
 #include "game/GameApp.h"
+#include "game/GameWindow.h"
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
@@ -21,17 +22,8 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColour(112, 24, 0);
 
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
-void DrawAt(Graphics& g, Image* image, int x, int y) {
+void DrawMapImage(Graphics& g, Image* image, int x, int y) {
     if (image != nullptr) {
         g.DrawImage(image, x, y);
     }
@@ -57,19 +49,19 @@ void DrawTinted(Graphics& g, Image* image, int x, int y, int alpha) {
 void MapScreen::Draw(Graphics& g) {
     g.SetColor(Color(0, 0, 0));
     g.FillRect(0, 0, mWidth, mHeight);
-    DrawAt(g, ResCatalog::MAP_BG_CENTER, 0, 0);
+    DrawMapImage(g, ResCatalog::MAP_BG_CENTER, 0, 0);
     DrawLands(g);
     DrawFixedItem(g, -4, nullptr);
     DrawFixedItem(g, -1, ResCatalog::HOME_1);
     DrawFixedItem(g, -5, nullptr);
     DrawFixedItem(g, -3, ResCatalog::BRIDGES_1);
-    DrawAt(g, ResCatalog::MAP_BG_BACK, 0, 0);
-    DrawAt(g, ResCatalog::MAP_BG_FRONT, 0, 0);
+    DrawMapImage(g, ResCatalog::MAP_BG_BACK, 0, 0);
+    DrawMapImage(g, ResCatalog::MAP_BG_FRONT, 0, 0);
     DrawDecorations(g);
-    DrawAt(g, ResCatalog::MAP_FENCE, 0, 0);
+    DrawMapImage(g, ResCatalog::MAP_FENCE, 0, 0);
     DrawFixedItem(g, -2, nullptr);
     for (const auto& cloud : mClouds) {
-        DrawAt(g, ResCatalog::cloud_7, static_cast<int>(cloud.first),
+        DrawMapImage(g, ResCatalog::cloud_7, static_cast<int>(cloud.first),
                static_cast<int>(cloud.second));
     }
     DrawBottomBar(g);
@@ -95,23 +87,23 @@ void MapScreen::DrawLands(Graphics& g) {
         const MapLayout::Land& land = mLands[i];
         const LandPictures& pictures = mLandPictures[i];
         if (land.levelIndex < won) {
-            DrawAt(g, pictures.image, land.wonX, land.wonY);
+            DrawMapImage(g, pictures.image, land.wonX, land.wonY);
         } else if (land.levelIndex == won && mHoveredLand == -1 && !mBlink) {
             // The current land blinks: its light and its won look.
-            DrawAt(g, pictures.light, land.lightX, land.lightY);
-            DrawAt(g, pictures.wonLook, land.wonX, land.wonY);
+            DrawMapImage(g, pictures.light, land.lightX, land.lightY);
+            DrawMapImage(g, pictures.wonLook, land.wonX, land.wonY);
         } else {
-            DrawAt(g, pictures.image, land.x, land.y);
+            DrawMapImage(g, pictures.image, land.x, land.y);
         }
     }
     if (mHoveredLand >= 0 && mHoveredLand < static_cast<int>(mLands.size())) {
         const MapLayout::Land& land = mLands[mHoveredLand];
         const LandPictures& pictures = mLandPictures[mHoveredLand];
-        DrawAt(g, pictures.light, land.lightX, land.lightY);
+        DrawMapImage(g, pictures.light, land.lightX, land.lightY);
         if (land.levelIndex < won) {
-            DrawAt(g, pictures.image, land.wonX, land.wonY);
+            DrawMapImage(g, pictures.image, land.wonX, land.wonY);
         } else {
-            DrawAt(g, pictures.image, land.x, land.y);
+            DrawMapImage(g, pictures.image, land.x, land.y);
         }
     }
 }
@@ -156,8 +148,8 @@ void MapScreen::DrawBottomBar(Graphics& g) {
     Image* heroBackground = ResCatalog::hud_hero_bg;
     Image* border = ResCatalog::hero_border;
     const int hudTop = mHeight - HeightOf(hud);
-    DrawAt(g, hud, 0, hudTop);
-    DrawAt(g, heroBackground, mWidth - WidthOf(heroBackground), mHeight - HeightOf(heroBackground));
+    DrawMapImage(g, hud, 0, hudTop);
+    DrawMapImage(g, heroBackground, mWidth - WidthOf(heroBackground), mHeight - HeightOf(heroBackground));
     mHero.Draw(g);
     if (border != nullptr) {
         g.DrawImageMirror(border, mWidth - WidthOf(border), hudTop, true);
@@ -166,7 +158,7 @@ void MapScreen::DrawBottomBar(Graphics& g) {
         g.DrawImageMirror(heroBackground, 0, mHeight - HeightOf(heroBackground), true);
     }
     mFiancee.Draw(g);
-    DrawAt(g, border, 0, hudTop);
+    DrawMapImage(g, border, 0, hudTop);
 }
 
 void MapScreen::DrawChapterHearts(Graphics& g) {
@@ -182,7 +174,7 @@ void MapScreen::DrawChapterHearts(Graphics& g) {
     const PlayerProfile& profile = PlayerProfile::GetInstance();
     for (int chapter = 1; chapter <= 4; ++chapter) {
         const Heart& heart = hearts[chapter - 1];
-        DrawAt(g, heart.empty, heart.x, heart.y);
+        DrawMapImage(g, heart.empty, heart.x, heart.y);
         const int width =
             MapPictures::HeartCutWidth(WidthOf(heart.empty), profile.GetChapterProgress(chapter));
         if (heart.full != nullptr && width > 0) {
@@ -205,7 +197,7 @@ void MapScreen::DrawMoney(Graphics& g) {
         return;
     }
     g.SetFont(font);
-    g.SetColor(kTextColour);
+    g.SetColor(kInkColor);
     const std::wstring money = L"$" + GroupThousands(PlayerProfile::GetInstance().mMoney);
     g.DrawTextWrapped(money, Rect(rect.mX, 555, rect.mWidth, rect.mHeight), -1, 0);
 }
@@ -253,7 +245,8 @@ void MapScreen::DrawArrows(Graphics& g) {
         }
         Image* arrow = slot.id == mSelectedSlot ? ResCatalog::arrow_rotate : ResCatalog::arrow_jump;
         if (arrow != nullptr) {
-            g.DrawAnimCel(arrow, slot.x - arrow->GetCelWidth() / 2, slot.y - arrow->GetCelHeight(),
+            // Centred on the picture's width, standing on its cel's height.
+            g.DrawAnimCel(arrow, slot.x - arrow->GetWidth() / 2, slot.y - arrow->GetCelHeight(),
                           mUpdateCount);
         }
     }
@@ -304,7 +297,7 @@ void MapScreen::DrawLabel(Graphics& g) {
     Font* font = ResCatalog::FONT_HOBOSTD18;
     if (mLabel.HasFullWidth() && font != nullptr) {
         g.SetFont(font);
-        g.SetColor(kTextColour);
+        g.SetColor(kInkColor);
         g.DrawTextWrapped(LabelText(land), Rect(r.x + 15, r.y + 8, r.width - 30, r.height - 20), -1,
                           0);
     }

@@ -28,7 +28,7 @@ constexpr int kLoyaltyHintY = 590;
 constexpr int kHighlightUpdates = 100;
 constexpr double kHeartsGone = -50;
 
-bool IsLeftClick(int clickCode) {
+bool IsLeftButtonClick(int clickCode) {
     return clickCode == 1 || clickCode == 2;
 }
 
@@ -74,7 +74,7 @@ void MapScreen::MouseMove(int x, int y) {
 }
 
 void MapScreen::MouseDown(int x, int y, int clickCode) {
-    if (!IsLeftClick(clickCode)) {
+    if (!IsLeftButtonClick(clickCode)) {
         return;
     }
     if (mPlacing) {

@@ -4,21 +4,20 @@
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/WindowManager.h"
+#include "platform/window/VirtualKeys.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
 namespace {
 
-constexpr int kFirstLineY = 70;
-constexpr int kLineGap = 5;
-constexpr int kGapAboveButtons = 10;
-constexpr int kButtonX = 100;
-constexpr int kButtonWidth = 180;
-constexpr int kButtonHeight = 60;
-constexpr int kButtonGap = 10;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
+constexpr int kMessageFirstLineY = 70;
+constexpr int kMessageLineGap = 5;
+constexpr int kMessageGapAboveButtons = 10;
+constexpr int kMessageButtonX = 100;
+constexpr int kMessageButtonWidth = 180;
+constexpr int kMessageButtonHeight = 60;
+constexpr int kMessageButtonGap = 10;
 
 }  // namespace
 
@@ -27,21 +26,21 @@ MessageWindow::MessageWindow(GameShell& shell, const std::vector<std::wstring>& 
     GameWindow::Resize(mX, mY, kWidth, 0);
     mCloseMode = CLOSE_DELETE;
     SetTitle(mShell.GetText("IDS_INFO"));
-    int y = AddCentredLines(lines, kFirstLineY, kLineGap);
-    y += kGapAboveButtons;
-    mNextButtonX = kButtonX;
+    int y = AddCentredLines(lines, kMessageFirstLineY, kMessageLineGap);
+    y += kMessageGapAboveButtons;
+    mNextButtonX = kMessageButtonX;
     mNextButtonY = y;
-    mButtonWidth = kButtonWidth;
-    mButtonHeight = kButtonHeight;
-    mButtonGap = kButtonGap;
+    mButtonWidth = kMessageButtonWidth;
+    mButtonHeight = kMessageButtonHeight;
+    mButtonGap = kMessageButtonGap;
     mLayoutY = y;
-    GameWindow::Resize(mX, mY, kWidth, y + kButtonHeight);
+    GameWindow::Resize(mX, mY, kWidth, y + kMessageButtonHeight);
 }
 
 GameButton* MessageWindow::AddAnswerButton(const std::string& textKey) {
     GameButton* button = AddButton(mShell.GetText(textKey));
     mLayoutY = mNextButtonY;
-    GameWindow::Resize(mX, mY, mWidth, mLayoutY + kButtonHeight);
+    GameWindow::Resize(mX, mY, mWidth, mLayoutY + kMessageButtonHeight);
     return button;
 }
 
@@ -82,9 +81,9 @@ void MessageWindow::Close() {
 }
 
 void MessageWindow::KeyDown(int key) {
-    if (key == kKeyEscape && NoEvent.HasConnections()) {
+    if (key == Platform::VirtualKey::Escape && NoEvent.HasConnections()) {
         AnswerNo();
-    } else if (key == kKeyEnter && YesEvent.HasConnections()) {
+    } else if (key == Platform::VirtualKey::Return && YesEvent.HasConnections()) {
         AnswerYes();
     }
 }

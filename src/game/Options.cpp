@@ -8,6 +8,7 @@
 #include "catalog/ResCatalog.h"
 #include "data/TiXmlDocument.h"
 #include "game/GameShell.h"
+#include "game/GameWindow.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -20,21 +21,12 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColor(112, 24, 0, 255);
-constexpr int kTitleY = 40;
+constexpr int kOptionsTitleY = 40;
 constexpr int kCheckboxCaptionGap = 10;
 constexpr int kSliderCaptionX = 10;
 constexpr int kSliderCaptionAbove = 5;
 const char* const kCheckboxNames[] = {"ws", "fs", "tips"};
 const char* const kCheckboxCaptions[] = {"IDS_WIDESCREEN", "IDS_FULLSCREEN", "IDS_SHOWTIPS"};
-
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
 
 }  // namespace
 
@@ -202,10 +194,10 @@ void Options::Draw(Graphics& g) {
         return;
     }
     g.SetFont(font);
-    g.SetColor(kTextColor);
+    g.SetColor(kInkColor);
     if (mMode == 1) {
         const std::wstring title = mShell.GetText("IDS_OPTIONS");
-        g.DrawString(title, (mWidth - font->MeasureText(title)) / 2, kTitleY);
+        g.DrawString(title, (mWidth - font->MeasureText(title)) / 2, kOptionsTitleY);
     }
     for (int i = 0; i < 3; ++i) {
         if (const Checkbox* box = mCheckboxes[i].get()) {

@@ -1,5 +1,6 @@
 #include "game/PestsInfest.h"
 
+#include "game/ItemKinds.h"
 #include "world/RandomTable.h"
 #include "world/TImg.h"
 #include "world/TItemUpgrade.h"
@@ -14,11 +15,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kWorm = 0;
-constexpr int kLarva = 1;
-constexpr int kLocust = 2;
-constexpr int kRaven = 3;
-constexpr int kAntiBird = 2;
 constexpr const char* kRavenKind = "raven";
 
 // The present fruits, or the grown leaves, of every tree of the level.

@@ -87,7 +87,8 @@ public:
     virtual bool QueueHintOnce(tnode_* node, int hint, float delay) = 0;
     virtual bool QueueHintOnceAt(const LumoVector2& point, int hint, float delay, bool inWorld,
                                  bool quadrant) = 0;
-    // The node is about to be deleted: its pending hints go.
+    // The node is about to be deleted with its subtree: the pending hints at
+    // it or below it go.
     virtual void RemoveHintsFor(const tnode_* node) = 0;
 };
 

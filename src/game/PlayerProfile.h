@@ -102,7 +102,7 @@ public:
     static constexpr const char* kStartComic = "comix_start";
     bool HasSeenStartComic() const;
     void RecordStartComicSeen();
-    // Percentage of chapter 1..4 done.
+    // Percentage of chapter 1..4 done, 0 to 100.
     int GetChapterProgress(int chapter) const;
     // Merges the player into the score table "top.hs".
     void UpdateHighScores();

@@ -131,7 +131,8 @@ int PlayerProfile::GetChapterProgress(int chapter) const {
     }
     const int gardenItems = static_cast<int>(std::count_if(
         mGarden.begin(), mGarden.end(), [](const auto& slot) { return slot.second.type >= 0; }));
-    return 25 * (gardenItems - 3 * chapter + 3);
+    // A garden grown past the chapter's needs still makes a full chapter.
+    return std::clamp(25 * (gardenItems - 3 * chapter + 3), 0, 100);
 }
 
 void PlayerProfile::UpdateHighScores() {

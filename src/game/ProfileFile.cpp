@@ -92,12 +92,19 @@ int PlayerProfile::ReadFile(const std::string& path) {
         std::error_code error;
         return std::filesystem::exists(path, error) ? -1 : 0;
     }
-    std::string bytes(static_cast<size_t>(kMaxProfileBytes) + 1, '\0');
-    in.read(bytes.data(), kMaxProfileBytes + 1);
-    if (in.bad() || in.gcount() > kMaxProfileBytes) {
+    // Read in chunks, so a small profile costs only its own size; a file past
+    // the limit is refused as damaged.
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > static_cast<size_t>(kMaxProfileBytes)) {
+            return -1;
+        }
+    }
+    if (in.bad()) {
         return -1;
     }
-    bytes.resize(static_cast<size_t>(in.gcount()));
     TiXmlDocument document(false);
     // A file cut short can still parse (a lone "<" does): without its
     // "player" element it is no profile, and is kept aside like any damage.

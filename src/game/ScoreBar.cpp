@@ -1,8 +1,11 @@
 #include "game/ScoreBar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "core/TextUtils.h"
+#include "game/GameWindow.h"
 #include "game/HudHost.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -16,12 +19,11 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColour(112, 24, 0);
 constexpr float kEasePerUpdate = 0.3f;
-
-std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
+// A displaced drawing closes a tenth of the way to its place per update,
+// about half a second in all; the last half pixel is a jump.
+constexpr float kGlidePerUpdate = 0.1f;
+constexpr float kGlideSnap = 0.5f;
 
 }  // namespace
 
@@ -32,7 +34,8 @@ ScoreBar::ScoreBar(HudHost* host, std::string barImage, std::string fillImage,
       mFillImageName(std::move(fillImage)),
       mFont(font),
       mFills(fills),
-      mOffset(offset) {
+      mOffset(offset),
+      mPlace(offset) {
     mMouseVisible = false;
     // The drawing offset reaches past the rectangle, which has the bar's
     // size.
@@ -66,7 +69,23 @@ void ScoreBar::OnDetached(WidgetManager* manager) {
     Widget::OnDetached(manager);
 }
 
+void ScoreBar::SetDrawingOffset(const LumoVector2& offset) {
+    mOffset = offset;
+    mPlace = offset;
+}
+
+void ScoreBar::GlideHome(float amount) {
+    const float share = std::min(amount * kGlidePerUpdate, 1.0f);
+    mOffset.x += (mPlace.x - mOffset.x) * share;
+    mOffset.y += (mPlace.y - mOffset.y) * share;
+    if (std::fabs(mPlace.x - mOffset.x) < kGlideSnap &&
+        std::fabs(mPlace.y - mOffset.y) < kGlideSnap) {
+        mOffset = mPlace;
+    }
+}
+
 void ScoreBar::UpdateSmooth(float amount) {
+    GlideHome(amount);
     float ratio = mTarget > 1e-6f ? static_cast<float>(mValue) / mTarget : 1.0f;
     ratio = std::clamp(ratio, 0.0f, 1.0f);
     mShownFill = mPreviousFill + (ratio - mPreviousFill) * (amount * kEasePerUpdate);
@@ -107,7 +126,7 @@ std::wstring ScoreBar::GetText() const {
     if (mTarget >= 0.0f && (!mFills || mValue < target)) {
         text += "/" + IntToGroupedString(target);
     }
-    return Widen(text);
+    return WidenText(text);
 }
 
 void ScoreBar::Draw(Graphics& g) {
@@ -125,7 +144,7 @@ void ScoreBar::Draw(Graphics& g) {
     }
     if (Font* font = mFont.load()) {
         g.SetFont(font);
-        g.SetColor(kTextColour);
+        g.SetColor(kInkColor);
         const int left = (mThirdImage != nullptr ? mThirdImage->GetWidth() : 0) + 60;
         const int x = left + (mFills ? -2 : 6);
         const int fontHeight = font->GetHeight();

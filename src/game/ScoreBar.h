@@ -34,13 +34,21 @@ public:
     void OnDetached(WidgetManager* manager) override;
     // Eases the fill toward value / target (30 % of the gap per update) and,
     // full, sparkles along the border; the goal reaction comes once, in the
-    // update in which the fill reaches full.
+    // update in which the fill reaches full. A displaced drawing glides
+    // back.
     void UpdateSmooth(float amount) override;
     void Draw(Graphics& g) override;
 
     // "$1,250/2,000" below a target, "$2,050" once it is met, "$12,300"
     // without one.
     std::wstring GetText() const;
+
+    // The drawing jumps to the offset and glides back to its place, a share
+    // of the way per update.
+    void Displace(const LumoVector2& offset) { mOffset = offset; }
+    // Where the drawing starts from now on: the bar's place.
+    void SetDrawingOffset(const LumoVector2& offset);
+    const LumoVector2& GetDrawingOffset() const { return mOffset; }
 
     void SetValue(int value) { mValue = value; }
     int GetValue() const { return mValue; }
@@ -53,6 +61,7 @@ public:
 private:
     // A point on the widget's border, for the next sparkle.
     LumoVector2 PointOnBorder() const;
+    void GlideHome(float amount);
 
     HudHost* mHost;
     std::string mBarImageName;
@@ -68,7 +77,9 @@ private:
     float mTarget = kNoTarget;
     float mShownFill = 0.0f;
     float mPreviousFill = 0.0f;
+    // Where the drawing starts now, and the place it glides back to.
     LumoVector2 mOffset;
+    LumoVector2 mPlace;
 };
 
 }  // namespace Lumo

@@ -6,6 +6,7 @@
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
 #include "game/GameApp.h"
+#include "game/GameWindow.h"
 #include "game/MainMenuScreen.h"
 #include "game/MenuWindowLayout.h"
 #include "game/PlayerName.h"
@@ -18,7 +19,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kBorder = 20;
 constexpr int kNameX = 20;
 constexpr int kMoneyX = 150;
 constexpr int kFirstBaseline = 30;
@@ -89,8 +89,8 @@ std::wstring Scores::TipText() const {
 void Scores::Draw(Graphics& g) {
     Image* border = ResCatalog::border;
     if (border != nullptr) {
-        g.DrawImageBox3x3(border, Rect(mView.mX - kBorder, mView.mY - kBorder,
-                                       mView.mWidth + 2 * kBorder, mView.mHeight + 2 * kBorder));
+        g.DrawImageBox3x3(border, Rect(mView.mX - kWindowBorder, mView.mY - kWindowBorder,
+                                       mView.mWidth + 2 * kWindowBorder, mView.mHeight + 2 * kWindowBorder));
     }
     g.SetColor(Color(112, 24, 0));
     g.SetFont(ResCatalog::FONT_HOBOSTD14);

@@ -57,6 +57,16 @@ void ScreenHud::EnableMenuButton(bool enabled) {
     mHud.GetMenuButton()->SetDisabled(!enabled);
 }
 
+void ScreenHud::DisplaceTodayBar(const Point& at) {
+    mHud.GetTodayBar()->Displace(
+        LumoVector2(static_cast<float>(at.mX), static_cast<float>(at.mY)));
+}
+
+void ScreenHud::SetTodayTextPos(const Point& at) {
+    mHud.GetTodayBar()->SetDrawingOffset(
+        LumoVector2(static_cast<float>(at.mX), static_cast<float>(at.mY)));
+}
+
 std::wstring ScreenHud::GetText(const std::string& key) {
     GameApp* app = mScreen.GetApp();
     return app != nullptr ? app->GetText(key) : std::wstring();

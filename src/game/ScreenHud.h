@@ -35,6 +35,8 @@ public:
     Rect GetToolButtonRect(int tool) const override;
     void SetHeroFace(int state) override;
     void EnableMenuButton(bool enabled) override;
+    void DisplaceTodayBar(const Point& at) override;
+    void SetTodayTextPos(const Point& at) override;
 
     // The HUD's side.
     std::wstring GetText(const std::string& key) override;

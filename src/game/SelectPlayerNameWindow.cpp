@@ -6,6 +6,7 @@
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/PlayerName.h"
+#include "platform/window/VirtualKeys.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "widgets/EditWidget.h"
@@ -16,8 +17,8 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kWidth = 350;
-constexpr int kHeight = 400;
+constexpr int kNameWindowWidth = 350;
+constexpr int kNameWindowHeight = 400;
 constexpr int kPromptY = 75;
 const Rect kEditRect(85, 120, 180, 50);
 // The frame reaches 20 pixels left and right of the field, 10 above and below.
@@ -25,15 +26,14 @@ const Rect kEditFrameRect(65, 110, 220, 70);
 // The reason for a refusal stands between the field's frame and OK.
 constexpr int kReasonY = 188;
 constexpr int kOkButtonY = 220;
-constexpr int kButtonHeight = 50;
-constexpr int kButtonGap = 5;
-constexpr int kKeyEnter = 13;
+constexpr int kNameButtonHeight = 50;
+constexpr int kNameButtonGap = 5;
 
 }  // namespace
 
 SelectPlayerNameWindow::SelectPlayerNameWindow(GameShell& shell)
     : mShell(shell), mEdit(std::make_unique<EditWidget>(this)), mEditFrame(ResCatalog::border) {
-    GameWindow::Resize(mX, mY, kWidth, kHeight);
+    GameWindow::Resize(mX, mY, kNameWindowWidth, kNameWindowHeight);
     mCloseMode = CLOSE_DELETE;
     SetTitle(mShell.GetText("IDS_INFO"));
 
@@ -50,7 +50,7 @@ SelectPlayerNameWindow::SelectPlayerNameWindow(GameShell& shell)
 
     auto* prompt = new GUI::Label(mShell.GetText("IDS_ENTER_NAME"));
     prompt->SetTextColor(kTextColor);
-    prompt->Move((kWidth - prompt->mWidth) / 2, kPromptY);
+    prompt->Move((kNameWindowWidth - prompt->mWidth) / 2, kPromptY);
     GUI::Control::AddChild(prompt);
 
     mReason = new GUI::Label(std::wstring());
@@ -60,11 +60,11 @@ SelectPlayerNameWindow::SelectPlayerNameWindow(GameShell& shell)
 
     Image* buttonPicture = ResCatalog::button_green_norm;
     const int buttonWidth = buttonPicture != nullptr ? buttonPicture->GetWidth() : 0;
-    mNextButtonX = kWidth / 2 - buttonWidth / 2;
+    mNextButtonX = kNameWindowWidth / 2 - buttonWidth / 2;
     mNextButtonY = kOkButtonY;
     mButtonWidth = buttonWidth;
-    mButtonHeight = kButtonHeight;
-    mButtonGap = kButtonGap;
+    mButtonHeight = kNameButtonHeight;
+    mButtonGap = kNameButtonGap;
     mOkButton = AddButton(mShell.GetText("IDS_OK"));
     mBackButton = AddButton(mShell.GetText("IDS_BACK"));
     for (GameButton* button : {mOkButton, mBackButton}) {
@@ -151,7 +151,7 @@ void SelectPlayerNameWindow::AcceptName() {
 }
 
 void SelectPlayerNameWindow::EditKeyPressed(int, int key) {
-    if (key == kKeyEnter) {
+    if (key == Platform::VirtualKey::Return) {
         mResult = CANCELLED;
         mShell.GetApp().PlaySoundId(ResCatalog::SOUND_button_press);
         AcceptName();

@@ -20,7 +20,7 @@ int ImageId(const std::string& name) {
 
 // The text table's text for a key, widened one character per byte; empty
 // without a table or for a key it does not hold.
-std::wstring TextOfKey(const char* key) {
+std::wstring CatalogueTextOfKey(const char* key) {
     const TextMgr* texts = TextMgr::GetInstance();
     if (key == nullptr || texts == nullptr) {
         return std::wstring();
@@ -114,8 +114,8 @@ void ShopCatalogue::ReadPage(const TiXmlElement& page, bool gameShop) {
         item.silhouetteImage = ImageId("silh_" + item.name);
         item.gameImage = ImageId(gameShop ? "preview_" + item.name : item.name);
         item.cost = IntAttribute(*element, "cost", 0);
-        item.title = TextOfKey(element->Attribute("name"));
-        item.text = TextOfKey(element->Attribute("text"));
+        item.title = CatalogueTextOfKey(element->Attribute("name"));
+        item.text = CatalogueTextOfKey(element->Attribute("text"));
         item.purp = IntAttribute(*element, "purp", -1);
         item.bx = IntAttribute(*element, "bx", 0);
         item.by = IntAttribute(*element, "by", 0);
@@ -152,6 +152,15 @@ const ShopItem* ShopCatalogue::FindItem(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+const ShopItem* ShopCatalogue::FindItemAnywhere(const std::string& name) const {
+    if (const ShopItem* unlocked = FindItem(name)) {
+        return unlocked;
+    }
+    const auto locked = std::find_if(mLocked.begin(), mLocked.end(),
+                                     [&](const ShopItem& item) { return item.name == name; });
+    return locked != mLocked.end() ? &*locked : nullptr;
 }
 
 const ShopItem* ShopCatalogue::GetItem(int pageIndex, int itemIndex) const {

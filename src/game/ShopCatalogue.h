@@ -30,6 +30,9 @@ public:
     // The first unlocked item of that name, or none; locked items are not
     // searched.
     const ShopItem* FindItem(const std::string& name) const;
+    // The same, and when no unlocked item has the name, the first locked one:
+    // what a level's scene names exists whether or not the player may buy it.
+    const ShopItem* FindItemAnywhere(const std::string& name) const;
     // The unlocked item at (page, item), or none when either is out of range.
     const ShopItem* GetItem(int pageIndex, int itemIndex) const;
     int GetPageCount() const { return static_cast<int>(mPages.size()); }

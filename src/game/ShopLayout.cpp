@@ -16,14 +16,6 @@ namespace Lumo {
 
 namespace {
 
-int WidthOf(const Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
 void DrawCentredOn(Graphics& g, Image* image, int x, int y, const Image* under) {
     if (image != nullptr) {
         g.DrawImage(image, x + (WidthOf(under) - image->GetWidth()) / 2,

@@ -7,6 +7,7 @@
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
 #include "game/ConfigMgr.h"
+#include "game/GameWindow.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
 #include "game/ShopHints.h"
@@ -25,13 +26,12 @@ namespace Lumo {
 
 namespace {
 
-const Color kTextColor(112, 24, 0, 255);
 constexpr int kCentred = 0;
 constexpr int kFadeStep = 5;
 constexpr int kOpaque = 255;
 constexpr int kUnavailablePreviewAlpha = 100;
 constexpr double kPageSoundVolume = 0.1;
-constexpr float kHintDelay = 0.5f;
+constexpr float kShopHintDelay = 0.5f;
 // The glow, new-item marker and sparkles sit this far inside a list entry.
 constexpr int kGlowInset = 12;
 constexpr int kMarkerInsetX = 15;
@@ -41,14 +41,6 @@ constexpr int kSparkleCount = 10;
 constexpr int kDevicePurpose = 2;
 constexpr int kBedPurpose = 1;
 
-int WidthOf(const Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
 PlayerProfile& Profile() {
     return PlayerProfile::GetInstance();
 }
@@ -57,7 +49,7 @@ PlayerProfile& Profile() {
 constexpr const char* kStandsAlreadyText = "IDS_ITEM_STANDS_ALREADY";
 constexpr const char* kNoSlotText = "IDS_ITEM_HAS_NO_PLACE";
 
-std::wstring TextOfKey(const std::string& key) {
+std::wstring ShopTextOfKey(const std::string& key) {
     const TextMgr* texts = TextMgr::GetInstance();
     const char* text = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;
     return WidenText(text != nullptr ? text : "");
@@ -107,7 +99,7 @@ std::unique_ptr<ButtonWidget> ShopScreen::MakeButton(int id, const ShopButtonPla
     button->SetColor(1, Color(255, 255, 255, 255));
     Image* normal = nullptr;
     if (id == kBuyButtonId) {
-        button->mLabel = TextOfKey(place.textKey);
+        button->mLabel = ShopTextOfKey(place.textKey);
         normal = ResCatalog::button_09_norm;
         button->mOverImage = ResCatalog::button_09_hl;
         button->mDownImage = ResCatalog::button_09_press;
@@ -185,7 +177,7 @@ void ShopScreen::OnAttached(WidgetManager* manager) {
     JudgeBuyButtonOnOpen(forced);
     if (mHasFocus && mLayout.bookmarks.size() >= 2 && !mLayout.bookmarks[1].hidden) {
         const ShopBookmark& second = mLayout.bookmarks[1];
-        QueueHint(kHintChangePage, kHintDelay, second.x + WidthOf(second.background) / 2,
+        QueueHint(kHintChangePage, kShopHintDelay, second.x + WidthOf(second.background) / 2,
                   second.y + HeightOf(second.background) / 2);
     }
 }
@@ -305,7 +297,7 @@ void ShopScreen::ShowBuyHint() {
     if (mBuyButton == nullptr || mBuyButton->mDisabled) {
         return;
     }
-    QueueHint(kHintBuy, kHintDelay, mBuyButton->mX + mBuyButton->mWidth / 2,
+    QueueHint(kHintBuy, kShopHintDelay, mBuyButton->mX + mBuyButton->mWidth / 2,
               mBuyButton->mY + mBuyButton->mHeight / 2);
 }
 
@@ -525,7 +517,7 @@ void ShopScreen::DrawSlot(Graphics& g, const ShopListSlot& slot, const ShopItem&
                     slot.y + kGlowInset + HeightOf(glow) - marker->GetHeight());
     }
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
-    g.SetColor(kTextColor);
+    g.SetColor(kInkColor);
     g.DrawTextWrapped(item.title,
                       Rect(slot.titleX - kTitleWidth / 2, slot.titleY - kTitleHeight / 2,
                            kTitleWidth, kTitleHeight),
@@ -561,12 +553,12 @@ void ShopScreen::DrawPreview(Graphics& g, const ShopItem& item, bool available) 
         g.PopState();
     }
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
-    g.SetColor(kTextColor);
+    g.SetColor(kInkColor);
     g.DrawTextWrapped(item.text, preview.text, -1, kCentred);
     if (const char* reason = NoPlaceReason(item)) {
         // Under the description, in the lower half of its box.
         const Rect& text = preview.text;
-        g.DrawTextWrapped(TextOfKey(reason),
+        g.DrawTextWrapped(ShopTextOfKey(reason),
                           Rect(text.mX, text.mY + text.mHeight / 2, text.mWidth, text.mHeight / 2),
                           -1, kCentred);
     }

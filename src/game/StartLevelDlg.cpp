@@ -23,27 +23,18 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kFirstLineY = 75;
-constexpr int kLineGap = 5;
-constexpr int kGapAboveButtons = 5;
+constexpr int kStartFirstLineY = 75;
+constexpr int kStartLineGap = 5;
+constexpr int kStartGapAboveButtons = 5;
 constexpr int kHeightBelowButtons = 120;
 constexpr int kOkButtonX = 260;
 constexpr int kShopButtonX = 100;
-constexpr int kButtonHeight = 50;
-constexpr float kBright = 1.0f;
-constexpr float kHintDelay = 0.5f;
-constexpr float kSecondsPerUpdate = 0.01f;
-constexpr int kGameShopKind = 1;
+constexpr int kStartButtonHeight = 50;
+constexpr float kStartBright = 1.0f;
+constexpr float kStartHintDelay = 0.5f;
+constexpr float kStartSecondsPerUpdate = 0.01f;
 constexpr const char* kGameShopLayout = "properties/gameshop.xml";
 const Point kScoreBarDisplaced(30, 8);
-
-int WidthOf(Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
 
 // A game button in the green look of the game's dialog buttons.
 class GreenButton : public GameButton {
@@ -87,27 +78,27 @@ StartLevelDlg::StartLevelDlg(GameShell& shell, const std::vector<std::wstring>& 
     GameWindow::Resize(mX, mY, kWidth, 0);
     mCloseMode = CLOSE_DELETE;
     SetTitle(mShell.GetText("IDS_INFO"));
-    int y = AddCentredLines(lines, kFirstLineY, kLineGap);
-    y += kGapAboveButtons;
+    int y = AddCentredLines(lines, kStartFirstLineY, kStartLineGap);
+    y += kStartGapAboveButtons;
     GameWindow::Resize(mX, mY, kWidth, y + kHeightBelowButtons);
 
     const int buttonWidth = WidthOf(ResCatalog::button_green_norm);
     mNextButtonX = kOkButtonX;
     mNextButtonY = y;
     mButtonWidth = buttonWidth;
-    mButtonHeight = kButtonHeight;
+    mButtonHeight = kStartButtonHeight;
     mOkButton = AddButton(mShell.GetText("IDS_OK"));
     mOkButton->Clicked.Connect(this, &StartLevelDlg::OnOkClicked);
     mOkButton->MouseEntered.Connect(this, &StartLevelDlg::OnButtonHover);
 
     mShopButton = new GreenButton(mShell.GetText("IDS_GAME_SHOP"));
-    mShopButton->SetBounds(kShopButtonX, y, buttonWidth, kButtonHeight);
+    mShopButton->SetBounds(kShopButtonX, y, buttonWidth, kStartButtonHeight);
     mShopButton->Clicked.Connect(this, &StartLevelDlg::OnShopButton);
     mShopButton->MouseEntered.Connect(this, &StartLevelDlg::OnButtonHover);
     GUI::Control::AddChild(mShopButton);
     mShopButton->Show();
 
-    mGameShop = std::make_unique<ShopScreen>(kGameShopKind);
+    mGameShop = std::make_unique<ShopScreen>(ShopScreen::kGameShop);
     mGameShop->SetLayoutFile(kGameShopLayout);
     mGameShop->Bought.Connect(
         [this](ShopScreen*, ShopScreen::Purchase& bought) {
@@ -148,7 +139,7 @@ void StartLevelDlg::Show() {
 
 void StartLevelDlg::OnEffectFinished() {
     const PlayerProfile& profile = PlayerProfile::GetInstance();
-    if (!profile.mNewGameItems && profile.FindFirstForcedItem(kGameShopKind) != nullptr) {
+    if (!profile.mNewGameItems && profile.FindFirstForcedItem(ShopScreen::kGameShop) != nullptr) {
         OpenGameShop();
     }
 }
@@ -163,7 +154,7 @@ void StartLevelDlg::Update() {
 }
 
 void StartLevelDlg::UpdateSmooth(float fraction) {
-    mHints->Tick(fraction * kSecondsPerUpdate);
+    mHints->Tick(fraction * kStartSecondsPerUpdate);
 }
 
 bool StartLevelDlg::IsNoticeUp() const {
@@ -197,7 +188,7 @@ void StartLevelDlg::OfferBuyingHints() {
     const Point at(mX + mShopButton->mX + mShopButton->mWidth / 2,
                    mY + mShopButton->mY + mShopButton->mHeight / 2);
     for (int hint : ChooseBuyingHints(levelGlobalId, PlayerProfile::GetInstance(), isQueued)) {
-        mHints->ShowHintAfter(kHintDelay, at, hint);
+        mHints->ShowHintAfter(kStartHintDelay, at, hint);
     }
 }
 
@@ -295,7 +286,7 @@ void StartLevelDlg::Close() {
     if (WidgetManager* root = mShell.GetApp().mWidgetManager) {
         root->SetFocus(mShell.GetPlayScreen());
     }
-    QueueOnHost(new SetBrightnessFactorCmd(kBright, kFadeSeconds));
+    QueueOnHost(new SetBrightnessFactorCmd(kStartBright, kFadeSeconds));
     if (LevelWindowHost* host = LevelWindowHost::GetInstance()) {
         host->DisplaceTodayScoreBar(kScoreBarDisplaced);
     }

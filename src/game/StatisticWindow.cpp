@@ -14,6 +14,7 @@
 #include "game/NewUpgradeDialog.h"
 #include "game/PlayerProfile.h"
 #include "game/SetBrightnessFactorCmd.h"
+#include "game/ShopScreen.h"
 #include "game/TextMgr.h"
 #include "game/WindowManager.h"
 #include "render/Image.h"
@@ -38,18 +39,16 @@ constexpr int kFruitsBoxHeight = 40;
 constexpr int kBonusBoxHeight = 120;
 constexpr int kTotalBoxHeight = 40;
 constexpr int kCollectorBoxHeight = 126;
-constexpr int kButtonY = 440;
-constexpr int kButtonWidth = 140;
-constexpr int kButtonHeight = 64;
+constexpr int kStatButtonY = 440;
+constexpr int kStatButtonWidth = 140;
+constexpr int kStatButtonHeight = 64;
 constexpr int kLeftButtonX = 65;
 constexpr int kRightButtonX = 215;
 constexpr int kSingleButtonX = 150;
-constexpr int kGameShopKind = 1;
-constexpr int kPlayScreen = 4;
 constexpr float kDimmed = 0.7f;
-constexpr float kBright = 1.0f;
+constexpr float kStatBright = 1.0f;
 constexpr float kFadeSeconds = 0.3f;
-constexpr float kSecondsPerUpdate = 0.01f;
+constexpr float kStatSecondsPerUpdate = 0.01f;
 constexpr float kFirstRevealDelay = 0.5f;
 constexpr float kRevealInterval = 0.3f;
 constexpr float kFirstCountStep = 0.5f;
@@ -70,7 +69,7 @@ void AlignRight(GUI::Label* label) {
     label->Move(kValueRight - label->mWidth, label->mY);
 }
 
-Widget* CurrentScreen() {
+Widget* CurrentScreenOfManager() {
     WindowManager* manager = WindowManager::GetInstance();
     return manager != nullptr ? manager->GetCurrentScreen() : nullptr;
 }
@@ -154,7 +153,7 @@ StatisticWindow::StatisticWindow(GameShell& shell, LevelWindowHost& host)
         }
     }
     if (withNext && askForcedItem &&
-        PlayerProfile::GetInstance().FindFirstForcedItem(kGameShopKind) != nullptr) {
+        PlayerProfile::GetInstance().FindFirstForcedItem(ShopScreen::kGameShop) != nullptr) {
         withMap = false;
     }
     const bool both = withNext && withMap;
@@ -186,7 +185,7 @@ StatisticWindow::~StatisticWindow() {
     if (mCountingSound != nullptr) {
         mCountingSound->Release();
     }
-    Widget* screen = CurrentScreen();
+    Widget* screen = CurrentScreenOfManager();
     if (screen != nullptr && screen->HasChild(mNotice.get())) {
         screen->RemoveChild(mNotice.get());
     }
@@ -228,9 +227,9 @@ GameButton* StatisticWindow::AddWayButton(
     const char* textKey, int x,
     void (StatisticWindow::*handler)(GUI::Control*, GUI::MouseEventParams&)) {
     mNextButtonX = x;
-    mNextButtonY = kButtonY;
-    mButtonWidth = kButtonWidth;
-    mButtonHeight = kButtonHeight;
+    mNextButtonY = kStatButtonY;
+    mButtonWidth = kStatButtonWidth;
+    mButtonHeight = kStatButtonHeight;
     GameButton* button = AddButton(mShell.GetText(textKey));
     button->Clicked.Connect(this, handler);
     button->MouseEntered.Connect(this, &StatisticWindow::OnButtonPointerEnter);
@@ -317,7 +316,7 @@ void StatisticWindow::OnEffectFinished() {
 }
 
 void StatisticWindow::Update() {
-    mHost.TickTutorial(kSecondsPerUpdate);
+    mHost.TickTutorial(kStatSecondsPerUpdate);
     GameWindow::Update();
     if (!mVisible) {
         // The notice stands in for the window: nothing ticks behind it.
@@ -335,7 +334,7 @@ void StatisticWindow::Update() {
 }
 
 void StatisticWindow::StepReveal() {
-    mRevealTimer -= kSecondsPerUpdate;
+    mRevealTimer -= kStatSecondsPerUpdate;
     if (mRevealTimer > 0.0f) {
         return;
     }
@@ -416,7 +415,7 @@ void StatisticWindow::Close() {
     if (WidgetManager* root = mShell.GetApp().mWidgetManager) {
         root->SetFocus(mShell.GetPlayScreen());
     }
-    QueueBrightness(mHost, kBright);
+    QueueBrightness(mHost, kStatBright);
     mHost.SetTodayScoreTextPos(kScoreTextPos);
 }
 
@@ -426,7 +425,7 @@ void StatisticWindow::OnMapScreen(GUI::Control*, GUI::MouseEventParams&) {
         return;
     }
     Close();
-    mShell.EndScreen(kPlayScreen);
+    mShell.EndScreen(GameShell::kPlayScreen);
     PlaySound(ResCatalog::SOUND_button_press);
 }
 
@@ -452,20 +451,20 @@ void StatisticWindow::ShowNewUpgradeNotice() {
     const int width = mail != nullptr ? mail->GetWidth() : 0;
     const int height = mail != nullptr ? mail->GetHeight() : 0;
     mNotice->Resize(400 - width / 2, 300 - height / 2, width, height);
-    if (Widget* screen = CurrentScreen()) {
+    if (Widget* screen = CurrentScreenOfManager()) {
         screen->AddChild(mNotice.get());
     }
     PlayerProfile::GetInstance().mNewMapItems = false;
 }
 
 void StatisticWindow::OnNewUpgradeAnswered(bool open) {
-    Widget* screen = CurrentScreen();
+    Widget* screen = CurrentScreenOfManager();
     if (screen != nullptr && screen->HasChild(mNotice.get())) {
         screen->RemoveChild(mNotice.get());
     }
     if (open) {
         Close();
-        mShell.EndScreen(kPlayScreen);
+        mShell.EndScreen(GameShell::kPlayScreen);
         PlaySound(ResCatalog::SOUND_button_press);
     }
 }

@@ -9,6 +9,7 @@
 #include "game/GameShell.h"
 #include "game/HintDlg.h"
 #include "game/PlayerProfile.h"
+#include "game/PointerTarget.h"
 #include "game/TextMgr.h"
 #include "widgets/WidgetManager.h"
 #include "world/TLevelMgr.h"
@@ -164,7 +165,7 @@ void TutorialHandler::RemoveHintsFor(const tnode_* node) {
     }
     mQueue.DiscardIf([node](const AbstractCommand& command) {
         const auto* hint = AsHint(command);
-        return hint != nullptr && hint->GetNode() == node;
+        return hint != nullptr && IsSameOrBelow(hint->GetNode(), node);
     });
 }
 

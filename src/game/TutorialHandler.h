@@ -69,8 +69,8 @@ public:
     TutorialHandler& operator=(const TutorialHandler&) = delete;
 
     // Appends a hint pointing at the node (a world node: both flags on). The
-    // node is borrowed: whoever deletes it calls RemoveHintsFor first. None
-    // for an id without a text.
+    // node is borrowed: whoever deletes it (or a node above it) calls
+    // RemoveHintsFor first. None for an id without a text.
     ShowHintsDialogCmd* ShowHintForNode(tnode_* node, int hintId) override;
     // Appends a hint pointing at a point (in the level's default layer with
     // inWorld, else on the screen).
@@ -97,7 +97,8 @@ public:
     // Drops every pending delay and hint without showing them.
     void Clear() override { mQueue.DiscardAll(); }
     bool IsEmpty() const override { return mQueue.IsEmpty(); }
-    // Drops the pending hints pointing at the node, which is about to go.
+    // Drops the pending hints pointing at the node or a node below it: the
+    // node is about to go, and its subtree with it.
     void RemoveHintsFor(const tnode_* node) override;
 
     AbstractCmdQueue& GetQueue() { return mQueue; }

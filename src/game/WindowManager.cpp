@@ -20,7 +20,6 @@ namespace {
 constexpr float kSpeedFactor = 0.7f;
 constexpr int kScreenCentreX = 400;
 constexpr int kMessageY = 120;
-constexpr int kPlayScreen = 4;
 
 }  // namespace
 
@@ -276,7 +275,7 @@ GameWindow* WindowManager::MakeSelectPlayerName() {
 
 void WindowManager::OnExitToMapConfirmed(MessageWindow*, Ext::EventParams&) {
     if (mShell != nullptr) {
-        mShell->EndScreen(kPlayScreen);
+        mShell->EndScreen(GameShell::kPlayScreen);
     }
 }
 

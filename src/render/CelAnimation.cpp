@@ -1,5 +1,8 @@
 #include "render/CelAnimation.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Lumo {
 
 void CelAnimation::Compute(int celCount, int beginDelay, int endDelay) {
@@ -29,18 +32,19 @@ void CelAnimation::Compute(int celCount, int beginDelay, int endDelay) {
         SetDelay(mNumFrames - 1, endDelay);
     }
 
+    int64_t total = 0;
     if (!mPerFrameDelay.empty()) {
         mPerFrameDelay.resize(mNumFrames, 0);
-        mTotalAnimTime = 0;
         for (int& delay : mPerFrameDelay) {
             if (delay <= 0) {
                 delay = mFrameDelay;
             }
-            mTotalAnimTime += delay;
+            total += delay;
         }
     } else {
-        mTotalAnimTime = mNumFrames * mFrameDelay;
+        total = int64_t{mNumFrames} * mFrameDelay;
     }
+    mTotalAnimTime = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
 
     if (!mFrameMap.empty()) {
         mFrameMap.resize(mNumFrames, 0);

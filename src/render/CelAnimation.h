@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "render/imagelib/Image.h"
+
 namespace Lumo {
 
 // Which cel of a multi-cel picture shows at which time. The resource loading
@@ -23,11 +25,17 @@ public:
     std::vector<int> mFrameMap;       // cel at each position; empty: position n shows cel n
     int mTotalAnimTime = 0;           // ms, length of one cycle
 
+    // A cel is at least one pixel wide and high, so no picture holds more
+    // rows or columns of cels than the largest picture has pixels per side.
+    static constexpr int kMostCelsPerSide = ImageLib::kMaxPictureSide;
+
     CelAnimation() = default;
     CelAnimation(const CelAnimation&) = default;
     CelAnimation& operator=(const CelAnimation&) = default;
 
-    // Finishes the record. celCount is the larger of the image's rows and columns.
+    // Finishes the record. celCount is the larger of the image's rows and
+    // columns, at most kMostCelsPerSide. A cycle longer than an int holds is
+    // cut to the longest one.
     void Compute(int celCount, int beginDelay, int endDelay);
     // Grows the per-frame delays with zeros as needed and stores one delay.
     void SetDelay(int position, int delay);

@@ -13,10 +13,6 @@ namespace Lumo {
 
 namespace {
 
-size_t PixelCount(int width, int height) {
-    return static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
-}
-
 // The memory image of a surface image that is not in a surface, or a plain
 // memory image: what the memory road and the renderer read.
 MemoryImage* AsMemoryImage(Image* image) {

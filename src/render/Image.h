@@ -90,4 +90,13 @@ public:
     void CopyCelLayout(Image* destination) const;
 };
 
+// A picture's size; 0 for no picture.
+inline int WidthOf(const Image* image) {
+    return image != nullptr ? image->GetWidth() : 0;
+}
+
+inline int HeightOf(const Image* image) {
+    return image != nullptr ? image->GetHeight() : 0;
+}
+
 }  // namespace Lumo

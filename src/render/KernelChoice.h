@@ -5,10 +5,10 @@
 namespace Lumo {
 
 // The family of row loops a drawing path uses: the best one the processor can
-// run, chosen once at first use (AVX2, else SSE2, else the scalar reference),
-// and swapped by tests to compare the families pixel for pixel.
-template <typename Kernels, const Kernels* (*Avx2)(), const Kernels* (*Sse2)(),
-          const Kernels& (*Scalar)()>
+// run, chosen once at first use (the first of `Fast` that answers a table, in
+// the order given, else the scalar reference), and swapped by tests to compare
+// the families pixel for pixel.
+template <typename Kernels, const Kernels& (*Scalar)(), const Kernels* (*... Fast)()>
 class KernelChoice {
 public:
     static const Kernels& Active() { return *Slot().load(std::memory_order_relaxed); }
@@ -18,17 +18,14 @@ public:
     }
 
 private:
-    static const Kernels* Best() {
-        if (const Kernels* avx2 = Avx2()) {
-            return avx2;
-        }
-        if (const Kernels* sse2 = Sse2()) {
-            return sse2;
-        }
-        return &Scalar();
+    static const Kernels& Best() {
+        const Kernels* best = nullptr;
+        // Left to right, the first supported family wins.
+        ((best = best != nullptr ? best : Fast()), ...);
+        return best != nullptr ? *best : Scalar();
     }
     static std::atomic<const Kernels*>& Slot() {
-        static std::atomic<const Kernels*> active{Best()};
+        static std::atomic<const Kernels*> active{&Best()};
         return active;
     }
 };

@@ -25,13 +25,6 @@ struct BuiltInClampTable {
 // converted by GetNativeAlphaData; opaque black changes neither flag.
 constexpr uint32_t kUnusedPaletteEntry = 0xFF000000;
 
-size_t PixelCount(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return 0;
-    }
-    return static_cast<size_t>(width) * static_cast<size_t>(height);
-}
-
 // Fills one row of a run-length table: each byte says how many pixels, itself
 // included, remain in its run within the row, capped at 255.
 template <typename SameClass>
@@ -417,7 +410,24 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool upda
     if (count > 0) {
         std::memcpy(mBits, bits, count * sizeof(uint32_t));
     }
-    mBits[count] = kBitsGuard;
+    FinishNewBits(updateFlags);
+}
+
+void MemoryImage::AdoptBits(std::unique_ptr<uint32_t[]> bits, int width, int height,
+                            bool updateFlags) {
+    if (width < 0 || height < 0 || bits == nullptr) {
+        return;
+    }
+    FreePalette();
+    FreePixels();
+    mBits = bits.release();
+    mWidth = width;
+    mHeight = height;
+    FinishNewBits(updateFlags);
+}
+
+void MemoryImage::FinishNewBits(bool updateFlags) {
+    mBits[PixelCount(mWidth, mHeight)] = kBitsGuard;
     FlagBitsChanged();
     if (updateFlags) {
         UpdateTransparencyFlags();

@@ -23,12 +23,22 @@
 // An image must not be drawn into, or have its forms rebuilt, on two threads at once;
 // only registration with the application is locked (the display lock).
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render/Image.h"
 
 namespace Lumo {
+
+// The pixels of a width x height picture; none when a side is 0 or less.
+inline size_t PixelCount(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
 
 class RenderHost;
 class NativeDisplay;
@@ -148,6 +158,9 @@ public:
     virtual void DropNativeData();
     virtual void ClearAll();
     virtual void SetBits(const uint32_t* bits, int width, int height, bool updateFlags);
+    // Takes `bits` over as the pixels instead of copying them: width x height
+    // words from new[] and one spare word after them for the guard.
+    void AdoptBits(std::unique_ptr<uint32_t[]> bits, int width, int height, bool updateFlags);
     virtual void SetSize(int width, int height);
     // Never fails: without any form the picture is transparent black.
     virtual uint32_t* AccessPixels();
@@ -191,6 +204,8 @@ protected:
 private:
     void RegisterWithApp();
     void FreePixels();
+    // Sets the guard after new pixels and tells the forms made from the old ones.
+    void FinishNewBits(bool updateFlags);
     void FreeNativeData();
     void FreeRunLengthTables();
     uint32_t* NewPixelArray(int width, int height);

@@ -8,6 +8,7 @@
 
 #include "render/MemoryImage.h"
 #include "render/PixelBlend.h"
+#include "render/blit/BlitRows.h"
 #include "render/software/SpanRows.h"
 
 namespace Lumo {
@@ -62,16 +63,20 @@ void MemoryImage::BlitStretched(Image* image, const Rect& destRect, const Rect& 
 
 namespace {
 
-uint32_t ReadSource(const MemoryImage& source, int x, int y) {
-    return source.GetSourcePixel(x, y);
-}
+// Scratch of the quick stretch, kept per thread so that drawing does not
+// allocate once it has grown to the widest stretch seen.
+struct QuickScratch {
+    std::vector<int> mColumns;
+    std::vector<uint32_t> mRow;
+};
 
 }  // namespace
 
 // Nearest pixel: destination row j samples source row trunc(area y + j x step y),
 // column i source column trunc(area x + i x step x); samples are mixed in with
 // the alpha-over blend, alpha 0 skipped. Positions outside the source picture
-// are held at its edge.
+// are held at its edge. Each source row is gathered once into a row of samples
+// that the blit's alpha-over row loop mixes in.
 void MemoryImage::StretchBlitQuick(MemoryImage* source, const Rect& clippedDest,
                                    const TRectD& srcArea, const Color& color) {
     if (color != Color::White || source->mWidth <= 0 || source->mHeight <= 0) {
@@ -81,20 +86,40 @@ void MemoryImage::StretchBlitQuick(MemoryImage* source, const Rect& clippedDest,
     if (source->mColorTable == nullptr) {
         source->AccessPixels();
     }
-    const double stepX = srcArea.mWidth / clippedDest.mWidth;
+    const int width = clippedDest.mWidth;
+    const double stepX = srcArea.mWidth / width;
     const double stepY = srcArea.mHeight / clippedDest.mHeight;
+    thread_local QuickScratch scratch;
+    scratch.mColumns.resize(static_cast<size_t>(width));
+    scratch.mRow.resize(static_cast<size_t>(width));
+    int* columns = scratch.mColumns.data();
+    uint32_t* samples = scratch.mRow.data();
+    for (int i = 0; i < width; ++i) {
+        columns[i] = std::clamp(static_cast<int>(srcArea.mX + i * stepX), 0, source->mWidth - 1);
+    }
+    const BlitRows::Kernels& kernels = BlitRows::Active();
+    // A stretch of an image onto itself reads rows this one has drawn into.
+    const bool keepsSamples = source != this;
+    int sampledRow = -1;
     for (int j = 0; j < clippedDest.mHeight; ++j) {
         const int sy = std::clamp(static_cast<int>(srcArea.mY + j * stepY), 0, source->mHeight - 1);
-        uint32_t* out = dest + static_cast<size_t>(clippedDest.mY + j) * mWidth + clippedDest.mX;
-        for (int i = 0; i < clippedDest.mWidth; ++i) {
-            const int sx =
-                std::clamp(static_cast<int>(srcArea.mX + i * stepX), 0, source->mWidth - 1);
-            const uint32_t pixel = ReadSource(*source, sx, sy);
-            const uint32_t alpha = pixel >> 24;
-            if (alpha != 0) {
-                out[i] = PixelBlend::OverPixelBlit(out[i], pixel, alpha);
+        if (sy != sampledRow || !keepsSamples) {
+            const size_t rowStart = static_cast<size_t>(sy) * source->mWidth;
+            if (source->mColorTable != nullptr) {
+                const auto* indices = source->mColorIndices + rowStart;
+                for (int i = 0; i < width; ++i) {
+                    samples[i] = source->mColorTable[indices[columns[i]]];
+                }
+            } else {
+                const uint32_t* row = source->mBits + rowStart;
+                for (int i = 0; i < width; ++i) {
+                    samples[i] = row[columns[i]];
+                }
             }
+            sampledRow = sy;
         }
+        uint32_t* out = dest + static_cast<size_t>(clippedDest.mY + j) * mWidth + clippedDest.mX;
+        kernels.mOverWhite(out, samples, width);
     }
     FlagBitsChanged();
 }
@@ -254,7 +279,7 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
         }
         scratch.mSourceRow.resize(source->mWidth);
         for (int x = 0; x < source->mWidth; ++x) {
-            scratch.mSourceRow[x] = ReadSource(*source, x, row);
+            scratch.mSourceRow[x] = source->GetSourcePixel(x, row);
         }
         return scratch.mSourceRow.data();
     };

@@ -20,7 +20,7 @@ Rect ClipToImage(const Rect& clipRect, int width, int height) {
     return clipRect.Intersection(Rect(0, 0, width, height));
 }
 
-bool InsideImage(const Rect& r, int width, int height) {
+bool LiesInsideImage(const Rect& r, int width, int height) {
     return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 && r.mX <= width - r.mWidth &&
            r.mY <= height - r.mHeight;
 }
@@ -122,7 +122,7 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
                               float centerX, float centerY) {
     MemoryImage* source = DrawSource(image);
     // A source rectangle reaching outside the picture would sample past its pixels.
-    if (source == nullptr || !InsideImage(srcRect, source->mWidth, source->mHeight)) {
+    if (source == nullptr || !LiesInsideImage(srcRect, source->mWidth, source->mHeight)) {
         return;
     }
     TRectD box;

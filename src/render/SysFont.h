@@ -20,6 +20,8 @@ class SysFont : public Font {
 public:
     // The display's resolution in dots per inch.
     static constexpr int kDotsPerInch = 96;
+    // The character set that lets the face choose (ANSI).
+    static constexpr int kAnsiCharSet = 0;
 
     SysFont(const std::string& faceName, int pointSize, bool bold = false, bool italic = false,
             bool underline = false);

@@ -15,8 +15,6 @@ namespace Lumo {
 
 namespace {
 
-// The character set the default label font asks for (ANSI).
-constexpr int kAnsiCharSet = 0;
 
 // Click codes that press a button: a left press (1), a left double press (2)
 // and the code 0; right (negative) and middle (3) presses fall outside.
@@ -151,7 +149,7 @@ void ButtonWidget::Draw(Graphics& g) {
         return;
     }
     if (mFont == nullptr && !mLabel.empty()) {
-        mFont = new SysFont(gRenderHost, "Arial Unicode MS", 10, kAnsiCharSet);
+        mFont = new SysFont(gRenderHost, "Arial Unicode MS", 10, SysFont::kAnsiCharSet);
     }
     bool pressed = LooksPressed();
     if (mInverted) {

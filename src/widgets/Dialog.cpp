@@ -17,12 +17,9 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kAnsiCharSet = 0;
 // A dialog may be dragged this far beyond the manager's edges, and the grab
 // point stays this far inside the dialog.
 constexpr int kDragSlack = 8;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorDrag = 2;
 
 }  // namespace
 
@@ -90,10 +87,10 @@ void Dialog::SetLinesFont(Font* font) {
 
 void Dialog::CreateDefaultFonts() {
     if (mHeaderFont == nullptr) {
-        mHeaderFont = new SysFont(gRenderHost, "Arial Unicode MS", 14, kAnsiCharSet);
+        mHeaderFont = new SysFont(gRenderHost, "Arial Unicode MS", 14, SysFont::kAnsiCharSet);
     }
     if (mLinesFont == nullptr) {
-        mLinesFont = new SysFont(gRenderHost, "Arial Unicode MS", 12, kAnsiCharSet);
+        mLinesFont = new SysFont(gRenderHost, "Arial Unicode MS", 12, SysFont::kAnsiCharSet);
     }
 }
 
@@ -240,12 +237,6 @@ void Dialog::OnReordered() {
     }
     if (mNoButton != nullptr) {
         mWidgetManager->MoveInFront(mNoButton, this);
-    }
-}
-
-void Dialog::SelectAppCursor(int cursorId) {
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr) {
-        mWidgetManager->mApp->SelectCursor(cursorId);
     }
 }
 

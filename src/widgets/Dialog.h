@@ -96,7 +96,6 @@ private:
 
     // The width left for text and buttons inside both insets.
     int InnerWidth(int width) const;
-    void SelectAppCursor(int cursorId);
 
     WaitState* mWaitState = nullptr;
 };

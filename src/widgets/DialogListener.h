@@ -7,8 +7,15 @@ class DialogListener {
 public:
     virtual ~DialogListener() = default;
 
-    virtual void DialogButtonPressed(int dialogId, int buttonId) = 0;
-    virtual void DialogButtonReleased(int dialogId, int buttonId) = 0;
+    // Both do nothing unless a listener wants to hear about them.
+    virtual void DialogButtonPressed(int dialogId, int buttonId) {
+        (void)dialogId;
+        (void)buttonId;
+    }
+    virtual void DialogButtonReleased(int dialogId, int buttonId) {
+        (void)dialogId;
+        (void)buttonId;
+    }
 };
 
 }  // namespace Lumo

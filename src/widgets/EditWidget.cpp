@@ -19,11 +19,7 @@ namespace {
 // The text starts this far from the left edge and leaves as much room on the
 // right.
 constexpr int kTextInset = 4;
-// The character set the default font asks for (ANSI).
-constexpr int kAnsiCharSet = 0;
 constexpr int kCaretWidth = 2;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorText = 3;
 
 }  // namespace
 
@@ -105,7 +101,7 @@ bool EditWidget::IsWordChar(wchar_t c) {
 
 Font* EditWidget::EnsureFont() {
     if (mFont == nullptr) {
-        mFont = new SysFont(gRenderHost, "Arial Unicode MS", 10, kAnsiCharSet);
+        mFont = new SysFont(gRenderHost, "Arial Unicode MS", 10, SysFont::kAnsiCharSet);
     }
     return mFont;
 }
@@ -263,12 +259,6 @@ void EditWidget::LostFocus() {
 
 WidgetHost* EditWidget::Host() const {
     return mWidgetManager != nullptr ? mWidgetManager->mApp : nullptr;
-}
-
-void EditWidget::SelectAppCursor(int cursorId) {
-    if (WidgetHost* host = Host()) {
-        host->SelectCursor(cursorId);
-    }
 }
 
 void EditWidget::MouseEnter() {

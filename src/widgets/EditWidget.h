@@ -111,7 +111,6 @@ private:
     void DeleteSelection();
     bool IsKeyHeld(int key) const;
     WidgetHost* Host() const;
-    void SelectAppCursor(int cursorId);
     // The field's font, made as Draw makes it when none was set.
     Font* EnsureFont();
     // Width of the display text from its start up to the index.

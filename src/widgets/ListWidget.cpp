@@ -16,8 +16,6 @@ namespace {
 
 // Space between the list's edge and its lines, on every side.
 constexpr int kInset = 4;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHand = 1;
 
 }  // namespace
 
@@ -221,12 +219,6 @@ void ListWidget::Draw(Graphics& g) {
     if (mDrawOutline) {
         g.SetColor(GetColor(1));
         g.DrawRect(0, 0, w - 1, h - 1);
-    }
-}
-
-void ListWidget::SelectAppCursor(int cursorId) {
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr) {
-        mWidgetManager->mApp->SelectCursor(cursorId);
     }
 }
 

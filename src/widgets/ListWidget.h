@@ -84,7 +84,6 @@ public:
     bool mHandOverLines = true;
 
 private:
-    void SelectAppCursor(int cursorId);
     bool IsLineIndex(int index) const;
 };
 

@@ -13,8 +13,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorDrag = 2;
 
 }  // namespace
 
@@ -43,12 +41,6 @@ bool Slider::IsOnThumb(int x, int y) const {
     const int along = Along(x, y);
     const int thumb = ThumbPosition();
     return along >= thumb && along < thumb + ThumbLength();
-}
-
-void Slider::SelectAppCursor(int cursorId) {
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr) {
-        mWidgetManager->mApp->SelectCursor(cursorId);
-    }
 }
 
 // The track is cut into three cells along the slider: the first and last are

@@ -50,7 +50,6 @@ private:
     int Length() const { return mHorizontal ? mWidth : mHeight; }
     bool IsOnThumb(int x, int y) const;
     void DrawTrack(Graphics& g);
-    void SelectAppCursor(int cursorId);
 };
 
 }  // namespace Lumo

@@ -107,8 +107,12 @@ void Widget::SetDisabled(bool disabled) {
 }
 
 void Widget::ShowHandCursor(bool show) {
+    SelectAppCursor(show ? kCursorHand : kCursorArrow);
+}
+
+void Widget::SelectAppCursor(int cursorId) {
     if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr) {
-        mWidgetManager->mApp->SelectCursor(show ? 1 : 0);
+        mWidgetManager->mApp->SelectCursor(cursorId);
     }
 }
 

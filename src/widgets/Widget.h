@@ -103,6 +103,8 @@ public:
 
     // Asks the manager for a DrawOnTopAtPriority call after the tree is drawn.
     void RequestDrawOnTop();
+    // Shows the cursor of the id (kCursorArrow ...) through the manager's host.
+    void SelectAppCursor(int cursorId);
 
     bool mVisible = true;
     bool mMouseVisible = true;

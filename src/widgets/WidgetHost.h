@@ -15,7 +15,7 @@ class WidgetHost {
 public:
     virtual ~WidgetHost() = default;
 
-    // Makes the id the cursor shown: 0 arrow, 1 hand, 2 dragging, 3 text.
+    // Makes the id the cursor shown (kCursorArrow ... below).
     virtual void SelectCursor(int cursorId) = 0;
     virtual bool Is3DEnabled() const = 0;
     // Deletes the widget once the loop is back at the current nesting depth.
@@ -30,6 +30,12 @@ public:
     virtual void PutTextOnClipboard(const std::string& text) = 0;
     virtual std::string TakeTextFromClipboard() = 0;
 };
+
+// The cursors SelectCursor shows.
+constexpr int kCursorArrow = 0;
+constexpr int kCursorHand = 1;
+constexpr int kCursorDrag = 2;
+constexpr int kCursorText = 3;
 
 // The process's host, set by the application object while it lives.
 extern WidgetHost* gWidgetHost;

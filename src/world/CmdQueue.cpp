@@ -88,9 +88,6 @@ bool AbstractCmdQueue::Update(float dt) {
             if (answer == AbstractCommand::kRun) {
                 mStarted = true;
                 runs = true;
-            } else if (answer == AbstractCommand::kLookAgain && Front() != command) {
-                // It put another command in front of itself: start that one.
-                continue;
             }
         }
         if (runs) {

@@ -9,9 +9,10 @@
 // queue of its own, which makes sequences nest.
 //
 // Phase codes told to AbstractCommand::OnPhase: kPhaseAdded (answer
-// kRefuse to stay out of the queue), kPhaseStart (answer kRun to be updated,
-// kLookAgain after putting another command in front, anything else ends the
-// command at once) and kPhaseEnd (answer ignored; may come without a start).
+// kRefuse to stay out of the queue), kPhaseStart (answer kRun to be updated;
+// anything else ends the command at once, also when its start has put other
+// commands in front of it) and kPhaseEnd (answer ignored; may come without a
+// start).
 
 class AbstractCmdQueue;
 
@@ -22,7 +23,6 @@ public:
     static constexpr int kPhaseStart = 2;
     static constexpr int kRun = 3;
     static constexpr int kRefuse = 4;
-    static constexpr int kLookAgain = 5;
 
     AbstractCommand() = default;
     AbstractCommand(const AbstractCommand&) = delete;
@@ -102,6 +102,15 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // Calls the visitor with every queued command, front to back; the
+    // visitor must leave the queue as it is.
+    template <typename Visitor>
+    void ForEach(Visitor visit) const {
+        for (AbstractCommand* command : mCommands) {
+            visit(*command);
+        }
     }
 
     // Deletes, without ending them, the queued commands for which the

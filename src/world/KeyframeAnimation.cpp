@@ -21,7 +21,7 @@ namespace {
 // Below this squared distance two position keys count as one place.
 constexpr double kSamePlace = 1e-6;
 
-std::vector<std::string> SplitText(const std::string& text, char separator) {
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
@@ -40,7 +40,7 @@ std::vector<std::string> Tokens(const char* text) {
     if (whole.empty()) {
         return {};
     }
-    return SplitText(whole, ',');
+    return SplitAt(whole, ',');
 }
 
 bool ToInt(const std::string& token, int& value) {
@@ -171,11 +171,11 @@ bool KeyframeAnimation::ReadTrack(const TiXmlElement* child) {
     if (name == "frames") {
         std::vector<CelsKey> keys;
         const std::string whole = text != nullptr ? text : "";
-        for (const std::string& group : SplitText(whole, ';')) {
+        for (const std::string& group : SplitAt(whole, ';')) {
             if (group.empty()) {
                 continue;  // a trailing ";" leaves an empty group
             }
-            const std::vector<std::string> tokens = SplitText(group, ',');
+            const std::vector<std::string> tokens = SplitAt(group, ',');
             if (tokens.size() < 2) {
                 mLoadError = "a cel group needs a frame and at least one cel";
                 return false;
@@ -277,7 +277,7 @@ void KeyframeAnimation::Play() {
     if (mCurrentCels == nullptr) {
         return;  // not loaded: there are no keys to play
     }
-    mTransform.Reset();
+    ResetTransform();
     mPlaying = true;
     mFrameCounter = 0;
     mPositions.current = 0;
@@ -295,7 +295,7 @@ void KeyframeAnimation::Reset() {
     if (mCurrentCels == nullptr) {
         return;
     }
-    mTransform.Reset();
+    ResetTransform();
     const PositionKey& key = mPositions.keys[std::max(mPositions.current, 0)];
     mX = static_cast<float>(key.x);
     mY = static_cast<float>(key.y);
@@ -366,23 +366,38 @@ void KeyframeAnimation::EnterPositionKey(bool wrapped, bool sameFrameAsPrevious)
     ComputeVelocity();
 }
 
+void KeyframeAnimation::ResetTransform() {
+    mTransform.Reset();
+    mScaleX = 1;
+    mScaleY = 1;
+}
+
+void KeyframeAnimation::ScaleTransform(float scaleX, float scaleY) {
+    mTransform.Scale(scaleX, scaleY);
+    mScaleX *= scaleX;
+    mScaleY *= scaleY;
+}
+
 void KeyframeAnimation::EnterSizeKey() {
     const SizeKey& key = mSizes.keys[mSizes.current];
-    mTransform.Reset();
+    ResetTransform();
     if (key.scaleX != 1 || key.scaleY != 1) {
-        mTransform.Scale(static_cast<float>(key.scaleX), static_cast<float>(key.scaleY));
+        ScaleTransform(static_cast<float>(key.scaleX), static_cast<float>(key.scaleY));
     }
     ComputeSizeStep();
 }
 
 void KeyframeAnimation::EnterRotationKey(bool sameFrameAsPrevious) {
     // Key 0 starts the turn afresh; a key sharing its frame with the one
-    // before is a jump to its angle.
+    // before is a jump to its angle. The scale stays.
     if (mRotations.current == 0 || sameFrameAsPrevious) {
         if (mTransform.mComplex) {
             // A matrix mixing rotation and scale cannot give up its rotation
-            // alone; the key's angle starts from the identity instead.
+            // alone: it is rebuilt from the scale gathered so far.
             mTransform.Reset();
+            if (mScaleX != 1 || mScaleY != 1) {
+                mTransform.Scale(mScaleX, mScaleY);
+            }
         } else {
             mTransform.mRot = 0;
             mTransform.mHaveRot = false;
@@ -428,7 +443,7 @@ void KeyframeAnimation::Update() {
         mTransform.RotateRad(mRotationStep);
     }
     if (mScaleStepX != 1 || mScaleStepY != 1) {
-        mTransform.Scale(static_cast<float>(mScaleStepX), static_cast<float>(mScaleStepY));
+        ScaleTransform(static_cast<float>(mScaleStepX), static_cast<float>(mScaleStepY));
     }
     AdvanceCel();
 }

@@ -92,11 +92,19 @@ private:
     void ComputeRotationStep();
     void ComputeSizeStep();
     void EnterPositionKey(bool wrapped, bool sameFrameAsPrevious);
+    // The identity, with no scale gathered.
+    void ResetTransform();
+    // Scales the transform and the scale gathered since the last reset.
+    void ScaleTransform(float scaleX, float scaleY);
     void EnterSizeKey();
     void EnterRotationKey(bool sameFrameAsPrevious);
     void AdvanceCel();
 
     Transform2D mTransform;
+    // The scale the transform holds, kept apart so that clearing its turn
+    // keeps it.
+    float mScaleX = 1;
+    float mScaleY = 1;
     std::shared_ptr<Font> mFont;
     int mCelDelayCounter = 0;
     int mLength = 0;

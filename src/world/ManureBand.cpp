@@ -1,4 +1,5 @@
 #include "world/ManureBand.h"
+#include "world/WorldMath.h"
 
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -7,8 +8,6 @@ namespace Lumo {
 
 namespace {
 
-// The least strength that is still drawn.
-constexpr float kShown = 0.000001f;
 
 // One corner of the band in units of its size, y pointing down: its place,
 // u as an offset from the scroll, v, and whether it lies on the ground
@@ -79,7 +78,7 @@ void ManureBand::build_mesh(float pictureWidth, float pictureHeight, const LumoV
 }
 
 void ManureBand::draw(Graphics& graphics, Image* picture, const LumoVector2& ground) const {
-    if (mLevel < kShown || picture == nullptr) {
+    if (mLevel < kTiny || picture == nullptr) {
         return;
     }
     TexVertex mesh[kTriangles][3];

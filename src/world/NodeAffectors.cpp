@@ -1,4 +1,5 @@
 #include "world/NodeAffectors.h"
+#include "world/WorldMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@ namespace Lumo {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 // Three full oscillations over the swing.
 constexpr float kSwingFrequency = 18.849556f;

@@ -33,12 +33,12 @@ int RandomTable::Sign() {
     return NextFloat() < 0.5f ? -1 : 1;
 }
 
-int RandomTable::Range(int upper, int lower) {
+int RandomTable::Range(int lo, int hi) {
     const int r = NextInt();
-    if (upper <= lower) {
-        return lower;
+    if (hi <= lo) {
+        return lo;
     }
-    return lower + r % (upper - lower);
+    return lo + r % (hi - lo);
 }
 
 int RandomTable::IntAt(int index) {

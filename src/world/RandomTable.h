@@ -23,10 +23,10 @@ public:
 
     // -1 for a next float below 0.5, else +1.
     static int Sign();
-    // lower + r % (upper - lower) for the next integer r: an integer in
-    // [lower, upper). With upper <= lower the answer is lower, the value
-    // still consumed, so the reads that follow stay in step.
-    static int Range(int upper, int lower);
+    // lo + r % (hi - lo) for the next integer r: an integer in [lo, hi).
+    // With hi <= lo the answer is lo, the value still consumed, so the reads
+    // that follow stay in step.
+    static int Range(int lo, int hi);
 
     // The raw entries, for checks of the fill.
     static int IntAt(int index);

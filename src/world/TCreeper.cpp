@@ -21,8 +21,7 @@ int pick_int_index(size_t count) {
     if (count == 0) {
         return -1;
     }
-    const int n = static_cast<int>(count);
-    return std::min(n - 1, RandomTable::NextInt() % n);
+    return RandomTable::Range(0, static_cast<int>(count));
 }
 
 // Index of a random pick by the float table; -1 for an empty list.
@@ -38,7 +37,7 @@ tshape* trunk_of(tree* owner) {
     return owner != nullptr ? owner->get_trunk() : nullptr;
 }
 
-bool contains(const std::vector<tshape*>& list, const tshape* shape) {
+bool listed(const std::vector<tshape*>& list, const tshape* shape) {
     return std::find(list.begin(), list.end(), shape) != list.end();
 }
 
@@ -246,10 +245,10 @@ bool tcreeper::plan_path() {
     }
     std::vector<tshape*> shapes;
     tshape::collect_all(trunk, shapes);
-    if (!contains(shapes, mCurrentNode)) {
+    if (!listed(shapes, mCurrentNode)) {
         return false;
     }
-    if (!contains(shapes, get_target())) {
+    if (!listed(shapes, get_target())) {
         forget_all();
         return false;
     }
@@ -305,10 +304,10 @@ void tcreeper::on_node_removed(tshape* removed) {
     }
     std::vector<tshape*> gone;
     tshape::collect_all(removed, gone);
-    if (!contains(gone, mCurrentNode)) {
-        bool touched = contains(gone, get_target());
+    if (!listed(gone, mCurrentNode)) {
+        bool touched = listed(gone, get_target());
         for (tshape* shape : gone) {
-            touched = touched || contains(mPath, shape) ||
+            touched = touched || listed(mPath, shape) ||
                       (mCurrentMove != nullptr && mCurrentMove->get_destination() == shape);
         }
         if (touched) {

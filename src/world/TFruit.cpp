@@ -1,4 +1,5 @@
 #include "world/TFruit.h"
+#include "world/WorldMath.h"
 
 #include "world/RandomTable.h"
 #include "world/TNodeAffMgr.h"
@@ -9,7 +10,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kFull = 0.999999f;
 
 tree_listener* listener_of(const tshape& shape) {
     const tree* owner = shape.get_tree();

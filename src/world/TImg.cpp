@@ -331,6 +331,11 @@ void tdraw_subst::set_anim(const std::string& imageName, int index, float crossF
     }
 }
 
+void tdraw_subst::show_still_then_first_anim(const std::string& imageName, float firstAnimFade) {
+    set_anim(imageName, -1, 0.0f);
+    change_anim(0, firstAnimFade);
+}
+
 void tdraw_subst::change_anim(int index, float crossFade) {
     if (mCurrent == nullptr || mCurrent->get_entry() == nullptr || index < 0 ||
         index >= mCurrent->get_entry()->animationCount) {

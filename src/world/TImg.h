@@ -148,6 +148,10 @@ public:
     // current image or for an index the entry lacks.
     void change_anim(int index, float crossFade);
     void set_anim_now(int index) { change_anim(index, 0.0f); }
+    // The still picture of an image name, then, when its entry has
+    // animations, animation 0 blended in over the cross-fade: a picture
+    // without animations is shown still, not refused.
+    void show_still_then_first_anim(const std::string& imageName, float firstAnimFade);
     // While the update switch is on: advances both images and the cross-fade,
     // dropping the previous image once the fade is over.
     void update(float seconds);

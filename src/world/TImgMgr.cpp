@@ -186,9 +186,11 @@ ImageEntry* TImgMgr::Find(const std::string& name) {
     entry->name = name;
     entry->image = image;
     if (entry->image != nullptr) {
+        // The first cel's true centre: an odd size keeps its half pixel, so
+        // the picture sits centred on its node.
         const Rect firstCel = entry->image->GetFirstCelRect();
-        entry->offsetX = static_cast<float>(firstCel.mWidth / 2);
-        entry->offsetY = static_cast<float>(firstCel.mHeight / 2);
+        entry->offsetX = static_cast<float>(firstCel.mWidth) / 2.0f;
+        entry->offsetY = static_cast<float>(firstCel.mHeight) / 2.0f;
         SetDefaultAnimation(*entry);
     }
     mMadeFor[name] = entry.get();

@@ -1,4 +1,5 @@
 #include "world/TIndicator.h"
+#include "world/WorldMath.h"
 
 #include <algorithm>
 
@@ -10,11 +11,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 0.000001f;
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
 
 }  // namespace
 

@@ -22,10 +22,7 @@ int AnimationCountOf(const timg* image) {
 titem_img::titem_img(const titem_templ& templ) : titem_img(templ, kImageFadeIn) {}
 
 titem_img::titem_img(const titem_templ& templ, float firstAnimationFade) : titem(templ) {
-    get_drawable().set_anim(templ.str_id, -1, 0.0f);
-    if (AnimationCountOf(get_drawable().get_current()) > 0) {
-        get_drawable().change_anim(0, firstAnimationFade);
-    }
+    get_drawable().show_still_then_first_anim(templ.str_id, firstAnimationFade);
 }
 
 void titem_img::draw(Graphics& graphics) {

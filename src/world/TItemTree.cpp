@@ -1,4 +1,5 @@
 #include "world/TItemTree.h"
+#include "world/WorldMath.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,7 +18,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kShown = 0.000001f;
 constexpr float kAntiPestOn = 0.999999f;
 constexpr float kAntiPestOff = 0.000001f;
 constexpr float kStartValue = 0.5f;
@@ -166,10 +166,10 @@ float titem_tree::growth_factor() const {
 void titem_tree::draw(Graphics& graphics) {
     graphics.PushState();
     std::vector<tshape*> shapes;
-    if (tshape* root = current_phase_root(); root != nullptr && root->get_world_alpha() > kShown) {
+    if (tshape* root = current_phase_root(); root != nullptr && root->get_world_alpha() > kTiny) {
         tshape::collect_all(root, shapes);
     }
-    if (tshape* trunk = mTree->get_trunk(); trunk->get_world_alpha() > kShown) {
+    if (tshape* trunk = mTree->get_trunk(); trunk->get_world_alpha() > kTiny) {
         tshape::collect_all(trunk, shapes);
     }
     for (int kind = tshape::kTrunk; kind <= tshape::kFruit; ++kind) {

@@ -19,7 +19,7 @@ titem_upgrade::titem_upgrade(const titem_templ& templ, const ShopItem& shopItem)
     : titem(templ),
       mQueue(std::make_unique<ObjectCmdQueue<titem_upgrade>>(this)),
       mShopItem(shopItem) {
-    get_drawable().set_anim(templ.str_id, 0, 0.0f);
+    get_drawable().show_still_then_first_anim(templ.str_id, 0.0f);
     set_draw_priority(0);
 }
 
@@ -28,15 +28,17 @@ titem_upgrade::~titem_upgrade() {
 }
 
 void titem_upgrade::on_anim_event(timg*, int animIndex) {
-    // The queue holds only commands of this item; finding them by name keeps
-    // other commands out.
-    AbstractCommand* front = mQueue->Front();
-    if (front != nullptr && std::string(front->GetName()) == "tupgrade_anim_cmd") {
-        auto* command = static_cast<tupgrade_anim_cmd*>(front);
-        if (command->get_anim_index() == animIndex) {
-            command->set_done();
+    // Every queued command of that animation is done, also one still waiting
+    // behind others: it then ends at its first update. The name tells the
+    // animation commands from the delays and calls in the same queue.
+    mQueue->ForEach([animIndex](AbstractCommand& queued) {
+        if (std::string(queued.GetName()) == "tupgrade_anim_cmd") {
+            auto& command = static_cast<tupgrade_anim_cmd&>(queued);
+            if (command.get_anim_index() == animIndex) {
+                command.set_done();
+            }
         }
-    }
+    });
 }
 
 void titem_upgrade::draw(Graphics& graphics) {

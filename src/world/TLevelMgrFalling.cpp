@@ -1,5 +1,4 @@
 // The level manager's factory of falling items.
-#include "world/ImageEntry.h"
 #include "world/TFallLeaf.h"
 #include "world/TLevelMgr.h"
 
@@ -38,11 +37,7 @@ titem* TLevelMgr::MakeFallingItem(const titem_templ& templ) {
 
 void TLevelMgr::MergeFallingScene(titem& item, titem* scene) {
     tdraw_subst& drawable = item.get_drawable();
-    drawable.set_anim(scene->get_str_id(), -1, 0.0f);
-    const timg* look = drawable.get_current();
-    if (look != nullptr && look->get_entry() != nullptr && look->get_entry()->animationCount > 0) {
-        drawable.change_anim(0, 0.0f);
-    }
+    drawable.show_still_then_first_anim(scene->get_str_id(), 0.0f);
     RaiseDrawPriorities(scene, item.get_draw_priority());
     titem* child = scene->get_first_child();
     while (child != nullptr) {

@@ -25,10 +25,9 @@ tshape* pick(const std::vector<tshape*>& list) {
 }  // namespace
 
 tlocust::tlocust(const titem_templ& templ, const PestDesc& kind) : tpest(templ, kind) {
-    if (has_image(kSlotBase)) {
-        show_base_animated(0.0f);
-    }
-    get_drawable().set_update_enabled(true);
+    // Unlike the other pests, the locust moves from the start: its base
+    // image's animation 0 plays at once.
+    play_image(kSlotBase, 0.0f);
 }
 
 void tlocust::update(float dt) {

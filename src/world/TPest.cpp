@@ -1,4 +1,5 @@
 #include "world/TPest.h"
+#include "world/WorldMath.h"
 
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -14,7 +15,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
 
 // The health bar's distance above a pest's position.
 const LumoVector2 kHealthBarOffset(25.0f, 44.0f);
@@ -124,14 +124,6 @@ void tpest::play_image(int slot, float crossFade) {
 void tpest::show_base_still(float crossFade) {
     if (has_image(kSlotBase)) {
         get_drawable().set_anim(mKind.images[kSlotBase], -1, crossFade);
-        mImageSlot = kSlotBase;
-    }
-    get_drawable().set_update_enabled(true);
-}
-
-void tpest::show_base_animated(float crossFade) {
-    if (has_image(kSlotBase)) {
-        get_drawable().set_anim(mKind.images[kSlotBase], 0, crossFade);
         mImageSlot = kSlotBase;
     }
     get_drawable().set_update_enabled(true);

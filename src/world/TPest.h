@@ -80,13 +80,14 @@ public:
     // node animations go, the death image plays and the pest is dying. The
     // target is dropped in every case.
     void kill();
-    // Plays animation 0 of a slot's image (slot 3: slot 0 still) with the
-    // cross-fade; an empty slot changes no image.
+    // Plays animation 0 of a slot's image (slot 3: slot 0 with its default
+    // animation) with the cross-fade; an empty slot changes no image.
     void play_image(int slot, float crossFade);
-    // Slot 0's image still (animation -1) when the slot has one.
+    // Slot 0's image with its default animation, which for a pest is the
+    // still picture (animation -1): the pest at rest. Its animation 0 is the
+    // eating, played by slot 0 through play_image. Nothing changes when the
+    // slot is empty.
     void show_base_still(float crossFade);
-    // Slot 0's image from its default animation when the slot has one.
-    void show_base_animated(float crossFade);
 
     ObjectCmdQueue<tpest>& get_queue() { return *mQueue; }
     tpest_listener* get_listener() const { return mListener; }

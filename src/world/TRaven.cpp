@@ -1,4 +1,5 @@
 #include "world/TRaven.h"
+#include "world/WorldMath.h"
 
 #include <cmath>
 #include <vector>
@@ -17,7 +18,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
 // How far from a fruit the raven stands to eat it, and lands before that.
 constexpr float kEatDistance = 35.0f;
 constexpr float kLandingShort = 50.0f;
@@ -50,8 +50,7 @@ traven::traven(const titem_templ& templ, const PestDesc& kind)
         effect->set_anim_time(100000.0f);
     }
     mHitEffect->update(0.0f);
-    show_base_animated(0.0f);
-    get_drawable().set_update_enabled(true);
+    show_base_still(0.0f);
     set_draw_priority(0);
 }
 
@@ -277,7 +276,7 @@ int traven_fly_cmd::OnPhase(int phase) {
         GetChildQueue(true)->Add(new tpest_delay_cmd(0.2f));
     } else if (phase == kPhaseEnd) {
         if (mLandingFlight) {
-            mRaven->show_base_animated(0.0f);
+            mRaven->show_base_still(0.0f);
         }
         if (mRaven->get_current_flight() == this) {
             mRaven->set_current_flight(nullptr);
@@ -349,7 +348,7 @@ int traven_move_cmd::OnPhase(int phase) {
         mRaven->play_image(tpest::kSlotWalk, 0.3f);
         mStart = mRaven->get_world_position_2d();
     } else if (phase == kPhaseEnd) {
-        mRaven->show_base_animated(0.3f);
+        mRaven->show_base_still(0.3f);
     }
     return kRun;
 }

@@ -1,4 +1,5 @@
 #include "world/TShape.h"
+#include "world/WorldMath.h"
 
 #include <tinyxml.h>
 
@@ -13,7 +14,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kFull = 0.999999f;
 
 }  // namespace
 

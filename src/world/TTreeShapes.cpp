@@ -1,4 +1,5 @@
 #include "world/TTreeShapes.h"
+#include "world/WorldMath.h"
 
 #include "world/RandomTable.h"
 #include "world/TParticleSystemMgr.h"
@@ -8,7 +9,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kFull = 0.999999f;
 
 bool parent_is_healthy(const tshape& shape) {
     const tshape* parent = shape.get_parent();

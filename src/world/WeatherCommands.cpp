@@ -2,6 +2,7 @@
 
 #include "render/Image.h"
 #include "world/ImageEntry.h"
+#include "world/WorldMath.h"
 #include "world/PlayScreenServices.h"
 #include "world/RandomTable.h"
 #include "world/TLevelMgr.h"
@@ -12,7 +13,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
 constexpr const char* kStreakPicture = "rain_particles";
 constexpr const char* kGlassPicture = "rain_glass";
 // Drops are drawn above every scene item.

@@ -1,4 +1,5 @@
 #include "world/WeatherState.h"
+#include "world/WorldMath.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@ namespace Lumo {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
 // Closer than this to the level's value the climate stops drifting.
 constexpr float kDriftDeadZone = 0.01f;
 

@@ -5,7 +5,6 @@
 namespace Lumo {
 
 namespace {
-constexpr float kPi = 3.1415927f;
 constexpr double kTwoOverPi = 0.6366197546520227;
 }  // namespace
 

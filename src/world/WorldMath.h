@@ -5,6 +5,11 @@
 // easing curve of the node animations. Single precision throughout.
 namespace Lumo {
 
+constexpr float kPi = 3.1415927f;
+// Fades, scales and alphas this close to 0 or 1 have reached it.
+constexpr float kTiny = 1e-6f;
+constexpr float kFull = 0.999999f;
+
 struct LumoVector2 {
     float x = 0.0f;
     float y = 0.0f;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "core/PathUtils.h"
 #include "platform/files/UserFolders.h"
@@ -177,9 +178,7 @@ TEST(CommandLineTest, ProgramReportsAnInvalidSwitch) {
                                 home.Path().string() + "/config' XDG_DATA_HOME='" +
                                 home.Path().string() + "/data' SDL_VIDEODRIVER=dummy " +
                                 "SDL_AUDIODRIVER=dummy '" + program + "' -bogus 2>'" + errors + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(LumoTest::ExitCodeOf(LumoTest::RunCommand(command)), 1);
     EXPECT_NE(
         LumoTest::ReadFile(home / "stderr.txt").find("Invalid command line parameter: -bogus"),
         std::string::npos);

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "app/CrashHandler.h"
@@ -39,8 +43,8 @@ __attribute__((noinline)) void CrashReportTestFault(volatile int* where) {
 
 TEST(CrashReportTest, SegmentationFaultWritesTheReportAndFinishesTheDemo) {
     LumoTest::TempDir dir;
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         if (chdir(dir.Path().c_str()) != 0) {
             _exit(3);
         }
@@ -54,8 +58,7 @@ TEST(CrashReportTest, SegmentationFaultWritesTheReportAndFinishesTheDemo) {
         CrashReportTestFault(ForbiddenPage());
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = child.Wait();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
@@ -98,7 +101,7 @@ TEST(CrashReportTest, ProgramCrashSwitchWritesTheReport) {
                                 "/config' XDG_DATA_HOME='" + h +
                                 "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program +
                                 "' -crash 2>'" + h + "/stderr.txt'";
-    const int status = std::system(command.c_str());
+    const int status = LumoTest::RunCommand(command);
     EXPECT_NE(status, 0);
     const std::string report = LumoTest::ReadFile(home / "crash.txt");
     EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015)", 0), 0u) << report;
@@ -247,6 +250,71 @@ TEST(CrashWindowsTest, WithoutAReportHostOnlyCloseIsOffered) {
     EXPECT_FALSE(presenter.mSendOffered);
     EXPECT_EQ(CrashHandler::sErrorTitle, "title");
     EXPECT_EQ(CrashHandler::sErrorText, "report");
+}
+
+TEST(CrashWindowsTest, TheSystemBoxShowsTheFirstLinesThatFitAndWhereTheReportLies) {
+    std::string report;
+    for (int line = 1; line <= 40; ++line) {
+        report +=
+            "line " + std::to_string(line) + " " + std::string(line == 3 ? 300 : 10, 'x') + "\r\n";
+    }
+    const Lumo::Platform::ButtonBoxRequest box = Lumo::CrashWindowBox(
+        Lumo::kCrashWindowHeader, report, "/home/player/crash.txt", false, false);
+    EXPECT_EQ(box.caption, "Fatal Error!");
+    EXPECT_EQ(box.text.rfind(std::string(Lumo::kCrashWindowHeader) + "\n\nline 1 ", 0), 0u);
+    EXPECT_TRUE(Contains(box.text, "\nline 16 ")) << box.text;
+    EXPECT_FALSE(Contains(box.text, "\nline 17 ")) << box.text;
+    EXPECT_FALSE(Contains(box.text, "\r"));
+    size_t longest = 0;
+    size_t lines = 0;
+    for (size_t start = 0; start <= box.text.size(); ++lines) {
+        const size_t end = std::min(box.text.find('\n', start), box.text.size());
+        if (!Contains(box.text.substr(start, end - start), "/home/player/crash.txt")) {
+            longest = std::max(longest, end - start);
+        }
+        start = end + 1;
+    }
+    EXPECT_LE(longest, 80u);
+    EXPECT_LE(lines, 22u);
+    const std::string ending = "...\n\nThe whole report is in /home/player/crash.txt";
+    EXPECT_EQ(box.text.substr(box.text.size() - ending.size()), ending);
+}
+
+TEST(CrashWindowsTest, TheSystemBoxShowsSendReportDisabledWithoutAnApplication) {
+    struct Case {
+        bool sendOffered;
+        bool sendEnabled;
+        std::vector<std::pair<std::string, bool>> buttons;  // label, enabled
+    };
+    const Case cases[] = {
+        {false, false, {{"Close Now", true}}},
+        {true, true, {{"Send Report", true}, {"Close Now", true}}},
+        {true, false, {{"Send Report", false}, {"Close Now", true}}},
+    };
+    for (const Case& c : cases) {
+        const Lumo::Platform::ButtonBoxRequest box = Lumo::CrashWindowBox(
+            Lumo::kCrashWindowHeader, "report", "", c.sendOffered, c.sendEnabled);
+        std::vector<std::pair<std::string, bool>> shown;
+        for (const auto& button : box.buttons) {
+            shown.emplace_back(button.label, button.enabled);
+        }
+        EXPECT_EQ(shown, c.buttons) << c.sendOffered << c.sendEnabled;
+        EXPECT_EQ(box.defaultId, Lumo::kCrashBoxClose);
+    }
+    const Lumo::Platform::ButtonBoxRequest details =
+        Lumo::DetailsWindowBox(Lumo::kDetailsWindowHeader, false);
+    ASSERT_EQ(details.buttons.size(), 2u);
+    EXPECT_EQ(details.buttons[0].label, "Continue");
+    EXPECT_FALSE(details.buttons[0].enabled);
+    EXPECT_EQ(details.defaultId, Lumo::kCrashBoxClose);
+}
+
+TEST(CrashWindowsTest, TheSystemDetailsBoxKeepsThePlayersText) {
+    std::string userText = "I was picking apples";
+    // Headless, the box answers with its default button, "Continue".
+    EXPECT_TRUE(Lumo::DesktopCrashWindowPresenter().ShowDetailsWindow(Lumo::kDetailsWindowHeader,
+                                                                      true, userText));
+    EXPECT_EQ(userText, "I was picking apples");
 }
 
 TEST(CrashWindowsTest, WithoutAnApplicationSendIsDisabled) {

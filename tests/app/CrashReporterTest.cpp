@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,16 +11,19 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "app/CrashHandler.h"
 #include "app/CrashReporter.h"
 #include "app/CrashReporterApp.h"
+#include "app/CrashTextField.h"
 #include "app/HTTPTransfer.h"
 #include "app/ReportHost.h"
 #include "core/TextUtils.h"
@@ -29,7 +31,6 @@
 #include "platform/window/Window.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
-#include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
@@ -39,7 +40,7 @@ const char kSampleReport[] =
     "Module: fenwold\r\nLogical Address: 0001:00000010\r\n\r\nProduct: Fenwold\r\n";
 const char kSampleTitle[] = "Exception at 0001:00000010";
 
-bool Contains(const std::string& text, const std::string& part) {
+bool ReportContains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -71,8 +72,9 @@ size_t CountXwdColours(const std::string& dump) {
 
 // Waits for something another thread or process does; the limit only ends a
 // test that would otherwise hang.
-bool WaitFor(const std::function<bool()>& done, const std::function<void()>& between) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+bool WaitFor(const std::function<bool()>& done, const std::function<void()>& between,
+             std::chrono::seconds bound = std::chrono::seconds(30)) {
+    const auto limit = std::chrono::steady_clock::now() + bound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) {
             return false;
@@ -95,8 +97,10 @@ public:
 
     void Click(const Lumo::Widget* widget) {
         ASSERT_NE(widget, nullptr);
-        const int x = widget->mX + widget->mWidth / 2;
-        const int y = widget->mY + widget->mHeight / 2;
+        ClickAt(widget->mX + widget->mWidth / 2, widget->mY + widget->mHeight / 2);
+    }
+
+    void ClickAt(int x, int y) {
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;
         motion.motion.windowID = mMainWindow->Handle();
@@ -113,6 +117,25 @@ public:
             event.button.y = y;
             SDL_PushEvent(&event);
         }
+    }
+
+    void PressKey(SDL_Keycode key) {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = mMainWindow->Handle();
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    void TurnWheel(int notches) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = mMainWindow->Handle();
+        event.wheel.y = notches;
+        SDL_PushEvent(&event);
     }
 
     void Type(const std::string& text) {
@@ -152,25 +175,32 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
     // the player aborts it.
     LumoTest::LocalHttpServer server("", true);
     Lumo::SetReportHost(server.HostSetting());
-    const std::string typed = "I was picking apples";
     size_t detailsColours = 0;
     mReporter.mPlayer = [&](const std::string& title) {
         Lumo::Dialog* dialog = mReporter.CurrentDialog();
         if (title == "Fatal Error!") {
             EXPECT_EQ(dialog->mYesButton->mLabel, L"Send Report");
             EXPECT_EQ(dialog->mNoButton->mLabel, L"Close Now");
+            EXPECT_EQ(dialog->mYesButton->GetRect(), Lumo::Rect(8, 268, 188, 24));
+            EXPECT_EQ(dialog->mNoButton->GetRect(), Lumo::Rect(204, 268, 188, 24));
             mReporter.Click(dialog->mYesButton);
         } else if (title == "Error Details") {
-            mReporter.Type(typed);
+            Lumo::CrashTextField* field = mReporter.TextField();
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->GetRect(), Lumo::Rect(8, 92, 384, 168));
+            EXPECT_EQ(dialog->mDialogHeader, Lumo::WidenText(Lumo::kDetailsWindowHeader));
+            mReporter.Type("I was picking apples");
+            mReporter.PressKey(SDLK_RETURN);
+            mReporter.Type("then it closed");
             ASSERT_TRUE(mReporter.StepUntil(
-                [&] { return Lumo::NarrowText(mReporter.UserTextField()->mText) == typed; }));
+                [&] { return field->GetText() == L"I was picking apples\nthen it closed"; }));
             const int drawsBefore = mReporter.mDrawCount;
             ASSERT_TRUE(mReporter.StepUntil([&] { return mReporter.mDrawCount > drawsBefore; }));
             // What the player sees, as the X server shows it.
             if (X11TestWanted()) {
                 const std::string shot = (mFolder / "details.xwd").string();
                 const std::string command = "xwd -silent -name 'Error Details' -out '" + shot + "'";
-                ASSERT_EQ(std::system(command.c_str()), 0);
+                ASSERT_EQ(LumoTest::RunCommand(command), 0);
                 detailsColours = CountXwdColours(LumoTest::ReadFile(shot));
             }
             mReporter.Click(dialog->mYesButton);
@@ -191,8 +221,11 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
         EXPECT_GE(detailsColours, 4u);
     }
     const std::string request = server.Request();
-    EXPECT_TRUE(Contains(request, "name=\"usertext\"\r\n\r\n" + typed + "\r\n")) << request;
-    EXPECT_TRUE(Contains(request, "name=\"errortitle\"\r\n\r\n" + std::string(kSampleTitle)));
+    EXPECT_TRUE(ReportContains(request,
+                               "name=\"usertext\"\r\n\r\nI was picking apples\r\nthen it "
+                               "closed\r\n"))
+        << request;
+    EXPECT_TRUE(ReportContains(request, "name=\"errortitle\"\r\n\r\n" + std::string(kSampleTitle)));
     EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kAborted);
 }
 
@@ -203,11 +236,47 @@ TEST_F(CrashReporterTest, WithoutAReportHostOnlyCloseNowIsOffered) {
         ASSERT_EQ(title, "Fatal Error!");
         EXPECT_EQ(dialog->mNoButton, nullptr);
         EXPECT_EQ(dialog->mYesButton->mLabel, L"Close Now");
+        EXPECT_EQ(dialog->mYesButton->GetRect(), Lumo::Rect(8, 268, 384, 24));
         mReporter.Click(dialog->mYesButton);
     };
     Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
     EXPECT_EQ(mReporter.mShown, std::vector<std::string>{"Fatal Error!"});
     EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kIdle);
+}
+
+// A report far longer than the window: all of it is in the field, which the
+// player scrolls with the wheel and the scroll bar.
+TEST_F(CrashReporterTest, TheCrashWindowHoldsTheWholeReportAndScrolls) {
+    Lumo::SetReportHost("");
+    std::string report;
+    for (int line = 1; line <= 60; ++line) {
+        report += "Frame " + std::to_string(line) + "\r\n";
+    }
+    mReporter.mPlayer = [&](const std::string& title) {
+        ASSERT_EQ(title, "Fatal Error!");
+        Lumo::CrashTextField* field = mReporter.TextField();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetRect(), Lumo::Rect(8, 92, 384, 168));
+        EXPECT_EQ(Lumo::NarrowText(field->GetTextWithCrLf()), report);
+        EXPECT_EQ(field->LineText(0), L"Frame 1");
+        EXPECT_EQ(field->FirstVisibleLine(), 0);
+        const int pageEnd = field->VisibleLineCount();
+        ASSERT_LT(pageEnd, 60);
+
+        mReporter.TurnWheel(-1);
+        ASSERT_TRUE(mReporter.StepUntil(
+            [&] { return field->FirstVisibleLine() == Lumo::CrashTextField::kWheelLines; }));
+        // Below the thumb, the track pages down.
+        const Lumo::Rect thumb = field->ThumbRect();
+        mReporter.ClickAt(field->mX + thumb.mX + thumb.mWidth / 2,
+                          field->mY + field->mHeight - Lumo::CrashTextField::kScrollBarWidth - 2);
+        ASSERT_TRUE(mReporter.StepUntil([&] {
+            return field->FirstVisibleLine() == Lumo::CrashTextField::kWheelLines + pageEnd;
+        }));
+        mReporter.Click(mReporter.CurrentDialog()->mYesButton);
+    };
+    Lumo::RunCrashWindows(mReporter, report, kSampleTitle);
+    EXPECT_EQ(mReporter.mShown, std::vector<std::string>{"Fatal Error!"});
 }
 
 TEST_F(CrashReporterTest, AFailedUploadOffersRetryAndCancelEnds) {
@@ -235,6 +304,28 @@ TEST_F(CrashReporterTest, AFailedUploadOffersRetryAndCancelEnds) {
                                         "Connection Failed"}));
 }
 
+// Only a reporter that never showed leaves the report to the crashed
+// process's system box; one the player closed, or one a signal ended, ends the
+// crash handling, so nothing waits for a player who has already answered.
+TEST(CrashReporterLaunchTest, TheSystemBoxFollowsOnlyAReporterThatNeverShowed) {
+    using End = Lumo::Platform::ProgramRun::End;
+    struct Case {
+        End end;
+        int code;
+        bool tookOver;
+    };
+    const Case cases[] = {
+        {End::NotStarted, 0, false},     {End::Exited, Lumo::kCrashReporterNoWindowExitCode, false},
+        {End::Exited, 0, true},          {End::Exited, 1, true},
+        {End::Exited, -1, true},         {End::Signalled, SIGTERM, true},
+        {End::Signalled, SIGKILL, true}, {End::Signalled, SIGSEGV, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lumo::ReporterTookOver(Lumo::Platform::ProgramRun{c.end, c.code}), c.tookOver)
+            << static_cast<int>(c.end) << " " << c.code;
+    }
+}
+
 TEST(CrashReporterArgumentsTest, OnlyTheFullArgumentListIsTaken) {
     Lumo::CrashReporterArguments parsed;
     std::string error;
@@ -257,7 +348,9 @@ TEST(CrashReporterArgumentsTest, OnlyTheFullArgumentListIsTaken) {
 }
 
 // The reporter as its own program, headless: the windows' text goes to
-// standard error; wrong arguments and unreadable reports are refused.
+// standard error; wrong arguments and unreadable reports are refused; a
+// display it cannot open gives the exit code that has the crashed process
+// show the report itself, and no box of its own.
 TEST(CrashReporterProgramTest, HeadlessReporterKeepsToTextAndRefusesBadInput) {
     const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
     if (!std::ifstream(program).good()) {
@@ -266,23 +359,34 @@ TEST(CrashReporterProgramTest, HeadlessReporterKeepsToTextAndRefusesBadInput) {
     LumoTest::TempDir home;
     const std::string h = home.Path().string();
     std::ofstream(home / "report.txt", std::ios::binary) << kSampleReport;
-    const std::string environment =
-        "cd '" + h + "' && HOME='" + h + "' XDG_CONFIG_HOME='" + h + "/config' XDG_DATA_HOME='" +
-        h + "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' -crashreport ";
+    const std::string homeEnvironment = "cd '" + h + "' && HOME='" + h + "' XDG_CONFIG_HOME='" + h +
+                                        "/config' XDG_DATA_HOME='" + h +
+                                        "/data' XDG_RUNTIME_DIR='" + h + "/runtime' ";
+    const std::string environment = homeEnvironment +
+                                    "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program +
+                                    "' -crashreport ";
+    ASSERT_EQ(mkdir((h + "/runtime").c_str(), 0700), 0);
     auto run = [&](const std::string& arguments) {
-        const int status =
-            std::system((environment + arguments + " 2>'" + h + "/stderr.txt'").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return LumoTest::ExitCodeOf(
+            LumoTest::RunCommand(environment + arguments + " 2>'" + h + "/stderr.txt'"));
     };
     EXPECT_EQ(run("'" + h + "/report.txt' 'Exception at 0001:00000010' '' Fenwold 1.00 ''"), 0);
     const std::string shown = LumoTest::ReadFile(home / "stderr.txt");
-    EXPECT_TRUE(Contains(shown, "Fatal Error!: An unexpected error has occured!")) << shown;
-    EXPECT_TRUE(Contains(shown, "Module: fenwold")) << shown;
+    EXPECT_TRUE(ReportContains(shown, "Fatal Error!: An unexpected error has occured!")) << shown;
+    EXPECT_TRUE(ReportContains(shown, "Module: fenwold")) << shown;
 
     EXPECT_EQ(run("'" + h + "/report.txt' title"), 2);
-    EXPECT_TRUE(Contains(LumoTest::ReadFile(home / "stderr.txt"), "usage: -crashreport"));
+    EXPECT_TRUE(ReportContains(LumoTest::ReadFile(home / "stderr.txt"), "usage: -crashreport"));
     EXPECT_EQ(run("'" + h + "/missing.txt' t '' Fenwold 1.00 ''"), 1);
     EXPECT_EQ(run("'" + h + "' t '' Fenwold 1.00 ''"), 1);
+
+    // An X display that is not there: the reporter's window cannot open.
+    const std::string noDisplay =
+        homeEnvironment + "SDL_VIDEODRIVER=x11 DISPLAY=:65000 SDL_AUDIODRIVER=dummy '" + program +
+        "' -crashreport '" + h + "/report.txt' t '' Fenwold 1.00 '' 2>'" + h + "/stderr.txt'";
+    EXPECT_EQ(LumoTest::ExitCodeOf(LumoTest::RunCommand(noDisplay)),
+              Lumo::kCrashReporterNoWindowExitCode)
+        << LumoTest::ReadFile(home / "stderr.txt");
 }
 
 // The process whose parent is the given one and whose first argument is the
@@ -322,20 +426,28 @@ pid_t FindReporterChild(pid_t parent) {
     return found;
 }
 
-TEST(CrashReporterProgramTest, ARealCrashStartsTheReporterAfterTheWholeReport) {
-    if (!X11TestWanted()) {
-        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+// The game run with "-crash" under the X server, in its own home folder.
+class CrashReporterRealCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!X11TestWanted()) {
+            GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+        }
+        mProgram = Lumo::Platform::ProgramFolder() + "fenwold";
+        if (!std::ifstream(mProgram).good()) {
+            GTEST_SKIP() << "fenwold is not built beside the tests";
+        }
+        ASSERT_EQ(mkdir((Home() + "/runtime").c_str(), 0700), 0);
     }
-    const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
-    if (!std::ifstream(program).good()) {
-        GTEST_SKIP() << "fenwold is not built beside the tests";
-    }
-    LumoTest::TempDir home;
-    const std::string h = home.Path().string();
-    ASSERT_EQ(mkdir((h + "/runtime").c_str(), 0700), 0);
-    const pid_t game = fork();
-    ASSERT_GE(game, 0);
-    if (game == 0) {
+
+    std::string Home() const { return mHome.Path().string(); }
+
+    void StartCrashingGame() {
+        const std::string h = Home();
+        if (mGame.Fork() != 0) {
+            ASSERT_GT(mGame.Id(), 0);
+            return;
+        }
         if (chdir(h.c_str()) != 0) {
             _exit(126);
         }
@@ -345,30 +457,75 @@ TEST(CrashReporterProgramTest, ARealCrashStartsTheReporterAfterTheWholeReport) {
         setenv("XDG_DATA_HOME", (h + "/data").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(program.c_str(), program.c_str(), "-crash", static_cast<char*>(nullptr));
+        execl(mProgram.c_str(), mProgram.c_str(), "-crash", static_cast<char*>(nullptr));
         _exit(127);
     }
-    pid_t reporter = 0;
-    const bool started =
-        WaitFor([&] { return (reporter = FindReporterChild(game)) != 0; },
+
+    // The reporter process the game started; 0 when none came.
+    pid_t WaitForReporter() {
+        pid_t reporter = 0;
+        WaitFor([&] { return (reporter = FindReporterChild(mGame.Id())) != 0; },
                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
-    EXPECT_TRUE(started);
+        return reporter;
+    }
+
+    // The crashed game ends, neither normally nor by the bound.
+    void ExpectTheGameEnds() {
+        const int status = mGame.Wait();
+        EXPECT_FALSE(mGame.TimedOut()) << "the crashed game still waited for a window";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    LumoTest::TempDir mHome;
+    std::string mProgram;
+    LumoTest::ChildProcess mGame{std::chrono::seconds(60)};
+};
+
+// A reporter ended by a signal ends the crash handling: no system box takes
+// its place to wait for a player who is not there.
+TEST_F(CrashReporterRealCrashTest, ARealCrashStartsTheReporterAfterTheWholeReport) {
+    StartCrashingGame();
+    const pid_t reporter = WaitForReporter();
+    EXPECT_NE(reporter, 0);
 
     // The reporter starts only once the whole report is on disk.
-    const std::string report = LumoTest::ReadFile(home / "crash.txt");
+    const std::string report = LumoTest::ReadFile(mHome / "crash.txt");
     EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015)", 0), 0u) << report;
-    EXPECT_TRUE(Contains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
+    EXPECT_TRUE(ReportContains(report, "\r\nProduct: Fenwold\r\nVersion: 1.00\r\n")) << report;
     std::ifstream arguments("/proc/" + std::to_string(reporter) + "/cmdline");
     std::string all((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(Contains(all, std::string("-crashreport") + '\0' + h + "/crash.txt" + '\0'));
+    EXPECT_TRUE(
+        ReportContains(all, std::string("-crashreport") + '\0' + Home() + "/crash.txt" + '\0'));
 
     if (reporter != 0) {
-        kill(reporter, SIGTERM);
+        kill(reporter, SIGKILL);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(game, &status, 0), game);
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(LumoTest::ReadFile(home / "crash.txt"), report);
+    ExpectTheGameEnds();
+    EXPECT_EQ(LumoTest::ReadFile(mHome / "crash.txt"), report);
+}
+
+// The player closes the reporter's crash window with "Close Now".
+TEST_F(CrashReporterRealCrashTest, AReporterClosedByThePlayerEndsTheCrashHandling) {
+    ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
+    StartCrashingGame();
+    ASSERT_NE(WaitForReporter(), 0);
+    std::string found;
+    ASSERT_EQ(LumoTest::RunCommand("xdotool search --sync --name '^Fatal Error!$'", &found,
+                                   std::chrono::seconds(30)),
+              0);
+    std::istringstream windows(found);
+    std::string window;
+    ASSERT_TRUE(std::getline(windows, window));
+    // "Close Now" spans the bottom of the window, as no report host is set. A
+    // click that comes before the window's buttons are there is clicked again.
+    for (int attempt = 0; attempt < 20 && mGame.IsRunning(); ++attempt) {
+        EXPECT_EQ(LumoTest::RunCommand("xdotool mousemove --window " + window + " 200 280 click 1"),
+                  0);
+        WaitFor([&] { return !mGame.IsRunning(); },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
+                std::chrono::seconds(1));
+    }
+    ExpectTheGameEnds();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "DesktopTestSupport.h"
 #include "TempDir.h"
 #include "platform/system/Clock.h"
@@ -48,9 +49,10 @@ private:
 // Runs the body in a child process in the folder; answers the crash report
 // the child wrote there.
 std::string ReportOfChild(const LumoTest::TempDir& dir, const std::function<void()>& body,
-                          pid_t& child) {
-    child = fork();
-    if (child == 0) {
+                          pid_t& childId) {
+    LumoTest::ChildProcess child;
+    childId = child.Fork();
+    if (childId == 0) {
         if (chdir(dir.Path().c_str()) != 0) {
             _exit(3);
         }
@@ -58,9 +60,7 @@ std::string ReportOfChild(const LumoTest::TempDir& dir, const std::function<void
         // The fault ends the process; a body that returns did not fault.
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(WIFSIGNALED(child.Wait()));
     return LumoTest::ReadFile(dir / "crash.txt");
 }
 

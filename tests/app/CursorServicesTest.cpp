@@ -9,6 +9,7 @@
 
 #include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
+#include "FakeWindow.h"
 #include "TempDir.h"
 #include "app/CursorTracker.h"
 #include "platform/display/RenderDevice.h"
@@ -303,6 +304,58 @@ TEST_F(CursorServicesTest, TheDesktopPointerTakesTheTableShapes) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     app.mCrashed = false;
     app.AssignCursorImage(nullptr, 1);
+}
+
+// During a replay the recorded pointer steers the game and the display draws
+// it; the real pointer only shows by its shape where it lies: "no" within the
+// client area, the arrow elsewhere, also while the window holds it captured.
+// Its moves change that shape and nothing the replay is told.
+TEST_F(CursorServicesTest, DuringAReplayTheRealPointerShowsNoOverTheClientAreaOnly) {
+    CursorApp app;
+    LumoTest::FakeWindow window;
+    app.mMainWindow = &window;
+    app.mPointerInside = true;  // the replayed pointer is over the picture
+    app.SelectCursor(4);
+    const Lumo::Platform::Cursor* no = app.mShownPointer;
+    app.SelectCursor(0);
+    const Lumo::Platform::Cursor* arrow = app.mShownPointer;
+    ASSERT_NE(no, arrow);
+
+    app.AssignCursorImage(app.mCursor.get(), 1);
+    app.mPlayingDemo = true;
+    app.SelectCursor(1);
+    EXPECT_EQ(app.mShownPointer, arrow);
+    app.mDDInterface->mCursorX = 123;
+    app.mDDInterface->mCursorY = 45;
+
+    struct Move {
+        const char* where;
+        bool holdsPointer;
+        bool inside;
+        bool showsNo;
+    };
+    const Move moves[] = {
+        {"over the client area", true, true, true},
+        {"held by the window outside it", true, false, false},
+        {"elsewhere on the desktop", false, false, false},
+        {"back over the client area", true, true, true},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.where);
+        window.mHoldsPointer = move.holdsPointer;
+        window.mPointerInside = move.inside;
+        app.WindowProc({LumoTest::FakeWindow::kHandle, Msg::MouseMove, 0,
+                        Lumo::Platform::MakeLParam(400, 300)});
+        while (app.ProcessQueuedInput()) {
+        }
+        EXPECT_EQ(app.mShownPointer, move.showsNo ? no : arrow);
+        // The replay's pointer and picture stay as the recording has them.
+        EXPECT_EQ(app.mDDInterface->mCursorImage, app.mCursor.get());
+        EXPECT_EQ(app.mDDInterface->mCursorX, 123);
+        EXPECT_EQ(app.mDDInterface->mCursorY, 45);
+    }
+    app.mPlayingDemo = false;
+    app.mMainWindow = nullptr;
 }
 
 }  // namespace

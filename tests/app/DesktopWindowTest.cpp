@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ChildProcess.h"
 #include "DesktopTestSupport.h"
 #include "TempDir.h"
 #include "app/WindowPlacement.h"
@@ -411,9 +412,10 @@ TEST_F(DesktopWindowTest, ASecondStartWakesTheFirstAndExitsZero) {
     ASSERT_TRUE(app.ClaimSingleInstance());
     Open(app);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    const pid_t childId = child.Fork();
+    ASSERT_GE(childId, 0);
+    if (childId == 0) {
         // The second start: it signals and leaves with exit code 0.
         Lumo::Platform::SingleInstance second("FenwoldTest");
         if (second.Acquire() != Lumo::Platform::SingleInstance::Claim::AlreadyRunning) {
@@ -421,10 +423,7 @@ TEST_F(DesktopWindowTest, ASecondStartWakesTheFirstAndExitsZero) {
         }
         _exit(second.SignalRunning() ? 0 : 3);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(LumoTest::ExitCodeOf(child.Wait()), 0);
 
     app.PumpAll();
     EXPECT_EQ(app.mInstanceNotifies, 1);

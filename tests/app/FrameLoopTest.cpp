@@ -2,6 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "TempDir.h"
+#include "core/TextUtils.h"
 #include "widgets/Widget.h"
 
 using LumoTest::TestApp;
@@ -74,6 +75,39 @@ TEST(FrameLoopTest, SteadyRunMakesOneHundredUpdatesPerSecond) {
     }
     EXPECT_NEAR(app.mUpdateCount, 1000, 1);
     EXPECT_GT(app.mSleepCount, 0);
+}
+
+// The run statistics tell the loop's pace per second and where the time went:
+// a still screen over ten seconds is 100 updates and about 100 sleeps a second,
+// and nearly all of its time is sleep.
+TEST(FrameLoopTest, RunStatisticsGiveThePacePerSecondAndTheTimeShares) {
+    TestApp app;
+    app.mLoaded = true;
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    while (app.mClock.GetTimer() - start < 10000) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    const std::string stats = app.FormatRunStatistics(10000);
+    EXPECT_NEAR(app.mUpdateCount, 1000, 1);
+    EXPECT_NE(stats.find(Lumo::FormatString("Update Count  = %d\r\n", app.mUpdateCount)),
+              std::string::npos)
+        << stats;
+    EXPECT_NE(stats.find(Lumo::FormatString("Present Count = %d\r\n", app.mPresentCount)),
+              std::string::npos)
+        << stats;
+    EXPECT_NE(
+        stats.find(Lumo::FormatString("Per Second    = %.1f updates, %.1f draws, %.1f presents, "
+                                      "%.1f sleeps\r\n",
+                                      app.mUpdateCount / 10.0, app.mDrawCount.load() / 10.0,
+                                      app.mPresentCount / 10.0, app.mSleepCount / 10.0)),
+        std::string::npos)
+        << stats;
+    EXPECT_GE(app.mSleepCount, 900);
+    EXPECT_GE(app.mSleepTime, 9000);
+    EXPECT_NE(stats.find(Lumo::FormatString("Sleep Time    = %d\r\n", app.mSleepTime)),
+              std::string::npos)
+        << stats;
 }
 
 TEST(FrameLoopTest, StaticScreenPresentsOncePerSecond) {

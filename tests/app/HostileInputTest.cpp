@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "CountingAllocator.h"
 #include "TempDir.h"
 #include "app/DemoStream.h"
@@ -129,8 +130,8 @@ Outcome RunCounted(const std::function<bool()>& load) {
         ADD_FAILURE() << "no pipe";
         return {};
     }
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         close(channel[0]);
         long pages = 0;
         if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -150,11 +151,11 @@ Outcome RunCounted(const std::function<bool()>& load) {
         _exit(sent ? 0 : 2);
     }
     close(channel[1]);
+    // The outcome is far smaller than the pipe: it waits there until read.
+    const int status = child.Wait();
     Outcome outcome;
     const bool received = read(channel[0], &outcome, sizeof outcome) == sizeof outcome;
     close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
     EXPECT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the loader did not come back; wait status " << status;
     return outcome;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -60,6 +61,12 @@ public:
     int mFinishedCalls = 0;
     std::thread::id mBodyThread;
     std::thread::id mFinishedThread;
+};
+
+// A loading body that throws, as a loader running out of memory would.
+class ThrowingLoadApp : public LumoTest::TestApp {
+public:
+    void LoadResourcesInBackground() override { throw std::bad_alloc(); }
 };
 
 class LoadingThreadTest : public ::testing::Test {
@@ -137,6 +144,20 @@ TEST_F(LoadingThreadTest, QuitFromTheLoadingThreadEndsTheLoopAtTheNextStep) {
     EXPECT_TRUE(app.mShutdown);
     EXPECT_EQ(app.mUpdateCount, 0);
     EXPECT_FALSE(app.ProcessStep(&updated));
+}
+
+TEST_F(LoadingThreadTest, AnExceptionOnTheLoadingThreadEndsTheBatchAndTheRun) {
+    ThrowingLoadApp app;
+    app.StartUp();
+    app.LaunchLoadingThread();
+    app.WaitForLoadingThread();
+    EXPECT_TRUE(app.mLoadingCompleted);
+    EXPECT_TRUE(app.mQuitRequested);
+
+    app.mStepState = 1;
+    bool updated = true;
+    EXPECT_TRUE(app.ProcessStep(&updated));
+    EXPECT_TRUE(app.mShutdown);
 }
 
 TEST_F(LoadingThreadTest, RunEndsWhenTheLoadingThreadQuits) {

@@ -4,7 +4,6 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +15,7 @@ namespace LumoTest {
 
 namespace {
 
-constexpr unsigned kChildSeconds = 60;
+constexpr auto kChildBound = std::chrono::seconds(60);
 
 std::string Program() {
     return Lumo::Platform::ProgramFolder() + "fenwold";
@@ -29,13 +28,6 @@ bool DropFileAccessOverride() {
 
 }  // namespace
 
-ProgramRunner::~ProgramRunner() {
-    if (mChild > 0) {
-        kill(mChild, SIGKILL);
-        waitpid(mChild, nullptr, 0);
-    }
-}
-
 bool ProgramRunner::ProgramExists() {
     return std::ifstream(Program()).good();
 }
@@ -44,13 +36,11 @@ bool ProgramRunner::CanRunWithoutFileAccessOverride() {
     if (geteuid() != 0) {
         return true;
     }
-    const pid_t child = fork();
-    if (child == 0) {
+    ChildProcess child;
+    if (child.Fork() == 0) {
         _exit(DropFileAccessOverride() ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ExitCodeOf(child.Wait()) == 0;
 }
 
 pid_t ProgramRunner::Start(const std::vector<std::string>& switches,
@@ -62,8 +52,9 @@ pid_t ProgramRunner::Start(const std::vector<std::string>& switches,
     std::filesystem::permissions(mHome / "runtime", std::filesystem::perms::owner_all);
     const std::string errors = (mHome / stderrName).string();
     const std::string program = Program();
-    mChild = fork();
-    if (mChild == 0) {
+    mChild = std::make_unique<ChildProcess>(kChildBound);
+    const pid_t child = mChild->Fork();
+    if (child == 0) {
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
@@ -77,7 +68,6 @@ pid_t ProgramRunner::Start(const std::vector<std::string>& switches,
         if (mWithoutOverride && geteuid() == 0 && !DropFileAccessOverride()) {
             _exit(121);
         }
-        alarm(kChildSeconds);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& argument : switches) {
@@ -87,16 +77,11 @@ pid_t ProgramRunner::Start(const std::vector<std::string>& switches,
         execv(program.c_str(), argv.data());
         _exit(122);
     }
-    return mChild;
+    return child;
 }
 
 int ProgramRunner::Wait() {
-    int status = 0;
-    if (mChild > 0) {
-        waitpid(mChild, &status, 0);
-        mChild = -1;
-    }
-    return status;
+    return mChild != nullptr ? mChild->Wait() : 0;
 }
 
 int ProgramRunner::Run(const std::vector<std::string>& switches, const std::string& stderrName) {
@@ -105,20 +90,12 @@ int ProgramRunner::Run(const std::vector<std::string>& switches, const std::stri
 }
 
 bool ProgramRunner::IsRunning() {
-    if (mChild <= 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(mChild, &status, WNOHANG) == 0) {
-        return true;
-    }
-    mChild = -1;
-    return false;
+    return mChild != nullptr && mChild->IsRunning();
 }
 
 int ProgramRunner::Stop() {
-    if (mChild > 0) {
-        kill(mChild, SIGTERM);
+    if (mChild != nullptr) {
+        mChild->Signal(SIGTERM);
     }
     return Wait();
 }

@@ -2,9 +2,11 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 namespace LumoTest {
@@ -12,11 +14,10 @@ namespace LumoTest {
 // The built program (build/bin/fenwold) run as a child process, headless,
 // with HOME and the XDG folders inside a test's own folder and its standard
 // error kept in a file there. A child that is still running after a minute
-// is ended by SIGALRM, so a program that fails to stop shows as a signal.
+// fails the test and is killed with everything it started.
 class ProgramRunner {
 public:
     explicit ProgramRunner(const TempDir& home) : mHome(home) {}
-    ~ProgramRunner();
 
     // Whether the program is built beside the test programs.
     static bool ProgramExists();
@@ -44,7 +45,7 @@ public:
 private:
     const TempDir& mHome;
     bool mWithoutOverride = false;
-    pid_t mChild = -1;
+    std::unique_ptr<ChildProcess> mChild;
 };
 
 }  // namespace LumoTest

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/UserFolders.h"
@@ -61,8 +62,8 @@ bool DropFileAccessOverride() {
 // volume, quit) in a child whose standard error goes to errorsFile.
 // Answers the child's exit code: 0 done, 3 the override could not be dropped.
 int RunLifeInChild(const std::string& errorsFile, bool withoutOverride) {
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         const int fd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, STDERR_FILENO);
         if (withoutOverride && geteuid() == 0 && !DropFileAccessOverride()) {
@@ -80,8 +81,7 @@ int RunLifeInChild(const std::string& errorsFile, bool withoutOverride) {
         }
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = child.Wait();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

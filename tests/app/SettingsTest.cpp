@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Vantok\\LumoAppFramework\\SettingsTest";
+constexpr const char* kSettingsKey = "Vantok\\LumoAppFramework\\SettingsTest";
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -18,35 +18,35 @@ protected:
     uint32_t Stored(const std::string& name) {
         Lumo::Platform::SettingsStore store(Lumo::Platform::ConfigFolder());
         uint32_t value = 0xFFFFFFFF;
-        EXPECT_TRUE(store.ReadDWord(kKey, name, value)) << name;
+        EXPECT_TRUE(store.ReadDWord(kSettingsKey, name, value)) << name;
         return value;
     }
 
     LumoTest::TempDir mHome;
 };
 
-class KeyedApp : public LumoTest::TestApp {
+class SettingsKeyedApp : public LumoTest::TestApp {
 public:
-    KeyedApp() { mRegKey = kKey; }
+    SettingsKeyedApp() { mRegKey = kSettingsKey; }
 };
 
 TEST_F(SettingsTest, VolumesAreStoredInWholeHundredths) {
     {
-        KeyedApp app;
+        SettingsKeyedApp app;
         app.mMusicVolume = 0.857;
         app.mSfxVolume = 0.2f;
         app.SaveSettings();
     }
     EXPECT_EQ(Stored("MusicVolume"), 85u);
     EXPECT_EQ(Stored("SfxVolume"), 20u);
-    KeyedApp next;
+    SettingsKeyedApp next;
     next.LoadSettings();
     EXPECT_DOUBLE_EQ(next.mMusicVolume, 0.85);
     EXPECT_DOUBLE_EQ(next.mSfxVolume, 0.20);
 }
 
 TEST_F(SettingsTest, InProgressIsOneWhileRunningAndZeroAfterACleanExit) {
-    KeyedApp app;
+    SettingsKeyedApp app;
     app.StartUp();
     EXPECT_EQ(Stored("InProgress"), 1u);
     app.Quit();
@@ -55,7 +55,7 @@ TEST_F(SettingsTest, InProgressIsOneWhileRunningAndZeroAfterACleanExit) {
 
 TEST_F(SettingsTest, InProgressStaysOneAfterARunThatDidNotSave) {
     {
-        KeyedApp app;
+        SettingsKeyedApp app;
         app.LoadSettings();
         app.mSettingsLoaded = false;  // as if the process had died: nothing saves
     }
@@ -64,7 +64,7 @@ TEST_F(SettingsTest, InProgressStaysOneAfterARunThatDidNotSave) {
 
 TEST_F(SettingsTest, SettingsSurviveARestart) {
     {
-        KeyedApp app;
+        SettingsKeyedApp app;
         app.StartUp();
         app.mMusicVolume = 0.3;
         app.mSfxVolume = 0.6;
@@ -75,7 +75,7 @@ TEST_F(SettingsTest, SettingsSurviveARestart) {
         app.mWaitForVSync = true;
         app.Mute(false);
     }
-    KeyedApp app;
+    SettingsKeyedApp app;
     app.LoadSettings();
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.3);
     EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.6);
@@ -95,7 +95,7 @@ TEST_F(SettingsTest, OnlyMutesByTheUserAreStored) {
         uint32_t stored;
     };
     for (const Case& c : {Case{1, 1, 1}, Case{0, 2, 0}, Case{0, 0, 0}}) {
-        KeyedApp app;
+        SettingsKeyedApp app;
         for (int i = 0; i < c.userMutes; ++i) {
             app.Mute(false);
         }
@@ -108,9 +108,9 @@ TEST_F(SettingsTest, OnlyMutesByTheUserAreStored) {
 }
 
 TEST_F(SettingsTest, MissingOrMistypedValuesLeaveTheDefaults) {
-    KeyedApp writer;
+    SettingsKeyedApp writer;
     ASSERT_TRUE(writer.StoreSettingString("loud", "MusicVolume"));
-    KeyedApp app;
+    SettingsKeyedApp app;
     app.LoadSettings();
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.85);
     EXPECT_DOUBLE_EQ(app.mSfxVolume, 0.85);
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, MissingOrMistypedValuesLeaveTheDefaults) {
 }
 
 TEST_F(SettingsTest, TypedValuesAndSubKeysRoundTrip) {
-    KeyedApp app;
+    SettingsKeyedApp app;
     EXPECT_TRUE(app.StoreSettingString("Anna Berg", "LastPlayer"));
     EXPECT_TRUE(app.StoreSettingFlag("WidescreenAware", true));
     EXPECT_TRUE(app.StoreSettingString("DrawPrimitive failed", "Test3D\\RuntimeError"));
@@ -149,14 +149,14 @@ TEST_F(SettingsTest, EmptyRegistryKeySwitchesSettingsOff) {
 }
 
 TEST_F(SettingsTest, TextTableEntryReplacesTheRegistryKey) {
-    KeyedApp app;
+    SettingsKeyedApp app;
     app.SetMessageText("RegistryKey", L"Vantok\\Other");
     app.LoadSettings();
     EXPECT_EQ(app.mRegKey, "Vantok\\Other");
 }
 
 TEST_F(SettingsTest, SecondQuitDoesNothing) {
-    KeyedApp app;
+    SettingsKeyedApp app;
     app.StartUp();
     app.Quit();
     app.mEvents.clear();

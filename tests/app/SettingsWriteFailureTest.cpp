@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Test\\WriteFailure";
+constexpr const char* kWriteFailureKey = "Test\\WriteFailure";
 
 class SettingsWriteFailureTest : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(SettingsWriteFailureTest, EveryKindOfWriteAnswersFalse) {
     LumoTest::TestApp app;
-    app.mRegKey = kKey;
+    app.mRegKey = kWriteFailureKey;
     EXPECT_FALSE(app.StoreSettingInt(85, "MusicVolume"));
     EXPECT_FALSE(app.StoreSettingString("Anna", "LastPlayer"));
     EXPECT_FALSE(app.StoreSettingFlag("Muted", true));
@@ -47,7 +47,7 @@ TEST_F(SettingsWriteFailureTest, ADemoReplaysTheFailedAnswerAndLeavesTheStoreAlo
     const std::string demoPath = (mHome / "failure.dmo").string();
     {
         LumoTest::TestApp app;
-        app.mRegKey = kKey;
+        app.mRegKey = kWriteFailureKey;
         app.mProductVersion = "1.00";
         app.mDemoFilePath = demoPath;
         app.mRecordingDemo = true;
@@ -61,7 +61,7 @@ TEST_F(SettingsWriteFailureTest, ADemoReplaysTheFailedAnswerAndLeavesTheStoreAlo
     // The replay runs where the store works; the recorded answer still rules.
     UseWritableConfig();
     LumoTest::TestApp app;
-    app.mRegKey = kKey;
+    app.mRegKey = kWriteFailureKey;
     app.mProductVersion = "1.00";
     app.mDemoFilePath = demoPath;
     app.mPlayingDemo = true;
@@ -73,7 +73,7 @@ TEST_F(SettingsWriteFailureTest, ADemoReplaysTheFailedAnswerAndLeavesTheStoreAlo
 
     Lumo::Platform::SettingsStore store((mHome / "writable").string());
     uint32_t stored = 0;
-    EXPECT_FALSE(store.ReadDWord(kKey, "MusicVolume", stored));
+    EXPECT_FALSE(store.ReadDWord(kWriteFailureKey, "MusicVolume", stored));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../data/PakTestSupport.h"
 #include "AudioTestSupport.h"
 #include "TempDir.h"
 #include "assets/BassMusicInterface.h"
@@ -163,6 +164,89 @@ TEST(MusicPlayerTest, ATrackerModulePlays) {
     EXPECT_EQ(LumoTest::Rms(rig.device.Render(1000)), 0.0);
 }
 
+// A mono WAV file whose sample at each frame is the frame's number.
+std::string RampWav(int frames) {
+    std::vector<int16_t> ramp(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        ramp[static_cast<size_t>(i)] = static_cast<int16_t>(i);
+    }
+    return LumoTest::WavFileBytes(LumoTest::SampleBytes(ramp), 1, 44100, 16);
+}
+
+// A stream's offset is a byte position in 16-bit stereo: 5000 is frame 1250.
+TEST(MusicPlayerTest, PlayingAStreamAtAnOffsetResumesRestartsOrJumps) {
+    const struct {
+        int offset;
+        int firstFrame;
+    } cases[] = {{-1, 300}, {0, 0}, {5000, 1250}};
+    LumoTest::TempDir dir;
+    LumoTest::WriteFile(dir / "ramp.wav", RampWav(20000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        MusicRig rig;
+        BassMusicInterface player(rig.mixer);
+        ASSERT_TRUE(player.LoadMusic(1, (dir / "ramp.wav").string()));
+        player.PlayMusic(1, 0, true);
+        rig.device.Render(300);
+        player.PlayMusic(1, c.offset, true);
+        EXPECT_EQ(rig.device.Render(1)[0], c.firstFrame);
+    }
+}
+
+TEST(MusicPlayerTest, LoweringTheMaximumOfAPlayingSongLowersItAtOnce) {
+    LumoTest::TempDir dir;
+    MusicRig rig;
+    LumoTest::WriteFile(dir / "song.wav", ConstantWav(10000, 44100));
+    BassMusicInterface player(rig.mixer);
+    ASSERT_TRUE(player.LoadMusic(1, (dir / "song.wav").string()));
+    player.PlayMusic(1, 0, false);
+    player.SetSongVolume(1, 0.5);
+    player.SetSongMaxVolume(1, 0.2);
+    EXPECT_DOUBLE_EQ(player.GetSongVolume(1), 0.2);
+    EXPECT_EQ(rig.device.Render(10)[10], 2000);
+    player.SetSongMaxVolume(1, 0.8);  // raising it leaves the volume
+    EXPECT_DOUBLE_EQ(player.GetSongVolume(1), 0.2);
+    EXPECT_EQ(rig.device.Render(10)[10], 2000);
+}
+
+TEST(MusicPlayerTest, AnOggFileNamedInCapitalsIsAStream) {
+    LumoTest::TempDir dir;
+    MusicRig rig;
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 4410, 441.0, 0.5), 2,
+                                          44100, dir / "song.OGG"));
+    BassMusicInterface player(rig.mixer);
+    ASSERT_TRUE(player.LoadMusic(1, (dir / "song.OGG").string()));
+    player.PlayMusic(1, 0, true);
+    EXPECT_GT(LumoTest::Rms(rig.device.Render(2000)), 1000.0);
+}
+
+TEST(MusicPlayerTest, ATrackerModuleIsReadThroughTheArchive) {
+    LumoTest::TempDir dir;
+    LumoTest::ScopedCurrentDir inDir(dir.Path());
+    LumoTest::ScopedPakInterface pak;
+    LumoTest::WriteArchive(dir / "main.pak", {{"music/tune.mod", TinyModule()}});
+    ASSERT_TRUE(pak.Pak().AddPakFile("main.pak"));
+    ASSERT_FALSE(std::filesystem::exists(dir / "music"));
+    MusicRig rig;
+    BassMusicInterface player(rig.mixer);
+    ASSERT_TRUE(player.LoadMusic(4, "Music\\Tune.mod"));
+    player.PlayMusic(4, 0, false);
+    EXPECT_GT(LumoTest::Rms(rig.device.Render(22050)), 500.0);
+}
+
+// Ten frames of 44100 Hz stereo, then forty of 22050 Hz mono: read as more
+// of the first part, the mono frames would play for another 11520 frames.
+TEST(MusicPlayerTest, AnMp3StreamWhoseFormatChangesEndsAtTheChange) {
+    LumoTest::TempDir dir;
+    MusicRig rig;
+    LumoTest::WriteFile(dir / "two.mp3", LumoTest::SilentStereoMp3(10) + LumoTest::SilentMonoMp3(40));
+    BassMusicInterface player(rig.mixer);
+    ASSERT_TRUE(player.LoadMusic(1, (dir / "two.mp3").string()));
+    player.PlayMusic(1, 0, true);
+    rig.device.Render(10 * 1152 + 1000);
+    EXPECT_FALSE(player.IsPlaying(1));
+}
+
 TEST(MusicPlayerTest, LoadingASecondSongUnderAnIdKeepsTheFirst) {
     LumoTest::TempDir dir;
     MusicRig rig;
@@ -261,6 +345,21 @@ TEST_F(SampleMusicTest, DecodingAnOggSampleWritesItsCacheFileByStem) {
     std::filesystem::remove(mDir / "music" / "level_won.ogg");
     FModMusicInterface later(rig.mixer);
     EXPECT_TRUE(later.LoadMusicSample(2, (mDir / "music" / "level_won").string(), false));
+}
+
+TEST_F(SampleMusicTest, AnOggSampleAnnouncingMoreThanItHoldsFailsToLoad) {
+    MusicRig rig;
+    const auto tone = LumoTest::SineTone(1, 22050, 88200, 441.0, 0.5);
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(tone, 1, 22050, mDir / "music" / "tone.ogg"));
+    LumoTest::WriteFile(
+        mDir / "music" / "huge.ogg",
+        LumoTest::OggWithLastGranule(LumoTest::ReadFile(mDir / "music" / "tone.ogg"),
+                                     int64_t{1} << 40));
+    FModMusicInterface player(rig.mixer);
+    EXPECT_FALSE(player.LoadMusicSample(1, (mDir / "music" / "huge").string(), false));
+    EXPECT_FALSE(player.LoadMusicIntroLoop(2, (mDir / "music" / "tone").string(),
+                                           (mDir / "music" / "huge").string(), true));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "user" / "cached" / "huge.wav"));
 }
 
 TEST_F(SampleMusicTest, AFadeInOfAPlayingSampleSongDoesNotRestartIt) {

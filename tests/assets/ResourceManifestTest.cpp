@@ -90,6 +90,16 @@ TEST_F(ResourceManifestTest, ErrorsNameTheirLineAndFile) {
          "No path specified.", 1},
         {"the reader's own error", "<ResourceManifest>\n<Resources id=\"G\"></Resource>",
          "End 'Resource' Doesn't Match Start 'Resources'", 2},
+        // A ceiling before any picture is read: none holds more cels a side.
+        {"rows past what any picture holds",
+         "<ResourceManifest><Resources id=\"G\">\n<Image path=\"x\" "
+         "rows=\"23333333333333333333333333333333333\" cols=\"6\" anim=\"PingPong\"/>"
+         "</Resources></ResourceManifest>",
+         "Too many cels.", 2},
+        {"columns past what any picture holds",
+         "<ResourceManifest><Resources id=\"G\"><Image path=\"x\" cols=\"32769\"/>"
+         "</Resources></ResourceManifest>",
+         "Too many cels.", 1},
         {"only the first error is kept",
          "<ResourceManifest><Resources id=\"G\">\n<Image path=\"x\" anim=\"no\"/>\n"
          "<Image path=\"x\"/>\n</Resources><Bad/></ResourceManifest>",

@@ -53,8 +53,10 @@ TEST(SoundLoadersTest, EachKindDecodesToTheExpectedSamples) {
     const std::vector<int16_t> stereo = {100, -100, 2000, -2000, 30000, -30000};
     const std::vector<uint8_t> muLaw = {0xFF, 0x7F, 0xF0, 0x70, 0x80, 0x00};
     std::vector<int16_t> eightWide;
+    std::vector<int16_t> signedEightWide;  // Sun audio's 8-bit samples are signed
     for (uint8_t b : eightBit) {
         eightWide.push_back(static_cast<int16_t>((b - 128) * 256));
+        signedEightWide.push_back(static_cast<int16_t>(static_cast<int8_t>(b) * 256));
     }
     const std::vector<DecodeCase> cases = {
         {"8-bit mono WAV", "a.wav", LumoTest::WavFileBytes(eightBit, 1, 44100, 8), eightWide,
@@ -76,7 +78,8 @@ TEST(SoundLoadersTest, EachKindDecodesToTheExpectedSamples) {
          SunAudioBytes(muLaw, 1, 44100, 1),
          {0, 0, 120, -120, 31616, -31616},
          {0, 0, 120, -120, 31616, -31616}},
-        {"8-bit linear AU", "a.au", SunAudioBytes(eightBit, 2, 44100, 1), eightWide, eightWide},
+        {"8-bit linear AU", "a.au", SunAudioBytes(eightBit, 2, 44100, 1), signedEightWide,
+         signedEightWide},
     };
     for (const DecodeCase& c : cases) {
         LumoTest::TempDir dir;
@@ -129,6 +132,16 @@ TEST(SoundLoadersTest, DamagedOrUnsupportedFilesFailAndLeaveTheIdEmpty) {
     ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(1, 22050, 22050, 441, 0.5), 1, 22050,
                                           oggDir / "a.ogg"));
     const std::string ogg = LumoTest::ReadFile(oggDir / "a.ogg");
+    // Two pages of samples: the last page's position is the announced length.
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(1, 22050, 88200, 441, 0.5), 1,
+                                          22050, oggDir / "long.ogg"));
+    const std::string longOgg = LumoTest::ReadFile(oggDir / "long.ogg");
+    // Longer than the mono file: read in the mono format, its samples would
+    // more than fill the announced length.
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 88200, 441, 0.5), 2,
+                                          44100, oggDir / "stereo.ogg"));
+    const std::string otherLink =
+        LumoTest::OggWithSerial(LumoTest::ReadFile(oggDir / "stereo.ogg"), 77);
     const std::string wav =
         LumoTest::WavFileBytes(LumoTest::SampleBytes({1, 2, 3, 4}), 1, 22050, 16);
     const std::string au = SunAudioBytes({1, 2, 3, 4}, 1, 8000, 1);
@@ -146,6 +159,10 @@ TEST(SoundLoadersTest, DamagedOrUnsupportedFilesFailAndLeaveTheIdEmpty) {
         {"Ogg cut inside its headers", "a.ogg", ogg.substr(0, 200)},
         {"Ogg cut in the middle", "a.ogg", ogg.substr(0, ogg.size() / 2)},
         {"not Ogg at all", "a.ogg", std::string(500, 'x')},
+        {"empty Ogg", "a.ogg", ""},
+        {"Ogg announcing 2^40 frames", "a.ogg",
+         LumoTest::OggWithLastGranule(longOgg, int64_t{1} << 40)},
+        {"Ogg whose second link has another format", "a.ogg", ogg + otherLink},
         {"AU with encoding 3", "a.au", SunAudioBytes({1, 2, 3, 4}, 3, 8000, 1)},
         {"AU ending inside its data", "a.au", au.substr(0, au.size() - 1)},
         {"AU whose data offset is past the end", "a.au",
@@ -214,18 +231,9 @@ TEST(SoundLoadersTest, MuLawCodesGiveTheirSamples) {
 namespace Lumo {
 namespace {
 
-// MPEG-1 layer III frames of silence (see the mixer's tests).
-std::string SilentMp3(int frames) {
-    std::string file;
-    for (int i = 0; i < frames; ++i) {
-        file += std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
-    }
-    return file;
-}
-
 TEST(SoundLoadersTest, Mp3SoundsLoadOnlyWithTheSamplePlayersLibrary) {
     LumoTest::TempDir dir;
-    LumoTest::WriteFile(dir / "a.mp3", SilentMp3(10));
+    LumoTest::WriteFile(dir / "a.mp3", LumoTest::SilentStereoMp3(10));
     LumoTest::WriteFile(dir / "bad.mp3", std::string(3000, 'x'));
     auto mixer = std::make_shared<Platform::AudioMixer>();
     DSoundManager withFMod(mixer, true);
@@ -234,6 +242,22 @@ TEST(SoundLoadersTest, Mp3SoundsLoadOnlyWithTheSamplePlayersLibrary) {
     EXPECT_EQ(withFMod.GetNumSounds(), 1);
     DSoundManager without(mixer, false);
     EXPECT_FALSE(without.LoadSound(1, (dir / "a").string()));
+}
+
+// Ten frames of 44100 Hz stereo, then forty of 22050 Hz mono: read as more
+// of the first part, the mono frames would go on for another 11520 frames.
+TEST(SoundLoadersTest, AnMp3SoundWhoseFormatChangesEndsAtTheChange) {
+    LumoTest::TempDir dir;
+    LumoTest::WriteFile(dir / "a.mp3", LumoTest::SilentStereoMp3(10) + LumoTest::SilentMonoMp3(40));
+    auto mixer = std::make_shared<Platform::AudioMixer>();
+    Platform::NullAudioDevice device(mixer);
+    DSoundManager manager(mixer, true);
+    ASSERT_TRUE(manager.LoadSound(1, (dir / "a").string()));
+    SoundInstance* instance = manager.GetSoundInstance(1);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Play(false, false));
+    device.Render(10 * 1152 + 1000);
+    EXPECT_FALSE(instance->IsPlaying());
 }
 
 }  // namespace

@@ -15,8 +15,11 @@ TEST(SoundVolumeTest, EffectiveVolumesGiveTheirAttenuations) {
         double volume;
         int hundredthsOfDb;
     };
-    const Case cases[] = {{1.0, 0},       {0.5, -605},   {0.2, -1289},   {0.05, -1956},
-                          {0.04, -10000}, {0.0, -10000}, {0.043, -10000}};
+    // Below 0 the logarithm has no value: silence, as at 0.
+    const Case cases[] = {{1.0, 0},        {0.5, -605},          {0.2, -1289},
+                          {0.05, -1956},   {0.04, -10000},       {0.0, -10000},
+                          {0.043, -10000}, {-1.0 / 9.0, -10000}, {-0.5, -10000},
+                          {std::nan(""), -10000}};
     for (const Case& c : cases) {
         EXPECT_EQ(VolumeToAttenuation(c.volume), c.hundredthsOfDb) << "volume " << c.volume;
     }

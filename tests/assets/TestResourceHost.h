@@ -119,8 +119,9 @@ public:
             return nullptr;
         auto* image = new Lumo::DDImage(static_cast<Lumo::RenderHost*>(nullptr));
         image->mFilePath = file;
-        image->SetBits(picture->GetPixels(), picture->GetWidth(), picture->GetHeight(),
-                       updateFlags);
+        const int width = picture->GetWidth();
+        const int height = picture->GetHeight();
+        image->AdoptBits(picture->TakePixels(), width, height, updateFlags);
         return image;
     }
     bool Is3DEnabled() const override { return is3D; }

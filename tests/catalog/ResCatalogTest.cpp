@@ -217,12 +217,38 @@ TEST_F(ResCatalogBindingTest, GroupsBindInTheGamesOrderWhileLookupsRun) {
         ++onlyLevels;
     EXPECT_EQ(RC::GetResourceById(onlyLevels), 0) << RC::kNames[onlyLevels];
     EXPECT_EQ(manager->GetImageRef(RC::kNames[onlyLevels]).GetImage(), nullptr);
-    EXPECT_EQ(RC::GetIdByResource(RC::ResourceValue(0)), 1411);
+    EXPECT_EQ(RC::GetIdByResource(nullptr), 1411);
 
     RC::DeleteGroupResources(manager.get(), "Game");
     RC::DeleteGroupResources(manager.get(), "Init");
     EXPECT_EQ(Global("arbor_1"), 0);
     EXPECT_EQ(Global("FONT_DEFAULT"), 0);
+}
+
+// The sound manager hands out the lowest free id first, so the first sound
+// loaded is sound 0: a real sound, which the value lookup finds. A sound
+// global bound to nothing holds kNoSound.
+TEST_F(ResCatalogBindingTest, SoundIdZeroIsASoundAndUnboundSoundsHoldNone) {
+    const int press = RC::GetIdByName("SOUND_button_press");
+    EXPECT_EQ(RC::GetResourceById(press), RC::kNoSound);
+    EXPECT_EQ(RC::GetIdByResource(RC::ResourceValue(0)), 1411);
+
+    Load(LumoTest::WriteCatalogManifest(dir.Path()));
+    ASSERT_TRUE(LoadAndBind("Init")) << manager->GetErrorText();
+    int first = 1411;
+    for (int id = 0; id < RC::kNumResources; ++id)
+        if (RC::kGlobals[id].kind == RC::ResKind::Sound && RC::GetResourceById(id) == 0)
+            first = id;
+    ASSERT_LT(first, 1411) << "no sound got id 0";
+    EXPECT_EQ(RC::GetIdByResource(RC::ResourceValue(0)), first);
+    EXPECT_STREQ(RC::GetNameByResource(RC::ResourceValue(0)), RC::kNames[first]);
+    EXPECT_EQ(RC::GetIdByResource(nullptr), 1411);  // a null picture is still nothing
+
+    RC::DeleteGroupResources(manager.get(), "Init");
+    EXPECT_EQ(RC::GetResourceById(first), RC::kNoSound);
+    EXPECT_EQ(RC::GetResourceById(press), RC::kNoSound);
+    EXPECT_EQ(RC::GetIdByResource(RC::ResourceValue(0)), 1411);
+    EXPECT_EQ(RC::GetIdByResource(RC::ResourceValue(RC::kNoSound)), 1411);
 }
 
 }  // namespace

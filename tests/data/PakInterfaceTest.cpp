@@ -12,20 +12,12 @@ namespace {
 using namespace LumoTest;
 using Lumo::PakSourceEntry;
 
-struct FileCloser {
-    void operator()(PFILE* file) const {
-        if (file != nullptr)
-            Lumo::PakFClose(file);
-    }
-};
-using Handle = std::unique_ptr<PFILE, FileCloser>;
-
-Handle Open(const char* name, const char* mode = "rb") {
-    return Handle(Lumo::PakFOpen(name, mode));
+PakFileHandle Open(const char* name, const char* mode = "rb") {
+    return PakFileHandle(Lumo::PakFOpen(name, mode));
 }
 
 std::string OpenAndReadAll(const char* name) {
-    Handle file = Open(name);
+    PakFileHandle file = Open(name);
     return file ? ReadAll(file.get()) : std::string("<missing>");
 }
 
@@ -124,7 +116,7 @@ protected:
         ASSERT_NE(file, nullptr);
     }
     std::string content;
-    Handle file;
+    PakFileHandle file;
 };
 
 TEST_F(ArchivedFileTest, LongReadNearTheEndAnswersWhatIsLeftAndSetsEof) {
@@ -190,7 +182,7 @@ TEST_F(ArchivedFileTest, WritingAndLineReadsAnswerNothing) {
 }
 
 TEST_F(ArchivedFileTest, EmptyEntryIsAtItsEndAtOnce) {
-    Handle empty = Open("empty");
+    PakFileHandle empty = Open("empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(Lumo::PakFEof(empty.get()));
     EXPECT_EQ(Lumo::PakFGetC(empty.get()), -1);
@@ -198,7 +190,7 @@ TEST_F(ArchivedFileTest, EmptyEntryIsAtItsEndAtOnce) {
 
 TEST_F(PakTest, DiskFileReachesEofOnlyAfterAFailedRead) {
     WriteFile(dir / "disk.bin", "xy");
-    Handle file = Open("disk.bin");
+    PakFileHandle file = Open("disk.bin");
     ASSERT_NE(file, nullptr);
     char buffer[2];
     EXPECT_EQ(Lumo::PakFRead(buffer, 1, 2, file.get()), 2);
@@ -322,7 +314,7 @@ TEST_F(PakTest, TwoThreadsReadingOneArchiveGetByteExactData) {
     pak.Pak().AddPakFile("main.pak");
 
     auto reader = [](const char* name, const std::string& expected, int* mismatches) {
-        Handle file = Open(name);
+        PakFileHandle file = Open(name);
         if (!file) {
             *mismatches = -1;
             return;
@@ -359,7 +351,7 @@ TEST_F(PakTest, MixedReadsOfAnArchiveEntryGiveItsBytes) {
         bytes[i] = char((i * 131 + 7) & 0xFF);
     WriteArchive(dir / "main.pak", {{"big.bin", bytes}});
     ASSERT_TRUE(pak.Pak().AddPakFile("main.pak"));
-    Handle file = Open("big.bin");
+    PakFileHandle file = Open("big.bin");
     ASSERT_TRUE(file);
 
     std::string byChars;

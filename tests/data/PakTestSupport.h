@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,15 @@
 #include "data/PakScrambler.h"
 
 namespace LumoTest {
+
+// A data file opened through the pak layer, closed when the handle goes.
+struct PakFileCloser {
+    void operator()(PFILE* file) const {
+        if (file != nullptr)
+            Lumo::PakFClose(file);
+    }
+};
+using PakFileHandle = std::unique_ptr<PFILE, PakFileCloser>;
 
 // Data-file names are relative to the current folder, as in the game; a test
 // that works with such names runs inside its temporary folder.

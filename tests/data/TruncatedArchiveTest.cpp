@@ -11,14 +11,6 @@ namespace {
 
 using namespace LumoTest;
 
-struct FileCloser {
-    void operator()(PFILE* file) const {
-        if (file != nullptr)
-            Lumo::PakFClose(file);
-    }
-};
-using Handle = std::unique_ptr<PFILE, FileCloser>;
-
 const std::vector<Lumo::PakSourceEntry>& Entries() {
     static const std::vector<Lumo::PakSourceEntry> entries = {
         {"data/first.txt", "the first entry's bytes"},
@@ -41,13 +33,13 @@ TEST(TruncatedArchiveTest, EveryCutOfTheFileServesWholeEntriesOrNone) {
         ScopedPakInterface pak;
         EXPECT_TRUE(pak.Pak().AddPakFile("main.pak"));
         for (const Lumo::PakSourceEntry& entry : Entries()) {
-            Handle file(Lumo::PakFOpen(entry.name.c_str(), "rb"));
+            PakFileHandle file(Lumo::PakFOpen(entry.name.c_str(), "rb"));
             if (file == nullptr)
                 continue;
             EXPECT_EQ(ReadAll(file.get()), entry.bytes) << entry.name;
         }
         if (cut == whole.size()) {
-            Handle last(Lumo::PakFOpen(Entries().back().name.c_str(), "rb"));
+            PakFileHandle last(Lumo::PakFOpen(Entries().back().name.c_str(), "rb"));
             EXPECT_NE(last, nullptr) << "the whole archive serves every entry";
         }
     }
@@ -59,7 +51,7 @@ TEST(TruncatedArchiveTest, AFileCutAfterRegistrationGivesShortReadsNotGarbage) {
     WriteArchive(dir / "main.pak", Entries());
     ScopedPakInterface pak;
     ASSERT_TRUE(pak.Pak().AddPakFile("main.pak"));
-    Handle file(Lumo::PakFOpen("data/second.bin", "rb"));
+    PakFileHandle file(Lumo::PakFOpen("data/second.bin", "rb"));
     ASSERT_NE(file, nullptr);
 
     // Another program shortens the archive while we hold it: the last 100

@@ -118,4 +118,30 @@ TEST_F(AnimationManagerTest, BrokenDescriptionsAreReportedAndSkipped) {
     EXPECT_EQ(manager->FindTemplate("odd"), nullptr);
 }
 
+TEST_F(AnimationManagerTest, EachFileFailureIsReportedInItsOwnWords) {
+    const struct {
+        const char* file;
+        std::string body;
+        std::string report;
+    } cases[] = {
+        {"empty.xml", "",
+         "Error: LoadAnimationTemplateFromStream failed: your advertisement here && Error "
+         "document empty.\nContinue?"},
+        {"nameless_set.xml",
+         R"(<animation name="a"><imageset><texture location="strip.png"/></imageset></animation>)",
+         "Error: failed to load animation 'data/animations/nameless_set.xml':\t\ncould not "
+         "load internal imageset\nContinue?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        LumoTest::TempDir folder;
+        LumoTest::WriteFile(folder / "data/animations" / c.file, c.body);
+        mHost.mReports.clear();
+        IOManager io(folder.Path().string());
+        AnimationManager manager(io);
+        ASSERT_EQ(mHost.mReports.size(), 1u);
+        EXPECT_EQ(mHost.mReports[0], c.report);
+    }
+}
+
 }  // namespace

@@ -20,7 +20,6 @@
 #include "game/PlayerProfile.h"
 #include "game/StartLevelDlg.h"
 #include "game/WindowManager.h"
-#include "platform/files/UserFolders.h"
 
 namespace {
 
@@ -110,11 +109,7 @@ TEST_P(MissingPropertyRunCheckTest, ALevelPlaysToItsEndAndTheMapComesBack) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
     const fs::path data = home / "game";
-    const fs::path built = Lumo::Platform::ProgramFolder();
-    fs::create_directories(data);
-    fs::copy(built / "properties", data / "properties", fs::copy_options::recursive);
-    fs::create_directory_symlink(built / "data", data / "data");
-    fs::copy_file(built / "top.hs", data / "top.hs");
+    LumoTest::CopySampleSet(data);
     ASSERT_TRUE(fs::remove(data / GetParam()));
     // The first level ends after a few seconds, so the run gets to its end.
     std::string levels = LumoTest::ReadFile(data / "properties/levels.xml");

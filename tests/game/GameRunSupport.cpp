@@ -54,6 +54,15 @@ bool SampleDataBuilt() {
     return std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good();
 }
 
+void CopySampleSet(const std::filesystem::path& folder) {
+    const std::filesystem::path built = Lumo::Platform::ProgramFolder();
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(built / "properties", folder / "properties",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory_symlink(built / "data", folder / "data");
+    std::filesystem::copy_file(built / "top.hs", folder / "top.hs");
+}
+
 void ResetProfile() {
     // A reset keeps the show-hints option; a program that just started has
     // it off.

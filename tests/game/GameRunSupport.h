@@ -40,6 +40,11 @@ bool SampleDataBuilt();
 // The player profile as a program that just started has it.
 void ResetProfile();
 
+// A copy of the sample set in the folder, for a test to change: the
+// properties and the score table are copied, the pictures and sounds are
+// shared with the built set.
+void CopySampleSet(const std::filesystem::path& folder);
+
 // A fresh temporary home (HOME and the XDG folders point into it) and a
 // player profile back at its defaults; both are undone when it goes.
 class FreshHome {

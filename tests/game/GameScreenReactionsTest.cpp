@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GameScreenTestSupport.h"
 #include "TempDir.h"
 #include "catalog/ResCatalog.h"
 #include "game/ConfigMgr.h"
@@ -14,6 +16,7 @@
 #include "game/ShopCatalogue.h"
 #include "game/TutorialHandler.h"
 #include "platform/files/UserFolders.h"
+#include "world/TFallLeaf.h"
 #include "world/TFruit.h"
 #include "world/TItemTree.h"
 #include "world/TItemUpgrade.h"
@@ -22,6 +25,7 @@
 #include "world/TShape.h"
 #include "world/TTree.h"
 #include "world/TTreeShapes.h"
+#include "world/TreeTimers.h"
 
 namespace {
 
@@ -96,9 +100,9 @@ private:
     std::vector<std::string>& mLog;
 };
 
-class ComboLog : public Lumo::PlayCombos {
+class ReactionComboLog : public Lumo::PlayCombos {
 public:
-    explicit ComboLog(std::vector<std::string>& log) : mLog(log) {}
+    explicit ReactionComboLog(std::vector<std::string>& log) : mLog(log) {}
     void Clear() override {}
     bool IsEmpty() const override { return true; }
     void Update(float) override {}
@@ -232,7 +236,7 @@ TEST_F(GameScreenReactionsTest, EatingPestsClearTheirOwnCleanPlayFlag) {
 }
 
 TEST_F(GameScreenReactionsTest, KillsCountAlwaysAndAskForAComboFromTheSecondLevelOn) {
-    mScreen->SetCombos(std::make_unique<ComboLog>(mLog));
+    mScreen->SetCombos(std::make_unique<ReactionComboLog>(mLog));
     TestPest worm(0);
     for (int globalId : {0, 1, 2, 5}) {
         World().level.global_id = globalId;
@@ -254,6 +258,98 @@ TEST_F(GameScreenReactionsTest, PestsAppearingQueueTheHintOfTheirKind) {
         EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 1.0", c.hint})) << c.type;
         mScreen->OnNodeRemoved(&pest);
         EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 1.0"})) << c.type;
+    }
+}
+
+TEST_F(GameScreenReactionsTest, AnInstalledDeviceAsksForTheHintOfItsTypeAndLevelOneAFrame) {
+    const struct {
+        int type;
+        int level;
+        int hint;
+    } cases[] = {{0, 0, 9},  {0, 1, 10}, {0, 2, 11}, {1, 0, 12}, {1, 1, 13},
+                 {1, 2, 14}, {2, 0, 69}, {2, 1, 70}, {2, 2, 70}};
+    for (const auto& c : cases) {
+        Tutorial().Clear();
+        World().clear_upgrade_devices();
+        AddDevice(c.type, c.level, false);
+        mScreen->UpdateSmooth(1.0f);
+        EXPECT_EQ(Queued(), (std::vector<std::string>{"delay 0.5", "hint " + std::to_string(c.hint)}))
+            << c.type << " " << c.level;
+    }
+    // The first device whose hint may come, one a frame and none while the
+    // queue still waits.
+    Tutorial().Clear();
+    World().clear_upgrade_devices();
+    AddDevice(0, 0, false);
+    AddDevice(1, 0, false);
+    const auto hints = [this] {
+        std::vector<std::string> lines = Queued();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("hint", 0) != 0; }),
+                    lines.end());
+        return lines;
+    };
+    mScreen->UpdateSmooth(1.0f);
+    mScreen->UpdateSmooth(1.0f);
+    EXPECT_EQ(hints(), std::vector<std::string>{"hint 9"});
+    Tutorial().Clear();
+    Lumo::PlayerProfile::GetInstance().SetHintShown(9);
+    mScreen->UpdateSmooth(1.0f);
+    EXPECT_EQ(hints(), std::vector<std::string>{"hint 12"});
+}
+
+TEST_F(GameScreenReactionsTest, ToolButtonsTakeTheirTimesFromTheToolsShopRecord) {
+    LumoTest::WriteFile(mHome / "all.xml", R"(<root><map_shop><pages/></map_shop><game_shop><pages>
+        <page type="3">
+          <item img="spray_a" purp="2" lvl="0"><TimerAttributes time_max="40" effect_time="10"/></item>
+          <item img="spray_b" purp="2" lvl="1"><TimerAttributes time_max="-1" effect_time="5"/></item>
+        </page>
+        <page type="4">
+          <item img="manure_a" purp="2" lvl="0"><TimerAttributes time_max="10" effect_time="20"/></item>
+          <item img="manure_b" purp="2" lvl="1"/>
+          <item img="manure_c" purp="2" lvl="-2"><TimerAttributes time_max="10" effect_time="5"/></item>
+        </page></pages></game_shop></root>)");
+    Lumo::ConfigMgr config((mHome / "all.xml").string());
+    config.Load();
+    for (const char* name : {"spray_a", "spray_b", "manure_a", "manure_b", "manure_c"}) {
+        ASSERT_TRUE(config.GetGameShop()->UnlockItemByName(name)) << name;
+    }
+    auto hud = std::make_unique<PlayScreenTest::RecordingHud>();
+    PlayScreenTest::RecordingHud& buttons = *hud;
+    mScreen->SetHud(std::move(hud));
+    Lumo::ShopItem ghost;
+    ghost.name = "ghost";
+    ghost.type = 3;
+    const struct {
+        const char* fertilizer;
+        const char* antiParasite;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"manure_a", "spray_a", {"fertilizer level 0 times 10 10", "anti-parasite level 0 times 40 10"}},
+        // No time of its own is 3 seconds; no timer values at all is 0.
+        {"manure_b", "spray_b", {"fertilizer level 1 times 0 0", "anti-parasite level 1 times 3 3"}},
+        // A level below -1 leaves the button; no tool hides it.
+        {"manure_c", "", {"hide anti-parasite"}},
+        // A tool the shop does not know leaves its button.
+        {"", "ghost", {"hide fertilizer"}},
+    };
+    Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fertilizer) + " " + c.antiParasite);
+        profile.mGardenTools.clear();
+        for (const char* name : {c.fertilizer, c.antiParasite}) {
+            if (std::string(name) == "ghost") {
+                profile.mGardenTools[ghost.type] = ghost;
+            } else if (*name != '\0') {
+                const Lumo::ShopItem* tool = config.GetGameShop()->FindItem(name);
+                ASSERT_NE(tool, nullptr);
+                profile.mGardenTools[tool->type] = *tool;
+            }
+        }
+        buttons.log.clear();
+        mScreen->SetupLevel();
+        EXPECT_EQ(buttons.log, c.log);
+        mScreen->TeardownLevel();
     }
 }
 
@@ -419,6 +515,44 @@ TEST_F(SampleLevelReactionsTest, ANodeTheLevelDeletesTakesItsPendingHintAlong) {
     EXPECT_TRUE(tutorial.IsEmpty());
     EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(9));
     EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(3));
+}
+
+}  // namespace
+
+namespace {
+
+// A grabbed leaf points its hint at the first bud of the first tree; the
+// branch that bears that bud is torn off before the hint opens. Tearing a
+// branch off deletes its whole subtree, and the hint must go with it.
+TEST_F(SampleLevelReactionsTest, AHintOnABudGoesWithTheBranchTornOffUnderIt) {
+    Lumo::tree& grown = World().get_tree_item(0)->get_tree();
+    std::vector<Lumo::tshape*> buds;
+    Lumo::tshape::collect_by_kind(grown.get_trunk(), Lumo::tshape::kLeafBud, buds);
+    ASSERT_FALSE(buds.empty());
+    Lumo::tshape* branch = buds.front()->get_parent();
+    while (branch != nullptr && branch->get_kind() != Lumo::tshape::kBranch) {
+        branch = branch->get_parent();
+    }
+    ASSERT_NE(branch, nullptr);
+    ASSERT_NE(branch, buds.front());
+
+    Lumo::tfall_leaf leaf(titem_templ(titem_templ::kFallingItem, "leaf"),
+                          Lumo::FallingItemDesc());
+    mScreen->on_item_grabbed(&leaf);
+    auto& tutorial = dynamic_cast<Lumo::TutorialHandler&>(*mScreen->GetTutorial());
+    ASSERT_TRUE(tutorial.IsHintQueued(1));
+    const auto* hint = dynamic_cast<const Lumo::ShowHintsDialogCmd*>(
+        tutorial.GetQueue().FindByName("ShowHintsDialogCmd"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(hint->GetNode(), buds.front());
+
+    grown.get_branches_tear_off().tear_off_branch(branch);
+    EXPECT_FALSE(tutorial.IsHintQueued(1));
+    // The delay runs out and nothing reads the deleted bud.
+    tutorial.Tick(0.6f);
+    tutorial.Tick(0.6f);
+    EXPECT_TRUE(tutorial.IsEmpty());
+    EXPECT_FALSE(Lumo::PlayerProfile::GetInstance().IsHintShown(1));
 }
 
 }  // namespace

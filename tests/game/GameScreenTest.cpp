@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "../world/SampleLevelHarness.h"
+#include "GameScreenTestSupport.h"
 #include "TempDir.h"
 #include "catalog/ResCatalog.h"
 #include "game/CloudsMoving.h"
@@ -39,67 +40,7 @@ namespace {
 using Lumo::GameScreen;
 using Lumo::LumoVector2;
 
-// The first sample level with device slots (the fifth of the first group).
-constexpr int kDeviceLevel = 4;
-
-class SoundLog : public Lumo::GameApp {
-public:
-    void PlaySoundId(int soundId) override { sounds.push_back(Name(soundId)); }
-    void PlaySoundIdPan(int soundId, int pan) override {
-        sounds.push_back(Name(soundId) + " pan " + std::to_string(pan));
-    }
-    static std::string Name(int soundId) {
-        return Lumo::ResCatalog::GetNameByResource(Lumo::ResCatalog::ResourceValue{soundId});
-    }
-    std::vector<std::string> sounds;
-};
-
-class RecordingTutorial : public Lumo::PlayTutorial {
-public:
-    void Clear() override {}
-    bool IsEmpty() const override { return hints.empty(); }
-    void Tick(float) override {}
-    bool IsHintQueued(int hint) const override {
-        return std::find(hints.begin(), hints.end(), hint) != hints.end();
-    }
-    void AddDelay(float) override {}
-    void ShowHintAt(int hint, const LumoVector2&, bool, bool) override { hints.push_back(hint); }
-    Lumo::ShowHintsDialogCmd* ShowHintForNode(Lumo::tnode_*, int hint) override {
-        hints.push_back(hint);
-        return nullptr;
-    }
-    bool QueueHintOnce(Lumo::tnode_* node, int hint, float) override {
-        if (IsHintQueued(hint) || Lumo::PlayerProfile::GetInstance().IsHintShown(hint)) {
-            return false;
-        }
-        ShowHintForNode(node, hint);
-        return true;
-    }
-    bool QueueHintOnceAt(const LumoVector2& point, int hint, float, bool inWorld,
-                         bool quadrant) override {
-        if (IsHintQueued(hint) || Lumo::PlayerProfile::GetInstance().IsHintShown(hint)) {
-            return false;
-        }
-        ShowHintAt(hint, point, inWorld, quadrant);
-        return true;
-    }
-    void RemoveHintsFor(const Lumo::tnode_*) override {}
-    std::vector<int> hints;
-};
-
-class RecordingCombos : public Lumo::PlayCombos {
-public:
-    void Clear() override {}
-    bool IsEmpty() const override { return true; }
-    void Update(float) override {}
-    void Draw(Lumo::Graphics&) override {}
-    void OnFruitHarvested(Lumo::tshape*) override {}
-    void OnPestKilled(Lumo::tnode_*) override {}
-    void ShowHurryUp(int, int) override { ++hurryUps; }
-    void EncourageFirst(const std::string& scene, int, int) override { texts.push_back(scene); }
-    int hurryUps = 0;
-    std::vector<std::string> texts;
-};
+using PlayScreenTest::kDeviceLevel;
 
 // Logs the fills and the textured triangles drawn on it.
 class FillLog : public Lumo::Image {
@@ -121,79 +62,7 @@ public:
     int rayAlpha = -1;
 };
 
-class GameScreenTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!mResources.Ok()) {
-            GTEST_SKIP() << "the sample data is not built beside the tests";
-        }
-        mHome.UseAsHome();
-        Lumo::PlayerProfile::GetInstance().Reset();
-        mApp.mResourceManager = mResources.Get();
-        mEffects = std::make_unique<Lumo::TParticleSystemMgr>(mResources.Get());
-        mEffects->LoadTemplates();
-        mShops = std::make_unique<Lumo::ConfigMgr>();
-        mShops->Load();
-        // The scene's device slots are made of the shop items they name,
-        // which only unlocked items are.
-        for (const char* slot : {"watering_device_lvl0", "heating_lamp_lvl0", "anti_bird_1"}) {
-            mShops->GetGameShop()->UnlockItemByName(slot);
-        }
-        mScreen = std::make_unique<GameScreen>(&mApp);
-        mScreen->Resize(0, 0, 800, 600);
-        auto tutorial = std::make_unique<RecordingTutorial>();
-        mTutorial = tutorial.get();
-        mScreen->SetTutorial(std::move(tutorial));
-        auto combos = std::make_unique<RecordingCombos>();
-        mCombos = combos.get();
-        mScreen->SetCombos(std::move(combos));
-    }
-    void TearDown() override {
-        mScreen.reset();
-        mApp.mResourceManager = nullptr;
-        Lumo::PlayerProfile::GetInstance().Reset();
-    }
-
-    Lumo::tworld& World() { return mScreen->GetLevelMgr()->GetWorld(); }
-    Lumo::tcamera& Camera() { return mScreen->GetLevelMgr()->GetCamera(); }
-    float TaskTime() { return mScreen->CurrentTask().time; }
-    void Frame() { mScreen->UpdateSmooth(1.0f); }
-    // Gives the player the game shop's tool of that name.
-    void GiveTool(const std::string& name) {
-        mShops->GetGameShop()->UnlockItemByName(name);
-        const Lumo::ShopItem* tool = mShops->GetGameShop()->FindItem(name);
-        ASSERT_NE(tool, nullptr) << name;
-        Lumo::PlayerProfile::GetInstance().mGardenTools[tool->type] = *tool;
-    }
-    std::vector<Lumo::titem_upgrade*> Slots() {
-        std::vector<Lumo::titem*> items;
-        for (Lumo::titem* root : mScreen->GetLevelMgr()->GetRoots()) {
-            Lumo::titem::collect_by_item_type(root, Lumo::titem_templ::kUpgrade, items);
-        }
-        std::vector<Lumo::titem_upgrade*> slots;
-        for (Lumo::titem* item : items) {
-            slots.push_back(static_cast<Lumo::titem_upgrade*>(item));
-        }
-        return slots;
-    }
-    // A fruit of the first tree's last phase, still waiting to grow.
-    Lumo::tshape* FirstFruit() {
-        Lumo::tree& tree = World().get_tree_item(0)->get_tree();
-        std::vector<Lumo::tshape*> fruits;
-        Lumo::tshape::collect_by_kind(tree.get_phase_root(tree.get_phase_count() - 1),
-                                      Lumo::tshape::kFruit, fruits);
-        return fruits.empty() ? nullptr : fruits.front();
-    }
-
-    LevelTest::SampleResources mResources;
-    LumoTest::TempDir mHome;
-    SoundLog mApp;
-    std::unique_ptr<Lumo::TParticleSystemMgr> mEffects;
-    std::unique_ptr<Lumo::ConfigMgr> mShops;
-    std::unique_ptr<GameScreen> mScreen;
-    RecordingTutorial* mTutorial = nullptr;
-    RecordingCombos* mCombos = nullptr;
-};
+using GameScreenTest = PlayScreenTest::SampleScreenFixture;
 
 TEST_F(GameScreenTest, AnUnknownLevelAnswersFalseAndLeavesTheLevelShown) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
@@ -237,6 +106,23 @@ TEST_F(GameScreenTest, ALevelStartsWithBareTrunksOverItsSliceAndItsStartWindowQu
     }
     EXPECT_NE(mScreen->GetMainQueue().FindByName("ShowStartLevelDialogCmd"), nullptr);
     EXPECT_EQ(mScreen->GetMainQueue().FindByName("MakeCameraShiftCmd"), nullptr);
+}
+
+TEST_F(GameScreenTest, TheSlotsOfALevelAreMadeWhileTheirShopItemsAreStillLocked) {
+    const std::set<std::string> devices = {"anti_bird_1", "heating_lamp_lvl0",
+                                           "watering_device_lvl0"};
+    for (const std::string& name : devices) {
+        ASSERT_EQ(mShops->GetGameShop()->FindItem(name), nullptr) << name << " is unlocked";
+    }
+    ASSERT_EQ(mShops->GetMapShop()->FindItem("garden_bed_1"), nullptr);
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    std::set<std::string> made;
+    for (Lumo::titem_upgrade* slot : Slots()) {
+        made.insert(slot->get_str_id());
+    }
+    std::set<std::string> expected = devices;
+    expected.insert("garden_bed_1");  // the bed holders, from the map shop
+    EXPECT_EQ(made, expected);
 }
 
 TEST_F(GameScreenTest, SlotsWithoutTheirToolAreHiddenAndAToolTakesItsSlotsPlace) {
@@ -534,8 +420,6 @@ namespace {
 // holder, in the holder's place and above it; without one the holder stays
 // empty and hidden.
 TEST_F(GameScreenTest, TheBedOfTheLevelsCourtSlotStandsInItsHolder) {
-    // A holder is made of the map shop's bed it names.
-    mShops->GetMapShop()->UnlockItemByName("garden_bed_1");
     mShops->GetMapShop()->UnlockItemByName("garden_bed_3");
     Lumo::ShopItem bought = *mShops->GetMapShop()->FindItem("garden_bed_3");
     struct Case {

@@ -8,6 +8,7 @@
 #include "GameRunSupport.h"
 #include "game/FenwoldGUIResourceSet.h"
 #include "platform/files/UserFolders.h"
+#include "render/DDInterface.h"
 #include "widgets/gui/GUIResourceSet.h"
 
 namespace {
@@ -76,6 +77,32 @@ TEST(GameStartUpTest, TheFirstStartOfAllGoesFullScreenAndLaterStartsKeepTheStore
         // The game's skin borrows the application's fonts: it leaves with
         // the application, and controls drawn later get the plain skin.
         EXPECT_EQ(dynamic_cast<Lumo::FenwoldGUIResourceSet*>(skins.GetResourceSet()), nullptr);
+    }
+}
+
+TEST(GameStartUpTest, TheStoredWidescreenChoiceIsReadBeforeTheDisplayIsSetUp) {
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    const struct {
+        const char* stored;
+        bool aware;
+    } cases[] = {{"nothing", true}, {"0", false}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        LumoTest::FreshHome home;
+        home.AddPlayer("Ann");
+        fs::current_path(Lumo::Platform::ProgramFolder());
+        if (std::string(c.stored) != "nothing") {
+            StartingApp earlier;
+            earlier.StartUp();
+            earlier.StoreSettingInt(std::stoi(c.stored), "WidescreenAware");
+            earlier.Quit();
+        }
+        StartingApp app;
+        app.StartUp();
+        ASSERT_NE(app.GetDisplayDevice(), nullptr);
+        EXPECT_EQ(app.GetDisplayDevice()->GetOptions().widescreenAware, c.aware);
+        EXPECT_EQ(app.GetDisplaySettings().widescreenAware, c.aware);
+        app.Quit();
     }
 }
 

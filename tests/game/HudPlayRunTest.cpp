@@ -135,6 +135,16 @@ void PlayComboAndFertilizer(std::vector<std::string>& log) {
     // The start page's OK once it has grown in; every hint is read and closed
     // with Enter, a quarter second after it opened.
     ASSERT_TRUE(app->StepUntil([&] { return app->mPlayer.PressStartPageOk(); }, 20000));
+    // The page's close sends the today bar's drawing up to (30, 8), from
+    // where it glides back to its place within half a second.
+    Lumo::ScoreBar* today = hud->GetHud().GetTodayBar();
+    const auto todayAt = [today](float x, float y) {
+        return today->GetDrawingOffset().x == x && today->GetDrawingOffset().y == y;
+    };
+    ASSERT_TRUE(app->StepUntil([&] { return !todayAt(5, 38); }, 100));
+    EXPECT_GT(today->GetDrawingOffset().x, 25.0f);
+    EXPECT_LT(today->GetDrawingOffset().y, 13.0f);
+    EXPECT_TRUE(app->StepUntil([&] { return todayAt(5, 38); }, 50));
     // Each hint note is read for a moment (its text and where it points at
     // are kept) and closed with Enter.
     struct Note {

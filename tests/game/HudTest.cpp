@@ -126,6 +126,37 @@ TEST_F(ScoreBarTest, ANothingOfNothingTargetShowsAFullBar) {
     mManager.RemoveChild(&bar);
 }
 
+TEST_F(ScoreBarTest, ADisplacedDrawingGlidesBackToItsPlace) {
+    ScoreBar bar(&mHost, "scores_bar", "scores_bar_glow", Lumo::ResCatalog::FONT_HOBOSTD12, true,
+                 Lumo::LumoVector2(5, 38));
+    mManager.AddChild(&bar);
+    bar.Displace(Lumo::LumoVector2(30, 8));
+    DrawOf(bar);
+    EXPECT_EQ(mPictures.mLog.Of("scores_bar"), std::vector<std::string>{"scores_bar 30 8"});
+    // A tenth of the way per update.
+    bar.UpdateSmooth(1.0f);
+    EXPECT_FLOAT_EQ(bar.GetDrawingOffset().x, 27.5f);
+    EXPECT_FLOAT_EQ(bar.GetDrawingOffset().y, 11.0f);
+    int home = 0;
+    for (int update = 2; update <= 100 && home == 0; ++update) {
+        bar.UpdateSmooth(1.0f);
+        if (bar.GetDrawingOffset().x == 5.0f && bar.GetDrawingOffset().y == 38.0f) {
+            home = update;
+        }
+    }
+    // 30 x 0.9^n < 0.5 from n = 39 on.
+    EXPECT_EQ(home, 39);
+    DrawOf(bar);
+    EXPECT_EQ(mPictures.mLog.Of("scores_bar"), std::vector<std::string>{"scores_bar 5 38"});
+
+    // A drawing offset set outright is the new place.
+    bar.SetDrawingOffset(Lumo::LumoVector2(12, 20));
+    bar.UpdateSmooth(1.0f);
+    DrawOf(bar);
+    EXPECT_EQ(mPictures.mLog.Of("scores_bar"), std::vector<std::string>{"scores_bar 12 20"});
+    mManager.RemoveChild(&bar);
+}
+
 using TimeBarTest = HudTestBase;
 
 TEST_F(TimeBarTest, TheFaceFollowsTheShareOfTimeGoneAndStopsAtTheLast) {

@@ -39,9 +39,9 @@ using Lumo::PlayerProfile;
 
 // The game stepped 10 ms at a time; clicks come after the open tutorial
 // hints are closed, and each is given three updates to be handled.
-class CheckedGame : public LumoTest::ObservedGame {
+class MapCheckedGame : public LumoTest::ObservedGame {
 public:
-    CheckedGame() : mPlayer(*this) { mStepMs = 10; }
+    MapCheckedGame() : mPlayer(*this) { mStepMs = 10; }
 
     // Steps the game until the condition holds; false when it never does.
     template <typename Condition>
@@ -90,7 +90,7 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     PlayerProfile& profile = PlayerProfile::GetInstance();
     profile.Reset();
     // The fake clock's tick count seeds the run.
-    auto app = std::make_unique<CheckedGame>();
+    auto app = std::make_unique<MapCheckedGame>();
     app->StartUp();
     MapScreen* map = app->GetMapScreen();
 

@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DrawLog.h"
 #include "GameTestSupport.h"
+#include "ShopScreenTestSupport.h"
 #include "TempDir.h"
 #include "catalog/ResCatalog.h"
 #include "game/Comix.h"
 #include "game/ConfigMgr.h"
 #include "game/DynamicComix.h"
+#include "game/HintDlg.h"
 #include "game/MapButton.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"
@@ -23,6 +26,7 @@
 #include "render/Graphics.h"
 #include "widgets/Dialog.h"
 #include "world/LevelDesc.h"
+#include "world/TNodeAffMgr.h"
 
 namespace {
 
@@ -253,6 +257,23 @@ protected:
         return point;
     }
     int MapEnds() { return mApp.CountCommands("ScreenEndCmd"); }
+    Lumo::HintDlg* OpenNote() {
+        return dynamic_cast<Lumo::HintDlg*>(mApp.FindDialog(Lumo::HintDlg::kDialogId));
+    }
+    // The widget tree's fractional updates of the seconds.
+    void UpdateSmooth(float seconds) {
+        Map().UpdateSmooth(seconds * 100);
+        if (Map().IsShopShown()) {
+            Map().GetShop()->UpdateSmooth(seconds * 100);
+        }
+    }
+    // Closes the open note with Enter and lets the application delete it.
+    void CloseNote() {
+        ASSERT_NE(OpenNote(), nullptr);
+        OpenNote()->KeyDown(13);
+        mApp.ProcessDeferredDeletions();
+        ASSERT_EQ(OpenNote(), nullptr);
+    }
 
     LumoTest::TempDir mHome;
     LumoTest::FlowApp mApp;
@@ -447,6 +468,12 @@ TEST_F(MapScreenTest, WonLandsShowTheirTreesSlotsTheirItemsAndTheHeartsTheChapte
     EXPECT_EQ(mLog.Of("heart_1_full"), (std::vector<std::string>{"heart_1_full 47 575 w 28"}));
     EXPECT_EQ(mLog.Of("heart_2_full"), (std::vector<std::string>{"heart_2_full 62 562 w 7"}));
     EXPECT_TRUE(mLog.Of("heart_3_full").empty());
+    // A garden grown past the chapter's needs fills its heart.
+    for (int slot : {1, 2, 5, 6, 8}) {
+        Profile().mGarden[slot] = Profile().mGarden[7];
+    }
+    Draw();
+    EXPECT_EQ(mLog.Of("heart_2_full"), (std::vector<std::string>{"heart_2_full 62 562 w 28"}));
 }
 
 TEST_F(MapScreenTest, TheRainbowFirstShowsAfter480Updates) {
@@ -552,6 +579,41 @@ TEST_F(MapScreenTest, AFreeSlotItemWaitsForASlotAndItsMoney) {
     EXPECT_FALSE(Map().GetButton(MapScreen::kCancelButton)->mVisible);
 }
 
+TEST_F(MapScreenTest, WhileAnItemWaitsArrowsStandOnTheFilledSlotsCentredOnTheirPictures) {
+    // Two cels side by side, and two above each other.
+    Picture("arrow_jump", 80, 40)->mNumCols = 2;
+    Picture("arrow_rotate", 40, 80)->mNumRows = 2;
+    // The one arrow drawn of the picture, where it starts.
+    const auto arrowAt = [this](const std::string& name) {
+        const std::vector<std::string> lines = mLog.Of(name);
+        if (lines.size() != 1) {
+            return std::to_string(lines.size()) + " arrows";
+        }
+        std::istringstream words(lines[0]);
+        std::string picture, x, y;
+        words >> picture >> x >> y;
+        return x + " " + y;
+    };
+    WinFirst(1);
+    Map().SetChosenLevel(0);
+    Attach();
+    Draw();
+    EXPECT_EQ(arrowAt("arrow_jump"), "0 arrows");
+    const auto bench = Unlock("bench_1");
+    Map().OnGardenItemBought(bench.first, bench.second);
+    ASSERT_NE(Map().GetPlacingItem(), nullptr);
+    // Only slot 7 holds an item (the bed): its arrow is centred on the
+    // picture's 80 pixels and stands one cel of 40 high above the slot.
+    Draw();
+    EXPECT_EQ(arrowAt("arrow_jump"),
+              std::to_string(SlotX(7) - 40) + " " + std::to_string(kSlotY - 40));
+    PointAt(SlotX(7), kSlotY);
+    Draw();
+    EXPECT_EQ(arrowAt("arrow_jump"), "0 arrows");
+    EXPECT_EQ(arrowAt("arrow_rotate"),
+              std::to_string(SlotX(7) - 20) + " " + std::to_string(kSlotY - 40));
+}
+
 TEST_F(MapScreenTest, TheSameUpgradeAgainShowsItsHintOnceThenGoesThrough) {
     WinFirst(1);
     Map().SetChosenLevel(0);
@@ -654,6 +716,68 @@ TEST_F(MapScreenTest, WithoutALayoutFileTheMapHasNoButtonsAndNamesTheFile) {
     Draw();
     Map().MouseDown(10, 10, 1);
     EXPECT_EQ(MapEnds(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The map's shop has a hint queue of its own: its notes open over the map
+// and grow in, like the map's own.
+TEST_F(MapScreenTest, TheMapShopShowsItsPageBuyAndSameUpgradeHints) {
+    WinFirst(1);
+    Map().SetChosenLevel(0);
+    Profile().mMoney = 1000;
+    Attach();
+    Unlock("house_1");
+    Unlock("bench_1");
+    Picture("bm_list_item", 200, 50);
+    Picture("button_09_norm", 100, 40);
+    LumoTest::WriteFile(mHome / "shop.xml", ShopTest::LayoutXml(3, 4));
+    Map().GetShop()->SetLayoutFile((mHome / "shop.xml").string());
+    Map().ButtonReleased(MapScreen::kShopButton);
+    ASSERT_TRUE(Map().IsShopShown());
+
+    // "Change page" after its half second, at the second bookmark.
+    UpdateSmooth(0.4f);
+    EXPECT_EQ(OpenNote(), nullptr);
+    UpdateSmooth(0.2f);
+    Lumo::HintDlg* note = OpenNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(Profile().IsHintShown(Lumo::ShopScreen::kHintChangePage));
+    // The note pops in over a second of the map's updates.
+    Lumo::TNodeAffMgr* animations = Lumo::TNodeAffMgr::GetInstance();
+    ASSERT_NE(animations, nullptr);
+    EXPECT_TRUE(animations->HasAffectors(note));
+    UpdateSmooth(0.05f);
+    EXPECT_LT(note->get_draw_scale().x, 0.5f);
+    UpdateSmooth(0.45f);
+    EXPECT_GT(note->get_draw_scale().x, 1.0f);
+    UpdateSmooth(0.6f);
+    EXPECT_FALSE(animations->HasAffectors(note));
+    EXPECT_FLOAT_EQ(note->get_draw_scale().x, 1.0f);
+    CloseNote();
+
+    // "Buy" once an item may be bought.
+    Lumo::ShopScreen& shop = *Map().GetShop();
+    shop.MouseDown(150, 25, 1);
+    UpdateSmooth(0.6f);
+    ASSERT_NE(OpenNote(), nullptr);
+    EXPECT_TRUE(Profile().IsHintShown(Lumo::ShopScreen::kHintBuy));
+    CloseNote();
+
+    // "Same upgrade" instead of buying the kind that stands in its slot.
+    const Lumo::ShopItem* house = mConfig->GetMapShop()->FindItem("house_1");
+    ASSERT_NE(house, nullptr);
+    Profile().mGarden[house->type] = *house;
+    shop.ButtonReleased(Lumo::ShopScreen::kBuyButtonId);
+    EXPECT_EQ(Profile().mMoney, 1000);
+    UpdateSmooth(0.01f);
+    ASSERT_NE(OpenNote(), nullptr);
+    EXPECT_TRUE(Profile().IsHintShown(Lumo::ShopScreen::kHintSameUpgrade));
+    CloseNote();
+    shop.ButtonReleased(Lumo::ShopScreen::kBuyButtonId);
+    EXPECT_EQ(Profile().mMoney, 1000 - house->cost);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace {
 
 namespace Msg = Lumo::Platform::Msg;
 
-class CheckedGame : public Lumo::GameApp {
+class MiniGameCheckedGame : public Lumo::GameApp {
 public:
-    CheckedGame() { SetClock(&mClock); }
+    MiniGameCheckedGame() { SetClock(&mClock); }
     LumoTest::FakeClock mClock;
 };
 
@@ -36,7 +36,7 @@ const char* const kTesterFile =
 void RunGame(bool record) {
     const char* argv[] = {"fenwold", record ? "-record" : "-play"};
     Lumo::SetProgramArguments(2, argv);
-    auto* app = new CheckedGame();
+    auto* app = new MiniGameCheckedGame();
     app->StartUp();
     ASSERT_TRUE(Lumo::PlayerProfile::GetInstance().Load(L"Tester"));
     auto click = [app](int x, int y) {

@@ -12,9 +12,9 @@ using Lumo::Options;
 
 namespace {
 
-class SizedImage : public Lumo::Image {
+class OptionsSizedImage : public Lumo::Image {
 public:
-    SizedImage(int width, int height) {
+    OptionsSizedImage(int width, int height) {
         mWidth = width;
         mHeight = height;
     }
@@ -74,7 +74,7 @@ protected:
     void PressOk() { mOptions->ButtonReleased(Options::OK); }
 
     LumoTest::TempDir mFiles;
-    SizedImage mTrack{200, 14}, mThumb{20, 20}, mCheck{24, 24}, mButton{180, 52};
+    OptionsSizedImage mTrack{200, 14}, mThumb{20, 20}, mCheck{24, 24}, mButton{180, 52};
     std::unique_ptr<Options> mOptions;
 };
 

@@ -29,7 +29,7 @@ using Lumo::GameApp;
 using LumoTest::DemoMode;
 using LumoTest::ObservedGame;
 
-constexpr int kLevel = 0;
+constexpr int kPlayRunLevel = 0;
 
 void SavePicture(ObservedGame& app, const std::string& path) {
     Lumo::MemoryImage canvas;
@@ -64,7 +64,7 @@ std::vector<std::string> RunLevel(DemoMode mode, const std::filesystem::path& de
         }
         if (app.Shows(app.GetMapScreen()) && !choseLevel) {
             choseLevel = true;
-            app.GetMapScreen()->SetChosenLevel(kLevel);
+            app.GetMapScreen()->SetChosenLevel(kPlayRunLevel);
             app.EndScreen(GameApp::kMapScreen);
         }
         Lumo::GameScreen* play = app.GetGameScreen();

@@ -6,7 +6,11 @@
 
 namespace {
 
-using namespace Lumo;
+using Lumo::IsValidPlayerName;
+using Lumo::PlayerNameFromUtf8;
+using Lumo::PlayerNameToUtf8;
+using Lumo::kMaxPlayerNameLength;
+using Lumo::PlayerFilePath;
 
 TEST(PlayerName, OneToEightLettersDigitsUnderscoresOrCyrillicLetters) {
     const struct {

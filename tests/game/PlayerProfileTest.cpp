@@ -302,6 +302,29 @@ TEST_F(PlayerProfileTest, AProfileCutShortAnywhereIsKeptAsideAndThePlayerStartsA
     }
 }
 
+TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAside) {
+    ASSERT_TRUE(Profile().Load(L"Tester"));
+    Profile().mMoney = 1234;
+    ASSERT_TRUE(Profile().Save());
+    const std::string saved = ReadData("Tester.pfl");
+    constexpr size_t kLimit = 4 * 1024 * 1024;
+    const struct {
+        size_t size;
+        int money;
+    } cases[] = {{kLimit, 1234}, {kLimit + 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
+        std::filesystem::remove(DataFile("Tester.pfl.corrupt"));
+        // Still a well-formed profile: white space after its element.
+        LumoTest::WriteFile(DataFile("Tester.pfl"), saved + std::string(c.size - saved.size(), ' '));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Profile().Load(L"Tester"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Profile().mMoney, c.money);
+        EXPECT_EQ(std::filesystem::exists(DataFile("Tester.pfl.corrupt")), c.money == 0);
+    }
+}
+
 TEST_F(PlayerProfileTest, AFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(Profile().Load(L"Tester"));
     Profile().mMoney = 10;

@@ -141,6 +141,9 @@ TEST_F(PlayerProgressTest, ChapterProgressCountsWonLevelsAndGardenItems) {
     } cases[] = {
         {2, 10, 4, 0}, {2, 15, 4, 25}, {2, 15, 6, 75}, {2, 20, 0, 100},
         {1, 0, 4, 0},  {0, 5, 4, 0},   {5, 45, 9, 0},  {4, 35, 12, 75},
+        // More garden than the chapter asks for is a full chapter, less
+        // than it began with an empty one.
+        {2, 15, 9, 100}, {4, 35, 3, 0},
     };
     for (const auto& c : cases) {
         winLevels(c.wins);

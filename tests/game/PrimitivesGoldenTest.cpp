@@ -36,8 +36,8 @@ namespace {
 namespace RC = Lumo::ResCatalog;
 using Lumo::LumoVector2;
 
-constexpr int kWidth = LumoTest::kGoldenWidth;
-constexpr int kHeight = LumoTest::kGoldenHeight;
+constexpr int kPrimitivesWidth = LumoTest::kGoldenWidth;
+constexpr int kPrimitivesHeight = LumoTest::kGoldenHeight;
 const char* const kGroups[] = {"Init", "Particles", "Levels", "Game"};
 
 // A scene node that shows its drawable and nothing else.
@@ -86,8 +86,8 @@ protected:
 TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
     Lumo::RandomTable::Fill(7);
     Lumo::DDImage canvas(nullptr);
-    const std::vector<uint32_t> black(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
-    canvas.SetBits(black.data(), kWidth, kHeight, true);
+    const std::vector<uint32_t> black(static_cast<size_t>(kPrimitivesWidth) * kPrimitivesHeight, 0xFF000000u);
+    canvas.SetBits(black.data(), kPrimitivesWidth, kPrimitivesHeight, true);
     Lumo::Graphics g(&canvas);
 
     // The sky, and three clouds of the catalogue: fair, half-way through a
@@ -177,7 +177,7 @@ TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
     }
 
     const uint32_t* drawn = canvas.AccessPixels();
-    const std::vector<uint32_t> pixels(drawn, drawn + kWidth * kHeight);
+    const std::vector<uint32_t> pixels(drawn, drawn + kPrimitivesWidth * kPrimitivesHeight);
     const std::vector<uint32_t> golden =
         LumoTest::LoadGolden(LumoTest::GoldenPath("primitives.png", "world"), pixels);
     ASSERT_EQ(golden.size(), pixels.size());

@@ -43,8 +43,8 @@ namespace {
 using Lumo::MainMenuScreen;
 using Lumo::MapScreen;
 
-constexpr int kWidth = LumoTest::kGoldenWidth;
-constexpr int kHeight = LumoTest::kGoldenHeight;
+constexpr int kWindowWidth = LumoTest::kGoldenWidth;
+constexpr int kWindowHeight = LumoTest::kGoldenHeight;
 
 // The whole-game pictures live with the game's other recorded runs in
 // tests/data/game, beside the fixtures folder the tests are told about.
@@ -220,7 +220,7 @@ protected:
         }
         const std::string actual = GamePicturePath(name + ".actual.png");
         ImageLib::Image out;
-        ASSERT_TRUE(out.Allocate(kWidth, kHeight));
+        ASSERT_TRUE(out.Allocate(kWindowWidth, kWindowHeight));
         for (size_t i = 0; i < pixels.size(); ++i) {
             out.GetPixels()[i] = pixels[i] | 0xFF000000u;
         }
@@ -271,8 +271,8 @@ TEST_P(RealWindowPicturesTest, TheMenuTheMapAndThePlayScreenLookAsStoredInARealW
                          std::to_string(app->mShotTakenAt));
             ASSERT_TRUE(app->mShotTaken) << "the X server gave no picture of the window (it needs "
                                             "a true-colour screen, as -screen 0 1280x1024x24)";
-            ASSERT_EQ(app->mShotWidth, kWidth);
-            ASSERT_EQ(app->mShotHeight, kHeight);
+            ASSERT_EQ(app->mShotWidth, kWindowWidth);
+            ASSERT_EQ(app->mShotHeight, kWindowHeight);
             ExpectPicture(std::string(kPictureNames[index]) + "_" + (road.use3D ? "3d" : "surface"),
                           app->mShot);
             app->mShotTakenAt = -1;

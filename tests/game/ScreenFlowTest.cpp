@@ -5,6 +5,8 @@
 
 #include "GameTestSupport.h"
 #include "TempDir.h"
+#include "core/PathUtils.h"
+#include "game/LevelStats.h"
 #include "game/PlayerProfile.h"
 #include "game/ScreenCommands.h"
 #include "game/WindowManager.h"
@@ -141,6 +143,52 @@ TEST_F(ScreenFlowTest, ALevelChosenOnTheMapStartsThePlayScreenWithIt) {
     app.EndScreen(GameApp::kPlayScreen);
     ASSERT_TRUE(watch.StepUntilShown(app.GetMapScreen(), 2000));
     EXPECT_EQ(app.Batches().back(), "MapScreen Levels");
+}
+
+// The profile keeps the best result of a level and pays an improvement only,
+// so storing the result again on leaving pays nothing twice.
+TEST_F(ScreenFlowTest, LeavingThePlayScreenStoresItsResultBeforeItsGroupsGo) {
+    const std::string data = (mHome / "data").string() + "/";
+    std::filesystem::create_directories(data);
+    Lumo::SetUserDataFolder(data);
+    LumoTest::WriteFile(data + "top.hs", "Acorn 300 4000\n");
+    Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    profile.Reset();
+    profile.SetName(L"Ann");
+    profile.mMoney = 100;
+    FlowApp app;
+    ScreenWatch watch(app);
+    app.GetLoadingScreen()->SetNextScreen(GameApp::kPlayScreen);
+    app.StartScreen(GameApp::kPlayScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetGameScreen(), 2000));
+
+    // Left mid-level: saved with the high scores, nothing paid, no record.
+    Lumo::LevelStats& stats = app.GetGameScreen()->GetStats();
+    ASSERT_EQ(stats.result, Lumo::LevelStats::kRunning);
+    stats.levelGlobalId = 3;
+    stats.todayScore = 120;
+    app.EndScreen(GameApp::kPlayScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMapScreen(), 2000));
+    EXPECT_EQ(profile.mMoney, 100);
+    EXPECT_TRUE(profile.mLevelRecords.empty());
+    EXPECT_NE(LumoTest::ReadFile(data + "top.hs").find("Ann 100 "), std::string::npos);
+
+    // Won: the level's end pays; leaving after the statistics pays no more.
+    app.GetMapScreen()->SetChosenLevel(3);
+    app.EndScreen(GameApp::kMapScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetGameScreen(), 2000));
+    app.GetGameScreen()->GetStats().levelGlobalId = 3;
+    app.GetGameScreen()->GetStats().todayScore = 500;
+    app.GetGameScreen()->EndLevel(Lumo::GameScreen::kLevelWon);
+    const int total = app.GetGameScreen()->GetStats().total;
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(profile.mMoney, 100 + total);
+    app.EndScreen(GameApp::kPlayScreen);
+    ASSERT_TRUE(watch.StepUntilShown(app.GetMapScreen(), 2000));
+    EXPECT_EQ(profile.mMoney, 100 + total);
+    EXPECT_EQ(profile.mLevelRecords.at(3).total, total);
+    profile.Reset();
+    Lumo::SetUserDataFolder("");
 }
 
 TEST_F(ScreenFlowTest, ACloseRequestIsIgnoredDuringTheLogoAndTheLoadingScreen) {

@@ -51,6 +51,18 @@ TEST_F(ShopCatalogueTest, EveryItemStartsLockedAndPagesFollowTheUnlockOrder) {
     EXPECT_EQ(MapShop().GetLockedItems().size(), 3u);
 }
 
+TEST_F(ShopCatalogueTest, FindItemAnywhereAlsoSearchesTheLockedItems) {
+    ASSERT_EQ(MapShop().FindItem("bench_1"), nullptr);
+    const ShopItem* locked = MapShop().FindItemAnywhere("bench_1");
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->name, "bench_1");
+    EXPECT_EQ(MapShop().FindItemAnywhere("no_such_item"), nullptr);
+    EXPECT_EQ(MapShop().FindItemAnywhere("Bench_1"), nullptr);  // names are exact
+
+    ASSERT_TRUE(MapShop().UnlockItemByName("bench_1"));
+    EXPECT_EQ(MapShop().FindItemAnywhere("bench_1"), MapShop().FindItem("bench_1"));
+}
+
 TEST_F(ShopCatalogueTest, OutOfRangeQueriesAnswerNothing) {
     ASSERT_TRUE(MapShop().UnlockItemByName("bench_1"));
     const int pages = MapShop().GetPageCount();

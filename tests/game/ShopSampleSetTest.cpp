@@ -32,7 +32,7 @@ namespace RC = Lumo::ResCatalog;
 using Lumo::Rect;
 using Lumo::ShopScreen;
 
-const char* const kGroups[] = {"Init", "MapScreen", "Levels", "Game"};
+const char* const kShopGroups[] = {"Init", "MapScreen", "Levels", "Game"};
 
 Rect RectOf(const Lumo::Image* image, int x, int y) {
     return image == nullptr ? Rect(x, y, 0, 0) : Rect(x, y, image->GetWidth(), image->GetHeight());
@@ -63,7 +63,7 @@ protected:
         mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
         ASSERT_TRUE(mResources->ParseResourcesFile("properties\\resources.xml"))
             << mResources->GetErrorText();
-        for (const char* group : kGroups) {
+        for (const char* group : kShopGroups) {
             ASSERT_TRUE(mResources->LoadResources(group) && RC::FindBinder(group)(mResources.get()))
                 << group << ": " << mResources->GetErrorText();
         }
@@ -78,7 +78,7 @@ protected:
         Lumo::PlayerProfile::GetInstance().Reset();
         mConfig.reset();
         mTexts.reset();
-        for (const char* group : kGroups) {
+        for (const char* group : kShopGroups) {
             RC::DeleteGroupResources(mResources.get(), group);
         }
         mResources.reset();

@@ -18,7 +18,7 @@ using Lumo::ShopScreen;
 using ShopTest::ShopFixture;
 using Strings = std::vector<std::string>;
 
-constexpr int kMap = ShopScreen::kMapShop;
+constexpr int kMapShopKind = ShopScreen::kMapShop;
 constexpr int kGame = ShopScreen::kGameShop;
 
 class ShopScreenTest : public ShopFixture {};
@@ -61,9 +61,9 @@ TEST_F(ShopScreenTest, AForcedItemOpensItsPageWithItsFirstItemJudged) {
 }
 
 TEST_F(ShopScreenTest, OnlyAnotherBookmarkTurnsThePage) {
-    Unlock(kMap, {"bench_1", "bench_2", "garden_bed_1"});
+    Unlock(kMapShopKind, {"bench_1", "bench_2", "garden_bed_1"});
     Profile().mMoney = 1000;
-    ShopScreen& shop = Open(kMap);
+    ShopScreen& shop = Open(kMapShopKind);
     ClickSlot(1);
     ASSERT_EQ(shop.GetSelectedItem(), 1);
     mGame->mLog.clear();
@@ -91,9 +91,9 @@ TEST_F(ShopScreenTest, OnlyAnotherBookmarkTurnsThePage) {
 }
 
 TEST_F(ShopScreenTest, AListShowsOnlyThePageItems) {
-    Unlock(kMap, {"bench_1", "bench_2", "bench_3"});
+    Unlock(kMapShopKind, {"bench_1", "bench_2", "bench_3"});
     Profile().mMoney = 1000;
-    ShopScreen& shop = Open(kMap, 8, 8);
+    ShopScreen& shop = Open(kMapShopKind, 8, 8);
     EXPECT_EQ(Drawn("bm_list_item"),
               (Strings{"bm_list_item 100 0", "bm_list_item 100 60", "bm_list_item 100 120"}));
     ClickSlot(2);
@@ -104,9 +104,9 @@ TEST_F(ShopScreenTest, AListShowsOnlyThePageItems) {
 }
 
 TEST_F(ShopScreenTest, AKindBoughtBeforeShowsItsPictureButCannotBeBoughtWithoutMoney) {
-    Unlock(kMap, {"bench_1", "bench_2", "bench_3"});
+    Unlock(kMapShopKind, {"bench_1", "bench_2", "bench_3"});
     Profile().mMoney = 100;
-    Open(kMap);
+    Open(kMapShopKind);
     ClickSlot(2);
     EXPECT_EQ(Drawn("silh_bench_3"), Strings{"silh_bench_3 106 126"});
     EXPECT_EQ(Drawn("shop_bench_3"), Strings{});
@@ -128,10 +128,10 @@ TEST_F(ShopScreenTest, TheBuyButtonFollowsMoneyPurposeAndDeviceLevels) {
         int ownedWateringLevel;  // -1: none
         bool enabled;
     } cases[] = {
-        {"money equal to the cost", kMap, 1, 300, -1, -1, true},
-        {"one less", kMap, 1, 299, -1, -1, false},
-        {"another purpose", kMap, 1, 300, 1, -1, false},
-        {"the required purpose", kMap, 1, 300, 3, -1, true},
+        {"money equal to the cost", kMapShopKind, 1, 300, -1, -1, true},
+        {"one less", kMapShopKind, 1, 299, -1, -1, false},
+        {"another purpose", kMapShopKind, 1, 300, 1, -1, false},
+        {"the required purpose", kMapShopKind, 1, 300, 3, -1, true},
         {"a first device of level 0", kGame, 0, 80, -1, -1, true},
         {"no device of level 1 before level 0", kGame, 1, 600, -1, -1, false},
         {"the level above the one owned", kGame, 1, 600, -1, 0, true},
@@ -142,7 +142,7 @@ TEST_F(ShopScreenTest, TheBuyButtonFollowsMoneyPurposeAndDeviceLevels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         mConfig->Load();
-        Unlock(kMap, {"bench_1", "bench_2", "bench_3"});
+        Unlock(kMapShopKind, {"bench_1", "bench_2", "bench_3"});
         Unlock(kGame, {"watering_device_lvl0", "watering_device_lvl1", "watering_device_lvl2"});
         Profile().mMoney = c.money;
         Profile().mGardenTools.clear();
@@ -171,26 +171,29 @@ TEST_F(ShopScreenTest, BuyingTheSameUpgradeAgainHintsOnceThenBuys) {
         const char* name;
         int purpose;
         bool hintsOn;
+        bool queue;
         bool hintFirst;
     } cases[] = {
-        {"the garden slot of the type", -1, true, true},
-        {"the chosen slot of a bed", 1, true, true},
-        {"hints off", -1, false, false},
+        {"the garden slot of the type", -1, true, true, true},
+        {"the chosen slot of a bed", 1, true, true, true},
+        {"hints off", -1, false, true, false},
+        {"a shop without a hint queue", -1, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        mWithHints = c.queue;
         mConfig->Load();
-        Unlock(kMap, {"bench_1", "bench_2", "garden_bed_1", "garden_bed_2"});
+        Unlock(kMapShopKind, {"bench_1", "bench_2", "garden_bed_1", "garden_bed_2"});
         Profile().mMoney = 1000;
         Profile().mShowHints = c.hintsOn;
         mHints = ShopTest::RecordingHints();
         const bool bed = c.purpose == 1;
-        Lumo::ShopItem standing = *Shop(kMap).GetItem(bed ? 1 : 0, 1);
+        Lumo::ShopItem standing = *Shop(kMapShopKind).GetItem(bed ? 1 : 0, 1);
         Profile().mGarden.clear();
         if (!bed) {
             Profile().mGarden[standing.type] = standing;
         }
-        ShopScreen& shop = Open(kMap, 8, 6, c.purpose);
+        ShopScreen& shop = Open(kMapShopKind, 8, 6, c.purpose);
         shop.SetChosenSlotItem(bed ? &standing : nullptr);
         if (bed) {
             ClickBookmark(1);
@@ -199,7 +202,7 @@ TEST_F(ShopScreenTest, BuyingTheSameUpgradeAgainHintsOnceThenBuys) {
             mGame->mLog.clear();
             shop.ButtonReleased(ShopScreen::kBuyButtonId);
             EXPECT_EQ(mGame->mLog, (Strings{"sound press", "buy 1,0"}));
-            standing = *Shop(kMap).GetItem(1, 0);
+            standing = *Shop(kMapShopKind).GetItem(1, 0);
         } else {
             ClickSlot(1);
         }
@@ -259,8 +262,8 @@ TEST_F(ShopScreenTest, AFreeSlotItemThatCouldOnlyReplaceItselfIsNotForSale) {
 }
 
 TEST_F(ShopScreenTest, BookmarkIconsComeFromThePageTypeAndAnUnknownTypeHasNone) {
-    Unlock(kMap, {"odd_item", "bench_1", "garden_bed_1"});
-    ShopScreen& shop = Open(kMap);
+    Unlock(kMapShopKind, {"odd_item", "bench_1", "garden_bed_1"});
+    ShopScreen& shop = Open(kMapShopKind);
     const auto& bookmarks = shop.GetBookmarks();
     ASSERT_EQ(bookmarks.size(), 8u);
     EXPECT_EQ(bookmarks[0].icon, nullptr);
@@ -277,9 +280,10 @@ TEST_F(ShopScreenTest, BookmarkIconsComeFromThePageTypeAndAnUnknownTypeHasNone) 
 }
 
 TEST_F(ShopScreenTest, TheShopQueuesItsPageAndBuyHintsOnce) {
-    Unlock(kMap, {"bench_1", "garden_bed_1"});
+    mWithHints = true;
+    Unlock(kMapShopKind, {"bench_1", "garden_bed_1"});
     Profile().mMoney = 1000;
-    ShopScreen& shop = Open(kMap);
+    ShopScreen& shop = Open(kMapShopKind);
     // The centre of the second bookmark, then of the buy button (100 x 40).
     EXPECT_EQ(mHints.mLog, Strings{"hint 23 at 20,70 after 5/10 s"});
     ClickSlot(0);
@@ -295,13 +299,13 @@ TEST_F(ShopScreenTest, TheShopQueuesItsPageAndBuyHintsOnce) {
     mHints.mLog.clear();
     Profile().SetHintShown(ShopScreen::kHintChangePage);
     Profile().SetHintShown(ShopScreen::kHintBuy);
-    Open(kMap);
+    Open(kMapShopKind);
     ClickSlot(0);
     EXPECT_EQ(mHints.mLog, Strings{});
 }
 
 TEST_F(ShopScreenTest, ALayoutThatCannotServeClosesTheShop) {
-    Unlock(kMap, {"bench_1"});
+    Unlock(kMapShopKind, {"bench_1"});
     const struct {
         const char* name;
         std::string xml;  // empty: no file
@@ -322,7 +326,7 @@ TEST_F(ShopScreenTest, ALayoutThatCannotServeClosesTheShop) {
         }
         mGame->mLog.clear();
         testing::internal::CaptureStderr();
-        ShopScreen& shop = OpenWithLayout(kMap, path);
+        ShopScreen& shop = OpenWithLayout(kMapShopKind, path);
         const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_NE(logged.find(path), std::string::npos) << logged;
         EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
@@ -355,7 +359,7 @@ TEST_F(ShopScreenTest, SparklesRiseOnlyOverTheNewItemsOfThePageShown) {
     static_cast<Lumo::DDImage*>(Lumo::ResCatalog::bm_list_item_glow.load())
         ->SetBits(opaque.data(), 40, 40, true);
     Lumo::RandomTable::Fill(3);
-    Unlock(kMap, {"bench_1", "bench_2", "garden_bed_1", "garden_bed_2"});
+    Unlock(kMapShopKind, {"bench_1", "bench_2", "garden_bed_1", "garden_bed_2"});
     const auto sparkles = [this] {
         const auto& born = mShop->GetSparkles()->GetEmitter(0)->GetParticles();
         return std::vector<Lumo::ParticleEmitter::Particle>(born.begin(), born.end());
@@ -373,9 +377,9 @@ TEST_F(ShopScreenTest, SparklesRiseOnlyOverTheNewItemsOfThePageShown) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Shop(kMap).ClearNewNames();
-        Shop(kMap).SetNewNames(c.newNames);
-        Open(kMap);
+        Shop(kMapShopKind).ClearNewNames();
+        Shop(kMapShopKind).SetNewNames(c.newNames);
+        Open(kMapShopKind);
         ASSERT_NE(mShop->GetSparkles(), nullptr);
         if (c.page != 0) {
             ClickBookmark(c.page);

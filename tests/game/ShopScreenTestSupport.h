@@ -158,7 +158,9 @@ protected:
         mShop->Resize(0, 0, 800, 600);
         mShop->SetLayoutFile(layout);
         mShop->SetRequiredPurpose(purpose);
-        mShop->SetHints(&mHints);
+        // The owner gives the shop its hint queue; a shop without one shows
+        // no hints.
+        mShop->SetHints(mWithHints ? &mHints : nullptr);
         mShop->Closed.Connect(
             [this](Lumo::ShopScreen*, Lumo::Ext::EventParams&) { mGame->mLog.push_back("close"); },
             &mOwner);
@@ -189,6 +191,8 @@ protected:
     RecordingHints mHints;
     // The owner that listens to the shop's events.
     Lumo::Ext::EventListener mOwner;
+    // The next shop opened gets mHints as its hint queue.
+    bool mWithHints = false;
     std::unique_ptr<Lumo::ShopScreen> mShop;
 };
 

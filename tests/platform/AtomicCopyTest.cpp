@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/files/AtomicFile.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lumo::Platform::CopyFileAtomically;
-
-size_t EntriesIn(const fs::path& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
-        ++count;
-    return count;
-}
 
 TEST(AtomicCopy, CopiesEveryByteAndReplacesAnOlderCopy) {
     LumoTest::TempDir temp;
@@ -34,7 +28,7 @@ TEST(AtomicCopy, CopiesEveryByteAndReplacesAnOlderCopy) {
     ASSERT_TRUE(
         CopyFileAtomically((temp / "a.settings").string(), (temp / "a.settings.corrupt").string()));
     EXPECT_EQ(LumoTest::ReadFile(temp / "a.settings.corrupt"), bytes);
-    EXPECT_EQ(EntriesIn(temp.Path()), 2u);
+    EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 2u);
     EXPECT_FALSE(CopyFileAtomically((temp / "missing").string(), (temp / "copy").string()));
     EXPECT_FALSE(fs::exists(temp / "copy"));
 }
@@ -45,19 +39,16 @@ TEST(AtomicCopy, ACopyCutShortLeavesTheOlderCopy) {
     LumoTest::TempDir temp;
     LumoTest::WriteFile(temp / "big", std::string(100000, 'x'));
     LumoTest::WriteFile(temp / "big.corrupt", "an older copy");
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         _exit(CopyFileAtomically((temp / "big").string(), (temp / "big.corrupt").string()) ? 0 : 3);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(LumoTest::ExitCodeOf(child.Wait()), 3);
     EXPECT_EQ(LumoTest::ReadFile(temp / "big.corrupt"), "an older copy");
-    EXPECT_EQ(EntriesIn(temp.Path()), 2u);
+    EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 2u);
 }
 
 }  // namespace

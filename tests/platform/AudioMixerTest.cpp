@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "AudioTestSupport.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerVoice.h"
 #include "platform/audio/MusicChannel.h"
@@ -21,18 +22,6 @@ std::shared_ptr<const PcmBuffer> Ramp(int frames, int channels = 1) {
         sound->bytes.insert(sound->bytes.end(), bytes, bytes + 2);
     }
     return sound;
-}
-
-// MPEG-1 layer III frames at 128 kbit/s, 44100 Hz, joint stereo, holding
-// nothing but silence: 417 bytes each, 1152 samples per channel.
-std::vector<uint8_t> SilentMp3(int frames) {
-    std::vector<uint8_t> file;
-    for (int i = 0; i < frames; ++i) {
-        const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x64};
-        file.insert(file.end(), header, header + 4);
-        file.resize(file.size() + 413, 0);
-    }
-    return file;
 }
 
 TEST(AudioMixerTest, AVoiceLoopsFromItsLoopStart) {
@@ -99,7 +88,8 @@ TEST(AudioMixerTest, AHalfRateStreamIsInterpolatedToTheMixRate) {
 
 TEST(AudioMixerTest, AnMp3StreamDecodesItsFrames) {
     std::string error;
-    auto decoder = OpenMp3Decoder(SilentMp3(20), &error);
+    const std::string silence = LumoTest::SilentStereoMp3(20);
+    auto decoder = OpenMp3Decoder(std::vector<uint8_t>(silence.begin(), silence.end()), &error);
     ASSERT_NE(decoder, nullptr) << error;
     EXPECT_EQ(decoder->SampleRate(), 44100);
     EXPECT_EQ(decoder->Channels(), 2);

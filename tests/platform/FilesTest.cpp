@@ -12,20 +12,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Lumo::Platform;
 
-size_t EntriesIn(const fs::path& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
-        ++count;
-    return count;
-}
-
 TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporary) {
     LumoTest::TempDir temp;
     std::string path = (temp / "top.hs").string();
     ASSERT_TRUE(WriteFileAtomically(path, std::string("first")));
     ASSERT_TRUE(WriteFileAtomically(path, std::string("second")));
     EXPECT_EQ(LumoTest::ReadFile(path), "second");
-    EXPECT_EQ(EntriesIn(temp.Path()), 1u);
+    EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 1u);
 }
 
 TEST(AtomicFile, FailureLeavesThePreviousFile) {
@@ -34,7 +27,7 @@ TEST(AtomicFile, FailureLeavesThePreviousFile) {
     fs::create_directory(temp / "target");  // a folder cannot be replaced by a file
     EXPECT_FALSE(WriteFileAtomically((temp / "target").string(), std::string("x")));
     EXPECT_TRUE(fs::is_directory(temp / "target"));
-    EXPECT_EQ(EntriesIn(temp.Path()), 1u);
+    EXPECT_EQ(LumoTest::EntriesIn(temp.Path()), 1u);
 }
 
 TEST(UserFolders, FollowTheXdgVariables) {

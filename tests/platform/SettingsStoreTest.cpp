@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -23,14 +24,12 @@ const std::string kKey = "Vantok\\LumoAppFramework\\FenwoldGame";
 // Runs body in a child process and answers how it ended.
 template <typename Body>
 int RunInChild(Body body) {
-    pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         body();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    return child.Wait();
 }
 
 TEST(SettingsStore, ValuesOfEveryTypeSurviveAProcessRestart) {

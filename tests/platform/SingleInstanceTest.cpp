@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/instance/SingleInstance.h"
 
@@ -46,19 +47,17 @@ TEST_F(SingleInstanceTest, ASecondProcessWakesTheFirstAndExitsZero) {
     ASSERT_EQ(first.Acquire(), SingleInstance::Claim::First);
     EXPECT_FALSE(first.PollWakeUp());
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    const pid_t childId = child.Fork();
+    ASSERT_GE(childId, 0);
+    if (childId == 0) {
         SingleInstance second("Fenwold");
         if (second.Acquire() != SingleInstance::Claim::AlreadyRunning) {
             _exit(2);
         }
         _exit(second.SignalRunning() ? 0 : 3);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(LumoTest::ExitCodeOf(child.Wait()), 0);
     EXPECT_TRUE(first.PollWakeUp());
     EXPECT_FALSE(first.PollWakeUp());
 }

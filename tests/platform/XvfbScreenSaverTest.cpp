@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ChildProcess.h"
 #include "X11Tests.h"
 #include "platform/window/ScreenSaverMonitor.h"
 #include "platform/window/Window.h"
@@ -47,7 +48,7 @@ TEST(XvfbScreenSaverTest, ReadsTheTimeoutTheServerWasGiven) {
     if (!X11TestWanted()) {
         GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
     }
-    if (std::system("command -v xset >/dev/null 2>&1") != 0) {
+    if (LumoTest::RunCommand("command -v xset >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "needs xset (x11-xserver-utils)";
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -55,7 +56,7 @@ TEST(XvfbScreenSaverTest, ReadsTheTimeoutTheServerWasGiven) {
     ASSERT_NE(window, nullptr);
     auto monitor = CreateScreenSaverMonitor(*window);
 
-    ASSERT_EQ(std::system("xset s 5"), 0);
+    ASSERT_EQ(LumoTest::RunCommand("xset s 5"), 0);
     ScreenSaverSettings settings = monitor->ReadSettings();
     EXPECT_TRUE(settings.active);
     EXPECT_EQ(settings.timeoutSeconds, 5);
@@ -64,7 +65,7 @@ TEST(XvfbScreenSaverTest, ReadsTheTimeoutTheServerWasGiven) {
     EXPECT_FALSE(monitor->IsSaverRunning());
 
     // Switched off, the server has no saver to wait for.
-    ASSERT_EQ(std::system("xset s off"), 0);
+    ASSERT_EQ(LumoTest::RunCommand("xset s off"), 0);
     settings = monitor->ReadSettings();
     EXPECT_FALSE(settings.active);
     EXPECT_EQ(settings.timeoutSeconds, 0);

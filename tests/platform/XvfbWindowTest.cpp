@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "platform/window/EventQueue.h"
@@ -85,11 +87,11 @@ TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
     }
 
     // A screenshot taken by the X server itself, where the tool exists.
-    if (std::system("command -v import >/dev/null 2>&1") == 0) {
+    if (LumoTest::RunCommand("command -v import >/dev/null 2>&1") == 0) {
         LumoTest::TempDir folder;
         const std::string shot = (folder / "window.png").string();
         const std::string command = "import -window FenwoldXvfbTest " + shot + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(LumoTest::RunCommand(command), 0);
         uint32_t shotWidth = 0;
         uint32_t shotHeight = 0;
         ASSERT_TRUE(ReadPngSize(shot, shotWidth, shotHeight));
@@ -100,21 +102,20 @@ TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
 
 // The X window's size as the server has it, from xwininfo; false without it.
 bool ServerWindowSize(const std::string& title, int& width, int& height) {
-    if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) {
+    if (LumoTest::RunCommand("command -v xwininfo >/dev/null 2>&1") != 0) {
         return false;
     }
-    const std::string command = "xwininfo -name " + title + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    std::string output;
+    if (LumoTest::RunCommand("xwininfo -name " + title + " 2>/dev/null", &output) != 0) {
         return false;
     }
     width = height = -1;
-    char line[256];
-    while (std::fgets(line, sizeof(line), pipe)) {
-        std::sscanf(line, "  Width: %d", &width);
-        std::sscanf(line, "  Height: %d", &height);
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::sscanf(line.c_str(), "  Width: %d", &width);
+        std::sscanf(line.c_str(), "  Height: %d", &height);
     }
-    pclose(pipe);
     return width > 0 && height > 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/MemoryImage.h"
+#include "render/PixelBlend.h"
 #include "render/blit/BlitRows.h"
 
 namespace Lumo {
@@ -20,7 +21,7 @@ using BlitRows::Kernels;
 // The vector tables this build and processor offer.
 std::vector<const Kernels*> FastTables() {
     std::vector<const Kernels*> tables;
-    for (const Kernels* k : {BlitRows::Sse2(), BlitRows::Avx2()}) {
+    for (const Kernels* k : {BlitRows::Sse2(), BlitRows::Avx2(), BlitRows::Avx512()}) {
         if (k != nullptr) {
             tables.push_back(k);
         }
@@ -240,9 +241,67 @@ TEST(BlitFastPathTest, WholeBlitsMatchReference) {
     }
 }
 
+// The quick (nearest pixel) stretch with every table against the per-pixel
+// formula: destination pixel (i, j) mixes in source pixel (trunc(sx + i w / W),
+// trunc(sy + j h / H)) with the alpha-over blend, alpha 0 skipped. Enlarging,
+// reducing and palette sources, at destination offsets nothing aligns.
+TEST(BlitFastPathTest, QuickStretchMatchesPerPixelFormula) {
+    std::mt19937 random(2024);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int sw = 1 + random() % 40, sh = 1 + random() % 12;
+        const int dw = 40 + random() % 60, dh = 30;
+        const bool palettized = trial % 4 == 3;
+        std::vector<uint32_t> src(static_cast<size_t>(sw) * sh);
+        for (auto& p : src) {
+            p = palettized ? (EdgeAlpha(random) << 24) | ((random() % 7) * 0x2F3F1Fu)
+                           : (RandomAlpha(random) << 24) | (random() & 0xFFFFFF);
+        }
+        const auto dst = RandomPixels(random, static_cast<size_t>(dw) * dh, trial % 2 == 0);
+        const Rect part(static_cast<int>(random() % sw), static_cast<int>(random() % sh),
+                        sw - static_cast<int>(random() % sw), sh);
+        const Rect target(1 + static_cast<int>(random() % 5), 2,
+                          1 + static_cast<int>(random() % (dw - 6)),
+                          1 + static_cast<int>(random() % 27));
+
+        MemoryImage source(nullptr);
+        source.SetBits(src.data(), sw, sh, true);
+        ASSERT_TRUE(!palettized || source.Palettize());
+        std::vector<uint32_t> expected = dst;
+        const double stepX = static_cast<double>(part.mWidth) / target.mWidth;
+        const double stepY = static_cast<double>(part.mHeight) / target.mHeight;
+        for (int j = 0; j < target.mHeight; ++j) {
+            const int sy = std::min(static_cast<int>(part.mY + j * stepY), sh - 1);
+            for (int i = 0; i < target.mWidth; ++i) {
+                const int sx = std::min(static_cast<int>(part.mX + i * stepX), sw - 1);
+                const uint32_t p = source.GetSourcePixel(sx, sy);
+                uint32_t& d = expected[static_cast<size_t>(target.mY + j) * dw + target.mX + i];
+                if (p >> 24 != 0) {
+                    d = PixelBlend::OverPixelBlit(d, p, p >> 24);
+                }
+            }
+        }
+        for (const Kernels* table :
+             {&BlitRows::Scalar(), BlitRows::Sse2(), BlitRows::Avx2(), BlitRows::Avx512()}) {
+            if (table == nullptr) {
+                continue;
+            }
+            ActiveTable use(*table);
+            MemoryImage dest(nullptr);
+            dest.SetBits(dst.data(), dw, dh, true);
+            dest.BlitStretched(&source, target, part, Rect(0, 0, dw, dh), Color::White, 0, true);
+            const uint32_t* pixels = dest.AccessPixels();
+            ASSERT_EQ(std::vector<uint32_t>(pixels, pixels + dst.size()), expected)
+                << table->mName << " trial " << trial << " source " << sw << "x" << sh;
+        }
+    }
+}
+
 TEST(BlitFastPathTest, BestTableIsActiveAndSetActiveSwaps) {
     const Kernels& initial = BlitRows::Active();
-    const Kernels* best = BlitRows::Avx2() ? BlitRows::Avx2() : BlitRows::Sse2();
+    const Kernels* best = BlitRows::Avx512();
+    for (const Kernels* next : {BlitRows::Avx2(), BlitRows::Sse2()}) {
+        best = best != nullptr ? best : next;
+    }
     EXPECT_EQ(&initial, best ? best : &BlitRows::Scalar());
     EXPECT_EQ(&BlitRows::SetActive(BlitRows::Scalar()), &initial);
     EXPECT_EQ(&BlitRows::Active(), &BlitRows::Scalar());

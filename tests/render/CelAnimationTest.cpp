@@ -94,6 +94,15 @@ TEST(CelAnimationTest, DegenerateCountsAndDelays) {
     EXPECT_EQ(raw.GetCel(10), 0);
 }
 
+TEST(CelAnimationTest, ACycleLongerThanAnIntHoldsIsCutToTheLongest) {
+    CelAnimation anim = Make(CelAnimation::AnimType_PingPong, INT32_MAX, 3);
+    EXPECT_EQ(anim.mTotalAnimTime, INT32_MAX);
+    anim.mPerFrameDelay = {INT32_MAX, INT32_MAX};
+    anim.Compute(2, 0, 0);
+    EXPECT_EQ(anim.mTotalAnimTime, INT32_MAX);
+    EXPECT_EQ(anim.GetCel(INT32_MAX - 1), 0);
+}
+
 TEST(CelAnimationTest, NegativeTimeStaysInsideCycle) {
     CelAnimation anim = Make(CelAnimation::AnimType_Loop, 100, 4);
     EXPECT_EQ(anim.GetCel(-50), 3);

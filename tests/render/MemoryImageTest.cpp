@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/MemoryImage.h"
 #include "render/NativeDisplay.h"
+#include "render/imagelib/Image.h"
 
 namespace Lumo {
 namespace {
@@ -70,6 +72,34 @@ TEST(MemoryImageTest, SetBitsCopiesStoresGuardAndCountsChange) {
     // Its own pixel array changes nothing, not even the change count.
     image.SetBits(image.mBits, 3, 1, true);
     EXPECT_EQ(image.mBitsChangedCount, 1);
+}
+
+// A decoded picture's pixels become the image's own without a copy; the
+// picture is left empty and the palette of the old pixels is gone.
+TEST(MemoryImageTest, AdoptBitsTakesOverAPicturesPixels) {
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.AllocateForOverwrite(2, 2));
+    const std::vector<uint32_t> pixels = {0xFF102030, 0xFF102030, 0x00000000, 0xFF405060};
+    std::copy(pixels.begin(), pixels.end(), picture.GetPixels());
+    const uint32_t* decoded = picture.GetPixels();
+
+    MemoryImage image(nullptr);
+    SetPixels(image, {0xFF000001, 0xFF000002}, 2, 1);
+    ASSERT_TRUE(image.Palettize());
+    image.AdoptBits(picture.TakePixels(), 2, 2, true);
+
+    EXPECT_EQ(picture.GetPixels(), nullptr);
+    EXPECT_EQ(picture.GetWidth(), 0);
+    EXPECT_EQ(image.mBits, decoded);
+    EXPECT_EQ(image.mColorTable, nullptr);
+    EXPECT_EQ(Pixels(image), pixels);
+    EXPECT_EQ(image.mBits[4], MemoryImage::kBitsGuard);
+    EXPECT_TRUE(image.mHasTrans);
+    EXPECT_FALSE(image.mHasAlpha);
+
+    // Nothing to take: the image stays as it is.
+    image.AdoptBits(nullptr, 2, 2, true);
+    EXPECT_EQ(image.mBits, decoded);
 }
 
 TEST(MemoryImageTest, SetBitsRefusesBadSizes) {

@@ -20,11 +20,11 @@
 namespace Lumo {
 namespace {
 
-using SpanRows::Kernels;
+using SpanKernels = SpanRows::Kernels;
 
-std::vector<const Kernels*> FastTables() {
-    std::vector<const Kernels*> tables;
-    for (const Kernels* k : {SpanRows::Sse2(), SpanRows::Avx2()}) {
+std::vector<const SpanKernels*> FastSpanTables() {
+    std::vector<const SpanKernels*> tables;
+    for (const SpanKernels* k : {SpanRows::Sse2(), SpanRows::Avx2(), SpanRows::Avx512()}) {
         if (k != nullptr) {
             tables.push_back(k);
         }
@@ -34,7 +34,7 @@ std::vector<const Kernels*> FastTables() {
 
 // Pictures as sprites have them: runs of clear and solid pixels, soft edges,
 // channels at the ends of their range.
-std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count, bool opaque) {
+std::vector<uint32_t> RandomSpritePixels(std::mt19937& random, size_t count, bool opaque) {
     std::vector<uint32_t> pixels(count);
     uint32_t alpha = 255;
     for (auto& p : pixels) {
@@ -51,7 +51,7 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count, bool opaq
 }
 
 void Randomize(MemoryImage& image, std::mt19937& random, int width, int height, bool opaque) {
-    const auto pixels = RandomPixels(random, static_cast<size_t>(width) * height, opaque);
+    const auto pixels = RandomSpritePixels(random, static_cast<size_t>(width) * height, opaque);
     image.SetBits(pixels.data(), width, height, true);
 }
 
@@ -166,7 +166,7 @@ class SpanRowsDrawingTest : public ::testing::TestWithParam<DrawingCase> {};
 TEST_P(SpanRowsDrawingTest, MatchesTheScalarReference) {
     const DrawingCase& drawing = GetParam();
     std::mt19937 random(2024);
-    for (const Kernels* fast : FastTables()) {
+    for (const SpanKernels* fast : FastSpanTables()) {
         for (int trial = 0; trial < 60; ++trial) {
             const uint32_t seed = random();
             std::mt19937 pictures(seed);
@@ -185,7 +185,7 @@ TEST_P(SpanRowsDrawingTest, MatchesTheScalarReference) {
             MemoryImage actual(expected);
 
             std::mt19937 first(seed), second(seed);
-            const Kernels& previous = SpanRows::SetActive(SpanRows::Scalar());
+            const SpanKernels& previous = SpanRows::SetActive(SpanRows::Scalar());
             drawing.mDraw(expected, source, first);
             SpanRows::SetActive(*fast);
             drawing.mDraw(actual, source, second);
@@ -215,13 +215,13 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SpanRowsDrawingTest, ::testing::ValuesIn(kDra
 // ends that blending may skip), and vertex colours beyond 0..255.
 TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
     std::mt19937 random(77);
-    for (const Kernels* fast : FastTables()) {
+    for (const SpanKernels* fast : FastSpanTables()) {
         for (int index = 0; index < SpanRows::kTriangleRowCount; ++index) {
             for (int trial = 0; trial < 40; ++trial) {
                 const int width = 1 + static_cast<int>(random() % 20);
                 const int height = 1 + static_cast<int>(random() % 20);
                 auto pixels =
-                    RandomPixels(random, static_cast<size_t>(width) * height, random() % 4 == 0);
+                    RandomSpritePixels(random, static_cast<size_t>(width) * height, random() % 4 == 0);
                 MemoryImage picture;
                 SpanTexture texture;
                 if (trial % 6 == 0) {
@@ -272,7 +272,7 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
                         count = 1 + static_cast<int>(random() % (width - (walk.mU >> 16)));
                     }
                 }
-                const auto dest = RandomPixels(random, count + 2, random() % 2 == 0);
+                const auto dest = RandomSpritePixels(random, count + 2, random() % 2 == 0);
                 std::vector<uint32_t> expected = dest, actual = dest;
                 SpanRows::Scalar().mTriangle[index](expected.data() + 1, count, walk, texture,
                                                     color);

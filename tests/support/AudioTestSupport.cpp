@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+
+#include "ChildProcess.h"
 
 namespace LumoTest {
 
@@ -30,9 +33,92 @@ bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int 
     const std::string command = std::string("\"") + FENWOLD_OGG_ENCODER + "\" " +
                                 std::to_string(channels) + " " + std::to_string(rate) + " \"" +
                                 raw.string() + "\" \"" + output.string() + "\"";
-    const bool ok = std::system(command.c_str()) == 0;
+    const bool ok = RunCommand(command) == 0;
     std::filesystem::remove(raw);
     return ok;
+}
+
+namespace {
+
+// An Ogg page: "OggS", version, flags, granule position (8 bytes at 6),
+// serial number (at 14), page number (at 18), checksum (at 22), the segment
+// count (at 26) and the segment table, then the body.
+constexpr size_t kOggHeaderBytes = 27;
+
+size_t OggPageLength(const std::string& ogg, size_t at) {
+    const auto segments = static_cast<uint8_t>(ogg[at + 26]);
+    size_t length = kOggHeaderBytes + segments;
+    for (size_t i = 0; i < segments; ++i) {
+        length += static_cast<uint8_t>(ogg[at + kOggHeaderBytes + i]);
+    }
+    return length;
+}
+
+std::vector<size_t> OggPageStarts(const std::string& ogg) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at + kOggHeaderBytes <= ogg.size(); at += OggPageLength(ogg, at)) {
+        starts.push_back(at);
+    }
+    return starts;
+}
+
+void PutLittle(std::string& bytes, size_t at, uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// The page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected,
+// starting at 0, over the page with its checksum field zero.
+void ResealOggPage(std::string& ogg, size_t at) {
+    PutLittle(ogg, at + 22, 0, 4);
+    uint32_t crc = 0;
+    const size_t length = OggPageLength(ogg, at);
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(ogg[at + i])) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    PutLittle(ogg, at + 22, crc, 4);
+}
+
+}  // namespace
+
+std::string OggWithSerial(std::string ogg, uint32_t serial) {
+    for (size_t at : OggPageStarts(ogg)) {
+        PutLittle(ogg, at + 14, serial, 4);
+        ResealOggPage(ogg, at);
+    }
+    return ogg;
+}
+
+std::string OggWithLastGranule(std::string ogg, int64_t granule) {
+    const size_t last = OggPageStarts(ogg).back();
+    PutLittle(ogg, last + 6, static_cast<uint64_t>(granule), 8);
+    ResealOggPage(ogg, last);
+    return ogg;
+}
+
+std::string OggWithoutPage(const std::string& ogg, int index) {
+    const size_t at = OggPageStarts(ogg)[static_cast<size_t>(index)];
+    return ogg.substr(0, at) + ogg.substr(at + OggPageLength(ogg, at));
+}
+
+std::string SilentStereoMp3(int frames) {
+    std::string file;
+    for (int i = 0; i < frames; ++i) {
+        file += std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
+    }
+    return file;
+}
+
+std::string SilentMonoMp3(int frames) {
+    std::string file;
+    for (int i = 0; i < frames; ++i) {
+        file += std::string("\xFF\xF3\x80\xC4", 4) + std::string(204, '\0');
+    }
+    return file;
 }
 
 std::string WavFileBytes(const std::vector<uint8_t>& samples, int channels, int rate, int bits,

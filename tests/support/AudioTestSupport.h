@@ -17,6 +17,22 @@ std::vector<int16_t> SineTone(int channels, int rate, int frames, double hertz, 
 bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int rate,
                      const std::filesystem::path& output);
 
+// An Ogg file with every page rewritten and its checksum made again: all
+// pages given the serial number (two encodings with different serials
+// concatenate into one chained file), or the last page the granule position
+// (the length a damaged file announces).
+std::string OggWithSerial(std::string ogg, uint32_t serial);
+std::string OggWithLastGranule(std::string ogg, int64_t granule);
+// The file without its page number index (counting from 0); the pages after
+// it keep their numbers, so a reader finds a hole there.
+std::string OggWithoutPage(const std::string& ogg, int index);
+
+// Silent MPEG layer III frames: MPEG-1 at 44100 Hz in joint stereo (417
+// bytes, 1152 frames each), or MPEG-2 at 22050 Hz in mono (208 bytes, 576
+// frames each).
+std::string SilentStereoMp3(int frames);
+std::string SilentMonoMp3(int frames);
+
 // A plain PCM WAV file's bytes.
 std::string WavFileBytes(const std::vector<uint8_t>& samples, int channels, int rate, int bits,
                          int formatTag = 1);

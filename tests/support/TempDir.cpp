@@ -45,4 +45,18 @@ std::string ReadFile(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+std::string FixturePath(const std::string& relative) {
+    // The test programs' start-up points the variable at the checked-in fixtures.
+    const char* root = std::getenv("FENWOLD_TEST_DATA");
+    return std::string(root != nullptr ? root : "tests/fixtures") + "/" + relative;
+}
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace LumoTest

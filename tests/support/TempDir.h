@@ -28,5 +28,9 @@ private:
 // Writes bytes to a file, creating parent folders.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
+// A checked-in fixture: relative to tests/fixtures/ ("world/tree.xml").
+std::string FixturePath(const std::string& relative);
+// How many files and folders lie directly in a folder.
+size_t EntriesIn(const std::filesystem::path& folder);
 
 }  // namespace LumoTest

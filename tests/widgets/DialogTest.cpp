@@ -266,3 +266,26 @@ TEST_F(DialogFixture, AFramePictureReplacesTheDrawnFrame) {
     EXPECT_EQ(rendered[0].mY, 50 + 24 + 6 + 12);
     manager.RemoveChild(&dialog);
 }
+
+// A listener overrides only what it wants to hear; the other operation keeps
+// its empty default.
+TEST_F(DialogFixture, AListenerHearsOnlyWhatItOverrides) {
+    struct ReleasesOnly : Lumo::DialogListener {
+        void DialogButtonReleased(int dialogId, int buttonId) override {
+            mReleased.push_back(std::to_string(dialogId) + " " + std::to_string(buttonId));
+        }
+        Log mReleased;
+    } releasesOnly;
+    auto dialog = Make(2);
+    dialog->mDialogListener = &releasesOnly;
+    dialog->ButtonPressed(1001);
+    dialog->ButtonReleased(1001);
+    EXPECT_EQ(releasesOnly.mReleased, Log{"5 1001"});
+    EXPECT_EQ(dialog->mResult, 1001);
+
+    Lumo::DialogListener silent;
+    dialog->mDialogListener = &silent;
+    dialog->ButtonPressed(1000);
+    dialog->ButtonReleased(1000);
+    EXPECT_EQ(dialog->mResult, 1000);
+}

@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
             3, {"a phase 2", "a update", "a phase 1", "a deleted", "b phase 2", "b update"}},
         // 4 ends it without an update.
         StartAnswerCase{4, {"a phase 2", "a phase 1", "a deleted", "b phase 2", "b update"}},
-        // 5 with nothing new in front ends it too instead of looping.
+        // Any other answer ends it the same way.
         StartAnswerCase{5, {"a phase 2", "a phase 1", "a deleted", "b phase 2", "b update"}}));
 
-TEST(CmdQueueTest, LookAgainStartsTheCommandPutInFrontAndRestartsTheOldFrontLater) {
+TEST(CmdQueueTest, AStartThatPutsAnotherInFrontAndDoesNotRunEndsAndTheNewOneRuns) {
     Log log;
     AbstractCmdQueue queue;
     auto* old = new LoggingCmd("old", log, 1);
@@ -84,16 +84,16 @@ TEST(CmdQueueTest, LookAgainStartsTheCommandPutInFrontAndRestartsTheOldFrontLate
         if (!pushed) {
             pushed = true;
             self.GetQueue()->AddFront(new LoggingCmd("new", log));
-            self.mStartAnswer = AbstractCommand::kLookAgain;
-        } else {
-            self.mStartAnswer = AbstractCommand::kRun;
         }
+        self.mStartAnswer = 5;
     };
     queue.Add(old);
+    queue.Add(new LoggingCmd("last", log, 5));
     log.clear();
     EXPECT_TRUE(queue.Update(0.01f));
-    EXPECT_EQ(log, (Log{"old phase 2", "new phase 0", "new phase 2", "new update", "new phase 1",
-                        "new deleted", "old phase 2", "old update"}));
+    EXPECT_EQ(log, (Log{"old phase 2", "new phase 0", "old phase 1", "old deleted", "new phase 2",
+                        "new update", "new phase 1", "new deleted", "last phase 2",
+                        "last update"}));
 }
 
 TEST(CmdQueueTest, AddFrontWhileRunningStartsTheNewOneNextAndRestartsTheOldOne) {

@@ -21,6 +21,7 @@
 namespace {
 
 using Lumo::LumoVector2;
+using WeatherTest::CountContaining;
 using Lumo::tpest;
 using Lumo::tshape;
 
@@ -131,6 +132,8 @@ std::vector<std::string> RunGarden() {
     Lumo::titem_upgrade* device = Lumo::make_upgrade_item(
         Lumo::titem_templ(Lumo::titem_templ::kUpgrade, "watering_device_lvl0"), watering);
     device->set_listener(&log);
+    // Between the trees: the level updates only what stands in view.
+    device->set_position_2d(LumoVector2(410, 520));
     levels.AddRoot(device);
 
     struct Arrival {
@@ -201,14 +204,6 @@ std::vector<std::string> RunGarden() {
         log.lines.push_back("screen " + call);
     }
     return log.lines;
-}
-
-int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
-    int count = 0;
-    for (const std::string& line : lines) {
-        count += line.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
 }
 
 TEST(GardenPestRunTest, TwoMinutesOfWeatherPestsAndWateringRunTheSameTwice) {

@@ -84,7 +84,7 @@ SceneRun RunScene() {
     TestNode* blended = root->get_first_child();
     TestNode* pulsed = blended->get_next_sibling();
 
-    const LumoVector2 landing(static_cast<float>(Lumo::RandomTable::Range(400, 300)), 250.0f);
+    const LumoVector2 landing(static_cast<float>(Lumo::RandomTable::Range(300, 400)), 250.0f);
     const float blendAngle = Lumo::RandomTable::NextFloat();
     const LumoVector2 blendPlace(80.0f, -40.0f);
 

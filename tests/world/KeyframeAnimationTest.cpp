@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CatalogTestSupport.h"
+#include "TempDir.h"
 #include "catalog/ResCatalog.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -17,11 +18,6 @@
 namespace {
 
 using Lumo::KeyframeAnimation;
-
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/" + name;
-}
 
 // An animation element with one key per track unless given.
 std::string AnimationText(const std::string& pos, const std::string& rot = "0,0",
@@ -75,7 +71,7 @@ public:
 };
 
 TEST(KeyframeAnimationTest, WalksShowsItsCelsInTurnAndJumpsBack) {
-    TiXmlDocument document(FixturePath("keyframes.xml").c_str());
+    TiXmlDocument document(LumoTest::FixturePath("world/keyframes.xml").c_str());
     ASSERT_TRUE(document.LoadFile());
     KeyframeAnimation walk;
     ASSERT_TRUE(walk.LoadFromXml(document.RootElement()->FirstChildElement("animation")))
@@ -147,6 +143,36 @@ TEST(KeyframeAnimationTest, ASizeKeyRebuildsTheTransform) {
     EXPECT_NEAR(animation.GetTransform().mRot, 0.5f, 1e-5);
     animation.Update();  // the size key at frame 5 drops the rotation turned so far
     EXPECT_NEAR(animation.GetTransform().mRot, 0.1f, 1e-5);
+}
+
+TEST(KeyframeAnimationTest, RotationKeyZeroComingRoundClearsTheTurnAndKeepsTheScale) {
+    KeyframeAnimation animation;
+    // Twenty frames a round; the turn runs 0.1 a tick to frame 10, the size
+    // key at frame 5 doubles the sprite.
+    ASSERT_TRUE(LoadText(animation, AnimationText("0,0,0,20,0,0", "0,0,10,1", "5,2,2")))
+        << animation.GetLoadError();
+    animation.Play();
+    struct Expected {
+        int ticks;  // counted from Play
+        float scale;
+        float angle;
+    };
+    // The size key drops the 0.5 turned so far; key 0 coming round at tick
+    // 22 starts the turn afresh and the sprite stays doubled.
+    const Expected expected[] = {{5, 1.0f, 0.5f}, {6, 2.0f, 0.1f}, {21, 2.0f, 0.5f},
+                                 {22, 2.0f, 0.1f}, {25, 2.0f, 0.4f}};
+    int ticks = 0;
+    for (const Expected& e : expected) {
+        while (ticks < e.ticks) {
+            animation.Update();
+            ++ticks;
+        }
+        Lumo::Transform2D transform = animation.GetTransform();
+        const Lumo::Matrix3& m = transform.GetMatrix();
+        // The matrix is a turn times a uniform scale: its first column gives both.
+        EXPECT_NEAR(std::hypot(m.m[0][0], m.m[1][0]), e.scale, 1e-4) << "tick " << ticks;
+        EXPECT_NEAR(std::atan2(-m.m[1][0], m.m[0][0]), e.angle, 1e-4) << "tick " << ticks;
+    }
 }
 
 TEST(KeyframeAnimationTest, TwoKeysAtOnePlaceStandStill) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/random/CRandom.h"
+#include "TempDir.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "world/ParticleEmitter.h"
@@ -16,11 +17,6 @@ namespace {
 
 using Lumo::Color;
 using Lumo::ParticleEmitter;
-
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/particles/" + name;
-}
 
 // An emitter read from one "emitter" element written out as attributes.
 void Load(ParticleEmitter& emitter,
@@ -40,7 +36,7 @@ void FillMask(Lumo::MemoryImage& mask, int width, int height, uint32_t pixel) {
 
 TEST(ParticleEmitterTest, AttributesAreReadByTheirWholeNameAsLeadingNumbers) {
     TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(FixturePath("emitter.xml").c_str()));
+    ASSERT_TRUE(document.LoadFile(LumoTest::FixturePath("world/particles/emitter.xml").c_str()));
     ParticleEmitter emitter;
     emitter.LoadAttributes(document.RootElement());
 

@@ -67,11 +67,7 @@ public:
     }
 };
 
-int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(part) != std::string::npos;
-    }));
-}
+using WeatherTest::CountContaining;
 
 TEST(PestLevelRunTest, LevelTwentyWithWeatherPestsAndWateringRunsTheSameTwice) {
     std::vector<std::string> logs[2];

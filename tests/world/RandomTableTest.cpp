@@ -38,22 +38,22 @@ TEST(RandomTableTest, TheSameSeedGivesTheSameTables) {
     EXPECT_EQ(RandomTable::NextFloat(), second);
 }
 
-// Range(upper, lower) = lower + r % (upper - lower) for the next integer r.
-TEST(RandomTableTest, RangeMapsTheNextIntegerAndAnswersLowerForAnEmptyRange) {
+// Range(lo, hi) = lo + r % (hi - lo) for the next integer r.
+TEST(RandomTableTest, RangeMapsTheNextIntegerAndAnswersLoForAnEmptyRange) {
     RandomTable::Fill(77);
     struct Case {
-        int upper;
-        int lower;
+        int lo;
+        int hi;
     };
-    const Case cases[] = {{7, 3}, {10, 5}, {1, 0}, {3, 3}, {2, 8}};
+    const Case cases[] = {{3, 7}, {5, 10}, {0, 1}, {3, 3}, {8, 2}};
     for (const Case& c : cases) {
         const int r = RandomTable::IntAt(1 + static_cast<int>(&c - cases));
-        const int expected = c.upper > c.lower ? c.lower + r % (c.upper - c.lower) : c.lower;
-        EXPECT_EQ(RandomTable::Range(c.upper, c.lower), expected) << c.upper << "," << c.lower;
+        const int expected = c.hi > c.lo ? c.lo + r % (c.hi - c.lo) : c.lo;
+        EXPECT_EQ(RandomTable::Range(c.lo, c.hi), expected) << c.lo << "," << c.hi;
     }
 }
 
-TEST(RandomTableTest, RangeOfSevenAndThreeWithTenIsFive) {
+TEST(RandomTableTest, RangeOfThreeToSevenWithTenIsFive) {
     // Finds a table entry holding 10 and reads up to just before it.
     for (int seed = 1; seed < 100; ++seed) {
         RandomTable::Fill(seed);
@@ -62,7 +62,7 @@ TEST(RandomTableTest, RangeOfSevenAndThreeWithTenIsFive) {
                 for (int read = 1; read < index; ++read) {
                     RandomTable::NextInt();
                 }
-                EXPECT_EQ(RandomTable::Range(7, 3), 5);
+                EXPECT_EQ(RandomTable::Range(3, 7), 5);
                 return;
             }
         }

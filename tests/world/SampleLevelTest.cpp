@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kLevel = 4;
 
-struct LevelRun {
+struct SampleLevelRun {
     std::vector<std::string> log;
     int score = 0;
     int attached = 0;
@@ -21,8 +21,8 @@ struct LevelRun {
     std::vector<uint32_t> picture;
 };
 
-LevelRun RunLevel() {
-    LevelRun run;
+SampleLevelRun RunSampleLevel() {
+    SampleLevelRun run;
     LevelTest::SampleLevelHarness level;
     EXPECT_TRUE(level.Ok()) << level.Error();
     LevelTest::GardenPlan plan;
@@ -41,8 +41,8 @@ LevelRun RunLevel() {
 }
 
 TEST(SampleLevelTest, TwoRunsOfALevelLogTheSameEventsAndScore) {
-    const LevelRun first = RunLevel();
-    const LevelRun second = RunLevel();
+    const SampleLevelRun first = RunSampleLevel();
+    const SampleLevelRun second = RunSampleLevel();
     EXPECT_EQ(first.log, second.log);
     EXPECT_EQ(first.score, second.score);
     // The gardener got leaves onto the trees and harvested their fruit.

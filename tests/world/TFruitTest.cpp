@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TreeTestSupport.h"
 #include "world/RandomTable.h"
@@ -113,6 +114,52 @@ TEST_F(TFruitTest, AFruitAppearsRipensAndFallsOnItsFourthStep) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->Has(tshape::kDetached));
     EXPECT_EQ(copy->get_draw_priority(), 10000);
+}
+
+TEST_F(TFruitTest, AFruitStepsEveryStepTimeOnceItsFlowerHasOpened) {
+    struct Case {
+        float multiplier;
+        double flowerOpensAt;  // when the flower reaches its last step
+        bool paused;
+        std::vector<double> appearedRipeFalling;  // -1: not within 30 s
+    };
+    // Quarter-second updates, a fruit period of 4 s: a step comes on the
+    // update that takes the timer below 0. The timer keeps running while the
+    // flower is closed, so a late flower's fruit comes out at once.
+    const Case cases[] = {
+        {1.0f, 0.0, false, {4.25, 12.75, 17.0}},
+        {2.0f, 0.0, false, {2.25, 6.75, 9.0}},
+        {1.0f, 10.0, false, {10.0, 18.5, 22.75}},
+        {1.0f, 0.0, true, {-1.0, -1.0, -1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "multiplier " << c.multiplier << ", flower at "
+                                        << c.flowerOpensAt << (c.paused ? ", paused" : ""));
+        tshape* own = Add(TreeTest::kBranch1, trunk);
+        static_cast<tleaf*>(Add(TreeTest::kLeaf, own))->grow();
+        auto* flower = static_cast<tfruitovary*>(Add(TreeTest::kFlower, own));
+        auto* fruit = static_cast<tfruit*>(Add(TreeTest::kFruit, own));
+        fruit->reset();
+        fruit->set_grow_multiplier(c.multiplier);
+        owner->set_paused(c.paused);
+        events.entries.clear();
+        bool opened = false;
+        for (int update = 1; update <= 120; ++update) {
+            events.now = update * 0.25;
+            if (!opened && events.now >= c.flowerOpensAt) {
+                opened = true;
+                for (int step = 0; step < flower->get_step_count(); ++step) {
+                    flower->grow();
+                }
+                ASSERT_TRUE(flower->is_at_last_step());
+            }
+            fruit->update(0.25f);
+        }
+        EXPECT_EQ((std::vector<double>{events.First("fruit_appeared"), events.First("fruit_ripe"),
+                                       events.First("fruit_falling")}),
+                  c.appearedRipeFalling);
+    }
+    owner->set_paused(false);
 }
 
 TEST_F(TFruitTest, AGoldenLeafTurnsTwoFruitsIntoDiamondsAndThenWithers) {

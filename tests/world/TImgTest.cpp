@@ -27,11 +27,6 @@ using Lumo::tdraw_subst;
 using Lumo::timg;
 using Lumo::TImgMgr;
 
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/" + name;
-}
-
 // A node that counts the animation events its images report.
 class CountingNode : public Lumo::tnode<CountingNode> {
 public:
@@ -48,7 +43,8 @@ uint32_t CelColour(int cel) {
 
 // The pictures the catalogue finds by name: an 8-cel strip of 4 x 6 cels
 // stacked in rows, 50 ms a frame, whose pixel (0, 0) of every cel is
-// transparent; a still white 10 x 20 picture and its selection picture.
+// transparent; a still white 10 x 20 picture and its selection picture; a
+// still picture of two 5 x 7 cels.
 class TImgTest : public ::testing::Test {
 protected:
     TImgTest()
@@ -81,8 +77,12 @@ protected:
         still.SetSize(10, 20);
         still.FillRect(Lumo::Rect(0, 0, 10, 20), Color(255, 255, 255, 255), 0);
         selection.SetSize(6, 6);
-        images = {
-            {"IMAGE_STRIP", &strip}, {"IMAGE_STILL", &still}, {"IMAGE_SELECTION", &selection}};
+        oddCels.SetSize(5, 14);
+        oddCels.mNumRows = 2;
+        images = {{"IMAGE_STRIP", &strip},
+                  {"IMAGE_STILL", &still},
+                  {"IMAGE_SELECTION", &selection},
+                  {"IMAGE_ODD_CELS", &oddCels}};
         catalogue.SetErrorReport([this](const std::string& text) { reports.push_back(text); });
     }
 
@@ -96,6 +96,7 @@ protected:
     MemoryImage strip;
     MemoryImage still;
     MemoryImage selection;
+    MemoryImage oddCels;  // two cels of 5 x 7
     std::map<std::string, Lumo::Image*> images;
     std::vector<std::string> reports;
     TImgMgr catalogue;
@@ -103,7 +104,7 @@ protected:
 };
 
 TEST_F(TImgTest, TheFileGivesPivotsAnimationsAndSelectionPictures) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     // The picture that is not loaded is skipped.
     ASSERT_EQ(catalogue.GetNumEntries(), 2);
     const ImageEntry* strips = catalogue.GetEntry(0);
@@ -148,9 +149,9 @@ TEST_F(TImgTest, AtMostThirtyAnimationsAreReadAndBrokenFilesAreReported) {
 
 TEST_F(TImgTest, AMissingFileIsReportedAndKeepsTheEntries) {
     ImageEntry* made = catalogue.Find("IMAGE_STILL");
-    EXPECT_FALSE(catalogue.LoadFrom(FixturePath("no_such_images.xml")));
+    EXPECT_FALSE(catalogue.LoadFrom(LumoTest::FixturePath("world/no_such_images.xml")));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Couldn't open \"" + FixturePath("no_such_images.xml") + "\".");
+    EXPECT_EQ(reports[0], "Couldn't open \"" + LumoTest::FixturePath("world/no_such_images.xml") + "\".");
     EXPECT_EQ(catalogue.GetNumEntries(), 1);
     EXPECT_EQ(catalogue.Find("IMAGE_STILL"), made);
 }
@@ -164,13 +165,17 @@ TEST_F(TImgTest, FindMakesAnEntryOnFirstUse) {
     EXPECT_EQ(strips->animations[0].mode, Lumo::CelAnimation::AnimType_Loop);
     EXPECT_EQ(strips->animations[0].lastFrame, 7);
     EXPECT_FLOAT_EQ(strips->animations[0].duration, 0.4f);
+    // An odd cel size keeps its half: the pivot is the cel's true centre.
+    ImageEntry* odd = catalogue.Find("IMAGE_ODD_CELS");
+    EXPECT_FLOAT_EQ(odd->offsetX, 2.5f);
+    EXPECT_FLOAT_EQ(odd->offsetY, 3.5f);
 
     // A name that is no loaded picture gets one entry without a picture,
     // which is never drawn or hit.
     ImageEntry* missing = catalogue.Find("IMAGE_NOT_LOADED");
     EXPECT_EQ(missing->image, nullptr);
     EXPECT_EQ(catalogue.Find("IMAGE_NOT_LOADED"), missing);
-    EXPECT_EQ(catalogue.GetNumEntries(), 2);
+    EXPECT_EQ(catalogue.GetNumEntries(), 3);
     node.get_drawable().set_anim("IMAGE_NOT_LOADED", -1, 0.0f);
     EXPECT_FALSE(node.get_drawable().get_current()->hit_test(LumoVector2()));
 
@@ -179,7 +184,7 @@ TEST_F(TImgTest, FindMakesAnEntryOnFirstUse) {
 }
 
 TEST_F(TImgTest, APlayedOnceAnimationHoldsItsLastFrameAndReportsOnce) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     timg* image = ShowStrip(1);
     node.update(0.1f);
     EXPECT_EQ(image->get_frame(), 6);
@@ -192,7 +197,7 @@ TEST_F(TImgTest, APlayedOnceAnimationHoldsItsLastFrameAndReportsOnce) {
 }
 
 TEST_F(TImgTest, ARepeatingAnimationRestartsAtZeroAndReportsEveryPass) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     timg* image = ShowStrip(0);
     node.update(0.12f);
     EXPECT_EQ(image->get_frame(), 2);
@@ -204,7 +209,7 @@ TEST_F(TImgTest, ARepeatingAnimationRestartsAtZeroAndReportsEveryPass) {
 }
 
 TEST_F(TImgTest, AFrameRangeWithoutFramesOrTimeShowsFrameZero) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     timg* image = ShowStrip(2);  // start 3, end 2: no frames
     image->set_anim_time(0.3f);
     EXPECT_EQ(image->get_frame(), 0);
@@ -296,7 +301,7 @@ TEST_F(TImgTest, ATransparentPixelMissesByAlphaAndHitsByRectangle) {
 }
 
 TEST_F(TImgTest, TheSelectionPictureDecidesHitsWhenTheEntryHasOne) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     // The 6 x 6 selection picture, pivot (3, 3), is opaque in its left half.
     uint32_t* pixels = selection.AccessPixels();
     for (int i = 0; i < 36; ++i) {
@@ -445,7 +450,7 @@ TEST_F(TImgTest, AnEchoDrawsATrailAroundThePicture) {
 }
 
 TEST_F(TImgTest, NodeAnimationsWorkOnCatalogueEntries) {
-    ASSERT_TRUE(catalogue.LoadFrom(FixturePath("images.xml")));
+    ASSERT_TRUE(catalogue.LoadFrom(LumoTest::FixturePath("world/images.xml")));
     Lumo::TNodeAffMgr animations;
 
     // Colourise writes into the current image.

@@ -160,6 +160,50 @@ TEST(TItemUpgradeTest, ALampSwitchedOffTwiceTellsTwice) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"on", "off", "off"}));
 }
 
+TEST(TItemUpgradeTest, ADeviceShowsItsPictureStillOrFromItsFirstAnimation) {
+    TreeTest::TreeWorld world;
+    ASSERT_TRUE(world.ok);
+    struct Case {
+        const char* picture;
+        int animation;
+    };
+    // "diamond" has no animations, "fx_leaf" two.
+    for (const Case& c : {Case{"diamond", -1}, Case{"fx_leaf", 0}}) {
+        ShopItem plain;
+        plain.purp = 1;
+        Lumo::titem_upgrade item(titem_templ(3, c.picture), plain);
+        const Lumo::timg* shown = item.get_drawable().get_current();
+        ASSERT_NE(shown, nullptr) << c.picture;
+        EXPECT_EQ(shown->get_entry(), world.catalogue.Find(c.picture)) << c.picture;
+        EXPECT_EQ(shown->get_anim_index(), c.animation) << c.picture;
+    }
+}
+
+TEST(TItemUpgradeTest, AnAnimationsEndFinishesEveryQueuedCommandOfThatAnimation) {
+    struct Case {
+        int endedAnimation;
+        std::vector<bool> done;  // of the commands of animations 1, 2 and 1
+    };
+    const Case cases[] = {{1, {true, false, true}}, {2, {false, true, false}},
+                          {0, {false, false, false}}};
+    for (const Case& c : cases) {
+        DeviceWorld scene("watering_device_lvl0", {1.0f, 0.5f, 0.4f, 0.5f});
+        ASSERT_TRUE(scene.world.ok);
+        Lumo::titem_watering_device device(titem_templ(3, "watering_device_lvl0"), Device(0, 100));
+        std::vector<Lumo::tupgrade_anim_cmd*> commands;
+        for (int animation : {1, 2, 1}) {
+            commands.push_back(new Lumo::tupgrade_anim_cmd(&device, animation, 0.0f));
+            device.get_queue().Add(commands.back());
+        }
+        device.on_anim_event(device.get_drawable().get_current(), c.endedAnimation);
+        std::vector<bool> done;
+        for (Lumo::tupgrade_anim_cmd* command : commands) {
+            done.push_back(command->Update(0.0f));
+        }
+        EXPECT_EQ(done, c.done) << c.endedAnimation;
+    }
+}
+
 // Shop items by name for the level's factory.
 class Shop : public Lumo::ShopItemLookup {
 public:

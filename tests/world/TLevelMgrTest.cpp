@@ -216,14 +216,14 @@ TEST_F(LevelItemsTest, LoadLevelItemsReadsEveryShapeAsARootItem) {
     EXPECT_FLOAT_EQ(sky[1]->get_world_position_2d().x, 15.0f);
 }
 
-class CountingListener : public Lumo::TNodeMgrListener {
+class CountingNodeListener : public Lumo::TNodeMgrListener {
 public:
     void OnNodeRemoved(Lumo::tnode_*) override { ++removed; }
     int removed = 0;
 };
 
 TEST_F(LevelItemsTest, LoadingLevelItemsClearsTheFormerLevelEvenWhenTheFileIsMissing) {
-    CountingListener listener;
+    CountingNodeListener listener;
     mLevels.SetListener(&listener);
     ASSERT_TRUE(mLevels.LoadLevelItems(LevelFile("garden_items.xml")));
     mLevels.GetWorld().level.filename = "orchard.xml";

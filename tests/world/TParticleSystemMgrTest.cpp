@@ -23,11 +23,6 @@ namespace {
 using Lumo::ParticleSystem;
 using Lumo::TParticleSystemMgr;
 
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/particles/" + name;
-}
-
 // A catalogue whose loaded images are two pictures of the test.
 class TParticleSystemMgrTest : public ::testing::Test {
 protected:
@@ -52,7 +47,7 @@ TEST_F(TParticleSystemMgrTest, TheCatalogueIsPublishedWhileItLives) {
         TParticleSystemMgr other(noResources);
         EXPECT_EQ(TParticleSystemMgr::GetInstance(), &other);
         // Without a resource manager no image is loaded.
-        other.LoadTemplatesFrom(FixturePath("templates.xml"));
+        other.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
         EXPECT_EQ(other.CreateSystem("hilite"), nullptr);
         EXPECT_NE(other.CloneTemplate(0, &star), nullptr);
     }
@@ -60,7 +55,7 @@ TEST_F(TParticleSystemMgrTest, TheCatalogueIsPublishedWhileItLives) {
 }
 
 TEST_F(TParticleSystemMgrTest, TemplatesOfEveryRootAreNumberedInOneSequence) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     ASSERT_EQ(catalogue.GetNumTemplates(), 5);
     const std::vector<std::string> names = {"hilite", "Sparkle", "hilite", "Unloaded", "Bare"};
     for (int i = 0; i < 5; ++i) {
@@ -71,13 +66,13 @@ TEST_F(TParticleSystemMgrTest, TemplatesOfEveryRootAreNumberedInOneSequence) {
 }
 
 TEST_F(TParticleSystemMgrTest, TwoLoadsLeaveOneSet) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     EXPECT_EQ(catalogue.GetNumTemplates(), 5);
 }
 
 TEST_F(TParticleSystemMgrTest, TheFirstTemplateOfANameIsCopiedWithItsImage) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     std::unique_ptr<ParticleSystem> system = catalogue.CreateSystem("hilite");
     ASSERT_NE(system, nullptr);
     ASSERT_EQ(system->GetNumEmitters(), 1);
@@ -93,7 +88,7 @@ TEST_F(TParticleSystemMgrTest, TheFirstTemplateOfANameIsCopiedWithItsImage) {
 }
 
 TEST_F(TParticleSystemMgrTest, RequestsThatCannotBeMetAnswerNone) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     EXPECT_EQ(catalogue.CreateSystem("Hilite"), nullptr);  // names are case-sensitive
     EXPECT_EQ(catalogue.CreateSystem("hilit"), nullptr);
     EXPECT_EQ(catalogue.CreateSystem("NotATemplate"), nullptr);
@@ -110,15 +105,15 @@ TEST_F(TParticleSystemMgrTest, RequestsThatCannotBeMetAnswerNone) {
 
 TEST_F(TParticleSystemMgrTest, AFileThatCannotBeReadLeavesTheCatalogueEmpty) {
     for (const char* name : {"truncated.xml", "missing.xml"}) {
-        catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
-        catalogue.LoadTemplatesFrom(FixturePath(name));
+        catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
+        catalogue.LoadTemplatesFrom(LumoTest::FixturePath(std::string("world/particles/") + name));
         EXPECT_EQ(catalogue.GetNumTemplates(), 0) << name;
         EXPECT_EQ(catalogue.CreateSystem("hilite"), nullptr) << name;
     }
 }
 
 TEST_F(TParticleSystemMgrTest, CopiesShareNoParticlesWithEachOther) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     std::unique_ptr<ParticleSystem> first = catalogue.CreateSystem("Sparkle");
     first->Update(0.01f);
     first->Emit(4);
@@ -128,7 +123,7 @@ TEST_F(TParticleSystemMgrTest, CopiesShareNoParticlesWithEachOther) {
 }
 
 TEST_F(TParticleSystemMgrTest, AnEffectWithoutEmittersLoadsAndStaysInactive) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     std::unique_ptr<ParticleSystem> bare = catalogue.CreateSystem("Bare");
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->GetNumEmitters(), 0);
@@ -142,7 +137,7 @@ TEST_F(TParticleSystemMgrTest, AnEffectWithoutEmittersLoadsAndStaysInactive) {
 }
 
 TEST_F(TParticleSystemMgrTest, ClearingLeavesAnEmptyEffect) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     std::unique_ptr<ParticleSystem> system = catalogue.CreateSystem("Sparkle");
     system->Emit(3);
     system->Clear();
@@ -163,7 +158,7 @@ TEST_F(TParticleSystemMgrTest, ABlendModeOtherThanZeroOrOneIsIgnored) {
 }
 
 TEST_F(TParticleSystemMgrTest, StoppingLetsTheLiveParticlesFinish) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     std::unique_ptr<ParticleSystem> system = catalogue.CreateSystem("Sparkle");
     ASSERT_TRUE(system->IsActive());
     system->Update(0.01f);
@@ -188,7 +183,7 @@ public:
 };
 
 TEST_F(TParticleSystemMgrTest, ANodeMovesItsSystemToItsWorldPositionAndStepsItOnce) {
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     ParticleNode parent;
     auto* child = new ParticleNode();
     ParticleNode::append_child(child, &parent);
@@ -232,7 +227,7 @@ TEST(TParticleSystemMgrResourcesTest, TheImageComesFromTheLoadedGroup) {
         << resources.GetErrorText();
 
     TParticleSystemMgr catalogue(&resources);
-    catalogue.LoadTemplatesFrom(FixturePath("templates.xml"));
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/templates.xml"));
     EXPECT_EQ(catalogue.CreateSystem("hilite"), nullptr);
 
     ASSERT_TRUE(resources.LoadResources("Particles")) << resources.GetErrorText();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PestTestSupport.h"
 #include "world/TCreeper.h"
 #include "world/TRaven.h"
@@ -153,6 +155,41 @@ TEST(TRavenTest, HitToZeroInTheAirItFleesBehindItAndReportsLeavingOnce) {
     }
     EXPECT_EQ(raven.get_state(), Lumo::tpest::kDying);
     EXPECT_NEAR(raven.get_world_position_2d().x, -300.0f, 1.0f);
+}
+
+TEST(TRavenTest, ItsBaseImageIsShownStillWhenMadeAfterAWalkAndAfterALanding) {
+    struct Case {
+        const char* picture;
+        const char* moment;
+    };
+    // "fx_leaf" has animations, "diamond" none.
+    const Case cases[] = {{"fx_leaf", "made"},    {"fx_leaf", "walked"},  {"fx_leaf", "landed"},
+                          {"diamond", "made"},    {"diamond", "walked"},  {"diamond", "landed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.moment);
+        Garden garden;
+        ASSERT_TRUE(garden.world.ok);
+        Lumo::PestDesc kind = garden.Kind(3, 1.0f);
+        kind.images[Lumo::tpest::kSlotBase] = c.picture;
+        kind.images[Lumo::tpest::kSlotTakeOff] = "fx_branch";
+        traven raven(PestTest::PestTemplate("raven"), kind);
+        if (std::string(c.moment) == "walked") {
+            raven.get_queue().Add(new traven_move_cmd(LumoVector2(10, 0), &raven, 0.0f));
+            raven.get_queue().Update(0.01f);
+        } else if (std::string(c.moment) == "landed") {
+            raven.get_queue().Add(new traven_fly_cmd(LumoVector2(10, 0), &raven, 1.0f, 100.0f));
+            raven.get_queue().Update(0.01f);
+            ASSERT_EQ(raven.get_drawable().get_current()->get_entry(),
+                      garden.world.catalogue.Find("fx_branch"));
+            raven.get_queue().Clear(false);
+        }
+        EXPECT_TRUE(raven.get_queue().IsEmpty());
+        const Lumo::timg* shown = raven.get_drawable().get_current();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->get_entry(), garden.world.catalogue.Find(c.picture));
+        EXPECT_EQ(shown->get_anim_index(), -1);
+        EXPECT_EQ(raven.get_image_slot(), Lumo::tpest::kSlotBase);
+    }
 }
 
 TEST(TRavenTest, TheWanderingPointIsFoundEvenWhenNoPickIsFarEnough) {

@@ -126,6 +126,48 @@ TEST_F(TShapeTest, ABranchWaitsForItsLeavesItsParentAndHealth) {
     EXPECT_FALSE(branch->is_ready());
 }
 
+TEST_F(TShapeTest, ABranchGrowsWhenItsDelayHasRunOutAndItIsReady) {
+    struct Case {
+        const char* name;
+        double readyAt;  // when its leaf opens
+        float alpha;
+        bool withered;
+        std::vector<double> growths;  // within 8 s
+    };
+    // Quarter-second updates. A new branch waits 1 s, then the kind's 3 s
+    // after every growth. The delay keeps running while the branch is not
+    // ready, and a hidden branch still counts it down.
+    const Case cases[] = {
+        {"ready", 0.0, 1.0f, false, {1.25, 4.5, 7.75}},
+        {"ready late", 5.0, 1.0f, false, {5.0}},
+        {"hidden", 0.0, 0.0f, false, {1.25, 4.5, 7.75}},
+        {"withered", 0.0, 1.0f, true, {}},
+    };
+    const auto owner = std::make_unique<Lumo::tree>(world.shapes.GetTreeKind("Apple-tree"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<tshape> branch(world.Make(TreeTest::kBranch0));
+        auto* leaf = static_cast<tleaf*>(world.Add(TreeTest::kLeaf, branch.get()));
+        // The last phase: a growth resets the delay and finds no next phase.
+        branch->set_phase(3);
+        branch->set_tree(owner.get());
+        branch->set_alpha(c.alpha);
+        branch->Set(tshape::kWithered, c.withered);
+        std::vector<double> growths;
+        for (int update = 1; update <= 32; ++update) {
+            const double now = update * 0.25;
+            if (!leaf->is_grown() && now >= c.readyAt) {
+                leaf->grow();
+            }
+            branch->update(0.25f);
+            if (static_cast<tbranch*>(branch.get())->get_grow_delay() == 3.0f) {
+                growths.push_back(now);
+            }
+        }
+        EXPECT_EQ(growths, c.growths);
+    }
+}
+
 TEST_F(TShapeTest, CollectorsWalkDepthFirstAndPickByTheirTest) {
     std::unique_ptr<tshape> trunk(world.Make(TreeTest::kTrunk0));
     tshape* b1 = world.Add(TreeTest::kBranch0, trunk.get(), 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TreeOrchard.h"
+#include "TempDir.h"
 
 // The headless check of the tree model on the fixture's small "Apple-tree":
 // 120 good seconds, then 30 dry ones, and at 60 s a picture compared with a
@@ -14,16 +15,11 @@ namespace {
 using TreeTest::OrchardRun;
 using TreeTest::TreeWorld;
 
-std::string GoldenTreePath() {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/fixture_tree_60s.png";
-}
-
 TEST(TreeHeadlessTest, TheAppleTreeGrowsFruitsWithersAndLogsTheSameTwice) {
     const OrchardRun first = TreeTest::RunOrchard<TreeWorld>("Apple-tree");
     const OrchardRun second = TreeTest::RunOrchard<TreeWorld>("Apple-tree");
 
-    TreeTest::ExpectOrchardStory(first, second, GoldenTreePath());
+    TreeTest::ExpectOrchardStory(first, second, LumoTest::FixturePath("world/fixture_tree_60s.png"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../assets/TestResourceHost.h"
+#include "TempDir.h"
 #include "TreeOrchard.h"
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
@@ -71,14 +72,9 @@ TEST(TreeSampleTest, EverySampleKindFruitsWithinTwoMinutesUnderTheGardener) {
     }
 }
 
-std::string GoldenTreePath() {
-    const char* root = std::getenv("FENWOLD_TEST_DATA");
-    return std::string(root ? root : "tests/fixtures") + "/world/apple_tree_60s.png";
-}
-
 TEST(TreeSampleTest, TheSampleAppleTreeTellsTheWholeStoryTwiceTheSame) {
     // The golden picture is found from the source tree, not the program folder.
-    const std::string golden = std::filesystem::absolute(GoldenTreePath()).string();
+    const std::string golden = std::filesystem::absolute(LumoTest::FixturePath("world/apple_tree_60s.png")).string();
     const OrchardRun first = TreeTest::RunOrchard<SampleTreeWorld>("Apple-tree");
     const OrchardRun second = TreeTest::RunOrchard<SampleTreeWorld>("Apple-tree");
     TreeTest::ExpectOrchardStory(first, second, golden);

@@ -46,4 +46,11 @@ public:
     WeatherState* weather = nullptr;
 };
 
+// How many lines of a run's log contain the part.
+inline int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
+}
+
 }  // namespace WeatherTest

@@ -11,7 +11,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 constexpr int kButterflyFrames = 6;
 constexpr int kButterflyWidth = 56;

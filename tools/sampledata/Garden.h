@@ -17,6 +17,10 @@ constexpr int kLevelsPerGroup = 8;
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
+inline bool StartsWith(const std::string& name, const char* prefix) {
+    return name.rfind(prefix, 0) == 0;
+}
+
 // The parallax layers, far to near; the garden layer holds the trees.
 enum GardenLayer { kSkyLayer, kFarLayer, kNearLayer, kGardenLayer, kFrontLayer, kLayerCount };
 extern const float kLayerShift[kLayerCount];

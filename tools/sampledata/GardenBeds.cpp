@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Garden.h"
+#include "XmlText.h"
 
 // The garden beds that stand in the levels: data/levels/garden_bed_0.lvl ..
 // garden_bed_3.lvl, one small scene per bed the player can own. The bed's
@@ -9,10 +10,6 @@
 namespace SampleData {
 
 namespace {
-
-std::string Attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + value + "\"";
-}
 
 std::string BedSceneXml(int bed) {
     std::string xml =

@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "Garden.h"
+#include "XmlText.h"
 
 namespace SampleData {
 
 namespace {
-
-std::string Attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + value + "\"";
-}
 
 }  // namespace
 

@@ -6,10 +6,6 @@ namespace SampleData {
 
 namespace {
 
-bool StartsWith(const std::string& name, const char* prefix) {
-    return name.rfind(prefix, 0) == 0;
-}
-
 // Pictures the weather switches: cel 0 fair, cel 1 rainy.
 bool IsWeatherArt(const std::string& name) {
     return name.find("oblako") != std::string::npos || name.find("cloud") != std::string::npos ||

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Garden.h"
+#include "XmlText.h"
 
 namespace SampleData {
 
@@ -36,10 +37,6 @@ const std::vector<PestKind>& PestKinds() {
           "raven_downs"}},
     };
     return kinds;
-}
-
-std::string Attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + value + "\"";
 }
 
 std::string PestsXml() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Garden.h"
+#include "XmlText.h"
 #include "GardenLevelShop.h"
 #include "GardenMap.h"
 
@@ -38,10 +39,6 @@ struct TimedEvent {
     float at;
     std::string attributes;
 };
-
-std::string Attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + value + "\"";
-}
 
 // Adds events of one kind every period seconds from first, count of them.
 void AddRepeated(std::vector<TimedEvent>& events, float first, float period, int count,

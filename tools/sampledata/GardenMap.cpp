@@ -1,4 +1,5 @@
 #include "GardenMap.h"
+#include "XmlText.h"
 
 #include <cmath>
 #include <string>
@@ -25,10 +26,6 @@ struct Valley {
 };
 constexpr Valley kValleys[4] = {
     {40, 40, true}, {420, 40, true}, {420, 280, false}, {40, 280, false}};
-
-std::string Attr(const char* name, int value) {
-    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
-}
 
 std::string ButtonsXml() {
     struct Button {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Garden.h"
+#include "XmlText.h"
 
 namespace SampleData {
 
@@ -30,7 +31,7 @@ struct Effect {
     Emitter emitter;
 };
 
-Emitter Glow(int perSecond, int radius, uint32_t colour) {
+Emitter GlowEmitter(int perSecond, int radius, uint32_t colour) {
     Emitter e;
     e.partpersec = perSecond;
     e.emitradius = radius;
@@ -47,7 +48,7 @@ Emitter Glow(int perSecond, int radius, uint32_t colour) {
 }
 
 Emitter Rising(int perSecond, int radius, int spread, uint32_t from, uint32_t to) {
-    Emitter e = Glow(perSecond, radius, from);
+    Emitter e = GlowEmitter(perSecond, radius, from);
     e.rotangle = 270.0f - static_cast<float>(spread) / 2;
     e.emitangle = spread;
     e.colorend = to;
@@ -58,7 +59,7 @@ Emitter Rising(int perSecond, int radius, int spread, uint32_t from, uint32_t to
 }
 
 Emitter Burst(uint32_t from, uint32_t to) {
-    Emitter e = Glow(0, 6, from);
+    Emitter e = GlowEmitter(0, 6, from);
     e.speedmin = 1.0f;
     e.speedmax = 6.0f;
     e.acccoefmin = 0.94f;
@@ -69,7 +70,7 @@ Emitter Burst(uint32_t from, uint32_t to) {
 }
 
 Emitter Drift(int perSecond, int radius, uint32_t colour) {
-    Emitter e = Glow(perSecond, radius, colour);
+    Emitter e = GlowEmitter(perSecond, radius, colour);
     e.lifemin = 200;
     e.lifemax = 500;
     e.speedmin = 0.05f;
@@ -97,27 +98,23 @@ Emitter Celebration() {
 // fruit's sparkle) and 2 (the harvest burst) by position.
 const std::vector<Effect>& Effects() {
     static const std::vector<Effect> effects = {
-        {"hilite", "IMAGE_STAR", 1, Glow(20, 40, 0xFFFFF0B0)},
-        {"FruitSparkle", "IMAGE_star1", 1, Glow(25, 10, 0xFFFFE080)},
+        {"hilite", "IMAGE_STAR", 1, GlowEmitter(20, 40, 0xFFFFF0B0)},
+        {"FruitSparkle", "IMAGE_star1", 1, GlowEmitter(25, 10, 0xFFFFE080)},
         {"FruitGather", "IMAGE_star2", 1, Burst(0xFFFFD040, 0x00FF8020)},
         {"AntiPest", "IMAGE_antipest_particle", 1, Rising(30, 80, 60, 0xC0A0FFA0, 0x00A0FFA0)},
         {"AntiPest_clouds", "IMAGE_antipest1_part", 0, Drift(12, 120, 0x9080E0A0)},
-        {"AntiPest_stars", "IMAGE_star1", 1, Glow(20, 100, 0xFFFFFFC0)},
+        {"AntiPest_stars", "IMAGE_star1", 1, GlowEmitter(20, 100, 0xFFFFFFC0)},
         {"BonusLeaf", "IMAGE_bonus_spray_particle", 1, Rising(40, 20, 90, 0xFFB0FF60, 0x0060C040)},
         {"Bubbles", "IMAGE_bubble_particle", 0, Rising(15, 30, 40, 0xD0FFFFFF, 0x00FFFFFF)},
         {"Combo", "IMAGE_STAR", 1, Celebration()},
-        {"Current_level", "IMAGE_PARTICLE", 1, Glow(30, 30, 0xFFFFFFA0)},
+        {"Current_level", "IMAGE_PARTICLE", 1, GlowEmitter(30, 30, 0xFFFFFFA0)},
         {"Hearts", "IMAGE_HEART", 0, Rising(6, 20, 20, 0xFFFF6080, 0x00FF6080)},
-        {"LeafTail", "IMAGE_leaf_inc_particle_1", 1, Glow(50, 4, 0xFFC0FF80)},
+        {"LeafTail", "IMAGE_leaf_inc_particle_1", 1, GlowEmitter(50, 4, 0xFFC0FF80)},
         {"ScoreBar", "IMAGE_PARTICLE", 1, Rising(40, 20, 30, 0xFFFFFFFF, 0x00FFE060)},
         {kPollenEffect, "IMAGE_PARTICLE", 1, Drift(8, 200, 0x80FFF8C0)},
         {kFirefliesEffect, "IMAGE_star2", 1, Drift(10, 220, 0xFFE8FF70)},
     };
     return effects;
-}
-
-std::string Attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + value + "\"";
 }
 
 std::string EmitterXml(const Emitter& e) {

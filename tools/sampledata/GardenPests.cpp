@@ -8,10 +8,6 @@ namespace {
 
 constexpr int kRunsOn = 0, kOnce = 1, kRepeats = 3;
 
-bool StartsWith(const std::string& name, const char* prefix) {
-    return name.rfind(prefix, 0) == 0;
-}
-
 std::string Entry(const std::string& name, float pivotX, float pivotY, const std::string& anims) {
     return "    <Image image_id=\"" + name + "\" img_off_x=\"" + Num(pivotX) + "\" img_off_y=\"" +
            Num(pivotY) + "\">\n" + anims + "    </Image>\n";

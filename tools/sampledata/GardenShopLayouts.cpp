@@ -1,4 +1,5 @@
 #include "GardenShopLayouts.h"
+#include "XmlText.h"
 
 namespace SampleData {
 
@@ -16,10 +17,6 @@ constexpr int kTabsPerEdge = 6;
 constexpr int kListX = 100, kFirstListY = 74, kListStep = 74, kListSlots = 6;
 constexpr int kPictureCentre = 39, kTitleCentreX = 178, kTitleCentreY = 35;
 constexpr int kPreviewX = 420, kPreviewY = 76;
-
-std::string Attr(const char* name, int value) {
-    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
-}
 
 std::string Bookmark(int index) {
     const bool right = index >= kTabsPerEdge;

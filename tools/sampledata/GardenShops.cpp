@@ -1,4 +1,5 @@
 #include "GardenShops.h"
+#include "XmlText.h"
 
 #include <fstream>
 #include <sstream>
@@ -14,10 +15,6 @@ struct ShopLine {
     std::string img, cost, purp, bx, by, nameKey, textKey;
     std::vector<std::pair<std::string, std::string>> options;
 };
-
-std::string Attr(const std::string& name, const std::string& value) {
-    return " " + name + "=\"" + value + "\"";
-}
 
 // Splits "a,b,c" into exactly count parts; false otherwise.
 bool SplitValues(const std::string& text, size_t count, std::vector<std::string>& parts) {

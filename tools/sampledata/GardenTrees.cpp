@@ -4,6 +4,7 @@
 // of eight to twelve.
 
 #include "GardenTrees.h"
+#include "XmlText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Template kinds, in the order of their group elements.
 enum PartKind { kTrunk, kBranch, kLeaf, kBud, kFlower, kFruit, kPartKinds };
@@ -335,10 +335,6 @@ std::string PhaseXml(const TreeNode& root) {
         "MajorVersion=\"1\" MinorVersion=\"0\" />\n<Shapes>\n";
     ShapeXml(root, 1, xml);
     return xml + "</Shapes>\n";
-}
-
-std::string Attr(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + value + "\"";
 }
 
 // Growth times of every kind: a branch waits 3 s between phases, a flower

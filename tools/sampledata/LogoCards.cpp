@@ -12,7 +12,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kCardWidth = 800, kCardHeight = 600;
 
 // Draws text centred on x with its baseline at y, spacing the letters apart.

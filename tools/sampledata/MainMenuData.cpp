@@ -15,7 +15,8 @@ namespace {
 // The windows' backdrop covers x 260 and more below y 260, so the slots keep
 // above it or to its left, and below the player button (x 200 to 400 above
 // y 180).
-const int kSlots[6][2] = {{560, 100}, {450, 140}, {340, 180}, {230, 220}, {100, 262}, {10, 304}};
+const int kWheelSlots[6][2] = {{560, 100}, {450, 140}, {340, 180},
+                               {230, 220}, {100, 262}, {10, 304}};
 const char* const kWheelKeys[6] = {"IDS_PLAY",   "IDS_HOWTO",   "IDS_OPTIONS",
                                    "IDS_SCORES", "IDS_CREDITS", "IDS_QUIT"};
 
@@ -24,8 +25,8 @@ std::string MainMenuXml() {
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         << "  <spot x=\"398\" y=\"30\"/>\n  <buttons>\n";
     for (int i = 0; i < 6; ++i) {
-        xml << "    <button x=\"" << kSlots[i][0] << "\" y=\"" << kSlots[i][1] << "\" text=\""
-            << kWheelKeys[i] << "\"/>\n";
+        xml << "    <button x=\"" << kWheelSlots[i][0] << "\" y=\"" << kWheelSlots[i][1]
+            << "\" text=\"" << kWheelKeys[i] << "\"/>\n";
     }
     xml << "    <button x=\"200\" y=\"128\" text=\"IDS_PLAYER\"/>\n  </buttons>\n"
         // A butterfly crosses the garden and a leaf drifts down by the tree.

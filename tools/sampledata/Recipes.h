@@ -27,6 +27,8 @@ struct RecipeArgs {
     // Every number in the name, in order ("apple_trunk_3_1" -> 3, 1).
     std::vector<int> NameNumbers() const;
     bool NameHas(const std::string& part) const { return name.find(part) != std::string::npos; }
+    // The phase of this cel within its strip, 0..1.
+    float Phase() const { return static_cast<float>(frame) / static_cast<float>(frames > 1 ? frames : 1); }
 };
 
 // Draws one picture (or one frame of a strip) into a canvas of its size.

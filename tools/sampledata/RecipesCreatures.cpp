@@ -10,11 +10,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kTurn = 6.2831853f;
-
-float Phase(const RecipeArgs& a) {
-    return a.frame / static_cast<float>(std::max(1, a.frames));
-}
 
 void Eye(Canvas& c, float x, float y, float r, bool closed) {
     if (closed) {
@@ -109,7 +104,7 @@ void Crawler(Canvas& c, const RecipeArgs& a) {
         const float x = w * 0.12f + i * (w * 0.76f / (segments - 1));
         const float y =
             h * 0.62f -
-            std::max(0.0f, std::sin((i / float(segments) + Phase(a)) * kTurn)) * h * 0.18f;
+            std::max(0.0f, std::sin((i / float(segments) + a.Phase()) * kTurn)) * h * 0.18f;
         const Shape seg = Circle(x, y, r * (i == segments - 1 ? 1.25f : 1.0f));
         c.Fill(seg, Shaded(seg, i % 2 == 0 ? body : Lighten(body, -0.1f), r * 0.8f, 0.4f));
         if (!worm && i < segments - 1)
@@ -127,7 +122,7 @@ void Crawler(Canvas& c, const RecipeArgs& a) {
 
 void Butterfly(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
-    const float flap = 0.35f + 0.65f * std::fabs(std::cos(Phase(a) * kTurn));
+    const float flap = 0.35f + 0.65f * std::fabs(std::cos(a.Phase() * kTurn));
     const Rgba wing = a.Colour("colour", Hex(0xF29A1E));
     for (float s : {-1.0f, 1.0f}) {
         const Shape upper =
@@ -145,12 +140,12 @@ void Cocoon(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const Shape pod = Ellipse(w / 2, h * 0.55f, w * 0.25f, h * 0.38f);
     c.Fill(Capsule({w / 2, 0}, {w / 2, h * 0.2f}, 0.8f, 0.8f), Hex(0x6B4423));
-    c.Fill(pod, Shaded(pod, Mix(Hex(0x9BBF5A), Hex(0xC9A86A), Phase(a)), w * 0.2f, 0.3f));
+    c.Fill(pod, Shaded(pod, Mix(Hex(0x9BBF5A), Hex(0xC9A86A), a.Phase()), w * 0.2f, 0.3f));
 }
 
 void Locust(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
-    const float jump = std::sin(Phase(a) * kTurn * 0.5f) * h * 0.25f;
+    const float jump = std::sin(a.Phase() * kTurn * 0.5f) * h * 0.25f;
     const float y = h * 0.55f - jump;
     const Rgba green = Hex(0x7DB83A);
     c.Fill(Capsule({w * 0.55f, y}, {w * 0.8f, y + h * 0.3f}, 1.5f, 1.2f), Lighten(green, -0.3f));
@@ -170,7 +165,7 @@ void Locust(Canvas& c, const RecipeArgs& a) {
 void Bird(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const Rgba feathers = a.Colour("colour", Hex(0x2B2B3A));
-    const float flap = std::sin(Phase(a) * kTurn);
+    const float flap = std::sin(a.Phase() * kTurn);
     const Shape body = Ellipse(w * 0.48f, h * 0.55f, w * 0.28f, h * 0.18f);
     const Shape head = Circle(w * 0.74f, h * 0.45f, h * 0.12f);
     const Shape tail =
@@ -188,7 +183,7 @@ void Bird(Canvas& c, const RecipeArgs& a) {
 
 void Puff(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
-    const float t = Phase(a);
+    const float t = a.Phase();
     Dice dice(a.seed);
     for (int i = 0; i < 7; ++i) {
         const float ang = i * kTurn / 7 + dice.Range(0, 0.5f);

@@ -11,7 +11,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kTurn = 6.2831853f;
 
 const Rgba kGlass = Hex(0xDDEEFF, 0.35f);
 const Rgba kGlassRim = Hex(0x4A5A6A);

@@ -9,7 +9,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // A sheet of paper for a frame that is drawn as a 3x3 box: the corners stay,
 // the edges and the middle repeat. So that the repeats meet without seams,

@@ -12,7 +12,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Where the hero's porthole sits in the bar (the face is placed by the
 // game at the bar's bottom right corner).

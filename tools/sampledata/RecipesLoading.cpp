@@ -15,7 +15,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Where the sweep turns: the middle of the horizon.
 constexpr float kPivotX = 400, kPivotY = 300;
 // One bark pattern for both halves of the trunk.

@@ -10,12 +10,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kTurn = 6.2831853f;
-
-// The phase of a cel within its strip, 0..1.
-float Phase(const RecipeArgs& a) {
-    return static_cast<float>(a.frame) / static_cast<float>(std::max(1, a.frames));
-}
 
 // The hero's round face (the shared face recipe) centred at (cx, cy).
 void DrawHead(Canvas& c, const std::string& who, const std::string& mood, float cx, float cy,
@@ -36,7 +30,7 @@ void DrawHead(Canvas& c, const std::string& who, const std::string& mood, float 
 void MenuHero(Canvas& c, const RecipeArgs& a, const Recipe& face) {
     const float w = c.Width(), h = c.Height();
     const bool drinking = a.Text("kind", "sit") == "drink";
-    const float t = Phase(a);
+    const float t = a.Phase();
     const float lift = drinking ? std::sin(t * kTurn / 2) : 0.0f;
     const float breath = drinking ? 0.0f : std::sin(t * kTurn) * 1.5f;
     // The crate.
@@ -89,7 +83,7 @@ void MenuHero(Canvas& c, const RecipeArgs& a, const Recipe& face) {
 void MenuDog(Canvas& c, const RecipeArgs& a, const Recipe& face) {
     const float w = c.Width(), h = c.Height();
     const bool tilting = a.Text("kind", "state") == "head";
-    const float t = Phase(a);
+    const float t = a.Phase();
     const float wag = tilting ? 0.0f : std::sin(t * kTurn);
     const float tilt = tilting ? std::sin(t * kTurn / 2) : 0.0f;
     c.Fill(Ellipse(w * 0.5f, h * 0.95f, w * 0.36f, h * 0.05f), Rgba{0, 0, 0, 0.18f});
@@ -117,7 +111,7 @@ void MenuGrass(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     Dice dice(a.seed);
     const int blades = static_cast<int>(w / 3);
-    const float sway = std::sin(Phase(a) * kTurn);
+    const float sway = std::sin(a.Phase() * kTurn);
     for (int i = 0; i < blades; ++i) {
         const float x = dice.Range(0, w);
         const float len = h * dice.Range(0.45f, 0.98f);

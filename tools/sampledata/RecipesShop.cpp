@@ -10,7 +10,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 bool IsGlowTwin(const RecipeArgs& a) {
     return a.NameHas("_glow");

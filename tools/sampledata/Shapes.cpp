@@ -7,7 +7,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kTurn = 6.2831853f;
 
 float Length(float x, float y) {
     return std::sqrt(x * x + y * y);

@@ -9,6 +9,10 @@
 
 namespace SampleData {
 
+// Half a turn and a whole turn in radians.
+constexpr float kPi = 3.14159265f;
+constexpr float kTurn = 6.2831853f;
+
 struct Point {
     float x = 0, y = 0;
 };

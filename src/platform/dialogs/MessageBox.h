@@ -46,6 +46,9 @@ enum class BoxIcon { None, Error, Warning, Information };
 struct DialogButton {
     int id = 0;
     std::string label;  // UTF-8
+    // A disabled button is shown but answers nothing: pressing it leaves the
+    // box waiting for another answer.
+    bool enabled = true;
 };
 
 struct ButtonBoxRequest {
@@ -58,7 +61,8 @@ struct ButtonBoxRequest {
     int escapeId = 0;                   // pressed by Escape or the close box
 };
 
-// Shows the box and waits for an answer.
+// Shows the box and waits for an answer from an enabled button (or Escape or
+// the close box).
 int ShowButtonBox(const ButtonBoxRequest& request);
 
 // The buttons, default and escape answer a message-box type word stands for.

@@ -5,7 +5,7 @@
 // run-length data; the table does the per-pixel arithmetic of one row stretch.
 //
 // Every table gives bit-identical pixels: the scalar table is the readable
-// reference, and the SSE2 and AVX2 tables (x86-64 only) are checked against it
+// reference, and the SSE2, AVX2 and AVX-512 tables (x86-64 only) are checked against it
 // on random pictures by the tests. The best table the processor supports is
 // picked at run time; SetActive lets benchmarks (and tests) pick another.
 //
@@ -69,9 +69,11 @@ struct Kernels {
 
 // The readable reference, on every build.
 const Kernels& Scalar();
-// The SSE2 and AVX2 tables, or null where the build or the processor lacks them.
+// The SSE2, AVX2 and AVX-512 (F, BW) tables, or null where the build or the
+// processor lacks them.
 const Kernels* Sse2();
 const Kernels* Avx2();
+const Kernels* Avx512();
 
 // The table the blits use: the best supported one unless SetActive chose another.
 const Kernels& Active();

@@ -19,10 +19,6 @@ constexpr uint8_t kInterlaced = 0x40;
 constexpr uint8_t kHasTransparency = 0x01;
 constexpr int kNoTransparency = -1;
 
-int ReadLe16(const uint8_t* bytes) {
-    return bytes[0] | (bytes[1] << 8);
-}
-
 bool ReadSignature(PictureSource& source) {
     uint8_t signature[6];
     if (source.Read(signature, sizeof signature) != sizeof signature) {

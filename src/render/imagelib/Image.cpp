@@ -1,5 +1,9 @@
 #include "render/imagelib/Image.h"
 
+#include <algorithm>
+#include <new>
+#include <utility>
+
 namespace ImageLib {
 
 bool Image::IsAcceptableSize(int64_t width, int64_t height) {
@@ -7,7 +11,7 @@ bool Image::IsAcceptableSize(int64_t width, int64_t height) {
            width * height <= kMaxPicturePixels;
 }
 
-bool Image::Allocate(int width, int height) {
+bool Image::Reserve(int width, int height) {
     mBits.reset();
     mWidth = 0;
     mHeight = 0;
@@ -15,13 +19,31 @@ bool Image::Allocate(int width, int height) {
         return false;
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    mBits.reset(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+    mBits.reset(new (std::nothrow) uint32_t[count + 1]);
     if (!mBits) {
         return false;
     }
     mWidth = width;
     mHeight = height;
     return true;
+}
+
+bool Image::Allocate(int width, int height) {
+    if (!Reserve(width, height)) {
+        return false;
+    }
+    std::fill_n(mBits.get(), static_cast<size_t>(width) * static_cast<size_t>(height) + 1, 0u);
+    return true;
+}
+
+bool Image::AllocateForOverwrite(int width, int height) {
+    return Reserve(width, height);
+}
+
+std::unique_ptr<uint32_t[]> Image::TakePixels() {
+    mWidth = 0;
+    mHeight = 0;
+    return std::move(mBits);
 }
 
 }  // namespace ImageLib

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace ImageLib {
@@ -26,6 +25,13 @@ public:
     // leaving the record empty, when either side is not positive or the size
     // exceeds the caps above.
     bool Allocate(int width, int height);
+    // The same with the pixels left unset, for a reader that writes every one
+    // of them before it hands the record on.
+    bool AllocateForOverwrite(int width, int height);
+
+    // Hands the pixels to the caller and leaves the record empty: width x height
+    // words and one spare word after them (where an image keeps its guard).
+    std::unique_ptr<uint32_t[]> TakePixels();
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -35,14 +41,12 @@ public:
     static bool IsAcceptableSize(int64_t width, int64_t height);
 
 private:
-    struct FreeDeleter {
-        void operator()(uint32_t* bits) const { std::free(bits); }
-    };
+    bool Reserve(int width, int height);
 
     int mWidth = 0;
     int mHeight = 0;
-    // calloc'd: large pictures get zeroed pages lazily instead of a memset pass.
-    std::unique_ptr<uint32_t[], FreeDeleter> mBits;
+    // width x height + 1 words: an image takes them over without a copy.
+    std::unique_ptr<uint32_t[]> mBits;
 };
 
 }  // namespace ImageLib

@@ -8,7 +8,6 @@ namespace ImageLib {
 
 namespace {
 
-constexpr uint32_t kMaxComponents = 4;
 // Far more tiles than any encoder makes for a picture within our size
 // limits, and few enough that their records stay a few tens of megabytes.
 constexpr uint64_t kMaxTiles = 4096;
@@ -112,7 +111,7 @@ bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size) {
     size.width = static_cast<int64_t>(xSize) - xOffset;
     size.height = static_cast<int64_t>(ySize) - yOffset;
     if (!Image::IsAcceptableSize(size.width, size.height) || size.components < 1 ||
-        size.components > kMaxComponents ||
+        size.components > kMaxJ2kComponents ||
         segmentLength != kSizFixedBytes + kSizBytesPerComponent * size.components ||
         codestream + 2 + segmentLength > fileSize) {
         return false;

@@ -6,6 +6,9 @@
 
 namespace ImageLib {
 
+// The most components a picture may have; a picture declaring more is refused.
+constexpr uint32_t kMaxJ2kComponents = 4;
+
 // The picture's geometry as the codestream's SIZ segment declares it.
 struct J2kDeclaredSize {
     int64_t width = 0;

@@ -23,7 +23,6 @@ constexpr OPJ_SIZE_T kStreamChunk = 64 * 1024;
 constexpr uint8_t kCodestreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
                                        0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
-constexpr OPJ_UINT32 kMaxComponents = 4;
 constexpr OPJ_UINT32 kMaxPrecision = 16;
 
 // The codec's messages are not for the player; failures come back as results.
@@ -234,7 +233,7 @@ std::unique_ptr<Image> DecodeJ2k(PictureSource& source) {
     const int64_t width = static_cast<int64_t>(header.x1) - header.x0;
     const int64_t height = static_cast<int64_t>(header.y1) - header.y0;
     if (!Image::IsAcceptableSize(width, height) || header.numcomps < 1 ||
-        header.numcomps > kMaxComponents || header.color_space == OPJ_CLRSPC_CMYK ||
+        header.numcomps > kMaxJ2kComponents || header.color_space == OPJ_CLRSPC_CMYK ||
         header.color_space == OPJ_CLRSPC_EYCC) {
         return nullptr;
     }

@@ -5,6 +5,11 @@
 
 namespace ImageLib {
 
+// A little-endian 16-bit field of a picture header.
+inline int ReadLe16(const uint8_t* bytes) {
+    return bytes[0] | (bytes[1] << 8);
+}
+
 // The bytes of one picture file as the readers see them. Every reader decodes
 // from this interface only, so a picture opened through the pak file layer and
 // a picture already in memory take exactly the same decoding path.

@@ -98,7 +98,9 @@ bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
         return false;
     }
     job.image = std::make_unique<Image>();
-    if (!job.image->Allocate(static_cast<int>(job.width), static_cast<int>(job.height))) {
+    // png_read_image writes every row, or fails and the record is dropped.
+    if (!job.image->AllocateForOverwrite(static_cast<int>(job.width),
+                                         static_cast<int>(job.height))) {
         return false;
     }
     job.rows.resize(job.height);

@@ -14,10 +14,6 @@ constexpr uint8_t kPixelDepth = 32;
 // 8 alpha bits (low nibble) and bit 5: the first row is the top row.
 constexpr uint8_t kTopDownWithAlpha = 0x28;
 
-int ReadLe16(const uint8_t* bytes) {
-    return bytes[0] | (bytes[1] << 8);
-}
-
 }  // namespace
 
 std::unique_ptr<Image> DecodeTga(PictureSource& source) {

@@ -9,7 +9,7 @@ namespace SpanRows {
 
 namespace {
 
-using Choice = KernelChoice<Kernels, Avx2, Sse2, Scalar>;
+using Choice = KernelChoice<Kernels, Scalar, Avx512, Avx2, Sse2>;
 
 }  // namespace
 

@@ -7,8 +7,9 @@
 // loop walks count destination pixels in fixed point.
 //
 // Every table gives bit-identical pixels: the scalar table is the readable
-// reference (SpanRowsScalar.cpp), the SSE2 and AVX2 tables (x86-64 only) run the
-// same integer arithmetic on 8 pixels at a time and are checked against it on
+// reference (SpanRowsScalar.cpp), the SSE2, AVX2 and AVX-512 tables (x86-64
+// only) run the same integer arithmetic on 4, 8 or 16 pixels at a time and are
+// checked against it on
 // random pictures by the tests. The best table the processor supports is picked
 // at run time; SetActive lets benchmarks and tests pick another.
 
@@ -100,9 +101,11 @@ struct Kernels {
 
 // The readable reference, on every build.
 const Kernels& Scalar();
-// The SSE2 and AVX2 tables, or null where the build or the processor lacks them.
+// The SSE2, AVX2 and AVX-512 (F, BW) tables, or null where the build or the
+// processor lacks them.
 const Kernels* Sse2();
 const Kernels* Avx2();
+const Kernels* Avx512();
 
 // The table the drawing uses: the best supported one unless SetActive chose another.
 const Kernels& Active();

@@ -1,14 +1,16 @@
 // The transformed drawing's row loops on kLanes pixels at a time, written once
-// with the compiler's vector types and compiled twice: 4 lanes for SSE2
-// (SpanRowsSse2.cpp) and 8 lanes for AVX2 (SpanRowsAvx2.cpp). Each loop runs the
+// with the compiler's vector types and compiled three times: 4 lanes for SSE2
+// (SpanRowsSse2.cpp), 8 lanes for AVX2 (SpanRowsAvx2.cpp) and 16 lanes for
+// AVX-512 (SpanRowsAvx512.cpp). Each loop runs the
 // integer arithmetic of the scalar reference (SpanRowsScalar.cpp) lane by lane.
 // The reference's divisions become float divisions: for a numerator and divisor
 // below 2^24 (every division here; the bounds are noted where they are made),
 // the correctly rounded float quotient truncates to exactly the integer quotient.
 //
-// The including file defines LUMO_SPAN_LANES (and LUMO_SPAN_AVX2 for the gather
-// instruction) and includes <cstring> and SpanRows.h first; everything here has
-// internal linkage, so the two compilations never meet.
+// The including file defines LUMO_SPAN_LANES (and LUMO_SPAN_AVX2 or
+// LUMO_SPAN_AVX512 for the gather, test and masked load instructions) and
+// includes <cstring> and SpanRows.h first; everything here has internal
+// linkage, so the compilations never meet.
 
 namespace Lumo {
 namespace SpanRows {
@@ -46,7 +48,10 @@ LUMO_LANES_INLINE VI Iota() {
 
 // base[index[i]] in each lane.
 LUMO_LANES_INLINE VU Gather(const uint32_t* base, VI index) {
-#if defined(LUMO_SPAN_AVX2)
+#if defined(LUMO_SPAN_AVX512)
+    return reinterpret_cast<VU>(_mm512_i32gather_epi32(reinterpret_cast<__m512i>(index),
+                                                       reinterpret_cast<const int*>(base), 4));
+#elif defined(LUMO_SPAN_AVX2)
     return reinterpret_cast<VU>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
                                                        reinterpret_cast<__m256i>(index), 4));
 #else
@@ -74,7 +79,10 @@ LUMO_LANES_INLINE VI ClampInts(VI v, int32_t low, int32_t high) {
 }
 // True when any lane has a bit set.
 LUMO_LANES_INLINE bool AnyLane(VI mask) {
-#if defined(LUMO_SPAN_AVX2)
+#if defined(LUMO_SPAN_AVX512)
+    const __m512i m = reinterpret_cast<__m512i>(mask);
+    return _mm512_test_epi32_mask(m, m) != 0;
+#elif defined(LUMO_SPAN_AVX2)
     const __m256i m = reinterpret_cast<__m256i>(mask);
     return !_mm256_testz_si256(m, m);
 #else
@@ -104,7 +112,10 @@ LUMO_LANES_INLINE VU Pack(VU a, VU r, VU g, VU b) {
 
 // The first `count` (0 < count < kLanes) pixels at p as a vector, and back.
 LUMO_LANES_INLINE VU LoadFirst(const uint32_t* p, int count) {
-#if defined(LUMO_SPAN_AVX2)
+#if defined(LUMO_SPAN_AVX512)
+    return reinterpret_cast<VU>(
+        _mm512_maskz_loadu_epi32(static_cast<__mmask16>((1u << count) - 1), p));
+#elif defined(LUMO_SPAN_AVX2)
     const __m256i mask = reinterpret_cast<__m256i>(Iota() < count);
     return reinterpret_cast<VU>(_mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask));
 #else
@@ -116,7 +127,10 @@ LUMO_LANES_INLINE VU LoadFirst(const uint32_t* p, int count) {
 #endif
 }
 LUMO_LANES_INLINE void StoreFirst(uint32_t* p, VU v, int count) {
-#if defined(LUMO_SPAN_AVX2)
+#if defined(LUMO_SPAN_AVX512)
+    _mm512_mask_storeu_epi32(p, static_cast<__mmask16>((1u << count) - 1),
+                             reinterpret_cast<__m512i>(v));
+#elif defined(LUMO_SPAN_AVX2)
     const __m256i mask = reinterpret_cast<__m256i>(Iota() < count);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, reinterpret_cast<__m256i>(v));
 #else

@@ -147,10 +147,6 @@ void Control::SetBounds(int x, int y, int width, int height) {
     }
 }
 
-void Control::Move(int x, int y) {
-    SetBounds(x, y, mWidth, mHeight);
-}
-
 void Control::SetSize(int width, int height) {
     SetBounds(mX, mY, width, height);
 }
@@ -283,8 +279,7 @@ void Control::MouseDrag(int x, int y) {
             }
         }
         const std::weak_ptr<void> alive = Watch();
-        // The widget's move goes through Resize, so Resized reports it.
-        Widget::Move(nx, ny);
+        Move(nx, ny);
         if (alive.expired()) {
             return;
         }

@@ -13,14 +13,6 @@ bool CanTile(const Image* image, const Graphics* g) {
     return image != nullptr && g != nullptr && image->GetWidth() > 0 && image->GetHeight() > 0;
 }
 
-int WidthOf(const Image* image) {
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-int HeightOf(const Image* image) {
-    return image != nullptr ? image->GetHeight() : 0;
-}
-
 void DrawStretched(Image* image, const Rect& rect, Graphics* g) {
     if (image != nullptr && g != nullptr) {
         g->DrawImageStretched(image, rect.mX, rect.mY, rect.mWidth, rect.mHeight);

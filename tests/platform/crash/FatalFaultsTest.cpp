@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/crash/FatalFaults.h"
 #include "platform/crash/ModuleMap.h"
@@ -60,22 +61,20 @@ __attribute__((noinline)) void FenwoldTestThrowUncaught() {
 // Runs the body in a child with the handlers installed; answers the child's
 // wait status.
 template <typename Body>
-int RunInChild(Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
+int RunFaultInChild(Body body) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         InstallFatalFaultHandlers(WriteFaultSummary);
         body();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    return child.Wait();
 }
 
 TEST(FatalFaultsTest, SegmentationFaultInAChildIsReportedWithOurFunctionNames) {
     LumoTest::TempDir dir;
     gReportPath = (dir / "fault.txt").string();
-    const int status = RunInChild([] { FenwoldTestWriteToForbiddenPage(ForbiddenPage()); });
+    const int status = RunFaultInChild([] { FenwoldTestWriteToForbiddenPage(ForbiddenPage()); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     const std::string report = LumoTest::ReadFile(dir / "fault.txt");
@@ -87,7 +86,7 @@ TEST(FatalFaultsTest, UncaughtExceptionReachesTheHandlerWithItsText) {
     LumoTest::TempDir dir;
     gReportPath = (dir / "fault.txt").string();
     // Thrown on a thread of its own, which nothing there catches.
-    const int status = RunInChild([] { std::thread(FenwoldTestThrowUncaught).join(); });
+    const int status = RunFaultInChild([] { std::thread(FenwoldTestThrowUncaught).join(); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     const std::string report = LumoTest::ReadFile(dir / "fault.txt");

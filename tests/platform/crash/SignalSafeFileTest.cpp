@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/crash/FatalFaults.h"
 
@@ -33,18 +34,15 @@ TEST(SignalSafeFileTest, AWriteCutShortLeavesThePreviousReportWhole) {
     const std::string path = (dir / "crash.txt").string();
     const std::string previous = "the previous report";
     LumoTest::WriteFile(path, previous);
-    const pid_t child = fork();
-    if (child == 0) {
+    LumoTest::ChildProcess child;
+    if (child.Fork() == 0) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         const std::string big(100000, 'x');
         _exit(WriteFileSignalSafe(path.c_str(), big.data(), big.size()) ? 0 : 3);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(LumoTest::ExitCodeOf(child.Wait()), 3);
     EXPECT_EQ(LumoTest::ReadFile(path), previous);
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 }

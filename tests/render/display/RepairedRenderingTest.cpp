@@ -15,13 +15,12 @@
 #include "render/Graphics.h"
 
 using namespace Lumo;
-using LumoTest::At;
 using LumoTest::MakeDisplay;
 using LumoTest::MakePicture;
 
 namespace {
 
-uint32_t Pattern(int x, int y) {
+uint32_t RepairPattern(int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>((x * 37) & 0xFF) << 16 |
            static_cast<uint32_t>((y * 53) & 0xFF) << 8 | 0x20u;
 }
@@ -125,7 +124,7 @@ void DropD3DDataFreesTheTextures() {
     auto display = MakeDisplay(true);
     ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
     DDImage* screen = display->GetScreenDDImage();
-    auto picture = MakePicture(display.get(), 24, 16, Pattern);
+    auto picture = MakePicture(display.get(), 24, 16, RepairPattern);
     screen->Blit(picture.get(), 0, 0, Rect(0, 0, 24, 16), Color::White, 0);
     ASSERT_NE(picture->mD3DData, nullptr);
     // Purged: only the textures hold the picture until the caches go.
@@ -134,7 +133,7 @@ void DropD3DDataFreesTheTextures() {
     picture->DropAllCaches();
     EXPECT_EQ(picture->mD3DData, nullptr);
     ASSERT_NE(picture->mBits, nullptr);
-    EXPECT_EQ(picture->mBits[5 * 24 + 7], Pattern(7, 5));
+    EXPECT_EQ(picture->mBits[5 * 24 + 7], RepairPattern(7, 5));
 
     screen->Blit(picture.get(), 100, 0, Rect(0, 0, 24, 16), Color::White, 0);
     ASSERT_NE(picture->mD3DData, nullptr);
@@ -143,7 +142,7 @@ void DropD3DDataFreesTheTextures() {
     ASSERT_TRUE(display->Redraw(nullptr));
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(display->ReadScreen(pixels));
-    EXPECT_EQ(At(pixels, 100 + 7, 5), Pattern(7, 5));
+    EXPECT_EQ(LumoTest::At(pixels, 100 + 7, 5), RepairPattern(7, 5));
     picture.reset();
     // A renderer still listing the picture would free its data here.
     ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
@@ -177,8 +176,8 @@ void ResetKeeps3DAndRedrawsTheGoldenScene(Uint32 eventType) {
     screen->Blit(pictures.cutout.get(), 0, 0, Rect(0, 0, 48, 48), Color::White, 0);
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(display->ReadScreen(pixels));
-    EXPECT_EQ(At(pixels, 20, 20), 0xFF000000u | (pictures.cutout->AccessPixels()[20 * 48 + 20]));
-    EXPECT_EQ(At(pixels, 400, 300), 0xFF000000u);  // the rest of the frame is gone
+    EXPECT_EQ(LumoTest::At(pixels, 20, 20), 0xFF000000u | (pictures.cutout->AccessPixels()[20 * 48 + 20]));
+    EXPECT_EQ(LumoTest::At(pixels, 400, 300), 0xFF000000u);  // the rest of the frame is gone
     EXPECT_FALSE(display->Redraw(nullptr));
 
     // What the application does after a failed present.

@@ -20,7 +20,7 @@ std::string PngBytes(const ImageLib::Image& image, const LumoTest::TempDir& scra
     return LumoTest::ReadFile(path);
 }
 
-std::vector<uint32_t> Pixels(const ImageLib::Image& image) {
+std::vector<uint32_t> ArchivePixels(const ImageLib::Image& image) {
     const uint32_t* first = image.GetPixels();
     return std::vector<uint32_t>(first, first + image.GetWidth() * image.GetHeight());
 }
@@ -62,7 +62,7 @@ TEST_F(ArchivePicture, EveryFormatDecodesFromTheArchiveAsFromDisk) {
         ASSERT_NE(fromArchive, nullptr);
         EXPECT_EQ(fromArchive->GetWidth(), fromDisk->GetWidth());
         EXPECT_EQ(fromArchive->GetHeight(), fromDisk->GetHeight());
-        EXPECT_EQ(Pixels(*fromArchive), Pixels(*fromDisk));
+        EXPECT_EQ(ArchivePixels(*fromArchive), ArchivePixels(*fromDisk));
 
         int width = 0;
         int height = 0;

@@ -15,13 +15,13 @@ protected:
     void SetUp() override { ASSERT_NE(ImageLib::LoadJ2kCodec(), nullptr); }
 };
 
-std::unique_ptr<ImageLib::Image> Decode(const std::string& bytes) {
+std::unique_ptr<ImageLib::Image> DecodeJ2kBytes(const std::string& bytes) {
     ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
     return ImageLib::DecodeJ2k(source);
 }
 
 TEST_P(J2kReader, DecodesTheFixtureOpaque) {
-    auto image = Decode(FixtureBytes(GetParam()));
+    auto image = DecodeJ2kBytes(FixtureBytes(GetParam()));
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetWidth(), kFixtureWidth);
     ASSERT_EQ(image->GetHeight(), kFixtureHeight);
@@ -49,9 +49,9 @@ TEST_P(J2kReader, ReadsTheSize) {
 TEST_P(J2kReader, UnavailableWhileTheCodecIsOff) {
     EXPECT_TRUE(ImageLib::UnloadJ2kCodec());
     EXPECT_FALSE(ImageLib::UnloadJ2kCodec());
-    EXPECT_EQ(Decode(FixtureBytes(GetParam())), nullptr);
+    EXPECT_EQ(DecodeJ2kBytes(FixtureBytes(GetParam())), nullptr);
     ASSERT_NE(ImageLib::LoadJ2kCodec(), nullptr);
-    EXPECT_NE(Decode(FixtureBytes(GetParam())), nullptr);
+    EXPECT_NE(DecodeJ2kBytes(FixtureBytes(GetParam())), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, J2kReader, testing::Values("picture.j2k", "picture.jp2"));

@@ -9,13 +9,13 @@ namespace {
 
 using namespace PictureTest;
 
-std::unique_ptr<ImageLib::Image> Decode(const std::string& bytes) {
+std::unique_ptr<ImageLib::Image> DecodeJpegBytes(const std::string& bytes) {
     ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
     return ImageLib::DecodeJpeg(source);
 }
 
 TEST(JpegReader, GreyPictureGivesOpaqueEqualChannels) {
-    auto image = Decode(FixtureBytes("grey.jpg"));
+    auto image = DecodeJpegBytes(FixtureBytes("grey.jpg"));
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetWidth(), 16);
     ASSERT_EQ(image->GetHeight(), 8);
@@ -31,7 +31,7 @@ TEST(JpegReader, GreyPictureGivesOpaqueEqualChannels) {
 }
 
 TEST(JpegReader, CmykPictureIsRefused) {
-    EXPECT_EQ(Decode(FixtureBytes("cmyk.jpg")), nullptr);
+    EXPECT_EQ(DecodeJpegBytes(FixtureBytes("cmyk.jpg")), nullptr);
 }
 
 TEST(JpegReader, CutShortAfterItsHeaderIsRefused) {
@@ -39,8 +39,8 @@ TEST(JpegReader, CutShortAfterItsHeaderIsRefused) {
     // Up to the start of the scan: every table is there, no picture data.
     const auto scan = bytes.find("\xFF\xDA");
     ASSERT_NE(scan, std::string::npos);
-    EXPECT_EQ(Decode(bytes.substr(0, scan + 12)), nullptr);
-    EXPECT_EQ(Decode(std::string()), nullptr);
+    EXPECT_EQ(DecodeJpegBytes(bytes.substr(0, scan + 12)), nullptr);
+    EXPECT_EQ(DecodeJpegBytes(std::string()), nullptr);
 }
 
 TEST(JpegReader, ReadsTheSizeFromTheHeader) {

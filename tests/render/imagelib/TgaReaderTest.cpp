@@ -7,7 +7,7 @@ namespace {
 
 using namespace PictureTest;
 
-std::unique_ptr<ImageLib::Image> Decode(const std::string& bytes) {
+std::unique_ptr<ImageLib::Image> DecodeTgaBytes(const std::string& bytes) {
     ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
     return ImageLib::DecodeTga(source);
 }
@@ -19,7 +19,7 @@ std::unique_ptr<ImageLib::Image> Sample() {
 TEST(TgaReader, ReadsTopDownThirtyTwoBitPictures) {
     auto sample = Sample();
     for (int idLength : {0, 9}) {
-        auto image = Decode(MakeTga(*sample, 32, 0x28, idLength));
+        auto image = DecodeTgaBytes(MakeTga(*sample, 32, 0x28, idLength));
         ASSERT_NE(image, nullptr) << idLength;
         ASSERT_EQ(image->GetWidth(), 5);
         ASSERT_EQ(image->GetHeight(), 3);
@@ -43,7 +43,7 @@ TEST(TgaReader, RefusesOtherKinds) {
         {"run-length compressed", 32, 0x28, 10},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(Decode(MakeTga(*sample, test.depth, test.descriptor, 0, test.type)), nullptr)
+        EXPECT_EQ(DecodeTgaBytes(MakeTga(*sample, test.depth, test.descriptor, 0, test.type)), nullptr)
             << test.what;
     }
 }
@@ -51,10 +51,10 @@ TEST(TgaReader, RefusesOtherKinds) {
 TEST(TgaReader, RefusesMissingPixelsAndEmptySize) {
     auto sample = Sample();
     const std::string bytes = MakeTga(*sample);
-    EXPECT_EQ(Decode(bytes.substr(0, bytes.size() - 1)), nullptr);
-    EXPECT_EQ(Decode(bytes.substr(0, 10)), nullptr);
+    EXPECT_EQ(DecodeTgaBytes(bytes.substr(0, bytes.size() - 1)), nullptr);
+    EXPECT_EQ(DecodeTgaBytes(bytes.substr(0, 10)), nullptr);
     auto empty = MakeImage(0, 0, [](int, int) { return 0u; });
-    EXPECT_EQ(Decode(MakeTga(*empty)), nullptr);
+    EXPECT_EQ(DecodeTgaBytes(MakeTga(*empty)), nullptr);
 }
 
 TEST(TgaReader, SizeComesStraightFromTheHeader) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CatalogNames.h"
+#include "GeneratorRun.h"
 #include "PictureTable.h"
 #include "TempDir.h"
 
@@ -12,7 +13,7 @@ namespace {
 using SampleData::CatalogNames;
 
 std::string CatalogFile() {
-    return std::string(FENWOLD_SAMPLE_DATA_DIR) + "/catalog/names.txt";
+    return SampleTest::Inputs() + "/catalog/names.txt";
 }
 
 TEST(CatalogNamesTest, HoldsTheGroupTableOfTheCatalog) {
@@ -146,7 +147,7 @@ TEST(PictureTableTest, EveryCatalogPictureHasARecipeChosenByName) {
     CatalogNames names;
     ASSERT_TRUE(names.Load(CatalogFile())) << names.Error();
     SampleData::PictureTable table;
-    ASSERT_TRUE(table.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/art/pictures.txt"))
+    ASSERT_TRUE(table.Load(SampleTest::Inputs() + "/art/pictures.txt"))
         << table.Error();
     for (const auto& e : names.Entries()) {
         if (e.kind != "image") {

@@ -23,7 +23,7 @@ protected:
     // A picture of the catalog, loaded from the file the manifest names.
     static std::unique_ptr<ImageLib::Image> CatalogPicture(const std::string& name) {
         SampleData::CatalogNames names;
-        EXPECT_TRUE(names.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/catalog/names.txt"));
+        EXPECT_TRUE(names.Load(SampleTest::Inputs() + "/catalog/names.txt"));
         const int id = names.Find(name);
         EXPECT_GE(id, 0) << name;
         for (const SampleData::CatalogEntry& entry : names.Entries()) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kInputs = FENWOLD_SAMPLE_DATA_DIR;
+const std::string kTreeInputs = SampleTest::Inputs();
 const char* const kKinds[] = {"Apple-tree",  "Cherry-tree", "Pear-tree",
                               "Orange-tree", "Wine-tree",   "Fenwold-tree"};
 constexpr int kPhases = 4;
@@ -46,12 +46,11 @@ float FloatOf(const TiXmlElement* e, const char* name, float fallback) {
     return value == nullptr ? fallback : static_cast<float>(std::atof(value));
 }
 
-// The generated set, made once for these tests.
+// The sample set the build generated.
 class GardenTreesTest : public SampleTest::GeneratedSetTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(sStatus, 0) << sSummary;
-        ASSERT_TRUE(mNames.Load(kInputs + "/catalog/names.txt"));
+        ASSERT_TRUE(mNames.Load(kTreeInputs + "/catalog/names.txt"));
         ASSERT_TRUE(mKinds.LoadTrees(Path("properties/trees.xml")));
         ReadTemplates();
     }

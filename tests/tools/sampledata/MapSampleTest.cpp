@@ -29,7 +29,7 @@ protected:
 
     static std::unique_ptr<ImageLib::Image> Picture(const std::string& name) {
         SampleData::CatalogNames names;
-        EXPECT_TRUE(names.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/catalog/names.txt"));
+        EXPECT_TRUE(names.Load(SampleTest::Inputs() + "/catalog/names.txt"));
         const int id = names.Find(name);
         for (const SampleData::CatalogEntry& entry : names.Entries()) {
             if (entry.id == id) {

@@ -23,8 +23,8 @@ class MenuWindowsSampleTest : public SampleTest::GeneratedSetTest {
 protected:
     void SetUp() override {
         GeneratedSetTest::SetUp();
-        ASSERT_TRUE(mPictures.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/art/pictures.txt"));
-        ASSERT_TRUE(mNames.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/catalog/names.txt"));
+        ASSERT_TRUE(mPictures.Load(SampleTest::Inputs() + "/art/pictures.txt"));
+        ASSERT_TRUE(mNames.Load(SampleTest::Inputs() + "/catalog/names.txt"));
     }
 
     std::unique_ptr<ImageLib::Image> Picture(const std::string& name) const {

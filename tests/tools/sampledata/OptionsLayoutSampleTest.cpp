@@ -25,7 +25,7 @@ class OptionsLayoutSampleTest : public SampleTest::GeneratedSetTest {
 protected:
     void SetUp() override {
         GeneratedSetTest::SetUp();
-        ASSERT_TRUE(mPictures.Load(std::string(FENWOLD_SAMPLE_DATA_DIR) + "/art/pictures.txt"));
+        ASSERT_TRUE(mPictures.Load(SampleTest::Inputs() + "/art/pictures.txt"));
     }
 
     Box Sized(const std::string& what, const TiXmlElement& element, const char* picture) const {

@@ -29,15 +29,15 @@
 
 namespace {
 
-constexpr int kGroups = 5;
-constexpr int kLevelsPerGroup = 8;
-constexpr int kLevelCount = kGroups * kLevelsPerGroup;
+constexpr int kCoherenceGroups = 5;
+constexpr int kCoherenceLevelsPerGroup = 8;
+constexpr int kLevelCount = kCoherenceGroups * kCoherenceLevelsPerGroup;
 
 std::string InSet(const std::string& relative) {
     return Lumo::Platform::ProgramFolder() + relative;
 }
 
-std::string GroupFile(int group) {
+std::string CoherenceGroupFile(int group) {
     return "garden_" + std::to_string(group + 1) + ".xml";
 }
 
@@ -71,9 +71,9 @@ class SampleCoherenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mCatalog.LoadLevels(InSet("properties/levels.xml")));
-        for (int group = 0; group < kGroups; ++group) {
-            for (int id = 0; id < mCatalog.GetLevelCount(GroupFile(group)); ++id) {
-                mLevels.push_back(mCatalog.GetLevel(id, GroupFile(group)));
+        for (int group = 0; group < kCoherenceGroups; ++group) {
+            for (int id = 0; id < mCatalog.GetLevelCount(CoherenceGroupFile(group)); ++id) {
+                mLevels.push_back(mCatalog.GetLevel(id, CoherenceGroupFile(group)));
             }
         }
         ASSERT_EQ(mLevels.size(), static_cast<size_t>(kLevelCount));
@@ -193,10 +193,10 @@ TEST_F(SampleCoherenceTest, EverySliceHasADriftingCloudAndABushWithItsAnimations
          layer != nullptr; layer = layer->NextSiblingElement("Layer")) {
         shift.push_back(static_cast<float>(std::atof(layer->Attribute("shift_mult"))));
     }
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group < kCoherenceGroups; ++group) {
         Lumo::HierarchyFile scene;
-        ASSERT_TRUE(scene.Load(InSet("data/levels/" + GroupFile(group)))) << GroupFile(group);
-        std::vector<int> clouds(kLevelsPerGroup), bushes(kLevelsPerGroup);
+        ASSERT_TRUE(scene.Load(InSet("data/levels/" + CoherenceGroupFile(group)))) << CoherenceGroupFile(group);
+        std::vector<int> clouds(kCoherenceLevelsPerGroup), bushes(kCoherenceLevelsPerGroup);
         for (const TiXmlElement* shape : scene.TopShapes()) {
             const std::string name = shape->Attribute("str_id");
             const size_t layer = static_cast<size_t>(std::atoi(shape->Attribute("layer_idx")));
@@ -209,15 +209,15 @@ TEST_F(SampleCoherenceTest, EverySliceHasADriftingCloudAndABushWithItsAnimations
                 std::ifstream(InSet("properties/bush" + name.substr(name.size() - 1) + ".xml"))
                     .good();
             // In view of a level when its layer's part of the screen holds it.
-            for (int id = 0; id < kLevelsPerGroup; ++id) {
+            for (int id = 0; id < kCoherenceLevelsPerGroup; ++id) {
                 const float left = 800.0f * shift[layer] * static_cast<float>(id);
                 const bool inView = x >= left && x < left + 800.0f;
                 clouds[id] += cloud && inView;
                 bushes[id] += bush && inView;
             }
         }
-        for (int id = 0; id < kLevelsPerGroup; ++id) {
-            const int globalId = group * kLevelsPerGroup + id;
+        for (int id = 0; id < kCoherenceLevelsPerGroup; ++id) {
+            const int globalId = group * kCoherenceLevelsPerGroup + id;
             EXPECT_GE(clouds[id], 1) << "level " << globalId << " has no drifting cloud";
             EXPECT_GE(bushes[id], 1) << "level " << globalId << " has no bush with its file";
         }
@@ -232,8 +232,8 @@ class FortyLevelsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(FortyLevelsTest, TheGardenerReachesTheFirstTaskOfEachLevelInTime) {
     int previousTarget = 0;
-    for (int id = 0; id < kLevelsPerGroup; ++id) {
-        const int globalId = GetParam() * kLevelsPerGroup + id;
+    for (int id = 0; id < kCoherenceLevelsPerGroup; ++id) {
+        const int globalId = GetParam() * kCoherenceLevelsPerGroup + id;
         const LevelTest::FirstTaskRun run = LevelTest::PlayFirstTask(globalId);
         ASSERT_TRUE(run.started) << "level " << globalId << " does not start";
         EXPECT_GE(run.target, previousTarget)
@@ -249,6 +249,6 @@ TEST_P(FortyLevelsTest, TheGardenerReachesTheFirstTaskOfEachLevelInTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, FortyLevelsTest, ::testing::Range(0, kGroups));
+INSTANTIATE_TEST_SUITE_P(Groups, FortyLevelsTest, ::testing::Range(0, kCoherenceGroups));
 
 }  // namespace

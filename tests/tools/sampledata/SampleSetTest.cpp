@@ -45,7 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kInputs = FENWOLD_SAMPLE_DATA_DIR;
+const std::string kInputs = SampleTest::Inputs();
 
 using SampleTest::RunGenerator;
 
@@ -289,7 +289,7 @@ TEST(SampleSetTest, ASecondRunWritesTheSameBytesAndSoTouchesNothing) {
 
 // --- The garden levels -------------------------------------------------------
 
-constexpr int kGroups = 5;
+constexpr int kGardenGroups = 5;
 constexpr int kLevelsPerGroup = 8;
 constexpr float kScreenWidth = 800;
 const char* const kTreeKinds[] = {"Apple-tree",  "Cherry-tree", "Pear-tree",
@@ -395,11 +395,10 @@ private:
     std::string mError;
 };
 
-// The generated set, made once for the garden tests of this program.
+// The sample set the build generated.
 class GardenSampleTest : public SampleTest::GeneratedSetTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(sStatus, 0) << sSummary;
         ASSERT_TRUE(
             mCatalog.LoadLevels(Path("properties/levels.xml"),
                                 [&](const std::string& file) { mGroupsRead.push_back(file); }));
@@ -413,7 +412,7 @@ protected:
     // Every level, in global id order.
     std::vector<Lumo::LevelDesc> AllLevels() const {
         std::vector<Lumo::LevelDesc> levels;
-        for (int group = 0; group < kGroups; ++group) {
+        for (int group = 0; group < kGardenGroups; ++group) {
             for (int id = 0; id < mCatalog.GetLevelCount(GroupFile(group)); ++id) {
                 levels.push_back(mCatalog.GetLevel(id, GroupFile(group)));
             }
@@ -443,7 +442,7 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
     }
 
     // Five groups of eight, numbered 0..7 within the group and 0..39 overall.
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group < kGardenGroups; ++group) {
         EXPECT_EQ(mGroupsRead[group], GroupFile(group));
         ASSERT_EQ(mCatalog.GetLevelCount(GroupFile(group)), kLevelsPerGroup);
         for (int id = 0; id < kLevelsPerGroup; ++id) {
@@ -681,7 +680,7 @@ TEST_F(GardenSampleTest, EachLevelsSliceShowsItsOwnSkyBackdropAndOneOrTwoTrees) 
     ASSERT_EQ(set.Error(), "");
     Lumo::TImgMgr catalogue(set.Resources());
     ASSERT_TRUE(catalogue.Load());
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group < kGardenGroups; ++group) {
         Lumo::HierarchyFile scene;
         ASSERT_TRUE(scene.Load(Path("data/levels/" + GroupFile(group)))) << group;
         std::vector<int> trees(kLevelsPerGroup), skies(kLevelsPerGroup), backdrops(kLevelsPerGroup);

@@ -16,6 +16,12 @@ namespace {
 
 class ControlTest : public GuiTest::GuiFixture {};
 
+// A control whose client area starts at (5, 20).
+class FramedControl : public Control {
+public:
+    FramedControl() { mClientOrigin = Lumo::Point(5, 20); }
+};
+
 // The id counter is process-wide, so the first control is checked in a fresh
 // copy of the program that runs only this test.
 TEST_F(ControlTest, FirstControlsAreNamedByTypeNameAndIdFromZero) {
@@ -69,11 +75,7 @@ TEST_F(ControlTest, PressInsideReleaseOutsideRaisesNoClick) {
 }
 
 TEST_F(ControlTest, ChildIsAdoptedIntoTheClientOrigin) {
-    class Framed : public Control {
-    public:
-        Framed() { mClientOrigin = Lumo::Point(5, 20); }
-    };
-    Framed parent;
+    FramedControl parent;
     auto* child = new Control();
     child->Resize(10, 10, 30, 30);
     parent.AddChild(child);
@@ -98,11 +100,7 @@ TEST_F(ControlTest, ChildIsAdoptedIntoTheClientOrigin) {
 }
 
 TEST_F(ControlTest, ChildResizeIsPlacedInTheParentsClient) {
-    class Framed : public Control {
-    public:
-        Framed() { mClientOrigin = Lumo::Point(5, 20); }
-    };
-    Framed parent;
+    FramedControl parent;
     auto* child = new Control();
     parent.AddChild(child);
     EventLog log;
@@ -141,7 +139,7 @@ TEST_F(ControlTest, ResizeRaisesOnlyOnChangeAndSetBoundsNever) {
     control.Resize(0, 0, 40, 20);
     control.Resize(0, 0, 40, 20);
     control.SetBounds(5, 5, 60, 30);
-    control.Move(7, 7);
+    control.SetBounds(7, 7, 60, 30);
     control.SetSize(70, 35);
     EXPECT_EQ(log.mLog, (std::vector<std::string>{"Resized 0,0,40,20"}));
     // The client rectangle followed every size change.
@@ -149,6 +147,26 @@ TEST_F(ControlTest, ResizeRaisesOnlyOnChangeAndSetBoundsNever) {
     EXPECT_FALSE(control.IsOpaqueAt(70, 34));
     control.SetSizeKeepPos(10, 10);
     EXPECT_EQ(log.mLog.back(), "Resized 7,7,10,10");
+}
+
+// A move is one operation whether the control is known as a widget or as a
+// control: Resized reports it and the parent places the child in its client
+// area.
+TEST_F(ControlTest, AMoveThroughAWidgetOrAControlIsReportedAndPlacedByTheParent) {
+    FramedControl parent;
+    auto* child = new Control();
+    child->Resize(0, 0, 30, 10);
+    parent.AddChild(child);
+    EventLog log;
+    log.Watch(*child);
+
+    Lumo::Widget* asWidget = child;
+    asWidget->Move(10, 10);
+    EXPECT_EQ(child->GetRect(), Lumo::Rect(15, 30, 30, 10));
+    child->Move(40, 0);
+    EXPECT_EQ(child->GetRect(), Lumo::Rect(45, 20, 30, 10));
+    child->Move(45, 20);  // already there: nothing to report
+    EXPECT_EQ(log.mLog, (std::vector<std::string>{"Resized 10,10,30,10", "Resized 40,0,30,10"}));
 }
 
 TEST_F(ControlTest, HitTestIsShiftedForAControlLeftOfItsParent) {

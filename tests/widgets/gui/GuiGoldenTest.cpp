@@ -34,11 +34,11 @@ using namespace Lumo::GUI;
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 240;
+constexpr int kGuiWidth = 400;
+constexpr int kGuiHeight = 240;
 
 template <typename Fill>
-std::unique_ptr<DDImage> MakePicture(int width, int height, Fill fill) {
+std::unique_ptr<DDImage> MakeGuiPicture(int width, int height, Fill fill) {
     auto image = std::make_unique<DDImage>(nullptr);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
@@ -57,7 +57,7 @@ uint32_t Rgb(int r, int g, int b) {
 
 // A rounded end piece: opaque inside a quarter circle of the given radius.
 std::unique_ptr<DDImage> MakeEnd(int radius, uint32_t rgb, bool left) {
-    return MakePicture(radius, 2 * radius, [=](int x, int y) -> uint32_t {
+    return MakeGuiPicture(radius, 2 * radius, [=](int x, int y) -> uint32_t {
         const int dx = left ? radius - x : x + 1;
         const int dy = y < radius ? radius - y : y - radius + 1;
         const bool corner = dx * dx + dy * dy > radius * radius && dy > 0;
@@ -69,16 +69,16 @@ std::unique_ptr<DDImage> MakeEnd(int radius, uint32_t rgb, bool left) {
 struct OwnPictures {
     std::unique_ptr<DDImage> upLeft = MakeEnd(12, Rgb(40, 110, 200), true);
     std::unique_ptr<DDImage> upMiddle =
-        MakePicture(4, 24, [](int, int y) { return Rgb(40, 110 + y * 3, 200); });
+        MakeGuiPicture(4, 24, [](int, int y) { return Rgb(40, 110 + y * 3, 200); });
     std::unique_ptr<DDImage> upRight = MakeEnd(12, Rgb(40, 110, 200), false);
     std::unique_ptr<DDImage> hover =
-        MakePicture(16, 24, [](int x, int y) { return Rgb(230, 160 + y * 2, 40 + x * 4); });
-    std::unique_ptr<DDImage> checker = MakePicture(8, 8, [](int x, int y) {
+        MakeGuiPicture(16, 24, [](int x, int y) { return Rgb(230, 160 + y * 2, 40 + x * 4); });
+    std::unique_ptr<DDImage> checker = MakeGuiPicture(8, 8, [](int x, int y) {
         return ((x / 4 + y / 4) % 2) != 0 ? Rgb(200, 40, 60) : Rgb(150, 20, 40);
     });
     std::unique_ptr<DDImage> disabled =
-        MakePicture(8, 8, [](int, int) { return Rgb(150, 150, 150); });
-    std::unique_ptr<DDImage> panel = MakePicture(12, 12, [](int x, int y) {
+        MakeGuiPicture(8, 8, [](int, int) { return Rgb(150, 150, 150); });
+    std::unique_ptr<DDImage> panel = MakeGuiPicture(12, 12, [](int x, int y) {
         return (x + y) % 12 == 0 ? Rgb(200, 210, 170) : Rgb(230, 235, 205);
     });
 };
@@ -144,11 +144,11 @@ std::string GoldenPath(const char* name) {
 std::vector<uint32_t> DrawScene(Image* staticPicture, AbstractControlImage* background,
                                 const Color& pressedText) {
     DDImage canvas(nullptr);
-    const std::vector<uint32_t> backdrop(static_cast<size_t>(kWidth) * kHeight, Rgb(40, 60, 70));
-    canvas.SetBits(backdrop.data(), kWidth, kHeight, true);
+    const std::vector<uint32_t> backdrop(static_cast<size_t>(kGuiWidth) * kGuiHeight, Rgb(40, 60, 70));
+    canvas.SetBits(backdrop.data(), kGuiWidth, kGuiHeight, true);
 
     WidgetManager manager(nullptr);
-    manager.SetInputMapping(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    manager.SetInputMapping(0, 0, kGuiWidth, kGuiHeight, 0, 0, kGuiWidth, kGuiHeight);
     manager.mImage = &canvas;
     auto* window = new PanelWindow();
     window->mBackground.mImage = background;
@@ -187,14 +187,14 @@ std::vector<uint32_t> DrawScene(Image* staticPicture, AbstractControlImage* back
     delete window;
 
     const uint32_t* pixels = canvas.AccessPixels();
-    return std::vector<uint32_t>(pixels, pixels + kWidth * kHeight);
+    return std::vector<uint32_t>(pixels, pixels + kGuiWidth * kGuiHeight);
 }
 
 void CompareWithGolden(const std::vector<uint32_t>& pixels, const char* name) {
     const std::string path = GoldenPath(name);
     if (std::getenv("FENWOLD_UPDATE_GOLDEN") != nullptr) {
         ImageLib::Image out;
-        ASSERT_TRUE(out.Allocate(kWidth, kHeight));
+        ASSERT_TRUE(out.Allocate(kGuiWidth, kGuiHeight));
         for (size_t i = 0; i < pixels.size(); ++i) {
             out.GetPixels()[i] = pixels[i] | 0xFF000000u;
         }
@@ -202,8 +202,8 @@ void CompareWithGolden(const std::vector<uint32_t>& pixels, const char* name) {
     }
     std::unique_ptr<ImageLib::Image> golden = ImageLib::LoadPicture(path, false);
     ASSERT_NE(golden, nullptr) << path;
-    ASSERT_EQ(golden->GetWidth(), kWidth);
-    ASSERT_EQ(golden->GetHeight(), kHeight);
+    ASSERT_EQ(golden->GetWidth(), kGuiWidth);
+    ASSERT_EQ(golden->GetHeight(), kGuiHeight);
     int offPixels = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
         int diff = 0;
@@ -214,11 +214,11 @@ void CompareWithGolden(const std::vector<uint32_t>& pixels, const char* name) {
         }
         offPixels += diff > 2 ? 1 : 0;
     }
-    EXPECT_LE(offPixels, kWidth * kHeight / 200) << name;
+    EXPECT_LE(offPixels, kGuiWidth * kGuiHeight / 200) << name;
 }
 
 std::unique_ptr<DDImage> MakeStaticPicture() {
-    return MakePicture(90, 60, [](int x, int y) -> uint32_t {
+    return MakeGuiPicture(90, 60, [](int x, int y) -> uint32_t {
         const bool frame = x < 30 || x >= 60 || y < 20 || y >= 40;
         return frame ? Rgb(60 + x * 2, 140, 90 + y * 2) : Rgb(250, 220, 90);
     });

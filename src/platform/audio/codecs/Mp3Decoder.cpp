@@ -62,12 +62,15 @@ public:
     int Channels() const override { return mChannels; }
     int SampleRate() const override { return mRate; }
 
+    // A format change in mid-stream is not followed: it ends the stream until
+    // it is rewound, since the samples after it would be read in the first
+    // part's format.
     int Read(int16_t* interleaved, int frames) override {
         const size_t blockBytes = static_cast<size_t>(mChannels) * 2;
         const size_t wanted = static_cast<size_t>(frames) * blockBytes;
         size_t bytes = 0;
         auto* out = reinterpret_cast<unsigned char*>(interleaved);
-        while (bytes < wanted) {
+        while (bytes < wanted && !mEnded) {
             size_t done = 0;
             const int result = mpg123_read(mHandle, out + bytes, wanted - bytes, &done);
             bytes += done;
@@ -76,10 +79,7 @@ public:
                 int channels = 0;
                 int encoding = 0;
                 mpg123_getformat(mHandle, &rate, &channels, &encoding);
-                // A format change in mid-stream is not followed; it ends the stream.
-                if (rate != mRate || channels != mChannels) {
-                    break;
-                }
+                mEnded = rate != mRate || channels != mChannels;
                 continue;
             }
             if (result != MPG123_OK || done == 0) {
@@ -116,6 +116,7 @@ private:
 
     bool Restart() {
         mpg123_close(mHandle);
+        mEnded = false;
         return mpg123_open_feed(mHandle) == MPG123_OK &&
                mpg123_feed(mHandle, mFile.data(), mFile.size()) == MPG123_OK;
     }
@@ -124,6 +125,7 @@ private:
     mpg123_handle* mHandle = nullptr;
     int mChannels = 0;
     int mRate = 0;
+    bool mEnded = false;
 };
 
 }  // namespace

@@ -7,6 +7,10 @@ namespace Lumo::Platform {
 
 namespace {
 
+// The most frames reserved from a file's announced length before any are
+// decoded (about 95 s at 44.1 kHz): a longer sound grows as it decodes.
+constexpr int64_t kMostReservedFrames = int64_t{1} << 22;
+
 // Plays already decoded PCM as a stream; 8-bit samples are widened to 16.
 class PcmDecoder : public StreamDecoder {
 public:
@@ -62,9 +66,14 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
     PcmBuffer decoded;
     decoded.format = PcmFormat{decoder->Channels(), decoder->SampleRate(), 16};
     const int64_t announced = decoder->TotalFrames();
+    const int64_t most = decoder->MostFrames();
+    if (most >= 0 && announced > most) {
+        return false;  // it would end short of its announced length
+    }
     const size_t block = static_cast<size_t>(decoded.format.BlockAlign());
     if (announced > 0) {
-        decoded.bytes.reserve(static_cast<size_t>(announced) * block);
+        decoded.bytes.reserve(static_cast<size_t>(std::min(announced, kMostReservedFrames)) *
+                              block);
     }
     constexpr int kChunkFrames = 4096;
     std::vector<int16_t> chunk(static_cast<size_t>(kChunkFrames) * decoder->Channels());

@@ -28,8 +28,12 @@ public:
     virtual bool SeekOrder(int /*order*/) { return false; }
     // Tracker modules only: the output level, 0.5 being the default.
     virtual void SetAmplify(double /*amplify*/) {}
-    // Total length in frames when the file says, else -1.
+    // Total length in frames when the file says, else -1. A damaged file may
+    // announce any length.
     virtual int64_t TotalFrames() const { return -1; }
+    // The most frames the file's bytes can decode to, when the format bounds
+    // it, else -1.
+    virtual int64_t MostFrames() const { return -1; }
 };
 
 enum class MusicFileKind { OggVorbis, Mp3, Wave, TrackerModule };
@@ -45,7 +49,10 @@ std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> s
 
 // Decodes a whole file into one buffer of 16-bit samples. False, with out
 // left empty, when the file cannot be opened, decodes to nothing, or ends
-// before the length its headers announce.
+// before the length its headers announce; a file announcing more frames than
+// its bytes can decode to is refused before anything is decoded. Memory
+// beyond a bounded first reserve is taken as the samples come, never from
+// the announced length alone.
 bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out);
 
 // Whether the MP3 and tracker-module libraries started; answered once.

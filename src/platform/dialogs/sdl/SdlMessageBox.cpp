@@ -19,6 +19,16 @@ int AnswerWithoutShowing(const ButtonBoxRequest& request) {
     return request.defaultId;
 }
 
+// Ids not among the buttons (none are made) count as enabled.
+bool IsEnabledButton(const ButtonBoxRequest& request, int id) {
+    for (const DialogButton& button : request.buttons) {
+        if (button.id == id) {
+            return button.enabled;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DialogsAreHeadless() {
@@ -137,12 +147,19 @@ int ShowButtonBox(const ButtonBoxRequest& request) {
     data.message = request.text.c_str();
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        // No desktop to show it on: answer as a headless run would.
-        return AnswerWithoutShowing(request);
+    for (;;) {
+        int pressed = -1;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+            // No desktop to show it on: answer as a headless run would.
+            return AnswerWithoutShowing(request);
+        }
+        if (pressed < 0) {
+            return request.escapeId;
+        }
+        if (IsEnabledButton(request, pressed)) {
+            return pressed;
+        }
     }
-    return pressed < 0 ? request.escapeId : pressed;
 }
 
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,

@@ -268,8 +268,15 @@ void SdlWindow::DrawPicture() {
                                ? FitPresentation(outputWidth, outputHeight, mSettings.clientWidth,
                                                  mSettings.clientHeight, mSettings.stretch)
                                : IntRect{0, 0, outputWidth, outputHeight};
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
+    // Only the borders around a fitted picture need the black; a picture that
+    // covers the whole output is copied over it as it is.
+    const bool coversOutput = target.x <= 0 && target.y <= 0 &&
+                              target.x + target.width >= outputWidth &&
+                              target.y + target.height >= outputHeight;
+    if (!coversOutput) {
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer);
+    }
     const SDL_Rect destination{target.x, target.y, target.width, target.height};
     SDL_RenderCopy(mRenderer, mPicture, nullptr, &destination);
 }

@@ -1,0 +1,73 @@
+// The music back ends' bindings: one per back end, shared by reference
+// count, and a missing back end ends the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assets/MusicLibrary.h"
+
+namespace Lumo {
+namespace {
+
+int gBindingsMade = 0;
+
+bool CountedBackend(std::string*) {
+    ++gBindingsMade;
+    return true;
+}
+
+bool MissingBackend(std::string* error) {
+    *error = "no decoders";
+    return false;
+}
+
+struct Binding {
+    const char* name;
+    void (*load)();
+    void (*free)();
+    const char* missingBox;  // caption and text, as a headless box prints them
+};
+
+const Binding kBindings[] = {
+    {"stream player", &LoadBassDLL, &FreeBassDLL, "Error: Can't find bass\\.dll\\."},
+    {"sample player", &LoadFModDLL, &FreeFModDLL, "Error: Can't find fmod\\.dll\\."},
+};
+
+TEST(MusicLibraryTest, ReferencesShareOneBindingMadeAgainAfterTheLastIsGivenBack) {
+    for (const Binding& binding : kBindings) {
+        SCOPED_TRACE(binding.name);
+        const MusicBackendCheck previous = SetMusicBackendCheck(&CountedBackend);
+        gBindingsMade = 0;
+        binding.load();
+        binding.load();
+        binding.free();
+        binding.load();
+        EXPECT_EQ(gBindingsMade, 1);
+        binding.free();
+        binding.free();
+        binding.free();  // no binding left: nothing to give back, nothing counted
+        binding.load();
+        binding.load();
+        binding.free();
+        binding.load();
+        EXPECT_EQ(gBindingsMade, 2);
+        binding.free();
+        binding.free();
+        SetMusicBackendCheck(previous);
+    }
+}
+
+TEST(MusicLibraryTest, AMissingBackEndEndsTheProgramAfterItsBox) {
+    for (const Binding& binding : kBindings) {
+        SCOPED_TRACE(binding.name);
+        EXPECT_EXIT(
+            {
+                SetMusicBackendCheck(&MissingBackend);
+                binding.load();
+            },
+            ::testing::ExitedWithCode(1), binding.missingBox);
+    }
+}
+
+}  // namespace
+}  // namespace Lumo
