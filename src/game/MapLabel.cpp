@@ -39,6 +39,13 @@ void MapLabel::Update(bool hovered, int centreX, int centreY, int textWidth, int
     }
 }
 
+MapLabel::Rect MapLabel::PlacedWithin(int screenWidth, int screenHeight) const {
+    Rect placed = mRect;
+    placed.x = std::max(0, std::min(placed.x, screenWidth - placed.width));
+    placed.y = std::max(0, std::min(placed.y, screenHeight - placed.height));
+    return placed;
+}
+
 std::string MapLabel::Text(const TextMgr* texts, int levelIndex, int money) {
     const auto text = [texts](const char* key) {
         const char* found = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;

@@ -36,6 +36,10 @@ public:
 
     bool IsShown() const { return mShown; }
     const Rect& GetRect() const { return mRect; }
+    // The rectangle moved as little as needed to lie wholly inside a screen
+    // of the given size (the left and top edges win when it is larger), so a
+    // land at the edge keeps its whole label in view.
+    Rect PlacedWithin(int screenWidth, int screenHeight) const;
     int GetTargetWidth() const { return mTargetWidth; }
     // Still growing upward: the border is drawn stretched, without text.
     bool IsRising(int centreY) const { return mRect.y != centreY - kTargetHeight; }

@@ -174,6 +174,7 @@ private:
     void DrawGardenEntries(Graphics& g);
     void DrawArrows(Graphics& g);
     void DrawLabel(Graphics& g);
+    void DrawShopLockedNote(Graphics& g);
     void DrawGlow(Graphics& g, Image* image, int x, int y);
     void RebuildDrawList();
     void UpdateLabel();

@@ -14,6 +14,7 @@
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "widgets/WidgetManager.h"
 #include "world/CatalogImage.h"
 #include "world/KeyframeAnimation.h"
 #include "world/ParticleSystem.h"
@@ -22,6 +23,13 @@ namespace Lumo {
 
 namespace {
 
+// The note over the grey shop button: its text key, its height, the text's
+// margin left and right and from the top, the gap above the button.
+constexpr const char* kShopLockedText = "IDS_SHOP_OPENS_LATER";
+constexpr int kShopNoteHeight = 40;
+constexpr int kShopNoteMargin = 15;
+constexpr int kShopNoteTop = 10;
+constexpr int kShopNoteGap = 4;
 
 void DrawMapImage(Graphics& g, Image* image, int x, int y) {
     if (image != nullptr) {
@@ -62,7 +70,7 @@ void MapScreen::Draw(Graphics& g) {
     DrawFixedItem(g, -2, nullptr);
     for (const auto& cloud : mClouds) {
         DrawMapImage(g, ResCatalog::cloud_7, static_cast<int>(cloud.first),
-               static_cast<int>(cloud.second));
+                     static_cast<int>(cloud.second));
     }
     DrawBottomBar(g);
     DrawChapterHearts(g);
@@ -75,6 +83,7 @@ void MapScreen::Draw(Graphics& g) {
     }
     DrawArrows(g);
     DrawLabel(g);
+    DrawShopLockedNote(g);
     if (HasChild(mDynamicComix.get())) {
         g.SetColor(Color(0, 0, 0, 64));
         g.FillRect(0, 0, mWidth, mHeight);
@@ -149,7 +158,8 @@ void MapScreen::DrawBottomBar(Graphics& g) {
     Image* border = ResCatalog::hero_border;
     const int hudTop = mHeight - HeightOf(hud);
     DrawMapImage(g, hud, 0, hudTop);
-    DrawMapImage(g, heroBackground, mWidth - WidthOf(heroBackground), mHeight - HeightOf(heroBackground));
+    DrawMapImage(g, heroBackground, mWidth - WidthOf(heroBackground),
+                 mHeight - HeightOf(heroBackground));
     mHero.Draw(g);
     if (border != nullptr) {
         g.DrawImageMirror(border, mWidth - WidthOf(border), hudTop, true);
@@ -261,12 +271,10 @@ std::wstring MapScreen::LabelText(const MapLayout::Land& land) const {
 
 void MapScreen::UpdateLabel() {
     const bool hovered = mHoveredLand >= 0 && mHoveredLand < static_cast<int>(mLands.size());
-    // Without the focus the label neither appears nor hides; one already up
-    // goes on growing.
-    if (!HasFocus() && !(hovered && mLabel.IsShown())) {
-        return;
-    }
-    if (!hovered) {
+    // A shop, comic or window that takes the focus covers the map: the label
+    // goes with the map's hover and comes back only once the map has the
+    // focus again.
+    if (!hovered || !HasFocus()) {
         mLabel.Hide();
         return;
     }
@@ -287,7 +295,7 @@ void MapScreen::DrawLabel(Graphics& g) {
         return;
     }
     const MapLayout::Land& land = mLands[mHoveredLand];
-    const MapLabel::Rect& r = mLabel.GetRect();
+    const MapLabel::Rect r = mLabel.PlacedWithin(mWidth, mHeight);
     const Rect rect(r.x, r.y, r.width, r.height);
     if (mLabel.IsRising(land.y + HeightOf(mLandPictures[mHoveredLand].image) / 2)) {
         g.DrawImageStretched(border, rect.mX, rect.mY, rect.mWidth, rect.mHeight);
@@ -301,6 +309,32 @@ void MapScreen::DrawLabel(Graphics& g) {
         g.DrawTextWrapped(LabelText(land), Rect(r.x + 15, r.y + 8, r.width - 30, r.height - 20), -1,
                           0);
     }
+}
+
+void MapScreen::DrawShopLockedNote(Graphics& g) {
+    // The shop button stays grey until the first garden is won; with the
+    // pointer on it a note above it says so. A disabled button takes no
+    // pointer, so the manager's last pointer position tells where it is.
+    MapButton* shop = GetButton(kShopButton);
+    Image* border = ResCatalog::IMAGE_GUI_GBORDER;
+    Font* font = ResCatalog::FONT_HOBOSTD14;
+    if (shop == nullptr || !shop->mDisabled || !shop->mVisible || !HasFocus() ||
+        border == nullptr || font == nullptr ||
+        !shop->Contains(mWidgetManager->mLastMouseX - mX, mWidgetManager->mLastMouseY - mY)) {
+        return;
+    }
+    const std::wstring text = mApp->GetText(kShopLockedText);
+    const int width = std::min(font->MeasureText(text) + 2 * kShopNoteMargin, mWidth);
+    const int x = std::max(0, std::min(shop->mX + shop->mWidth / 2 - width / 2, mWidth - width));
+    const Rect box(x, std::max(0, shop->mY - kShopNoteHeight - kShopNoteGap), width,
+                   kShopNoteHeight);
+    g.DrawImageBox3x3(border, box);
+    g.SetFont(font);
+    g.SetColor(kInkColor);
+    g.DrawTextWrapped(text,
+                      Rect(box.mX + kShopNoteMargin, box.mY + kShopNoteTop,
+                           box.mWidth - 2 * kShopNoteMargin, box.mHeight - kShopNoteTop),
+                      -1, 0);
 }
 
 void MapScreen::RebuildDrawList() {

@@ -83,7 +83,7 @@ std::wstring SelectPlayerNameWindow::GetEnteredName() const {
 void SelectPlayerNameWindow::ShowReason(const char* textKey) {
     mReasonKey = textKey;
     mReason->SetText(textKey != nullptr ? mShell.GetText(textKey) : std::wstring());
-    mReason->Move((kWidth - mReason->mWidth) / 2, kReasonY);
+    mReason->Move((kNameWindowWidth - mReason->mWidth) / 2, kReasonY);
 }
 
 void SelectPlayerNameWindow::OnAttached(WidgetManager* manager) {

@@ -276,6 +276,8 @@ const char* const kKeys[TextMgr::kKeyCount] = {
     "IDS_CHOOSE_PLAYER",
     "IDS_ITEM_STANDS_ALREADY",
     "IDS_ITEM_HAS_NO_PLACE",
+    // 246: why the map's shop button is grey.
+    "IDS_SHOP_OPENS_LATER",
 };
 
 // The sections of the text file in reading order: a later section replaces the

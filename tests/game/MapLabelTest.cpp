@@ -71,6 +71,45 @@ TEST(MapLabelTest, GrowsUpwardThenWidensToTheText) {
     EXPECT_EQ(label.GetRect().y, kCentreY - MapLabel::kTargetHeight);
 }
 
+// A label grown over a land at the screen's edge is drawn inside it.
+TEST(MapLabelTest, IsPlacedInsideTheScreen) {
+    constexpr int kAsGrown = -1;
+    const struct {
+        const char* name;
+        int centreX;
+        int centreY;
+        int screenWidth;
+        int expectedX;
+        int expectedY;
+    } cases[] = {
+        {"well inside: where it grew", 300, 400, 800, kAsGrown, 400 - 82},
+        {"at the left edge", 20, 400, 800, 0, 400 - 82},
+        {"at the top", 300, 40, 800, kAsGrown, 0},
+        {"in the top right corner", 790, 30, 800, 800 - 130, 0},
+        {"wider than the screen", 50, 400, 100, 0, 400 - 82},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LumoTest::FakeClock clock;
+        MapLabel label(clock);
+        const auto grow = [&] { label.Update(true, c.centreX, c.centreY, kTextWidth, 200); };
+        grow();
+        clock.Advance(501);
+        for (int i = 0; i < 100 && !label.HasFullWidth(); ++i) {
+            grow();
+        }
+        ASSERT_TRUE(label.HasFullWidth());
+        const MapLabel::Rect placed = label.PlacedWithin(c.screenWidth, 600);
+        EXPECT_EQ(placed.x, c.expectedX == kAsGrown ? label.GetRect().x : c.expectedX);
+        EXPECT_EQ(placed.y, c.expectedY);
+        EXPECT_EQ(placed.width, kTextWidth + 10);
+        EXPECT_EQ(placed.height, MapLabel::kTargetHeight);
+        // Where it grows from is unchanged: the drawing still knows it has
+        // risen.
+        EXPECT_FALSE(label.IsRising(c.centreY));
+    }
+}
+
 TEST(MapLabelTest, TextJoinsTextsAndNumbersWithoutFormatting) {
     LumoTest::TempDir dir;
     const std::string path = (dir / "text.xml").string();

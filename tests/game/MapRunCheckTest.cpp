@@ -199,7 +199,7 @@ TEST(MapRunCheckTest, TheStartComicShowsOnceAcrossTwoStarts) {
     bool comicShown[2] = {false, false};
     for (bool& shown : comicShown) {
         profile.Reset();
-        auto app = std::make_unique<CheckedGame>();
+        auto app = std::make_unique<MapCheckedGame>();
         app->StartUp();
         MapScreen* map = app->GetMapScreen();
         ASSERT_TRUE(app->RunUntil([&] { return app->Shows(app->GetMainMenuScreen()); }));

@@ -440,6 +440,71 @@ TEST_F(MapScreenTest, TheLabelRisesOnTheLandAndComesBackHalfASecondAfterTheLastO
     EXPECT_TRUE(Map().IsLabelShown());
 }
 
+// A shop over the map takes the label away; it comes back once the map has
+// the focus again and the pointer is still on the land.
+TEST_F(MapScreenTest, TheLabelHidesWhileTheShopHasTheFocus) {
+    WinFirst(3);
+    Map().SetChosenLevel(2);
+    Attach();
+    const auto waitForLabel = [this] {
+        for (int i = 0; i < 100 && !Map().IsLabelShown(); ++i) {
+            Update(1);
+        }
+        return Map().IsLabelShown();
+    };
+    PointAt(LandX(2) + 5, LandY(2) + 5);
+    ASSERT_TRUE(waitForLabel());
+    Map().ButtonReleased(MapScreen::kShopButton);
+    mApp.mWidgetManager->SetFocus(Map().GetShop());
+    Update(1);
+    EXPECT_FALSE(Map().IsLabelShown());
+    Update(100);
+    EXPECT_FALSE(Map().IsLabelShown());
+    Map().OnShopClosed();
+    EXPECT_TRUE(Focused(&Map()));
+    EXPECT_TRUE(waitForLabel());
+}
+
+// A new player's shop button is grey; with the pointer on it a note above
+// it says why, and once a garden is won there is no note.
+TEST_F(MapScreenTest, TheGreyShopButtonSaysWhyUnderThePointer) {
+    std::vector<WidgetTest::TestFont::Rendered> rendered;
+    WidgetTest::TestFont font(&rendered);
+    Cat::FONT_HOBOSTD14 = &font;
+    for (const int won : {0, 1}) {
+        SCOPED_TRACE(won);
+        Detach();
+        WinFirst(won);
+        Map().SetChosenLevel(0);
+        Attach();
+        ASSERT_TRUE(Focused(&Map()));
+        const Lumo::MapButton& shop = *Map().GetButton(MapScreen::kShopButton);
+        ASSERT_EQ(shop.mDisabled, won == 0);
+        const auto notes = [this] {
+            Draw();
+            return mLog.Of("IMAGE_GUI_GBORDER").size();
+        };
+        mApp.mWidgetManager->UpdateMousePosition(shop.mX - 5, shop.mY + 5);
+        EXPECT_EQ(notes(), 0u);
+        mApp.mWidgetManager->UpdateMousePosition(shop.mX + 5, shop.mY + 5);
+        if (won > 0) {
+            EXPECT_EQ(notes(), 0u);
+            continue;
+        }
+        ASSERT_GT(notes(), 0u);
+        // Wholly above the button.
+        for (const std::string& line : mLog.Of("IMAGE_GUI_GBORDER")) {
+            std::istringstream words(line);
+            std::string name;
+            int x = 0;
+            int y = 0;
+            words >> name >> x >> y;
+            EXPECT_LT(y, shop.mY) << line;
+        }
+    }
+    Cat::FONT_HOBOSTD14 = nullptr;
+}
+
 TEST_F(MapScreenTest, WonLandsShowTheirTreesSlotsTheirItemsAndTheHeartsTheChapters) {
     WinFirst(14);
     Profile().mLevelRecords[3].trees = {{0, 1}, {3, 0}};

@@ -222,13 +222,13 @@ TEST_F(ShopScreenTest, BuyingTheSameUpgradeAgainHintsOnceThenBuys) {
 // The odd item has no upgrade level: bought where the very same item stands
 // it would change nothing but the money.
 TEST_F(ShopScreenTest, AFreeSlotItemThatCouldOnlyReplaceItselfIsNotForSale) {
-    Unlock(kMap, {"bench_1", "odd_item"});
+    Unlock(kMapShopKind, {"bench_1", "odd_item"});
     Profile().mMoney = 1000;
-    const Lumo::ShopItem* oddInShop = Shop(kMap).FindItem("odd_item");
+    const Lumo::ShopItem* oddInShop = Shop(kMapShopKind).FindItem("odd_item");
     ASSERT_NE(oddInShop, nullptr);
     const Lumo::ShopItem odd = *oddInShop;
-    const Lumo::ShopItem bench = *Shop(kMap).FindItem("bench_1");
-    const int oddPage = Shop(kMap).FindPageOfType(odd);
+    const Lumo::ShopItem bench = *Shop(kMapShopKind).FindItem("bench_1");
+    const int oddPage = Shop(kMapShopKind).FindPageOfType(odd);
     ASSERT_EQ(odd.level, -1);
     const struct {
         const char* name;
@@ -249,7 +249,7 @@ TEST_F(ShopScreenTest, AFreeSlotItemThatCouldOnlyReplaceItselfIsNotForSale) {
         SCOPED_TRACE(c.name);
         Profile().mGarden = c.garden;
         Profile().mMustBuySlot = c.mustBuySlot;
-        ShopScreen& shop = Open(kMap, 8, 6, c.chosen != nullptr ? c.chosen->purp : -1);
+        ShopScreen& shop = Open(kMapShopKind, 8, 6, c.chosen != nullptr ? c.chosen->purp : -1);
         shop.SetChosenSlotItem(c.chosen);
         ClickBookmark(oddPage);
         ASSERT_EQ(shop.GetSelectedShopItem()->name, "odd_item");
