@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 FENWOLD_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libvorbisidec-dev libvorbis-dev libmpg123-dev libopenmpt-dev
   libtinyxml-dev libboost-dev

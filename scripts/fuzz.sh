@@ -41,11 +41,9 @@ fuzz_one() {
   local corpus=()
   [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
   # An input a few kilobytes long has no business costing more than this; the
-  # readers' own limits keep well below it, so a blow-up fails the run. Leaks
-  # inside system libraries listed in fuzz/lsan_suppressions.txt do not count.
-  # The run count bounds the work; the time bound catches a hang.
-  LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt" \
-    timeout --kill-after=10 900 build-fuzz/bin/fuzz_"$name" -runs="$runs" -max_len=65536 \
+  # readers' own limits keep well below it, so a blow-up fails the run. The run
+  # count bounds the work; the time bound catches a hang.
+  timeout --kill-after=10 900 build-fuzz/bin/fuzz_"$name" -runs="$runs" -max_len=65536 \
     -timeout=10 -rss_limit_mb=512 -artifact_prefix="$work/$name/" "$work/$name" "${corpus[@]}" \
     >"$work/$name.log" 2>&1
 }

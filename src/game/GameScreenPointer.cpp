@@ -97,11 +97,22 @@ void GameScreen::MouseMove(int x, int y) {
 }
 
 void GameScreen::MouseDown(int x, int y, int clickCode) {
-    (void)x;
-    (void)y;
     // Right, middle and right double clicks do nothing here.
     if (static_cast<unsigned>(clickCode) > 2u) {
         return;
+    }
+    // The click acts on what lies under its own point. A click that comes
+    // in the same update as the move that brought the pointer there (a
+    // quick hand, a tap on a touch screen) would otherwise act on what lay
+    // under the pointer at the last frame, and a ripe fruit clicked at once
+    // would pay nothing.
+    MouseMove(x, y);
+    if (!mPaused) {
+        UpdatePointerTarget();
+        UpdateDeviceHover();
+        if (mPests != nullptr) {
+            mPests->UpdateHover();
+        }
     }
     if (mPointer != nullptr) {
         ClickPointerTarget(clickCode);

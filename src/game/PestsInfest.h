@@ -66,8 +66,12 @@ public:
     void KillAll() override { KillSelected(true); }
     void KillAllButRavens() override { KillSelected(false); }
 
-    // The pest under the pointer as of the last update; none when none is.
+    // The pest under the pointer as of the last update or click; none when
+    // none is.
     tpest* GetHovered() const;
+    // The pest under the pointer now: the live pest whose picture holds
+    // the pointer, lit.
+    void UpdateHover() override;
     // One click on the hovered pest; the listener hears of a kill when the
     // click ended its active state.
     void HitHovered() override;
@@ -94,7 +98,6 @@ private:
     void FireEvents(const std::vector<PestEvent>& events, float from, float to);
     // A raven wakes every anti-bird device above level 0 that is off.
     void RaiseRavenAlarm(tpest* pest);
-    void UpdateHover();
     void KillSelected(bool ravensToo);
 
     static float sSecondAccumulator;

@@ -99,6 +99,8 @@ public:
     virtual void Reset() = 0;
     virtual void SetFrozen(bool frozen) = 0;
     virtual void Update(float dt) = 0;
+    // Looks again for the pest under the pointer.
+    virtual void UpdateHover() = 0;
     // Hits the pest under the pointer, if any.
     virtual void HitHovered() = 0;
     virtual void NotifyFruitTaken(tshape* fruit) = 0;

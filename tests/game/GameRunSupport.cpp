@@ -200,6 +200,14 @@ bool ObservedGame::Step() {
     return running && !mShutdown;
 }
 
+bool ObservedGame::DrawFrame() {
+    if (mDrawOneIn > 1 && ++mDrawsLeftOut < mDrawOneIn) {
+        return false;
+    }
+    mDrawsLeftOut = 0;
+    return GameApp::DrawFrame();
+}
+
 bool ObservedGame::StepUpdates(int updates) {
     const int until = mUpdateCount + updates;
     return StepUntil([&] { return mUpdateCount >= until; });
@@ -625,15 +633,15 @@ int RankOf(Lumo::tshape& shape) {
 }
 
 // The shape a pointer at the point of the level picks, as the play screen
-// does: of the clickable shapes whose picture holds the point, the one whose
-// place is nearest.
-Lumo::tshape* PickedAt(const Lumo::LumoVector2& point,
-                       const std::vector<Lumo::tshape*>& clickable) {
+// does: of the clickable shapes whose picture holds the point (leaf buds
+// only while an item is held), the one whose place is nearest.
+Lumo::tshape* PickedAt(const Lumo::LumoVector2& point, const std::vector<Lumo::tshape*>& clickable,
+                       bool holding) {
     Lumo::tshape* picked = nullptr;
     float best = 0.0f;
     for (Lumo::tshape* candidate : clickable) {
         Lumo::timg* image = candidate->get_drawable().get_current();
-        if (candidate->get_kind() == Lumo::tshape::kLeafBud || image == nullptr ||
+        if ((candidate->get_kind() == Lumo::tshape::kLeafBud && !holding) || image == nullptr ||
             !image->hit_test(point)) {
             continue;
         }
@@ -648,11 +656,9 @@ Lumo::tshape* PickedAt(const Lumo::LumoVector2& point,
     return picked;
 }
 
-// A point of the shape's picture, from its middle outwards, where the
-// pointer picks the shape.
-bool AimAt(Lumo::tshape& shape, const std::vector<Lumo::tshape*>& clickable,
-           Lumo::LumoVector2& point) {
-    Lumo::timg* image = shape.get_drawable().get_current();
+// A point of the picture, from its middle outwards, that the test takes.
+template <typename Takes>
+bool PointOfPicture(Lumo::timg* image, Takes takes, Lumo::LumoVector2& point) {
     if (image == nullptr) {
         return false;
     }
@@ -663,11 +669,21 @@ bool AimAt(Lumo::tshape& shape, const std::vector<Lumo::tshape*>& clickable,
         const int gy = (i / kGrid + kGrid / 2) % kGrid;
         point = Lumo::LumoVector2(bounds.x + bounds.width * (gx + 0.5f) / kGrid,
                                   bounds.y + bounds.height * (gy + 0.5f) / kGrid);
-        if (PickedAt(point, clickable) == &shape) {
+        if (takes(point)) {
             return true;
         }
     }
     return false;
+}
+
+// A point of the shape's picture, from its middle outwards, where the
+// pointer picks the shape.
+bool AimAt(Lumo::tshape& shape, const std::vector<Lumo::tshape*>& clickable,
+           Lumo::LumoVector2& point, bool holding = false) {
+    return PointOfPicture(
+        shape.get_drawable().get_current(),
+        [&](const Lumo::LumoVector2& at) { return PickedAt(at, clickable, holding) == &shape; },
+        point);
 }
 
 Lumo::LumoVector2 OnScreen(Lumo::GameScreen& screen, const Lumo::LumoVector2& at, int layer) {
@@ -676,6 +692,35 @@ Lumo::LumoVector2 OnScreen(Lumo::GameScreen& screen, const Lumo::LumoVector2& at
 }
 
 }  // namespace
+
+bool AimAtShape(Lumo::GameScreen& screen, Lumo::tshape& shape, bool holding, Lumo::Point& at) {
+    Lumo::TLevelMgr* levels = screen.GetLevelMgr();
+    Lumo::tworld& world = levels->GetWorld();
+    std::vector<Lumo::tshape*> clickable;
+    for (int i = 0; i < world.get_tree_item_count(); ++i) {
+        Lumo::tshape::collect_clickable(world.get_tree_item(i)->get_tree().get_trunk(), clickable);
+    }
+    Lumo::LumoVector2 point;
+    if (!AimAt(shape, clickable, point, holding)) {
+        return false;
+    }
+    const Lumo::LumoVector2 onScreen = OnScreen(screen, point, levels->GetDefaultLayerIdx());
+    at = Lumo::Point(static_cast<int>(onScreen.x), static_cast<int>(onScreen.y));
+    return true;
+}
+
+bool AimAtItem(Lumo::GameScreen& screen, Lumo::titem& item, Lumo::Point& at) {
+    Lumo::timg* image = item.get_current_image();
+    Lumo::LumoVector2 point;
+    if (!PointOfPicture(
+            image, [&](const Lumo::LumoVector2& inLayer) { return image->hit_test(inLayer); },
+            point)) {
+        return false;
+    }
+    const Lumo::LumoVector2 onScreen = OnScreen(screen, point, item.get_layer());
+    at = Lumo::Point(static_cast<int>(onScreen.x), static_cast<int>(onScreen.y));
+    return true;
+}
 
 bool GardenPlayer::FindLeaf(Lumo::GameScreen& screen, int& x, int& y) {
     if (screen.GetFallingItems() == nullptr) {

@@ -23,6 +23,8 @@ class GameScreen;
 class MapScreen;
 class ShopScreen;
 class Widget;
+class titem;
+class tshape;
 }  // namespace Lumo
 
 namespace LumoTest {
@@ -101,6 +103,8 @@ public:
     void PlaySoundIdPan(int soundId, int pan) override;
     void PlaySoundIdVolume(int soundId, double volume) override;
     void ShowFatalError(const std::string& text) override;
+    // Draws one frame in mDrawOneIn of those the game would draw.
+    bool DrawFrame() override;
 
     // One step: the fake clock moves mStepMs, the loading thread finishes,
     // the frame loop runs once and the observer looks. False once the game
@@ -132,6 +136,9 @@ public:
 
     FakeClock mClock;
     int mStepMs = 10;
+    // A long run that looks at the game's state, not at its pictures, draws
+    // fewer frames: the game's state never depends on its drawing.
+    int mDrawOneIn = 1;
     std::vector<std::string> mLog;
 
 private:
@@ -156,11 +163,20 @@ private:
     std::array<int, Lumo::PlayerProfile::kHintFlagCount> mHints{};
     std::filesystem::path mHome;
     bool mFinished = false;
+    int mDrawsLeftOut = 0;
 };
 
 // A fully opaque point of the land of the level index on the map, on the
 // screen; false when the land's picture is not opaque in its middle.
 bool OpaquePointOf(const Lumo::MapScreen& map, int levelIndex, int& x, int& y);
+
+// A point on the screen where the pointer picks the shape of a tree, as the
+// play screen picks (leaf buds only while an item is held); false when no
+// point of its picture does.
+bool AimAtShape(Lumo::GameScreen& screen, Lumo::tshape& shape, bool holding, Lumo::Point& at);
+// A point on the screen over an opaque pixel of the item's picture (a
+// falling leaf, a pest); false when none of the points tried is.
+bool AimAtItem(Lumo::GameScreen& screen, Lumo::titem& item, Lumo::Point& at);
 
 // The scripted player. Input verbs queue their events at once; Garden acts
 // on the play screen once per update, planning a pointer move and clicking

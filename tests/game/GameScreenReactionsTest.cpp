@@ -80,6 +80,7 @@ public:
     void Reset() override {}
     void SetFrozen(bool) override {}
     void Update(float) override {}
+    void UpdateHover() override {}
     void HitHovered() override {}
     void NotifyFruitTaken(Lumo::tshape*) override {}
     void KillAll() override { mLog.push_back("kill all"); }

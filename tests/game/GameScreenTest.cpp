@@ -163,11 +163,7 @@ TEST_F(GameScreenTest, AutomaticDevicesIgnoreThePointerAndALevelOneDeviceToggles
         mScreen->SetupLevel();
         ASSERT_EQ(World().get_upgrade_devices().size(), 1u);
         Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
-        Lumo::FRect bounds;
-        ASSERT_TRUE(device->get_bounds(bounds));
-        const LumoVector2 centre = mScreen->GetLevelMgr()->LayerToScreen(
-            Camera(), LumoVector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2),
-            device->get_layer());
+        const LumoVector2 centre = CentreOnScreen(*device);
         mScreen->MouseMove(static_cast<int>(centre.x), static_cast<int>(centre.y));
         mScreen->UpdateDeviceHover();
         const bool automatic = std::string(tool) == "watering_device_lvl2";
@@ -373,12 +369,14 @@ TEST_F(GameScreenTest, RightAndMiddleClicksDoNothing) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     mScreen->SetupLevel();
     Lumo::titem_upgrade* device = World().get_upgrade_devices().front();
-    mScreen->GetPointerTarget()->hoveredDevice = device;
+    const LumoVector2 centre = CentreOnScreen(*device);
+    const int x = static_cast<int>(centre.x);
+    const int y = static_cast<int>(centre.y);
     for (int code : {-1, -2, 3}) {
-        mScreen->MouseDown(0, 0, code);
+        mScreen->MouseDown(x, y, code);
     }
     EXPECT_FALSE(device->is_on());
-    mScreen->MouseDown(0, 0, 1);
+    mScreen->MouseDown(x, y, 1);
     EXPECT_TRUE(device->is_on());
 }
 

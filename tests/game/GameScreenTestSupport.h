@@ -176,6 +176,14 @@ protected:
         }
         return slots;
     }
+    // The middle of the item's picture on the screen.
+    Lumo::LumoVector2 CentreOnScreen(Lumo::titem& item) {
+        Lumo::FRect bounds;
+        EXPECT_TRUE(item.get_bounds(bounds));
+        return mScreen->GetLevelMgr()->LayerToScreen(
+            Camera(), Lumo::LumoVector2(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2),
+            item.get_layer());
+    }
     // A fruit of the first tree's last phase, still waiting to grow.
     Lumo::tshape* FirstFruit() {
         Lumo::tree& tree = World().get_tree_item(0)->get_tree();

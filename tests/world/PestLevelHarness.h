@@ -58,13 +58,7 @@ class PestLevelHarness : public SampleLevelHarness,
                          public Lumo::titem_upgrade_listener {
 public:
     PestLevelHarness() { Levels().SetShopItemLookup(&mShop); }
-    ~PestLevelHarness() override {
-        // The rain's drops go through the level manager before its items.
-        mWeather.reset();
-        for (Lumo::tpest* pest : mPests) {
-            Levels().DeleteNode(pest);
-        }
-    }
+    ~PestLevelHarness() override { LevelLeft(); }
 
     // The level start, then the devices in the level's slice heard, the
     // weather begun fair and the pest clock at 0.
@@ -121,6 +115,33 @@ public:
     }
 
 protected:
+    std::vector<Lumo::tnode_*> PestsInView() override {
+        std::vector<Lumo::tnode_*> seen;
+        for (Lumo::tpest* pest : mPests) {
+            if (pest->is_active() && InView(pest, pest->get_layer())) {
+                seen.push_back(pest);
+            }
+        }
+        return seen;
+    }
+    void HitPest(Lumo::tnode_* pest) override { Hit(static_cast<Lumo::tpest*>(pest)); }
+
+    // The rain's drops go through the level manager before its items.
+    void LevelLeft() override {
+        mWeather.reset();
+        mScreen.weather = nullptr;
+        for (Lumo::tpest* pest : mPests) {
+            Levels().DeleteNode(pest);
+        }
+        mPests.clear();
+        mDevices.clear();
+        mPestClock = 0.0f;
+        mSecond = 0.0f;
+        mFrames = 0;
+        mWateringSecond = -1.0f;
+        mLastCommand.clear();
+    }
+
     void ClimateStep(float dt) override {
         mWeather->Update(dt);
         const AbstractCommand* front = mWeather->GetQueue().Front();
@@ -216,17 +237,21 @@ protected:
     // The gardener clicks every active pest on the screen once per look.
     void GardenerLooks() override {
         for (Lumo::tpest* pest : mPests) {
-            if (!pest->is_active() || !OnScreen(pest)) {
-                continue;
-            }
-            pest->hit();
-            if (!pest->is_active()) {
-                on_pest_killed(pest);
+            if (pest->is_active() && OnScreen(pest)) {
+                Hit(pest);
             }
         }
     }
 
 private:
+    void Hit(Lumo::tpest* pest) {
+        pest->hit();
+        if (!pest->is_active()) {
+            on_pest_killed(pest);
+        }
+    }
+
+
     // The item stands within the screen's width at the level's camera.
     bool OnScreen(Lumo::titem* item) {
         const Lumo::LumoVector2 at = Levels().LayerToScreen(

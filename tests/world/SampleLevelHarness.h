@@ -6,8 +6,10 @@
 // level by global id as the play screen does (bushes replaced; no HUD, sounds
 // or windows) and runs frames in the world's order. A gardener plays: he
 // drops falling leaves on ready buds, harvests ripe fruit, tears withered
-// leaves off and rescues withered branches. Pests, weather and devices come
-// in through the hooks of the frame (ClimateStep, PestsStep, DevicesStep).
+// leaves off and rescues withered branches; or a casual player does, at a
+// person's pace (CasualGardener). Pests, weather and devices come in through
+// the hooks of the frame (ClimateStep, PestsStep, DevicesStep). A harness
+// may start one level after another, which saves loading the set each time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "../assets/TestResourceHost.h"
+#include "CasualGardener.h"
+#include "CasualTreeTargets.h"
 #include "TreeOrchard.h"
 #include "TreeTestSupport.h"
 #include "assets/ResourceManager.h"
@@ -40,6 +44,10 @@
 #include "world/TTree.h"
 
 namespace LevelTest {
+
+using LumoTest::CasualGarden;
+using LumoTest::CasualGardener;
+using LumoTest::CasualTarget;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -77,9 +85,13 @@ private:
     bool mOk = false;
 };
 
-// What the gardener does and when the harness acts.
+// Who plays, what the gardener does and when the harness acts.
 struct GardenPlan {
+    enum Player { kGardener, kCasualPlayer };
     int seed = 99;
+    Player player = kGardener;
+    // The casual player's own seed, for his misses.
+    uint32_t casualSeed = 1;
     // The gardener looks at the trees this often.
     float gardenerPeriod = 0.5f;
     // Manure acts from this second on; negative: never.
@@ -88,7 +100,7 @@ struct GardenPlan {
     float pictureSecond = -1.0f;
 };
 
-class SampleLevelHarness : public Lumo::tfall_leaf_listener {
+class SampleLevelHarness : public Lumo::tfall_leaf_listener, public CasualGarden {
 public:
     static constexpr float kStep = 0.01f;
 
@@ -101,16 +113,19 @@ public:
               mLevels.LoadLayersConfig(Lumo::TLevelMgr::GetLayersConfigPath()) &&
               mLevels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath());
     }
-    virtual ~SampleLevelHarness() { mLevels.ClearItems(); }
+    ~SampleLevelHarness() override { Leave(); }
 
     bool Ok() const { return mOk; }
     std::string Error() const { return mResources.Error(); }
 
     // The level start: data files, the group scene, the level's description,
     // bare trees, bushes replaced, the trees of the level's slice collected
-    // and the camera over it. False when no level has the global id.
+    // and the camera over it. False when no level has the global id. A
+    // level started before is left first: its items, animations and log go.
     bool Start(int globalId, const GardenPlan& plan) {
+        Leave();
         mPlan = plan;
+        mCasual = std::make_unique<CasualGardener>(plan.casualSeed);
         Lumo::RandomTable::Fill(plan.seed);
         if (!mShapes.LoadTrees(Lumo::TShapeMgr::GetTreesXmlPath())) {
             return false;
@@ -127,6 +142,7 @@ public:
         CollectTrees(desc.id);
         mLevels.GetCamera().set_position_2d(
             Lumo::LumoVector2(static_cast<float>(kScreenWidth * desc.id), 0.0f));
+        DropItemsOutOfView();
         // The fade time is read once per program; the harness reads the
         // sample set's own, whatever folder a test before it worked in.
         mFadeTimeMax = Lumo::tfall_itm::ReadFadeTimeMax(Lumo::TLevelMgr::GetFallingItemsXmlPath());
@@ -160,6 +176,64 @@ public:
     void on_item_dropped(Lumo::tfall_leaf*) override { Note("item_dropped"); }
     void on_item_attached(Lumo::tfall_leaf*) override { Note("item_attached"); }
 
+    // The casual player's view of the level and his clicks.
+    std::vector<Lumo::tnode_*> Seen(CasualTarget kind) override {
+        std::vector<Lumo::tnode_*> seen;
+        switch (kind) {
+        case CasualTarget::kRipeFruit:
+        case CasualTarget::kFruitOnGround:
+        case CasualTarget::kWitheredLeaf:
+            SeenOnTrees(kind, seen);
+            break;
+        case CasualTarget::kFallingLeaf:
+            if (HasReadyBud()) {
+                for (Lumo::tfall_leaf* leaf : FallingLeaves()) {
+                    if (InView(leaf, leaf->get_layer()) && leaf->get_alpha() > 0.5f) {
+                        seen.push_back(leaf);
+                    }
+                }
+            }
+            break;
+        case CasualTarget::kPest:
+            seen = PestsInView();
+            break;
+        default:
+            break;
+        }
+        return seen;
+    }
+    void ClickOn(CasualTarget kind, Lumo::tnode_* thing) override {
+        auto* shape = dynamic_cast<Lumo::tshape*>(thing);
+        if (kind == CasualTarget::kFallingLeaf) {
+            mHeld = static_cast<Lumo::tfall_leaf*>(thing);
+            mHeld->grab();
+        } else if (kind == CasualTarget::kPest) {
+            HitPest(thing);
+        } else if (kind == CasualTarget::kWitheredLeaf && shape != nullptr) {
+            shape->get_tree()->on_shape_clicked(shape);
+        } else if (auto* fruit = dynamic_cast<Lumo::tfruit*>(thing)) {
+            Harvest(*fruit->get_tree(), fruit);
+        }
+    }
+    bool HoldsLeaf() override { return mHeld != nullptr; }
+    void PlantHeldLeaf() override {
+        if (mHeld == nullptr) {
+            return;
+        }
+        Lumo::tfall_leaf* held = mHeld;
+        mHeld = nullptr;
+        held->drop_on(FirstReadyBud());
+    }
+    const CasualGardener& Casual() const { return *mCasual; }
+    // The picture and pivot of a catalogue image; none when it is unknown.
+    const Lumo::ImageEntry* FindImage(const std::string& name) { return mImages.Find(name); }
+    // The trees standing in the level, and a node's place on the screen.
+    std::vector<Lumo::titem_tree*> TreesOfLevel() { return Trees(); }
+    Lumo::LumoVector2 ScreenPlace(Lumo::tnode_* node) {
+        return mLevels.LayerToScreen(mLevels.GetCamera(), node->get_world_position_2d(),
+                                     mLevels.GetDefaultLayerIdx());
+    }
+
 protected:
     // Hooks of the frame, in its order; the climate step feeds the level's
     // climate to the tree items, the others do nothing yet.
@@ -170,6 +244,11 @@ protected:
     }
     virtual void PestsStep(float) {}
     virtual void DevicesStep(float) {}
+    // The pests the casual player sees, and his click on one.
+    virtual std::vector<Lumo::tnode_*> PestsInView() { return {}; }
+    virtual void HitPest(Lumo::tnode_*) {}
+    // Before a level is left: what the hooks keep of it goes.
+    virtual void LevelLeft() {}
     // Notices of the trees and the gardener for whatever plays beside him.
     virtual void LeafTornOff(Lumo::tshape*) {}
     virtual void BranchTornOff(Lumo::tshape*) {}
@@ -194,6 +273,15 @@ protected:
     Lumo::TLevelMgr& Levels() { return mLevels; }
     Lumo::TNodeAffMgr& Affectors() { return mAffectors; }
 
+    // The node's place, from its layer to the screen, lies within the screen
+    // and above the bottom bar.
+    bool InView(Lumo::tnode_* node, int layer) {
+        constexpr float kBarTop = 520.0f;
+        const Lumo::LumoVector2 at =
+            mLevels.LayerToScreen(mLevels.GetCamera(), node->get_world_position_2d(), layer);
+        return at.x >= 0.0f && at.x < kScreenWidth && at.y >= 0.0f && at.y < kBarTop;
+    }
+
 private:
     // The world's order: climate, pests, items, falling items, node
     // animations; then the gardener, the clock and the picture.
@@ -210,10 +298,14 @@ private:
         DevicesStep(dt);
         FallingItems(dt);
         mAffectors.Update(dt);
-        mSinceGardener += dt;
-        if (mSinceGardener >= mPlan.gardenerPeriod) {
-            mSinceGardener = 0.0f;
-            Garden();
+        if (mPlan.player == GardenPlan::kCasualPlayer) {
+            mCasual->Update(mFrame, *this);
+        } else {
+            mSinceGardener += dt;
+            if (mSinceGardener >= mPlan.gardenerPeriod) {
+                mSinceGardener = 0.0f;
+                Garden();
+            }
         }
         mElapsed = std::min(static_cast<double>(taskTime), mElapsed + dt);
         if (mPlan.manureSecond >= 0.0f && mFrame == Frames(mPlan.manureSecond)) {
@@ -304,18 +396,44 @@ private:
         return nullptr;
     }
 
-    // The generators and the timed events let items fall while a bud waits;
-    // finished items leave the level.
+    // The other levels' items of the group scene are never in view of this
+    // one (the frame updates and draws only what is): they go at once, which
+    // spares every frame a look at them.
+    void DropItemsOutOfView() {
+        const Lumo::FRect view{0.0f, 0.0f, static_cast<float>(kScreenWidth),
+                               static_cast<float>(kScreenHeight)};
+        const std::vector<Lumo::titem_tree*> trees = Trees();
+        std::vector<Lumo::titem*> away;
+        for (Lumo::titem* root : mLevels.GetRoots()) {
+            std::vector<Lumo::titem*> inView;
+            Lumo::titem::collect_in_view(root, view, inView);
+            if (inView.empty() && std::find(trees.begin(), trees.end(), root) == trees.end()) {
+                away.push_back(root);
+            }
+        }
+        for (Lumo::titem* item : away) {
+            mLevels.DeleteNode(item);
+        }
+    }
+
+    // The generators and the timed events let items fall while a bud waits
+    // (asked only when one is due); finished items leave the level.
     void FallingItems(float dt) {
         const Lumo::LevelDesc& level = Level();
-        const bool budWaits = HasReadyBud();
+        int budWaits = -1;
+        const auto waits = [&] {
+            if (budWaits < 0) {
+                budWaits = HasReadyBud() ? 1 : 0;
+            }
+            return budWaits == 1;
+        };
         for (size_t i = 0; i < level.generators.size(); ++i) {
             const Lumo::FallingItemGenerator& generator = level.generators[i];
             mGeneratorClocks[i] += dt;
             if (generator.generate_period > 0.0f &&
                 mGeneratorClocks[i] >= generator.generate_period) {
                 mGeneratorClocks[i] -= generator.generate_period;
-                if (budWaits && Lumo::RandomTable::NextFloat() < generator.probability) {
+                if (waits() && Lumo::RandomTable::NextFloat() < generator.probability) {
                     Spawn(generator.kind);
                 }
             }
@@ -324,7 +442,7 @@ private:
         while (mNextEvent < level.item_events.size() &&
                mEventClock >= level.item_events[mNextEvent].time) {
             mEventClock -= level.item_events[mNextEvent].time;
-            if (budWaits) {
+            if (waits()) {
                 Spawn(level.item_events[mNextEvent].kind);
             }
             ++mNextEvent;
@@ -343,6 +461,7 @@ private:
             return;
         }
         item->set_fade_duration(mFadeTimeMax);
+        mFalling.push_back(item);
         if (auto* leaf = dynamic_cast<Lumo::tfall_leaf*>(item)) {
             leaf->set_listener(this);
         }
@@ -354,19 +473,65 @@ private:
     }
 
     void RemoveFinished() {
-        std::vector<Lumo::titem*> finished;
-        for (Lumo::titem* root : mLevels.GetRoots()) {
-            auto* item = dynamic_cast<Lumo::tfall_itm*>(root);
-            if (item != nullptr &&
-                (!item->is_alive() || (item->get_life_timer() <= Lumo::tfall_itm::kLifeTimerOff &&
-                                       !mAffectors.HasAffectors(item)))) {
-                finished.push_back(item);
+        for (size_t i = 0; i < mFalling.size();) {
+            Lumo::tfall_itm* item = mFalling[i];
+            if (item->is_alive() &&
+                (item == mHeld || item->get_life_timer() > Lumo::tfall_itm::kLifeTimerOff ||
+                 mAffectors.HasAffectors(item))) {
+                ++i;
+                continue;
             }
-        }
-        for (Lumo::titem* item : finished) {
+            if (item == mHeld) {
+                mHeld = nullptr;
+            }
+            mFalling.erase(mFalling.begin() + static_cast<long>(i));
             mAffectors.RemoveNodeAffectors(item);
             mLevels.DeleteNode(item);
         }
+    }
+
+    std::vector<Lumo::tfall_leaf*> FallingLeaves() {
+        std::vector<Lumo::tfall_leaf*> leaves;
+        for (Lumo::tfall_itm* item : mFalling) {
+            auto* leaf = dynamic_cast<Lumo::tfall_leaf*>(item);
+            if (leaf != nullptr && leaf != mHeld && leaf->is_alive() &&
+                leaf->get_life_timer() <= 0.0f) {
+                leaves.push_back(leaf);
+            }
+        }
+        return leaves;
+    }
+
+    // Ripe fruit on a branch, fruit lying on the ground, or withered leaves
+    // a click pulls off, in view.
+    void SeenOnTrees(CasualTarget kind, std::vector<Lumo::tnode_*>& seen) {
+        for (Lumo::titem_tree* item : Trees()) {
+            std::vector<Lumo::tshape*> shapes;
+            Lumo::tshape::collect_clickable(item->get_tree().get_trunk(), shapes);
+            for (Lumo::tshape* shape : shapes) {
+                if (LumoTest::IsCasualTreeTarget(kind, *shape) &&
+                    InView(shape, mLevels.GetDefaultLayerIdx())) {
+                    seen.push_back(shape);
+                }
+            }
+        }
+    }
+
+    // What a level leaves behind goes before the next one starts.
+    void Leave() {
+        LevelLeft();
+        mAffectors.Clear();
+        mLevels.ClearItems();
+        mRecorder.entries.clear();
+        mRecorder.now = 0.0;
+        mTargeted.clear();
+        mFalling.clear();
+        mHeld = nullptr;
+        mFrame = 0;
+        mElapsed = 0.0;
+        mSinceGardener = 0.0f;
+        mScore = 0;
+        mPicture.clear();
     }
 
     // One look of the gardener over the level.
@@ -423,10 +588,20 @@ private:
         return static_cast<int>(scaled >= 0 ? (scaled + steps - 1) / steps : scaled / steps);
     }
 
+    // A fruit picked from its branch, or (casual player) from the ground
+    // at its bruised price.
     void Harvest(Lumo::tree& tree, Lumo::tfruit* fruit) {
         FruitTaken(fruit);
-        mScore += BranchValue(tree.get_kind(), *fruit);
         Note("harvest " + fruit->get_image_name());
+        if (fruit->Has(Lumo::tshape::kDetached)) {
+            constexpr int kOnGround = 2;
+            mScore += tree.get_kind().GetCost(kOnGround, fruit->get_image_name());
+            tree.end_swing(fruit->get_bend_record());
+            mAffectors.RemoveNodeAffectors(fruit);
+            Lumo::tree::delete_shape(fruit);
+            return;
+        }
+        mScore += BranchValue(tree.get_kind(), *fruit);
         Lumo::tfruit* copy = Lumo::tfruit::detach(fruit, false);
         mAffectors.RemoveNodeAffectors(copy);
         Lumo::tree::delete_shape(copy);
@@ -522,6 +697,11 @@ private:
     size_t mNextEvent = 0;
     float mEventClock = 0.0f;
     std::set<Lumo::tshape*> mTargeted;
+    std::unique_ptr<CasualGardener> mCasual;
+    // The falling items in the level, in the order they came.
+    std::vector<Lumo::tfall_itm*> mFalling;
+    // The leaf the casual player holds between his two clicks.
+    Lumo::tfall_leaf* mHeld = nullptr;
     int mFrame = 0;
     double mElapsed = 0.0;
     float mSinceGardener = 0.0f;

@@ -75,7 +75,7 @@ bool MakeGardenBushes(OutputFolder& output, std::string& error);
 
 // The growing trees (GardenTrees.h): four phases, fruit from the third.
 constexpr int kTreePhases = 4;
-constexpr int kFruitingPhase = 2;
+constexpr int kFruitingPhase = 1;
 constexpr int kMaxTreeBranches = 12;
 constexpr int kSpecialFlowerTemplate = 8;
 constexpr int kSpecialFruitTemplate = 9;
@@ -123,11 +123,17 @@ std::string HudImageXml(const std::string& name, const PictureRule& rule);
 // holder is an upgrade item named after a bed of the map shop, standing on
 // the garden's ground clear of the devices.
 namespace SampleData {
+// The garden's ground lies above the play screen's bottom bar (its top at
+// y 520, the score bar reaching up to 484): a tree's foot stands on it, and
+// fruit that falls from the tree lands 20 pixels lower, so even a fruit
+// lying stalk up (37 pixels below its stalk) stays in view. The house, the
+// bushes, the paths, the devices and the bed stand on the same ground.
+constexpr float kGardenGround = 420;
 constexpr int kGardenBeds = 4;
 constexpr int kCourtSlot = 7;
 constexpr const char* kBedHolderName = "garden_bed_1";
 constexpr float kBedHolderX = 250;
-constexpr float kBedHolderY = 540;
+constexpr float kBedHolderY = kGardenGround + 20;
 // "garden_bed_<bed>", the bed's picture and, with ".lvl", its scene under
 // data/levels.
 std::string BedSceneName(int bed);

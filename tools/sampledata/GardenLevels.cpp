@@ -25,9 +25,9 @@ constexpr int kFirstSpray4 = 10;
 constexpr int kFirstBonus = 13;
 constexpr int kFirstSpray6 = 20;
 
-// The first level lasts a minute; each later one ten seconds more, up to
-// two minutes from the seventh on.
-constexpr float kFirstTaskTime = 60.0f;
+// The first level lasts a minute and a half, so that its tree can grow to
+// bear fruit; each later one ten seconds more, up to two minutes.
+constexpr float kFirstTaskTime = 90.0f;
 constexpr float kTaskTimeStep = 10.0f;
 constexpr float kLongestTaskTime = 120.0f;
 // Events fall inside the three tasks' six minutes.
@@ -116,17 +116,18 @@ float TaskTime(int g) {
     return std::min(kLongestTaskTime, kFirstTaskTime + kTaskTimeStep * static_cast<float>(g));
 }
 
-// The first goal of each level: about four fifths of what the level
-// harness's gardener earns in the level's time at the game's prices (a fruit
-// pays by how far it has grown), rising from 180 level by level. The player
-// who also fights pests, aims and waits for ripe fruit wins them with a margin.
-// On the first two locust levels the locusts come after few leaves and strip
-// the trees the gardener harvests: those levels, and so the four before them,
-// ask less.
-constexpr int kFirstTargets[] = {180, 185, 190, 195, 200, 205, 210, 215, 250, 250,
-                                 250, 250, 250, 290, 330, 333, 350, 355, 360, 365,
-                                 370, 375, 380, 385, 415, 420, 425, 430, 435, 440,
-                                 445, 450, 635, 640, 645, 675, 680, 720, 725, 730};
+// The first goal of each level. A casual player (a person new to the game,
+// as the level harness plays him: one action at a time, each 0.7 s after he
+// chose it, one click in six on a falling leaf missed) reaches the first
+// five with a quarter to spare in 19 of 20 seeds, and every later one in at
+// least 18 of 20 (16 are needed). The thorough gardener reaches each with a tenth to
+// spare, pests in play or not (on levels 24 to 26 locusts strip the trees
+// he harvests, which holds the levels before them down too), and the goals
+// never fall from one level to the next.
+constexpr int kFirstTargets[] = {65,  100, 200, 255, 255, 265, 265, 265, 330, 330,
+                                 365, 380, 380, 380, 380, 380, 445, 445, 445, 445,
+                                 445, 445, 445, 445, 445, 445, 445, 585, 585, 585,
+                                 585, 585, 730, 730, 730, 750, 750, 750, 750, 750};
 
 // Three goals of the level's time, x1, x1.5 and x2 of the first.
 std::string TasksXml(int g) {

@@ -52,8 +52,8 @@ void AddBackdrop(int group, int level, std::vector<SceneItem>& items) {
     items.push_back({kFarLayer, kImageItem, backdrop, 400, 390});
     const float side = level % 2 == 0 ? 200.0f : 600.0f;
     if (group == 0) {
-        items.push_back(
-            {kFarLayer, kImageItem, "back_level_1_building_" + Num(1 + level % 5), side, 470});
+        items.push_back({kFarLayer, kImageItem, "back_level_1_building_" + Num(1 + level % 5), side,
+                         kGardenGround - 50});
     } else if (group == 3) {
         items.push_back({kFarLayer, kImageItem, "back_level_4_city_1", side, 360});
     } else if (group == 4) {
@@ -66,11 +66,12 @@ void AddNearRow(int group, int level, std::vector<SceneItem>& items) {
     static const std::vector<std::string> houses = {"dom_01", "dom_02a", "dom_02b", "dom_03a",
                                                     "dom_03b"};
     const bool houseLeft = level % 2 == 0;
-    items.push_back(
-        {kNearLayer, kImageItem, Pick(houses, group + level), houseLeft ? 200.0f : 600.0f, 480});
+    items.push_back({kNearLayer, kImageItem, Pick(houses, group + level),
+                     houseLeft ? 200.0f : 600.0f, kGardenGround - 40});
     const std::string bush = "b" + Num(group + 1) + "_bush_0" + Num(group + 1);
-    items.push_back({kNearLayer, kImageItem, bush, houseLeft ? 600.0f : 220.0f, 520});
-    items.push_back({kNearLayer, kImageItem, "fan_bushes_move" + Num(1 + level % 5), 400, 518});
+    items.push_back({kNearLayer, kImageItem, bush, houseLeft ? 600.0f : 220.0f, kGardenGround});
+    items.push_back(
+        {kNearLayer, kImageItem, "fan_bushes_move" + Num(1 + level % 5), 400, kGardenGround - 2});
 }
 
 // The garden's ground: a path of stones, grass, and a fountain or a stream.
@@ -80,11 +81,11 @@ void AddGround(int level, std::vector<SceneItem>& items) {
                                                    "path_08",  "path_09", "path_10"};
     for (int tile = 0; tile < 7; ++tile) {
         items.push_back({kGardenLayer, kImageItem, Pick(paths, level + tile),
-                         64.0f + 112.0f * static_cast<float>(tile), 565});
+                         64.0f + 112.0f * static_cast<float>(tile), kGardenGround + 45});
     }
     for (int tuft = 0; tuft < 3; ++tuft) {
         items.push_back({kGardenLayer, kImageItem, "grass_" + Num(1 + (level + tuft) % 3),
-                         150.0f + 250.0f * static_cast<float>(tuft), 530});
+                         150.0f + 250.0f * static_cast<float>(tuft), kGardenGround + 10});
     }
     static const std::vector<std::string> fountains = {"fan_fuontain_1a", "fan_fuontain_1b",
                                                        "fan_fuontain_1c", "fan_fuontain_1d"};
@@ -92,16 +93,17 @@ void AddGround(int level, std::vector<SceneItem>& items) {
         "fan_river_1a", "fan_river_1b", "fan_river_1c", "fan_river_1d", "fan_river_1e",
         "fan_river_2a", "fan_river_2b", "fan_river_2c", "fan_river_2d", "fan_river_2e"};
     if (level % 2 == 0) {
-        items.push_back({kGardenLayer, kImageItem, Pick(fountains, level / 2), 90, 548});
+        items.push_back(
+            {kGardenLayer, kImageItem, Pick(fountains, level / 2), 90, kGardenGround + 28});
     } else {
-        items.push_back({kGardenLayer, kImageItem, Pick(streams, level / 2), 100, 520});
+        items.push_back({kGardenLayer, kImageItem, Pick(streams, level / 2), 100, kGardenGround});
     }
 }
 
 // Pollen drifts over the gardens; fireflies under the last group's evening sky.
 void AddAir(int group, std::vector<SceneItem>& items) {
     const char* effect = group == kGardenGroups - 1 ? kFirefliesEffect : kPollenEffect;
-    items.push_back({kGardenLayer, kParticleItem, effect, 600, 380});
+    items.push_back({kGardenLayer, kParticleItem, effect, 600, kGardenGround - 140});
 }
 
 // One tree on the first three levels of a group, two from the fourth; each
@@ -110,7 +112,7 @@ void AddTrees(int group, int level, std::vector<SceneItem>& items) {
     const std::vector<TreeKind>& kinds = GardenTreeKinds();
     const std::string first = kinds[group].name;
     if (level < 3) {
-        items.push_back({kGardenLayer, kTreeItem, first, 400, 520});
+        items.push_back({kGardenLayer, kTreeItem, first, 400, kGardenGround});
         return;
     }
     int other = (group + level) % kGardenGroups;
@@ -118,8 +120,8 @@ void AddTrees(int group, int level, std::vector<SceneItem>& items) {
         other = (group + 1) % kGardenGroups;
     }
     const std::string second = level == kLevelsPerGroup - 1 ? kinds.back().name : kinds[other].name;
-    items.push_back({kGardenLayer, kTreeItem, first, 260, 520});
-    items.push_back({kGardenLayer, kTreeItem, second, 560, 520});
+    items.push_back({kGardenLayer, kTreeItem, first, 260, kGardenGround});
+    items.push_back({kGardenLayer, kTreeItem, second, 560, kGardenGround});
 }
 
 void AddFront(int level, std::vector<SceneItem>& items) {
@@ -135,9 +137,9 @@ void AddFront(int level, std::vector<SceneItem>& items) {
 // lamp and scarecrow stand, on the ground clear of the trees; a place
 // without its bought device stays empty.
 void AddDevices(std::vector<SceneItem>& items) {
-    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, 545});
-    items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, 545});
-    items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, 545});
+    items.push_back({kGardenLayer, kDeviceItem, "watering_device_lvl0", 90, kGardenGround + 25});
+    items.push_back({kGardenLayer, kDeviceItem, "heating_lamp_lvl0", 715, kGardenGround + 25});
+    items.push_back({kGardenLayer, kDeviceItem, "anti_bird_1", 410, kGardenGround + 25});
 }
 
 // A level's item lies shifted by its layer's share of the camera, which

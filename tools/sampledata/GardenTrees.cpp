@@ -235,7 +235,7 @@ private:
 
         // Leaves, each with the bud it opens from at its foot.
         const bool onTrunk = kSlots[slot].parent < 0;
-        const int leaves = std::min(kLeafSpotCount, age + (onTrunk ? 3 : 2));
+        const int leaves = std::min(kLeafSpotCount, age + (onTrunk ? 2 : 1));
         const std::string bud = mPrefix + "_lfovary_0_0";
         if (!Known(bud)) {
             return false;

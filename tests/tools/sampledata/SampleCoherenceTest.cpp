@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,9 +21,11 @@
 #include "catalog/ResCatalog.h"
 #include "game/ComicPages.h"
 #include "game/ConfigMgr.h"
+#include "game/Hud.h"
 #include "game/MapLayout.h"
 #include "game/TextMgr.h"
 #include "platform/files/UserFolders.h"
+#include "render/MemoryImage.h"
 #include "render/imagelib/PictureLoader.h"
 #include "world/HierarchyFile.h"
 #include "world/LevelCatalog.h"
@@ -250,5 +254,75 @@ TEST_P(FortyLevelsTest, TheGardenerReachesTheFirstTaskOfEachLevelInTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, FortyLevelsTest, ::testing::Range(0, kCoherenceGroups));
+
+// How far a fruit's picture reaches from its stalk, where it hangs and
+// about which it turns as it falls: the farthest pixel that is not clear.
+float ReachFromPivot(const Lumo::ImageEntry& entry) {
+    auto* picture = dynamic_cast<Lumo::MemoryImage*>(entry.image);
+    if (picture == nullptr) {
+        return static_cast<float>(entry.image->GetWidth() + entry.image->GetHeight());
+    }
+    const Lumo::Rect cel = picture->GetFirstCelRect();
+    float reach = 0.0f;
+    for (int y = 0; y < cel.mHeight; ++y) {
+        for (int x = 0; x < cel.mWidth; ++x) {
+            if ((picture->AccessPixels()[y * picture->GetWidth() + x] >> 24) != 0) {
+                reach = std::max(reach, std::hypot(x - entry.offsetX, y - entry.offsetY));
+            }
+        }
+    }
+    return reach;
+}
+
+// The top of the play screen's bottom bar and of everything of the HUD that
+// rises above it (the level label, the score bars, the hero's parchment).
+int HudTop(LevelTest::SampleLevelHarness& level) {
+    const Lumo::ImageEntry* bar = level.FindImage("hud");
+    int top = bar != nullptr ? LevelTest::kScreenHeight - bar->image->GetHeight() : 0;
+    for (const char* id : {"level_label", "MenuButton", "TimeBar", "AntiParasiteButton",
+                           "FertilizerButton", "TodayScoreBar", "TotalScoreBar",
+                           "hud_hero_backgr"}) {
+        const Lumo::HudItem item = Lumo::Hud::GetItem(id);
+        if (!item.id.empty()) {
+            top = std::min(top, item.y);
+        }
+    }
+    return top;
+}
+
+// A fruit that falls lands 20 pixels below its tree's foot and lies there
+// turned any way: in every level, every fruit a tree can bear lies wholly
+// above the HUD, so the player sees it and the hint about it points at it.
+TEST(FallenFruitTest, FruitLandsAboveTheHudInEveryLevel) {
+    LevelTest::SampleLevelHarness level;
+    ASSERT_TRUE(level.Ok()) << level.Error();
+    const int hudTop = HudTop(level);
+    ASSERT_GT(hudTop, 300) << "no HUD layout";
+    for (int globalId = 0; globalId < kLevelCount; ++globalId) {
+        ASSERT_TRUE(level.Start(globalId, LevelTest::GardenPlan())) << "level " << globalId;
+        for (Lumo::titem_tree* item : level.TreesOfLevel()) {
+            Lumo::tree& tree = item->get_tree();
+            const float landing = level.ScreenPlace(tree.get_trunk()).y + 20.0f;
+            std::set<std::string> pictures = {"diamond", "wad"};
+            for (int phase = 0; phase < tree.get_phase_count(); ++phase) {
+                std::vector<Lumo::tshape*> fruits;
+                Lumo::tshape::collect_by_kind(tree.get_phase_root(phase), Lumo::tshape::kFruit,
+                                              fruits);
+                for (Lumo::tshape* fruit : fruits) {
+                    pictures.insert(fruit->get_shape_template()->image_id);
+                }
+            }
+            for (const std::string& name : pictures) {
+                const Lumo::ImageEntry* entry = level.FindImage(name);
+                ASSERT_NE(entry, nullptr) << name;
+                const float bottom = landing + ReachFromPivot(*entry);
+                EXPECT_LE(bottom, static_cast<float>(hudTop))
+                    << "level " << globalId << ": a fallen " << name << " of "
+                    << tree.get_kind().name << " reaches down to y " << bottom
+                    << ", under the HUD's top at " << hudTop;
+            }
+        }
+    }
+}
 
 }  // namespace

@@ -1,0 +1,79 @@
+// A casual player (CasualGardener: a person new to the garden) wins the
+// sample levels: the first five in at least 19 of 20 seeds with a quarter of
+// the target to spare, every later one in at least 16 of 20, pests and
+// weather in play. Each seed gives the level its own random tables and the
+// player his own misses. A run stops once it has what the check needs, and
+// a level stops once enough seeds have won, so the check stays cheap;
+// FENWOLD_PRINT_TABLE=1 plays every seed to the end and prints the table of
+// wins and of the lowest and middle scores. One case per group scene, so
+// they run side by side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "PestLevelHarness.h"
+
+namespace {
+
+constexpr int kSeeds = 20;
+constexpr int kLevelsPerGroup = 8;
+constexpr int kGroups = 5;
+// The first five levels need this share more than their target.
+constexpr int kFirstLevelsWithSpare = 5;
+constexpr double kSpare = 1.25;
+constexpr int kWinsWithSpare = 19;
+constexpr int kWinsLater = 16;
+
+struct SeedScore {
+    int score = 0;
+    bool won = false;
+};
+
+class CasualFortyLevelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CasualFortyLevelsTest, ACasualPlayerWinsEachLevelInMostSeeds) {
+    const bool fullTable = std::getenv("FENWOLD_PRINT_TABLE") != nullptr;
+    LevelTest::PestLevelHarness level;
+    ASSERT_TRUE(level.Ok()) << level.Error();
+    for (int id = 0; id < kLevelsPerGroup; ++id) {
+        const int globalId = GetParam() * kLevelsPerGroup + id;
+        const bool early = globalId < kFirstLevelsWithSpare;
+        const int winsNeeded = early ? kWinsWithSpare : kWinsLater;
+        std::vector<SeedScore> seeds;
+        int wins = 0;
+        int needed = 0;
+        int target = 0;
+        for (int seed = 1; seed <= kSeeds && (fullTable || wins < winsNeeded); ++seed) {
+            LevelTest::GardenPlan plan;
+            plan.player = LevelTest::GardenPlan::kCasualPlayer;
+            plan.seed = seed * 7919;
+            plan.casualSeed = static_cast<uint32_t>(seed);
+            ASSERT_TRUE(level.Begin(globalId, plan)) << "level " << globalId;
+            const Lumo::LevelTask task = level.Level().GetTask(0);
+            target = task.score;
+            needed = early ? static_cast<int>(task.score * kSpare + 0.999) : task.score;
+            level.Run(task.time, fullTable ? -1 : needed);
+            seeds.push_back({level.Score(), level.Score() >= needed});
+            wins += seeds.back().won ? 1 : 0;
+        }
+        EXPECT_GE(wins, winsNeeded) << "level " << globalId << ": the casual player reached "
+                                    << needed << " in " << wins << " of " << seeds.size()
+                                    << " seeds";
+        if (fullTable) {
+            std::vector<int> scores;
+            for (const SeedScore& seed : seeds) {
+                scores.push_back(seed.score);
+            }
+            std::sort(scores.begin(), scores.end());
+            std::printf("| %d | %d | %d | %d / %d | %d | %d |\n", globalId, target, needed, wins,
+                        kSeeds, scores.front(), scores[scores.size() / 2]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, CasualFortyLevelsTest, ::testing::Range(0, kGroups));
+
+}  // namespace
