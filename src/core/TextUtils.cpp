@@ -1,5 +1,6 @@
 #include "core/TextUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cwchar>
@@ -259,6 +260,24 @@ int StrFindNoCase(const std::string& text, const std::string& pattern) {
             return static_cast<int>(start);
     }
     return -1;
+}
+
+int CompareIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    const auto fold = [](wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    };
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const wchar_t ca = fold(a[i]);
+        const wchar_t cb = fold(b[i]);
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
 }
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {

@@ -57,6 +57,10 @@ std::wstring DecodeXmlEntities(const std::wstring& text);
 // empty pattern matches at 0 in a non-empty text; an empty text gives -1.
 int StrFindNoCase(const std::string& text, const std::string& pattern);
 
+// Compares wide texts unit by unit with the ASCII letters folded to lower
+// case: below zero, zero or above zero, as a < b, a == b or a > b.
+int CompareIgnoringCase(const std::wstring& a, const std::wstring& b);
+
 // Orders narrow strings without regard to ASCII case (a stricmp below zero);
 // usable as a std::map comparator.
 struct NoCaseLess {

@@ -120,6 +120,19 @@ public:
                        listener);
     }
 
+    // A source that holds one handler at a time, the latest owner's: every
+    // connection is dropped and the handler connected in their place. The
+    // handler still ends with its listener.
+    EventConnection Replace(Handler handler, EventListener* listener) {
+        DisconnectAll();
+        return Connect(std::move(handler), listener);
+    }
+    template <typename Listener>
+    EventConnection Replace(Listener* listener, void (Listener::*method)(Sender*, Params&)) {
+        DisconnectAll();
+        return Connect(listener, method);
+    }
+
     // Calls the connected handlers when enabled. A handler may disconnect
     // connections here, or destroy the source's owner: the signal stays alive
     // until the raise ends, and the handlers disconnected meanwhile (all of

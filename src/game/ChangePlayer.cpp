@@ -22,6 +22,8 @@ namespace Lumo {
 
 namespace {
 
+// The baseline of the reason below the list's frame.
+constexpr int kReasonBaseline = 16;
 
 // Whether the font can draw every character of the name: a character it has
 // no glyph for measures 0. Without the font nothing is drawn to check by.
@@ -119,8 +121,13 @@ int ChangePlayer::GetSelectedIndex() const {
     return mList != nullptr ? mList->mSelectedIndex : -1;
 }
 
+const char* ChangePlayer::GetReasonKey() const {
+    return mAskedToChoose && GetSelectedIndex() < 0 ? "IDS_CHOOSE_PLAYER" : nullptr;
+}
+
 void ChangePlayer::OnAttached(WidgetManager* manager) {
     Widget::OnAttached(manager);
+    mAskedToChoose = false;
     FillPlayerList();
     for (size_t i = 0; i < mButtons.size() && i < static_cast<size_t>(kButtonCount); ++i) {
         AddChild(mButtons[i].get());
@@ -147,10 +154,22 @@ void ChangePlayer::OnDetached(WidgetManager* manager) {
 }
 
 void ChangePlayer::Draw(Graphics& g) {
-    Image* border = ResCatalog::border;
-    if (mList != nullptr && border != nullptr) {
-        g.DrawImageBox3x3(border, Rect(mList->mX - kWindowBorder, mList->mY - kWindowBorder,
-                                       mList->mWidth + 2 * kWindowBorder, mList->mHeight + 2 * kWindowBorder));
+    if (mList == nullptr) {
+        return;
+    }
+    if (Image* border = ResCatalog::border) {
+        g.DrawImageBox3x3(
+            border, Rect(mList->mX - kWindowBorder, mList->mY - kWindowBorder,
+                         mList->mWidth + 2 * kWindowBorder, mList->mHeight + 2 * kWindowBorder));
+    }
+    GameApp* app = mMenu->GetApp();
+    const std::wstring reason =
+        GetReasonKey() != nullptr && app != nullptr ? app->GetText(GetReasonKey()) : L"";
+    if (!reason.empty() && ResCatalog::FONT_HOBOSTD14 != nullptr) {
+        g.SetFont(ResCatalog::FONT_HOBOSTD14);
+        g.SetColor(GameWindow::kTextColor);
+        g.DrawStringColored(reason, mList->mX + mList->mWidth / 2,
+                            mList->mY + mList->mHeight + kWindowBorder + kReasonBaseline, -1, 0);
     }
 }
 
@@ -164,25 +183,36 @@ void ChangePlayer::ButtonReleased(int id) {
             if (mList == nullptr || mList->GetLineCount() >= kMaxPlayers || windows == nullptr) {
                 break;
             }
-            GameWindow* window = windows->ShowWindow("SelectPlayerNameWindow", false);
+            auto* window = dynamic_cast<SelectPlayerNameWindow*>(
+                windows->ShowWindow("SelectPlayerNameWindow", false));
             if (window != nullptr && window->Closed.CountConnections(this) == 0) {
                 window->Closed.Connect(this, &ChangePlayer::OnNameEntered);
+            }
+            if (window != nullptr) {
+                std::vector<std::wstring> names;
+                for (int line = 0; line < mList->GetLineCount(); ++line) {
+                    names.push_back(mList->GetLine(line));
+                }
+                window->SetTakenNames(std::move(names));
             }
             break;
         }
         case DELETE_PLAYER:
             if (selected >= 0 && windows != nullptr) {
-                windows->SetConfirmHandler("ChangePlayerConfirmMessage",
-                                           [this] { OnDeleteConfirmed(); });
+                windows->GetConfirmEvent("ChangePlayerConfirmMessage")
+                    .Replace([this](WindowManager*, Ext::EventParams&) { OnDeleteConfirmed(); },
+                             this);
                 windows->ShowWindow("ChangePlayerConfirmMessage", false);
             }
             break;
         case SELECT:
+            mAskedToChoose = selected < 0;
             if (selected >= 0 && LoadPlayer(GetPlayer(selected))) {
                 Close();
             }
             break;
         case CLOSE:
+            mAskedToChoose = selected < 0;
             if (selected >= 0) {
                 Close();
             }

@@ -23,7 +23,8 @@ class BaseWindow;
 // the players whose profile files lie in the per-user data folder, sorted,
 // and four buttons from "properties/chplayer.xml" (new, delete, select,
 // close). A chosen player becomes the current profile and the last player
-// setting; the window cannot be left without a selected player.
+// setting; the window cannot be left without a selected player, and says so
+// under the list when OK or back is pressed without one.
 class ChangePlayer : public Widget,
                      public ButtonListener,
                      public ListListener,
@@ -51,6 +52,9 @@ public:
     int FindPlayer(const std::wstring& name);
     // The name as the list spells it; empty for an index outside the list.
     std::wstring GetPlayer(int index);
+    // The text key of why OK or back did nothing; none while they may be
+    // used.
+    const char* GetReasonKey() const;
 
     void OnAttached(WidgetManager* manager) override;
     void OnDetached(WidgetManager* manager) override;
@@ -79,6 +83,8 @@ private:
     std::vector<std::unique_ptr<ButtonWidget>> mButtons;
     std::unique_ptr<ListWidget> mList;
     int mLastButton = -1;
+    // OK or back was pressed with no player selected.
+    bool mAskedToChoose = false;
     std::string mLayoutFile = kLayoutFile;
 };
 

@@ -113,7 +113,6 @@ GameApp::~GameApp() {
     }
     mBatchGroups.clear();
     mBatchBinders.clear();
-    mOptionsClosedCallback = nullptr;
     // The screens are gone: no command may act on them while it is deleted.
     mCommandQueue.DiscardAll();
     // The game's control skin points at fonts of this application's
@@ -351,13 +350,7 @@ void GameApp::CloseOptions() {
         mWidgetManager->RemoveChild(mOptions.get());
     }
     StoreSettingFlag("WidescreenAware", mWidescreenAware);
-    if (mOptionsClosedCallback) {
-        mOptionsClosedCallback();
-    }
-}
-
-void GameApp::SetOptionsClosedCallback(std::function<void()> callback) {
-    mOptionsClosedCallback = std::move(callback);
+    mOptionsClosed.Raise(this, Ext::EventParams{});
 }
 
 void GameApp::RequestClose() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,7 +97,7 @@ public:
     std::wstring GetText(const std::string& key) override;
     void ShowOptions(const Rect& rect, int mode) override;
     void CloseOptions() override;
-    void SetOptionsClosedCallback(std::function<void()> callback) override;
+    OptionsClosedEvent& GetOptionsClosedEvent() override { return mOptionsClosed; }
     void RequestClose() override;
     Widget* GetPlayScreen() override;
     bool GetShowHints() override;
@@ -162,7 +161,7 @@ private:
     std::unique_ptr<MapScreen> mMapScreen;
     std::unique_ptr<LogoScreen> mLogoScreen;
     std::unique_ptr<Options> mOptions;
-    std::function<void()> mOptionsClosedCallback;
+    OptionsClosedEvent mOptionsClosed;
     AbstractCmdQueue mCommandQueue;
 
     // The batch the loading thread works on: written before it starts.

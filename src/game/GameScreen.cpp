@@ -328,7 +328,16 @@ void GameScreen::KeyUp(int key) {
 }
 
 void GameScreen::ToggleSound() {
-    mApp->SetSfxVolume(mApp->GetSfxVolume() == 0.0 ? 1.0 : 0.0);
+    // The player's own volume is a setting the profile keeps: switching back
+    // on restores it rather than replacing it with full volume.
+    const double volume = mApp->GetSfxVolume();
+    if (volume != 0.0) {
+        mSfxVolumeBeforeMute = volume;
+        mApp->SetSfxVolume(0.0);
+        return;
+    }
+    mApp->SetSfxVolume(mSfxVolumeBeforeMute != 0.0 ? mSfxVolumeBeforeMute : 1.0);
+    mSfxVolumeBeforeMute = 0.0;
 }
 
 void GameScreen::OpenInGameMenu() {

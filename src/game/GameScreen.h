@@ -109,7 +109,8 @@ public:
     // Escape opens the in-game menu while the level runs.
     void KeyDown(int key) override;
     // Key 'S' (either case) switches the sound effects off, or back on at
-    // full volume.
+    // the volume they had when they were switched off (full volume when the
+    // player had set them to nothing).
     void KeyUp(int key) override;
     void ToggleSound();
     void OpenInGameMenu();
@@ -347,6 +348,8 @@ private:
     std::array<std::unique_ptr<ParticleSystem>, kEffectSlots> mEffects;
     float mBrightness = 1.0f;
     ClickPairing mClicks;
+    // The sound-effect volume the 'S' key switched off; 0 when it did not.
+    double mSfxVolumeBeforeMute = 0.0;
 
     // Per level, made by StartLevel and deleted by ClearLevelObjects.
     std::unique_ptr<PointerTarget> mPointer;

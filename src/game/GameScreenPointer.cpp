@@ -188,6 +188,9 @@ void GameScreen::DragHeldItem(const LumoVector2& pointer) {
 void GameScreen::GrabHovered() {
     mPointer->held = mPointer->hovered;
     mPointer->held->grab();
+    // The glow marked the leaf under the pointer; caught, it is no longer
+    // something to click.
+    Unlight(mPointer->held);
     mPointer->hovered = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "ext/EventSource.h"
 
 namespace Lumo {
 
@@ -30,6 +31,9 @@ public:
     static constexpr int kLevelWonTrack = 6;
     static constexpr int kLevelLostTrack = 7;
     static constexpr int kGameWonTrack = 8;
+
+    using OptionsClosedEvent = Ext::EventSource<GameShell, Ext::EventParams>;
+
     virtual ~GameShell() = default;
 
     virtual LumoAppBase& GetApp() = 0;
@@ -39,10 +43,12 @@ public:
     virtual void EndScreen(int screen) = 0;
     // Shows the options dialog in the rectangle, mode 0 main menu, 1 in game.
     virtual void ShowOptions(const Rect& rect, int mode) = 0;
-    // Takes the options dialog away, stores the display setting and calls the
-    // options-closed callback.
+    // Takes the options dialog away, stores the display setting and raises
+    // the options-closed event.
     virtual void CloseOptions() = 0;
-    virtual void SetOptionsClosedCallback(std::function<void()> callback) = 0;
+    // Whoever opens the options dialog sets its handler with Replace: one
+    // handler at a time, which ends with the listener that set it.
+    virtual OptionsClosedEvent& GetOptionsClosedEvent() = 0;
     // The same as the main window's close box.
     virtual void RequestClose() = 0;
     // The play screen, which takes the keyboard focus back from its windows.

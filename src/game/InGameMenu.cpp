@@ -89,18 +89,16 @@ void InGameMenu::OnExitToMap(GUI::Control*, GUI::MouseEventParams&) {
 }
 
 void InGameMenu::OnOptions(GUI::Control*, GUI::MouseEventParams&) {
-    // The callback outlives the menu in the application: it must find out
-    // whether the menu still exists.
-    const std::weak_ptr<void> alive = Watch();
-    mShell.SetOptionsClosedCallback([this, alive] {
-        WidgetManager* root = mShell.GetApp().mWidgetManager;
-        if (!alive.expired() && root != nullptr) {
-            root->SetFocus(this);
-        }
-    });
+    mShell.GetOptionsClosedEvent().Replace(this, &InGameMenu::FocusMenu);
     mShell.ShowOptions(Rect(mX, mY - kOptionsMargin, mWidth, mHeight + 2 * kOptionsMargin),
                        kInGameOptions);
     PlaySound(ResCatalog::SOUND_button_press);
+}
+
+void InGameMenu::FocusMenu(GameShell*, Ext::EventParams&) {
+    if (WidgetManager* root = mShell.GetApp().mWidgetManager) {
+        root->SetFocus(this);
+    }
 }
 
 void InGameMenu::OnQuit(GUI::Control*, GUI::MouseEventParams&) {

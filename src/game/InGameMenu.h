@@ -31,6 +31,8 @@ private:
     void OnOptions(GUI::Control* sender, GUI::MouseEventParams& params);
     void OnExitToMap(GUI::Control* sender, GUI::MouseEventParams& params);
     void OnQuit(GUI::Control* sender, GUI::MouseEventParams& params);
+    // The options dialog closed: the keyboard focus comes back to the menu.
+    void FocusMenu(GameShell* shell, Ext::EventParams& params);
     void OnButtonPointerEnter(GUI::Control* sender, GUI::MouseMotionEventParams& params);
     void PlaySound(int soundId);
 

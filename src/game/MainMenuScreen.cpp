@@ -358,7 +358,7 @@ void MainMenuScreen::ButtonReleased(int id) {
             AddChild(mHowTo.get());
             break;
         case OPTIONS:
-            mApp->SetOptionsClosedCallback([this] { OnOptionsClosed(); });
+            mApp->GetOptionsClosedEvent().Replace(this, &MainMenuScreen::OnOptionsClosed);
             break;
         case SCORES:
             AddChild(mScores.get());
@@ -368,6 +368,7 @@ void MainMenuScreen::ButtonReleased(int id) {
             break;
         case CHANGE_PLAYER:
             AddChild(mChangePlayer.get());
+            MatchWheelToPlayerWindow();
             break;
         default:
             break;
@@ -423,9 +424,23 @@ void MainMenuScreen::HighlightButton(int id) {
     if (id == PLAY) {
         mWindowOpen = false;
     }
+    MatchWheelToPlayerWindow();
 }
 
-void MainMenuScreen::OnOptionsClosed() {
+void MainMenuScreen::MatchWheelToPlayerWindow() {
+    const bool inert = mChangePlayer->mParent != nullptr;
+    for (auto& button : mMovingButtons) {
+        if (button->mButtonImage != ResCatalog::button_07_norm) {
+            continue;
+        }
+        const Color normal = button->GetColor(0);
+        button->mOverImage = inert ? nullptr : ResCatalog::button_07_hl.load();
+        button->SetColor(1, inert ? normal : Color(255, 255, 255, 255));
+        button->Invalidate();
+    }
+}
+
+void MainMenuScreen::OnOptionsClosed(GameShell*, Ext::EventParams&) {
     HighlightButton(-1);
     mPending = PLAY;
 }

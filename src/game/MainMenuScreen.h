@@ -16,6 +16,7 @@ class ChangePlayer;
 class Credits;
 class GameApp;
 class GameButton;
+class GameShell;
 class HowTo;
 class Scores;
 
@@ -79,7 +80,8 @@ public:
     // Gives the button of the id the chosen look at (578, 101) and every
     // other one its wheel look; -1 restores them all.
     void HighlightButton(int id);
-    void OnOptionsClosed();
+    // The options dialog opened from this menu closed.
+    void OnOptionsClosed(GameShell* shell, Ext::EventParams& params);
     // A window of the menu leaves: the buttons are restored and the wheel
     // turns back to play.
     void CloseWindow(Widget* window);
@@ -113,6 +115,9 @@ private:
     void OnPlayerButtonClicked(GUI::Control* sender, GUI::MouseEventParams& params);
     void DrawPlayerPlate(Graphics& g);
     void RemoveWindows();
+    // While the player window is shown the wheel's buttons only click: they
+    // lose their look under the pointer, which comes back when it goes.
+    void MatchWheelToPlayerWindow();
 
     GameApp* mApp;
     std::unique_ptr<ChangePlayer> mChangePlayer;

@@ -94,8 +94,12 @@ MapScreen::MapScreen(GameApp* app)
       mLabel(app->GetClock()),
       mTutorial(std::make_unique<TutorialHandler>(*app)),
       mDynamicComix(std::make_unique<DynamicComix>(app, this)) {
-    mShop->SetBuyCallback([this](int page, int index) { OnGardenItemBought(page, index); });
-    mShop->SetCloseCallback([this] { OnShopClosed(); });
+    mShop->Bought.Connect(
+        [this](ShopScreen*, ShopScreen::Purchase& bought) {
+            OnGardenItemBought(bought.pageIndex, bought.itemIndex);
+        },
+        this);
+    mShop->Closed.Connect([this](ShopScreen*, Ext::EventParams&) { OnShopClosed(); }, this);
     mShop->SetHints(mShopHints.get());
 }
 
@@ -244,8 +248,9 @@ void MapScreen::OnAttached(WidgetManager* manager) {
     manager->SetFocus(this);
     WindowManager::OnHostScreenAttached(this);
     if (WindowManager* windows = mApp->GetWindowManager()) {
-        windows->SetConfirmHandler("ExitToMainMenuMessage",
-                                   [this] { OnExitToMainMenuConfirmed(); });
+        windows->GetConfirmEvent("ExitToMainMenuMessage")
+            .Replace([this](WindowManager*, Ext::EventParams&) { OnExitToMainMenuConfirmed(); },
+                     this);
     }
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
@@ -336,7 +341,7 @@ void MapScreen::SetUpCharacters() {
 
 void MapScreen::ShowEntryComics() {
     const int won = Won();
-    if (won == 0 && mChosenLevel == -1) {
+    if (won == 0 && mChosenLevel == -1 && !PlayerProfile::GetInstance().HasSeenStartComic()) {
         ShowComic(Comix::kStart);
         mStartComicShown = true;
         return;
@@ -365,6 +370,11 @@ void MapScreen::ShowComic(int variant) {
 }
 
 void MapScreen::ShowEndOrPlay() {
+    if (mComix->GetVariant() == Comix::kStart) {
+        PlayerProfile& profile = PlayerProfile::GetInstance();
+        profile.RecordStartComicSeen();
+        profile.Save();
+    }
     if (Won() < kLastLevel) {
         RemoveChild(mComix.get());
         if (mWidgetManager != nullptr) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ext/EventSource.h"
 #include "game/MapLabel.h"
 #include "game/MapLandPicker.h"
 #include "game/MapLayout.h"
@@ -33,7 +34,7 @@ struct LevelDesc;
 // slots, the money, the chapter hearts, the hero and the fiancee. A click on
 // a land (or the play button) chooses the level; items bought in the map
 // shop are placed into the garden; comics tell the story on the way.
-class MapScreen : public Widget, public ButtonListener {
+class MapScreen : public Widget, public ButtonListener, public Ext::EventListener {
 public:
     static constexpr int kPlayButton = 0;
     static constexpr int kMenuButton = 1;

@@ -105,8 +105,9 @@ void NewUpgradeDialog::ButtonReleased(int id) {
     if (gLumoApp != nullptr) {
         gLumoApp->PlaySoundId(ResCatalog::SOUND_button_press);
     }
-    if (id == kOkButtonId && mCallback) {
-        mCallback(true);
+    if (id == kOkButtonId) {
+        bool open = true;
+        Answered.Raise(this, open);
     }
 }
 

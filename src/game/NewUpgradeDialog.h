@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "ext/EventSource.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/Widget.h"
 
@@ -12,7 +12,7 @@ class ButtonWidget;
 
 // The letter that tells the player a new device waits in the game shop:
 // "new_mail" zooms in from nothing, then an OK button appears; pressing it
-// calls the owner back with true. The owner sizes and places the notice
+// raises the answer true to the owner. The owner sizes and places the notice
 // (the letter's size) and adds it to the current screen; every attach
 // starts the zoom again.
 class NewUpgradeDialog : public Widget, public ButtonListener {
@@ -29,7 +29,8 @@ public:
     explicit NewUpgradeDialog(int secondTextIndex);
     ~NewUpgradeDialog() override;
 
-    void SetCallback(std::function<void(bool)> callback) { mCallback = std::move(callback); }
+    // OK was pressed (with true): the owner takes the notice away.
+    Ext::EventSource<NewUpgradeDialog, bool> Answered;
 
     void OnAttached(WidgetManager* manager) override;
     void OnDetached(WidgetManager* manager) override;
@@ -43,7 +44,6 @@ public:
 private:
     std::unique_ptr<ButtonWidget> MakeButton(int id, const std::wstring& label);
 
-    std::function<void(bool)> mCallback;
     std::unique_ptr<ButtonWidget> mOkButton;
     std::unique_ptr<ButtonWidget> mSecondButton;
     double mZoom = 0.0;

@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
+#include "core/TextUtils.h"
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/PlayerName.h"
@@ -22,6 +23,8 @@ constexpr int kPromptY = 75;
 const Rect kEditRect(85, 120, 180, 50);
 // The frame reaches 20 pixels left and right of the field, 10 above and below.
 const Rect kEditFrameRect(65, 110, 220, 70);
+// The reason for a refusal stands between the field's frame and OK.
+constexpr int kReasonY = 188;
 constexpr int kOkButtonY = 220;
 constexpr int kNameButtonHeight = 50;
 constexpr int kNameButtonGap = 5;
@@ -50,6 +53,11 @@ SelectPlayerNameWindow::SelectPlayerNameWindow(GameShell& shell)
     prompt->Move((kNameWindowWidth - prompt->mWidth) / 2, kPromptY);
     GUI::Control::AddChild(prompt);
 
+    mReason = new GUI::Label(std::wstring());
+    mReason->SetTextColor(kTextColor);
+    GUI::Control::AddChild(mReason);
+    ShowReason(nullptr);
+
     Image* buttonPicture = ResCatalog::button_green_norm;
     const int buttonWidth = buttonPicture != nullptr ? buttonPicture->GetWidth() : 0;
     mNextButtonX = kNameWindowWidth / 2 - buttonWidth / 2;
@@ -70,6 +78,12 @@ SelectPlayerNameWindow::~SelectPlayerNameWindow() = default;
 
 std::wstring SelectPlayerNameWindow::GetEnteredName() const {
     return mEdit->mText;
+}
+
+void SelectPlayerNameWindow::ShowReason(const char* textKey) {
+    mReasonKey = textKey;
+    mReason->SetText(textKey != nullptr ? mShell.GetText(textKey) : std::wstring());
+    mReason->Move((kNameWindowWidth - mReason->mWidth) / 2, kReasonY);
 }
 
 void SelectPlayerNameWindow::OnAttached(WidgetManager* manager) {
@@ -113,8 +127,24 @@ void SelectPlayerNameWindow::OnNameEntered(GUI::Control* sender, GUI::MouseEvent
 void SelectPlayerNameWindow::AcceptName() {
     // A pasted text passes the character check one character at a time
     // against the text before the paste, so the whole name is checked here.
-    if (!IsValidPlayerName(mEdit->mText)) {
+    const std::wstring& name = mEdit->mText;
+    if (name.empty()) {
+        ShowReason("IDS_NAME_EMPTY");
         return;
+    }
+    if (name.size() > kMaxPlayerNameLength) {
+        ShowReason("IDS_NAME_TOO_LONG");
+        return;
+    }
+    if (!IsValidPlayerName(name)) {
+        ShowReason("IDS_NAME_CHARACTERS");
+        return;
+    }
+    for (const std::wstring& taken : mTakenNames) {
+        if (CompareIgnoringCase(taken, name) == 0) {
+            ShowReason("IDS_NAME_TAKEN");
+            return;
+        }
     }
     mResult = NAME_ACCEPTED;
     Close();
@@ -129,10 +159,16 @@ void SelectPlayerNameWindow::EditKeyPressed(int, int key) {
 }
 
 bool SelectPlayerNameWindow::AcceptChar(int, wchar_t character) {
-    if (character == L' ' || mEdit->mText.size() >= kMaxPlayerNameLength) {
+    if (mEdit->mText.size() >= kMaxPlayerNameLength) {
+        ShowReason("IDS_NAME_TOO_LONG");
         return false;
     }
-    return mEdit->IsWordChar(character);
+    if (character == L' ' || !mEdit->IsWordChar(character)) {
+        ShowReason("IDS_NAME_CHARACTERS");
+        return false;
+    }
+    ShowReason(nullptr);
+    return true;
 }
 
 void SelectPlayerNameWindow::OnButtonPointerEnter(GUI::Control*, GUI::MouseMotionEventParams&) {

@@ -45,6 +45,10 @@ PlayerProfile& Profile() {
     return PlayerProfile::GetInstance();
 }
 
+// Why a map-shop item has nowhere to go (NoPlaceReason).
+constexpr const char* kStandsAlreadyText = "IDS_ITEM_STANDS_ALREADY";
+constexpr const char* kNoSlotText = "IDS_ITEM_HAS_NO_PLACE";
+
 std::wstring ShopTextOfKey(const std::string& key) {
     const TextMgr* texts = TextMgr::GetInstance();
     const char* text = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;
@@ -230,6 +234,11 @@ bool ShopScreen::IsAvailable(const ShopItem& item) const {
 }
 
 void ShopScreen::SetBuyEnabled(bool enabled) {
+    // An item that has nowhere to go is not for sale: the preview says why.
+    const ShopItem* item = GetSelectedShopItem();
+    if (item != nullptr && NoPlaceReason(*item) != nullptr) {
+        enabled = false;
+    }
     if (mBuyButton != nullptr) {
         mBuyButton->SetDisabled(!enabled);
     }
@@ -348,6 +357,37 @@ void ShopScreen::MouseDown(int x, int y, int clickCode) {
     ShowBuyHint();
 }
 
+const char* ShopScreen::NoPlaceReason(const ShopItem& item) const {
+    if (mKind != kMapShop || item.purp == 0 || StandsAlready(item)) {
+        return nullptr;
+    }
+    const auto sameItem = [&item](const ShopItem* standing) {
+        return standing != nullptr && standing->level == -1 && item.level == -1 &&
+               standing->type == item.type && standing->mapImage == item.mapImage;
+    };
+    if (mChosenSlotItem != nullptr) {
+        return sameItem(mChosenSlotItem) ? kStandsAlreadyText : nullptr;
+    }
+    // A slot that was opened and is empty takes the next free-slot item.
+    const PlayerProfile& profile = Profile();
+    if (profile.mMustBuySlot > 0 && profile.FindGardenItem(profile.mMustBuySlot) == nullptr) {
+        return nullptr;
+    }
+    // Otherwise it goes where the player chooses among the free slots that
+    // hold an item.
+    bool anySlot = false;
+    for (const auto& [slot, standing] : profile.mGarden) {
+        if (slot < 0) {
+            continue;
+        }
+        if (!sameItem(&standing)) {
+            return nullptr;
+        }
+        anySlot = true;
+    }
+    return anySlot ? kStandsAlreadyText : kNoSlotText;
+}
+
 bool ShopScreen::StandsAlready(const ShopItem& item) const {
     const ShopItem* standing = nullptr;
     if (mRequiredPurpose == kAnyPurpose) {
@@ -361,13 +401,11 @@ bool ShopScreen::StandsAlready(const ShopItem& item) const {
 void ShopScreen::ButtonReleased(int id) {
     PlaySound(ResCatalog::SOUND_button_press, 1.0);
     if (id == kCloseButtonId) {
-        if (mCloseCallback) {
-            mCloseCallback();
-        }
+        Closed.Raise(this, Ext::EventParams{});
         return;
     }
     const ShopItem* item = GetSelectedShopItem();
-    if (id != kBuyButtonId || item == nullptr) {
+    if (id != kBuyButtonId || item == nullptr || NoPlaceReason(*item) != nullptr) {
         return;
     }
     if (mKind == kMapShop && Profile().mShowHints && MayQueueHint(kHintSameUpgrade) &&
@@ -376,18 +414,14 @@ void ShopScreen::ButtonReleased(int id) {
         QueueHint(kHintSameUpgrade, 0.0f, slot.imageX, slot.imageY);
         return;
     }
-    if (mBuyCallback) {
-        mBuyCallback(mCurrentPage, mSelectedItem);
-    }
+    Bought.Raise(this, Purchase{mCurrentPage, mSelectedItem});
 }
 
 void ShopScreen::Update() {
     Widget::Update();
     if (mClosePending) {
         mClosePending = false;
-        if (mCloseCallback) {
-            mCloseCallback();
-        }
+        Closed.Raise(this, Ext::EventParams{});
         return;
     }
     mFadeAlpha = std::min(mFadeAlpha + kFadeStep, kOpaque);
@@ -521,6 +555,13 @@ void ShopScreen::DrawPreview(Graphics& g, const ShopItem& item, bool available) 
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
     g.SetColor(kInkColor);
     g.DrawTextWrapped(item.text, preview.text, -1, kCentred);
+    if (const char* reason = NoPlaceReason(item)) {
+        // Under the description, in the lower half of its box.
+        const Rect& text = preview.text;
+        g.DrawTextWrapped(ShopTextOfKey(reason),
+                          Rect(text.mX, text.mY + text.mHeight / 2, text.mWidth, text.mHeight / 2),
+                          -1, kCentred);
+    }
     g.SetFont(ResCatalog::FONT_HOBOSTD18);
     g.DrawTextWrapped(L"$" + WidenText(IntToGroupedString(item.cost)), preview.cost, -1, kCentred);
 }

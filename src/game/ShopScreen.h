@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "ext/EventSource.h"
 #include "game/ShopLayout.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/Widget.h"
@@ -20,10 +20,10 @@ struct ShopItem;
 // (kind 1, the game shop): an open journal with a bookmark per page of the
 // catalogue, the items of the current page in a list, the selected item's
 // preview with its description and price, a buy and a close button. It
-// decides what may be bought; the owner buys and closes through the two
-// callbacks. The owner sets the layout file, callbacks, required purpose and
-// the item of the chosen garden slot before adding the widget; every attach
-// builds the shop afresh from the layout and the current catalogue.
+// decides what may be bought; the owner, listening to its two events, buys
+// and closes. The owner sets the layout file, required purpose and the item
+// of the chosen garden slot before adding the widget; every attach builds
+// the shop afresh from the layout and the current catalogue.
 class ShopScreen : public Widget, public ButtonListener {
 public:
     static constexpr int kMapShop = 0;
@@ -39,16 +39,23 @@ public:
     // Any purpose may be bought.
     static constexpr int kAnyPurpose = -1;
 
-    using CloseCallback = std::function<void()>;
-    using BuyCallback = std::function<void(int pageIndex, int itemIndex)>;
+    // The item the buy button names.
+    struct Purchase {
+        int pageIndex = 0;
+        int itemIndex = 0;
+    };
+    using ClosedEvent = Ext::EventSource<ShopScreen, Ext::EventParams>;
+    using BoughtEvent = Ext::EventSource<ShopScreen, Purchase>;
 
     explicit ShopScreen(int kind);
     ~ShopScreen() override;
 
+    // The close button (or a close that was asked for); the buy button.
+    ClosedEvent Closed;
+    BoughtEvent Bought;
+
     // The kind's own layout (kMapShopLayout or kGameShopLayout) unless set.
     void SetLayoutFile(const std::string& path) { mLayoutFile = path; }
-    void SetCloseCallback(CloseCallback callback) { mCloseCallback = std::move(callback); }
-    void SetBuyCallback(BuyCallback callback) { mBuyCallback = std::move(callback); }
     // The purp of the item standing in the garden slot the shop was opened
     // for; items of another purpose cannot be bought. kAnyPurpose by default.
     void SetRequiredPurpose(int purpose) { mRequiredPurpose = purpose; }
@@ -103,6 +110,12 @@ private:
     void JudgeBuyButton();
     bool IsToolOwned(const ShopItem& item) const;
     bool StandsAlready(const ShopItem& item) const;
+    // The text key of why a map-shop item cannot be bought although the
+    // player has the money: a free-slot item would only take the place of the
+    // very same item (no upgrade level, same picture) wherever it may go, or
+    // no slot could take it. None when it can be placed, and for an item the
+    // same-upgrade hint speaks for.
+    const char* NoPlaceReason(const ShopItem& item) const;
     bool MayQueueHint(int hint) const;
     void QueueHint(int hint, float delay, int x, int y);
     void SetBuyEnabled(bool enabled);
@@ -112,8 +125,6 @@ private:
     void DrawSlot(Graphics& g, const ShopListSlot& slot, const ShopItem& item, bool selected);
     void DrawPreview(Graphics& g, const ShopItem& item, bool available);
 
-    CloseCallback mCloseCallback;
-    BuyCallback mBuyCallback;
     int mKind;
     std::string mLayoutFile;
     ShopLayout mLayout;

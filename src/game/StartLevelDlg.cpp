@@ -100,8 +100,12 @@ StartLevelDlg::StartLevelDlg(GameShell& shell, const std::vector<std::wstring>& 
 
     mGameShop = std::make_unique<ShopScreen>(ShopScreen::kGameShop);
     mGameShop->SetLayoutFile(kGameShopLayout);
-    mGameShop->SetBuyCallback([this](int page, int item) { OnGameItemBought(page, item); });
-    mGameShop->SetCloseCallback([this] { OnGameShopClosed(); });
+    mGameShop->Bought.Connect(
+        [this](ShopScreen*, ShopScreen::Purchase& bought) {
+            OnGameItemBought(bought.pageIndex, bought.itemIndex);
+        },
+        this);
+    mGameShop->Closed.Connect([this](ShopScreen*, Ext::EventParams&) { OnGameShopClosed(); }, this);
     mShopHints = std::make_unique<TutorialShopHints>(mShell);
     mGameShop->SetHints(mShopHints.get());
     mHints = MakePendingHints(mShell);
@@ -109,7 +113,8 @@ StartLevelDlg::StartLevelDlg(GameShell& shell, const std::vector<std::wstring>& 
     const TextMgr* texts = TextMgr::GetInstance();
     mNotice = std::make_unique<NewUpgradeDialog>(
         static_cast<int>(texts != nullptr ? texts->FindKey("IDS_GAME_SHOP") : TextMgr::kNoKey));
-    mNotice->SetCallback([this](bool open) { OnNoticeAnswered(open); });
+    mNotice->Answered.Connect([this](NewUpgradeDialog*, bool& open) { OnNoticeAnswered(open); },
+                              this);
 }
 
 StartLevelDlg::~StartLevelDlg() {

@@ -177,7 +177,8 @@ StatisticWindow::StatisticWindow(GameShell& shell, LevelWindowHost& host)
     const TextMgr* texts = TextMgr::GetInstance();
     mNotice = std::make_unique<NewUpgradeDialog>(
         static_cast<int>(texts != nullptr ? texts->FindKey("IDS_MAP_SCREEN") : TextMgr::kNoKey));
-    mNotice->SetCallback([this](bool open) { OnNewUpgradeAnswered(open); });
+    mNotice->Answered.Connect([this](NewUpgradeDialog*, bool& open) { OnNewUpgradeAnswered(open); },
+                              this);
 }
 
 StatisticWindow::~StatisticWindow() {

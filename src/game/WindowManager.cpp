@@ -93,10 +93,6 @@ GameWindow* WindowManager::FindOpenWindow(const std::string& name) const {
     return entry == mRegistry.end() ? nullptr : entry->second.window;
 }
 
-void WindowManager::SetConfirmHandler(const std::string& name, std::function<void()> handler) {
-    mConfirmHandlers[name] = std::move(handler);
-}
-
 Font* WindowManager::GetMessageFont() const {
     return mMessageFont != nullptr ? mMessageFont : static_cast<Font*>(ResCatalog::FONT_HOBOSTD14);
 }
@@ -111,6 +107,9 @@ GameWindow* WindowManager::ShowWindow(const std::string& name, bool topLevel) {
         entry.window = entry.factory();
     }
     GameWindow* window = entry.window;
+    if (dynamic_cast<MessageWindow*>(window) != nullptr && !window->mVisible) {
+        HideWindowsForQuestion(window);
+    }
     if (topLevel) {
         mCurrentWindow = window;
         WidgetManager* root = mShell != nullptr ? mShell->GetApp().mWidgetManager : nullptr;
@@ -151,9 +150,13 @@ void WindowManager::OnWindowClosed(GameWindow* window) {
     if (window == mCurrentWindow) {
         mCurrentWindow = nullptr;
     }
+    if (dynamic_cast<MessageWindow*>(window) != nullptr) {
+        ShowWindowsHiddenForQuestion();
+    }
     for (auto& entry : mRegistry) {
         if (entry.second.window == window) {
             entry.second.window = nullptr;
+            entry.second.hiddenForQuestion = false;
         }
         if (mCurrentWindow == nullptr && entry.second.window != nullptr) {
             mCurrentWindow = entry.second.window;
@@ -161,6 +164,25 @@ void WindowManager::OnWindowClosed(GameWindow* window) {
     }
     if (mCurrentScreen != nullptr) {
         mCurrentScreen->RemoveChild(window);
+    }
+}
+
+void WindowManager::HideWindowsForQuestion(const GameWindow* question) {
+    for (auto& entry : mRegistry) {
+        GameWindow* window = entry.second.window;
+        if (window != nullptr && window != question && window->mVisible) {
+            window->SetVisible(false);
+            entry.second.hiddenForQuestion = true;
+        }
+    }
+}
+
+void WindowManager::ShowWindowsHiddenForQuestion() {
+    for (auto& entry : mRegistry) {
+        if (entry.second.hiddenForQuestion && entry.second.window != nullptr) {
+            entry.second.window->SetVisible(true);
+        }
+        entry.second.hiddenForQuestion = false;
     }
 }
 
@@ -192,10 +214,7 @@ GameWindow* WindowManager::MakeMessage(const std::string& textKey, bool wrapped,
         // The asking screen may set or change its handler while the window is open.
         window->YesEvent.Connect(
             [this, name](MessageWindow*, Ext::EventParams&) {
-                auto handler = mConfirmHandlers.find(name);
-                if (handler != mConfirmHandlers.end() && handler->second) {
-                    handler->second();
-                }
+                GetConfirmEvent(name).Raise(this, Ext::EventParams{});
             },
             this);
     }

@@ -22,10 +22,13 @@ class Widget;
 // builds its window on first request; the window is kept while it is open,
 // gets a copy of the shared appear effect, is placed on the screen that
 // currently hosts windows (or above everything) and is forgotten when it
-// closes. One instance, published while it lives.
+// closes. A question (a message window) stands alone: the other open windows
+// are hidden while it is asked and come back when it is answered. One
+// instance, published while it lives.
 class WindowManager : public Singleton<WindowManager>, public Ext::EventListener {
 public:
     using Factory = std::function<GameWindow*()>;
+    using ConfirmEvent = Ext::EventSource<WindowManager, Ext::EventParams>;
     // Builds the start-level window from its wrapped lines.
     using StartLevelWindowMaker = std::function<GameWindow*(const std::vector<std::wstring>&)>;
 
@@ -61,9 +64,12 @@ public:
     // Registered names in name order.
     std::vector<std::string> GetNames() const;
 
-    // The yes answers of "ExitToMainMenuMessage" and
-    // "ChangePlayerConfirmMessage" go to the screens that ask them.
-    void SetConfirmHandler(const std::string& name, std::function<void()> handler);
+    // The yes answer of "ExitToMainMenuMessage" or
+    // "ChangePlayerConfirmMessage": the screen that asks sets its handler with
+    // Replace, so the answer reaches the latest asker while it lives.
+    ConfirmEvent& GetConfirmEvent(const std::string& name) {
+        return mConfirmEvents.try_emplace(name).first->second;
+    }
     // Replaces the builder of the start-level window (a StartLevelDlg by
     // default); the manager places what it builds and gives it the effect.
     void SetStartLevelWindowMaker(StartLevelWindowMaker maker) {
@@ -85,6 +91,8 @@ private:
     struct Entry {
         Factory factory;
         GameWindow* window = nullptr;
+        // The open window was hidden for a question.
+        bool hiddenForQuestion = false;
     };
 
     void Register(const std::string& name, Factory factory);
@@ -98,6 +106,10 @@ private:
     void OnQuitConfirmed(MessageWindow* sender, Ext::EventParams& params);
     void OnMessageDeclined(MessageWindow* sender, Ext::EventParams& params);
     void FocusCurrentScreen();
+    // The other open windows leave the screen to the question while it is
+    // asked, and come back once it is answered.
+    void HideWindowsForQuestion(const GameWindow* question);
+    void ShowWindowsHiddenForQuestion();
 
     GameShell* mShell = nullptr;
     Widget* mCurrentScreen = nullptr;
@@ -105,7 +117,7 @@ private:
     EmergeKeyframes mKeyframes;
     std::unique_ptr<EmergeEffect> mPrototype;
     std::map<std::string, Entry> mRegistry;
-    std::map<std::string, std::function<void()>> mConfirmHandlers;
+    std::map<std::string, ConfirmEvent> mConfirmEvents;
     StartLevelWindowMaker mStartLevelMaker;
     Font* mMessageFont = nullptr;
 };

@@ -60,8 +60,11 @@ bool EditWidget::IsKeyHeld(int key) const {
 bool EditWidget::MayInsert(wchar_t character) {
     // Control characters are commands (Backspace, Tab, Enter and Escape also
     // arrive as characters), never text, whatever width a font gives them.
-    return character >= kFirstTextChar && EnsureFont()->MeasureChar(character) > 0 &&
-           (mListener == nullptr || mListener->AcceptChar(mId, character));
+    // The listener hears every other character, drawable or not, so that it
+    // can tell the user why one is refused.
+    return character >= kFirstTextChar &&
+           (mListener == nullptr || mListener->AcceptChar(mId, character)) &&
+           EnsureFont()->MeasureChar(character) > 0;
 }
 
 std::wstring EditWidget::PasteableClipboardText() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/TextUtils.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "widgets/ListListener.h"
@@ -15,26 +16,6 @@ namespace {
 
 // Space between the list's edge and its lines, on every side.
 constexpr int kInset = 4;
-
-wchar_t FoldCase(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-// Compares code unit by code unit with the letters folded to lower case.
-int CompareIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const wchar_t ca = FoldCase(a[i]);
-        const wchar_t cb = FoldCase(b[i]);
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    if (a.size() == b.size()) {
-        return 0;
-    }
-    return a.size() < b.size() ? -1 : 1;
-}
 
 }  // namespace
 

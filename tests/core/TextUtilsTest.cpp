@@ -107,6 +107,15 @@ TEST(NoCaseLess, OrdersWithoutCase) {
     EXPECT_TRUE(less("ab", "ABC"));
 }
 
+TEST(CompareIgnoringCase, FoldsOnlyTheAsciiLetters) {
+    EXPECT_EQ(Lumo::CompareIgnoringCase(L"ANN", L"Ann"), 0);
+    EXPECT_LT(Lumo::CompareIgnoringCase(L"ann", L"Bob"), 0);
+    EXPECT_LT(Lumo::CompareIgnoringCase(L"An", L"ANN"), 0);
+    EXPECT_GT(Lumo::CompareIgnoringCase(L"ann_", L"ANN"), 0);
+    // Cyrillic letters keep their case: U+0410 and U+0430 differ.
+    EXPECT_NE(Lumo::CompareIgnoringCase(L"\u0410", L"\u0430"), 0);
+}
+
 TEST(FormatString, ShortAndLongTexts) {
     EXPECT_EQ(Lumo::FormatString("%d-%s", 42, "x"), "42-x");
     std::string longText(5000, 'q');

@@ -207,4 +207,23 @@ TEST(EventSourceTest, ListenerDestroyedByAnEarlierHandlerIsSkipped) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST(EventSourceTest, ReplaceKeepsOnlyTheLatestHandlerWhichEndsWithItsListener) {
+    Owner owner;
+    std::vector<std::string> log;
+    Recorder first(&log, "first");
+    auto latest = std::make_unique<Recorder>(&log, "latest");
+    owner.mChanged.Replace(&first, &Recorder::OnChanged);
+    owner.mChanged.Replace(latest.get(), &Recorder::OnChanged);
+    EXPECT_TRUE(first.GetSources().empty());
+    owner.mChanged.Raise(&owner, EventParams{});
+    EXPECT_EQ(log, (std::vector<std::string>{"latest"}));
+
+    latest.reset();
+    owner.mChanged.Raise(&owner, EventParams{});
+    EXPECT_EQ(log.size(), 1u);
+    owner.mChanged.Replace([&](Owner*, EventParams&) { log.push_back("lambda"); }, &first);
+    owner.mChanged.Raise(&owner, EventParams{});
+    EXPECT_EQ(log.back(), "lambda");
+}
+
 }  // namespace

@@ -151,23 +151,26 @@ TEST_F(GameScreenLoopSoundsTest, MutingSilencesPlayingLoopsAndReleasingKeepsTheC
     EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 1);
 }
 
-TEST_F(GameScreenLoopSoundsTest, ReleasingTheSKeyTwiceFromHalfVolumeLeavesFullVolume) {
+TEST_F(GameScreenLoopSoundsTest, TheSKeySwitchesTheEffectsOffAndBackToThePlayersVolume) {
     mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    // Each key is released once, from the volume before it.
     struct Case {
         int key;
         double before;
         double after;
     };
-    const Case cases[] = {{83, 0.5, 0.0}, {115, 0.0, 1.0}, {83, 1.0, 0.0}, {65, 0.5, 0.5}};
+    const Case cases[] = {
+        {83, 0.2, 0.0},                    // off
+        {115, 0.0, 0.2},                   // back on at the player's volume, not at full
+        {83, 0.79, 0.0},                   // off again from another volume
+        {83, 0.0, 0.79}, {115, 0.0, 1.0},  // the player set nothing: on at full volume
+        {65, 0.5, 0.5},                    // another key
+    };
     for (const Case& c : cases) {
         mApp.SetSfxVolume(c.before);
         mScreen->KeyUp(c.key);
         EXPECT_DOUBLE_EQ(mApp.GetSfxVolume(), c.after) << c.key << " from " << c.before;
     }
-    mApp.SetSfxVolume(0.5);
-    mScreen->KeyUp(83);
-    mScreen->KeyUp(83);
-    EXPECT_DOUBLE_EQ(mApp.GetSfxVolume(), 1.0);
 }
 
 }  // namespace

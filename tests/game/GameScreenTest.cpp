@@ -14,6 +14,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
+#include "game/FallingItems.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
 #include "game/LevelTasks.h"
@@ -24,7 +25,9 @@
 #include "render/Image.h"
 #include "render/TexVertex.h"
 #include "world/TCamera.h"
+#include "world/TFallItem.h"
 #include "world/TFruit.h"
+#include "world/TImg.h"
 #include "world/TItemTree.h"
 #include "world/TItemUpgrade.h"
 #include "world/TLevelMgr.h"
@@ -375,6 +378,23 @@ TEST_F(GameScreenTest, RightAndMiddleClicksDoNothing) {
     EXPECT_FALSE(device->is_on());
     mScreen->MouseDown(x, y, 1);
     EXPECT_TRUE(device->is_on());
+}
+
+TEST_F(GameScreenTest, ACaughtLeafStopsGlowing) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->GetMainQueue().Clear(false);
+    const std::vector<Lumo::tfall_itm*>& falling = mScreen->GetFallingItems()->GetItems();
+    for (int frame = 0; frame < 6000 && falling.empty(); ++frame) {
+        Frame();
+    }
+    ASSERT_FALSE(falling.empty());
+    Lumo::tfall_itm* leaf = falling.front();
+    // Under the pointer the leaf glows.
+    leaf->get_drawable().get_current()->set_echo(true);
+    mScreen->GetPointerTarget()->hovered = leaf;
+    mScreen->MouseDown(0, 0, 1);
+    ASSERT_EQ(mScreen->GetHeldItem(), leaf);
+    EXPECT_FALSE(leaf->get_drawable().get_current()->has_echo());
 }
 
 TEST_F(GameScreenTest, AFruitDeletedBetweenFramesIsNoLongerThePointersTarget) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,13 +71,9 @@ public:
         if (mOptionsWidget != nullptr) {
             mWidgetManager->RemoveChild(mOptionsWidget);
         }
-        if (mOptionsClosed) {
-            mOptionsClosed();
-        }
+        mOptionsClosed.Raise(this, Lumo::Ext::EventParams{});
     }
-    void SetOptionsClosedCallback(std::function<void()> callback) override {
-        mOptionsClosed = std::move(callback);
-    }
+    OptionsClosedEvent& GetOptionsClosedEvent() override { return mOptionsClosed; }
     void RequestClose() override {
         mLog.push_back("close request");
         if (Lumo::WindowManager* manager = Lumo::WindowManager::GetInstance()) {
@@ -107,7 +102,7 @@ public:
     std::string mClipboard;
     Lumo::Widget* mPlayScreen = nullptr;
     Lumo::Widget* mOptionsWidget = nullptr;
-    std::function<void()> mOptionsClosed;
+    OptionsClosedEvent mOptionsClosed;
     bool mShowHints = true;
     int mLevelGlobalId = -2;
     int mTargetScore = 0;

@@ -73,9 +73,12 @@ TEST_F(InGameMenuTest, QuitAsksTheGameQuestionAndNoKeepsTheMenu) {
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(mManager->FindOpenWindow("GameQuitMessage"), question);
     EXPECT_EQ(question->mParent, &mPlayScreen);
+    // The question stands alone: nothing of the menu shows around it.
+    EXPECT_FALSE(menu->mVisible);
     question->KeyDown(27);
     EXPECT_EQ(mManager->GetCurrentWindow(), menu);
     EXPECT_TRUE(mPlayScreen.HasChild(menu));
+    EXPECT_TRUE(menu->mVisible);
     EXPECT_EQ(std::count(mGame->mLog.begin(), mGame->mLog.end(), "quit"), 0);
     mGame->ProcessDeferredDeletions();
 }
@@ -90,6 +93,28 @@ TEST_F(InGameMenuTest, TheMapButtonClosesTheMenuAndAsksBeforeLeavingTheLevel) {
     question->KeyDown(13);
     EXPECT_EQ(mGame->mLog.back(), "end screen 4");
     mGame->ProcessDeferredDeletions();
+}
+
+TEST_F(InGameMenuTest, TheWholeMenuStandsAfterOnePointFourSeconds) {
+    // The window's growth raises its finished event at the 39th update;
+    // each button starts (and takes its first step in that update) when
+    // the one before begins its last keyframe, each clone growing 0.7 times
+    // as long as the one before it; every one fades in over 43 updates.
+    InGameMenu* menu = OpenMenu(false);
+    ASSERT_NE(menu, nullptr);
+    int quitShown = 0;
+    int complete = 0;
+    for (int update = 1; update <= 300 && complete == 0; ++update) {
+        Tick();
+        if (quitShown == 0 && menu->GetQuitButton()->mVisible) {
+            quitShown = update;
+        }
+        if (menu->IsAppearComplete() && menu->GetQuitButton()->GetAlpha() == 255) {
+            complete = update;
+        }
+    }
+    EXPECT_EQ(quitShown, 98);
+    EXPECT_EQ(complete, 140);
 }
 
 TEST_F(InGameMenuTest, TheTitleShowsWithTheFirstButton) {

@@ -53,9 +53,12 @@ TEST_F(MainMenuWindowsTest, ANewPlayerIsMadeChosenAndRememberedAndACaseTwinAddsN
     ASSERT_NE(NameWindow(), nullptr);
     NameWindow()->Close();
     mApp->ProcessDeferredDeletions();
-    window->ButtonReleased(ChangePlayer::CLOSE);
-    window->ButtonReleased(ChangePlayer::SELECT);
-    EXPECT_TRUE(IsShown(window));
+    EXPECT_EQ(window->GetReasonKey(), nullptr);
+    for (int button : {ChangePlayer::CLOSE, ChangePlayer::SELECT}) {
+        window->ButtonReleased(button);
+        EXPECT_TRUE(IsShown(window));
+        EXPECT_STREQ(window->GetReasonKey(), "IDS_CHOOSE_PLAYER");
+    }
     EXPECT_TRUE(Listed().empty());
 
     window->ButtonReleased(ChangePlayer::NEW_PLAYER);
@@ -67,8 +70,16 @@ TEST_F(MainMenuWindowsTest, ANewPlayerIsMadeChosenAndRememberedAndACaseTwinAddsN
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Tester.pfl"}));
     EXPECT_NE(ReadData("Tester.pfl").find("show_hints=\"1\""), std::string::npos);
 
+    EXPECT_EQ(window->GetReasonKey(), nullptr);
+
+    // The name window knows the players there are: a case twin stays in it,
+    // refused with its reason, and adds nothing.
     window->ButtonReleased(ChangePlayer::NEW_PLAYER);
     EnterName(L"TESTER");
+    ASSERT_NE(NameWindow(), nullptr);
+    EXPECT_STREQ(NameWindow()->GetReasonKey(), "IDS_NAME_TAKEN");
+    NameWindow()->Close();
+    mApp->ProcessDeferredDeletions();
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"Tester"}));
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Tester.pfl"}));
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,39 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     EXPECT_EQ(std::make_pair(placed->type, placed->purp), std::make_pair(bought.type, bought.purp));
 
     app->Finish();
+}
+
+// Two starts of the game by one new player: the start comic shows on the
+// first way to the map only; the profile keeps that it was seen.
+TEST(MapRunCheckTest, TheStartComicShowsOnceAcrossTwoStarts) {
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    LumoTest::FreshHome home;
+    home.AddPlayer("Ann");
+    PlayerProfile& profile = PlayerProfile::GetInstance();
+    bool comicShown[2] = {false, false};
+    for (bool& shown : comicShown) {
+        profile.Reset();
+        auto app = std::make_unique<MapCheckedGame>();
+        app->StartUp();
+        MapScreen* map = app->GetMapScreen();
+        ASSERT_TRUE(app->RunUntil([&] { return app->Shows(app->GetMainMenuScreen()); }));
+        ASSERT_EQ(profile.GetName(), L"Ann");
+        app->OnMainMenuButton(0);
+        ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
+        shown = map->HasChild(map->GetComix());
+        while (app->mPlayer.ClickThroughMapComic()) {
+            app->StepUpdates(5);
+        }
+        EXPECT_EQ(app->mWidgetManager->mFocusWidget, map);
+        EXPECT_EQ(map->ChosenLevel(), -1);
+        app->Finish();
+    }
+    EXPECT_TRUE(comicShown[0]);
+    EXPECT_FALSE(comicShown[1]);
+    std::ifstream file(home.ProfileFile("Ann"));
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<comix shown=\"comix_start\""), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "GameWindowsTestSupport.h"
 #include "game/GameButton.h"
 #include "game/MessageWindow.h"
@@ -55,8 +59,10 @@ TEST_F(MessageWindowTest, EnterAnswersYesOnEveryMessage) {
     FakeScreen screen;
     HostOn(screen);
     int confirmed = 0;
+    Lumo::Ext::EventListener asker;
     for (const char* name : {"ExitToMainMenuMessage", "ChangePlayerConfirmMessage"}) {
-        mManager->SetConfirmHandler(name, [&confirmed] { ++confirmed; });
+        mManager->GetConfirmEvent(name).Replace(
+            [&confirmed](Lumo::WindowManager*, Lumo::Ext::EventParams&) { ++confirmed; }, &asker);
     }
     for (const char* name : {"ExitToMapScreenMessage", "GameQuitMessage", "QuitMessage",
                              "ExitToMainMenuMessage", "ChangePlayerConfirmMessage"}) {
@@ -69,6 +75,31 @@ TEST_F(MessageWindowTest, EnterAnswersYesOnEveryMessage) {
     }
     EXPECT_EQ(confirmed, 2);
     EXPECT_EQ(mGame->mLog, (std::vector<std::string>{"end screen 4", "quit", "quit"}));
+}
+
+TEST_F(MessageWindowTest, AYesReachesOnlyTheLatestAskerAndNoneThatHasGone) {
+    FakeScreen screen;
+    HostOn(screen);
+    std::vector<std::string> answered;
+    Lumo::Ext::EventListener first;
+    auto latest = std::make_unique<Lumo::Ext::EventListener>();
+    const auto asker = [&answered](const char* who) {
+        return [&answered, who](Lumo::WindowManager*, Lumo::Ext::EventParams&) {
+            answered.push_back(who);
+        };
+    };
+    mManager->GetConfirmEvent("ExitToMainMenuMessage").Replace(asker("first"), &first);
+    mManager->GetConfirmEvent("ExitToMainMenuMessage").Replace(asker("latest"), latest.get());
+    for (int round = 0; round < 2; ++round) {
+        auto* window =
+            dynamic_cast<MessageWindow*>(mManager->ShowWindow("ExitToMainMenuMessage", false));
+        ASSERT_NE(window, nullptr);
+        window->KeyDown(13);
+        mGame->ProcessDeferredDeletions();
+        // The latest asker goes away before the second question.
+        latest.reset();
+    }
+    EXPECT_EQ(answered, std::vector<std::string>{"latest"});
 }
 
 TEST_F(MessageWindowTest, EscapeLeavesAQuestionWithoutANoAnswerOpen) {

@@ -24,10 +24,12 @@ protected:
         Lumo::ResCatalog::button_green_norm = mScreen.MakePicture("button_green_norm", 120, 40);
         mNotice = std::make_unique<NewUpgradeDialog>(999);
         mNotice->Resize(250, 200, 300, 200);
-        mNotice->SetCallback([this](bool answer) {
-            mGame->mLog.push_back(answer ? "answer yes" : "answer no");
-            mGame->mWidgetManager->RemoveChild(mNotice.get());
-        });
+        mNotice->Answered.Connect(
+            [this](NewUpgradeDialog*, bool& answer) {
+                mGame->mLog.push_back(answer ? "answer yes" : "answer no");
+                mGame->mWidgetManager->RemoveChild(mNotice.get());
+            },
+            &mOwner);
     }
     void TearDown() override {
         mNotice.reset();
@@ -44,6 +46,8 @@ protected:
     }
 
     LumoTest::DrawLog mScreen{800, 600};
+    // The owner that listens to the notice's answer.
+    Lumo::Ext::EventListener mOwner;
     std::unique_ptr<NewUpgradeDialog> mNotice;
 };
 

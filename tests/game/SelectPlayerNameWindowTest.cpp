@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "GameWindowsTestSupport.h"
 #include "game/GameButton.h"
 #include "game/SelectPlayerNameWindow.h"
@@ -99,6 +101,50 @@ TEST_F(SelectPlayerNameWindowTest, OkAcceptsOnlyANameOfTheProfilesRule) {
     }
     // Cyrillic letters are word characters.
     mEdit->SetText(L"\x0418\x0432\x0430\x043d", true);
+    PressButton(mWindow->GetOkButton());
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::NAME_ACCEPTED);
+    mGame->ProcessDeferredDeletions();
+}
+
+TEST_F(SelectPlayerNameWindowTest, EveryRefusalSaysWhy) {
+    mWindow->SetTakenNames({L"Ann", L"Bob"});
+    // What is typed (a "\r" stands for Enter), what the field then holds and
+    // the key of the reason shown.
+    const struct {
+        std::wstring typed;
+        std::wstring held;
+        std::string reason;
+    } cases[] = {
+        {L"Ren\u00e9", L"Ren", "IDS_NAME_CHARACTERS"},    // an accented letter
+        {L"a\xd83d\xde00", L"a", "IDS_NAME_CHARACTERS"},  // an emoji's two halves
+        {L"Jo Jo", L"JoJo", ""},  // the letters after the blank clear its reason
+        {L"Jo Jo!", L"JoJo", "IDS_NAME_CHARACTERS"},
+        {L"abcdefghi", L"abcdefgh", "IDS_NAME_TOO_LONG"},
+        {L"\r", L"", "IDS_NAME_EMPTY"},
+        {L"ANN\r", L"ANN", "IDS_NAME_TAKEN"},
+        {L"bob\r", L"bob", "IDS_NAME_TAKEN"},
+    };
+    for (const auto& c : cases) {
+        const std::string what(c.typed.begin(), c.typed.end());
+        mEdit->SetText(L"", true);
+        for (wchar_t ch : c.typed) {
+            if (ch == L'\r') {
+                mEdit->KeyDown(kKeyEnter);
+            } else {
+                mEdit->CharInput(ch);
+            }
+        }
+        EXPECT_EQ(mWindow->GetEnteredName(), c.held) << what;
+        const char* reason = mWindow->GetReasonKey();
+        EXPECT_EQ(reason != nullptr ? reason : "", c.reason) << what;
+        EXPECT_TRUE(IsOpen()) << what;
+    }
+    // A name no player has is taken, and the reason goes with the next letter.
+    mEdit->SetText(L"", true);
+    Type(L"Ann");
+    EXPECT_EQ(mWindow->GetReasonKey(), nullptr);
+    Type(L"a");
     PressButton(mWindow->GetOkButton());
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::NAME_ACCEPTED);

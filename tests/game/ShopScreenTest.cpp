@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,48 @@ TEST_F(ShopScreenTest, BuyingTheSameUpgradeAgainHintsOnceThenBuys) {
             shop.ButtonReleased(ShopScreen::kBuyButtonId);
         }
         EXPECT_EQ(mGame->mLog.back(), bed ? "buy 1,0" : "buy 0,1");
+    }
+}
+
+// The odd item has no upgrade level: bought where the very same item stands
+// it would change nothing but the money.
+TEST_F(ShopScreenTest, AFreeSlotItemThatCouldOnlyReplaceItselfIsNotForSale) {
+    Unlock(kMapShopKind, {"bench_1", "odd_item"});
+    Profile().mMoney = 1000;
+    const Lumo::ShopItem* oddInShop = Shop(kMapShopKind).FindItem("odd_item");
+    ASSERT_NE(oddInShop, nullptr);
+    const Lumo::ShopItem odd = *oddInShop;
+    const Lumo::ShopItem bench = *Shop(kMapShopKind).FindItem("bench_1");
+    const int oddPage = Shop(kMapShopKind).FindPageOfType(odd);
+    ASSERT_EQ(odd.level, -1);
+    const struct {
+        const char* name;
+        std::map<int, Lumo::ShopItem> garden;
+        int mustBuySlot;
+        const Lumo::ShopItem* chosen;  // opened for a garden slot holding it
+        bool enabled;
+    } cases[] = {
+        {"it stands in the only free slot", {{7, odd}}, -1, nullptr, false},
+        {"another free slot holds something else", {{7, odd}, {3, bench}}, -1, nullptr, true},
+        {"fixed items are not free slots", {{7, odd}, {-2, bench}}, -1, nullptr, false},
+        {"no free slot holds anything", {}, -1, nullptr, false},
+        {"an opened slot waits for it", {{7, odd}}, 5, nullptr, true},
+        {"it stands in the chosen slot", {{7, odd}, {3, bench}}, -1, &odd, false},
+        {"the chosen slot holds something else", {{7, odd}}, -1, &bench, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().mGarden = c.garden;
+        Profile().mMustBuySlot = c.mustBuySlot;
+        ShopScreen& shop = Open(kMapShopKind, 8, 6, c.chosen != nullptr ? c.chosen->purp : -1);
+        shop.SetChosenSlotItem(c.chosen);
+        ClickBookmark(oddPage);
+        ASSERT_EQ(shop.GetSelectedShopItem()->name, "odd_item");
+        EXPECT_EQ(BuyEnabled(), c.enabled);
+        mGame->mLog.clear();
+        shop.ButtonReleased(ShopScreen::kBuyButtonId);
+        EXPECT_EQ(mGame->mLog.back() != "sound press", c.enabled);
+        mGame->mWidgetManager->RemoveChild(&shop);
     }
 }
 

@@ -105,6 +105,9 @@ protected:
         ProfileFixture::SetUp();
         LumoTest::WriteFile(mHome / "all.xml", kShopXml);
         mConfig->Load();
+        // As in a new player's garden: the free bed in slot 7, a free slot a
+        // map-shop item can take.
+        Profile().mGarden[7] = Lumo::PlayerProfile::FreeGardenBed();
         mGame = std::make_unique<ShopGame>();
         Picture(Lumo::ResCatalog::bm_bookmark, "bm_bookmark", 40, 40);
         Picture(Lumo::ResCatalog::bm_bookmark_glow, "bm_bookmark_glow", 40, 40);
@@ -158,10 +161,15 @@ protected:
         // The owner gives the shop its hint queue; a shop without one shows
         // no hints.
         mShop->SetHints(mWithHints ? &mHints : nullptr);
-        mShop->SetCloseCallback([this] { mGame->mLog.push_back("close"); });
-        mShop->SetBuyCallback([this](int page, int item) {
-            mGame->mLog.push_back("buy " + std::to_string(page) + "," + std::to_string(item));
-        });
+        mShop->Closed.Connect(
+            [this](Lumo::ShopScreen*, Lumo::Ext::EventParams&) { mGame->mLog.push_back("close"); },
+            &mOwner);
+        mShop->Bought.Connect(
+            [this](Lumo::ShopScreen*, Lumo::ShopScreen::Purchase& bought) {
+                mGame->mLog.push_back("buy " + std::to_string(bought.pageIndex) + "," +
+                                      std::to_string(bought.itemIndex));
+            },
+            &mOwner);
         mGame->mWidgetManager->AddChild(mShop.get());
         return *mShop;
     }
@@ -181,6 +189,8 @@ protected:
     std::vector<std::atomic<Lumo::Image*>*> mPictureGlobals;
     std::unique_ptr<ShopGame> mGame;
     RecordingHints mHints;
+    // The owner that listens to the shop's events.
+    Lumo::Ext::EventListener mOwner;
     // The next shop opened gets mHints as its hint queue.
     bool mWithHints = false;
     std::unique_ptr<Lumo::ShopScreen> mShop;

@@ -34,10 +34,12 @@ TEST_F(TextMgrTest, KeysAnswerTheirFixedIndexesAndOthersTheEnd) {
         {"IDS_YOU_NEED_TO_COLLECT_1", 132},
         {"IDS_BENCH_1_DESC", 176},
         {"IDS_GT_BUY_HEATING_LAMP", 238},
-        {"", 239},
-        {"IDS_ok", 239},
-        {"IDS_OK ", 239},
-        {"IDS_SLDLG_41", 239},
+        {"IDS_NAME_EMPTY", 239},
+        {"IDS_CHOOSE_PLAYER", 243},
+        {"", TextMgr::kNoKey},
+        {"IDS_ok", TextMgr::kNoKey},
+        {"IDS_OK ", TextMgr::kNoKey},
+        {"IDS_SLDLG_41", TextMgr::kNoKey},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texts.FindKey(c.key), c.index) << '"' << c.key << '"';
@@ -72,7 +74,7 @@ TEST_F(TextMgrTest, TextsComeFromAllThreeSectionsByKey) {
     EXPECT_STREQ(texts.GetText(texts.FindKey("IDS_GT_TIME")), "Mind the clock");
     EXPECT_STREQ(texts.GetText(texts.FindKey("IDS_CANCEL")), "");
     EXPECT_STREQ(texts.GetText(0), "");
-    EXPECT_EQ(texts.GetText(239), nullptr);
+    EXPECT_EQ(texts.GetText(TextMgr::kNoKey), nullptr);
     EXPECT_EQ(texts.GetText(100000), nullptr);
     EXPECT_STREQ(texts.GetTextOfKey("IDS_OK"), "Fine");
     EXPECT_EQ(texts.GetTextOfKey("IDS_NOT_A_KEY"), nullptr);

@@ -26,14 +26,17 @@ constexpr int kRight = 39;
 constexpr int kDelete = 46;
 
 // The test font, but control characters have no width (they cannot be
-// drawn), as in a real font.
+// drawn), as in a real font, and neither has the pilcrow, for which it has
+// no glyph.
 class EditTestFont : public WidgetTest::TestFont {
 public:
+    static constexpr wchar_t kNoGlyph = 0x00B6;
+
     using TestFont::TestFont;
     int MeasureText(const std::wstring& text) override {
         int width = 0;
         for (wchar_t c : text) {
-            width += c >= 32 ? mCharWidth : 0;
+            width += c >= 32 && c != kNoGlyph ? mCharWidth : 0;
         }
         return width;
     }
@@ -53,12 +56,15 @@ public:
     }
     bool AcceptKey(int, int key) override { return key != mRefusedKey; }
     bool AcceptChar(int, wchar_t c) override {
+        mAsked += c;
         return c != mRefusedChar &&
                (mMaxLength < 0 || static_cast<int>(mField->mText.size()) < mMaxLength);
     }
     bool AcceptText(int, const std::wstring& text) override { return text != mRefusedText; }
 
     Log mLog;
+    // Every character AcceptChar was asked about.
+    std::wstring mAsked;
     EditWidget* mField = nullptr;
     int mRefusedKey = -1;
     wchar_t mRefusedChar = 0xFFFF;
@@ -360,6 +366,13 @@ TEST_F(EditFixture, TheListenerVetoesKeysCharactersAndEdits) {
     listener.mRefusedChar = L'q';
     Type(L"q");
     EXPECT_EQ(Text(), L"refuse");
+}
+
+TEST_F(EditFixture, TheListenerHearsACharacterTheFontCannotDrawWhichStaysOut) {
+    Type(L"a\u00B6b");
+    EXPECT_EQ(Text(), L"ab");
+    // It could tell the user why the pilcrow was refused.
+    EXPECT_EQ(listener.mAsked, L"a\u00B6b");
 }
 
 TEST_F(EditFixture, EnterSubmitsAndEveryKeyIsReported) {

@@ -59,7 +59,7 @@ void PlantingSketch(Canvas& sketch, const RecipeBook& recipes) {
     Stamp(sketch, recipes, "bud", "apple_lfovary_1", 26, 36, 300, 103);
     Stamp(sketch, recipes, "bud", "apple_lfovary_2", 26, 36, 200, 105);
     Stamp(sketch, recipes, "treeleaf", "howto_flying_leaf", 60, 40, 90, 65);
-    Stamp(sketch, recipes, "cursor", "howto_drag", 40, 40, 110, 85, {{"kind", "drag"}});
+    Stamp(sketch, recipes, "cursor", "howto_leaf_hand", 40, 40, 110, 85, {{"kind", "hand"}});
     Arrow(sketch, {120, 60}, {290, 85});
 }
 
@@ -86,7 +86,9 @@ struct PageText {
 
 const PageText kPages[] = {
     {"Harvest the fruit", "Click a fruit when it is ripe: it pays money", HarvestSketch},
-    {"Plant the leaves", "Drag a falling leaf onto a bud to grow the tree", PlantingSketch},
+    {"Plant the leaves",
+     "Click a falling leaf, then a bud: it grows there. A double click sends it to a bud",
+     PlantingSketch},
     {"Chase the pests", "Click pests before they eat leaves and fruit", PestsSketch},
     {"Mind the climate", "Switch on devices when trees are dry or cold", DevicesSketch},
 };

@@ -10,9 +10,13 @@ namespace SampleData {
 
 namespace {
 
-// The wheel's slots run down the right side: the chosen button stands in the
-// first, at (578, 101), beside the open window.
-const int kWheelSlots[6][2] = {{578, 101}, {605, 163}, {622, 225}, {628, 287}, {622, 349}, {605, 411}};
+// The wheel's slots run from the top right, where the chosen button stands
+// at (578, 101) above the open window, down to the left across the hills.
+// The windows' backdrop covers x 260 and more below y 260, so the slots keep
+// above it or to its left, and below the player button (x 200 to 400 above
+// y 180).
+const int kWheelSlots[6][2] = {{560, 100}, {450, 140}, {340, 180},
+                               {230, 220}, {100, 262}, {10, 304}};
 const char* const kWheelKeys[6] = {"IDS_PLAY",   "IDS_HOWTO",   "IDS_OPTIONS",
                                    "IDS_SCORES", "IDS_CREDITS", "IDS_QUIT"};
 
@@ -21,8 +25,8 @@ std::string MainMenuXml() {
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         << "  <spot x=\"398\" y=\"30\"/>\n  <buttons>\n";
     for (int i = 0; i < 6; ++i) {
-        xml << "    <button x=\"" << kWheelSlots[i][0] << "\" y=\"" << kWheelSlots[i][1] << "\" text=\""
-            << kWheelKeys[i] << "\"/>\n";
+        xml << "    <button x=\"" << kWheelSlots[i][0] << "\" y=\"" << kWheelSlots[i][1]
+            << "\" text=\"" << kWheelKeys[i] << "\"/>\n";
     }
     xml << "    <button x=\"200\" y=\"128\" text=\"IDS_PLAYER\"/>\n  </buttons>\n"
         // A butterfly crosses the garden and a leaf drifts down by the tree.
@@ -44,16 +48,15 @@ std::string MainMenuXml() {
 }
 
 // The windows stand at (280, 280) and are 520 x 320 (the how-to window 520
-// x 340 at (280, 260)); the green buttons are 150 x 52. The wheel's buttons
-// cover the windows' upper right: above screen y 462 only x < 575 is free,
-// so lists and pages keep to the left column and the buttons to the band
-// below it.
+// x 340 at (280, 260)); the green buttons are 150 x 52. Lists and pages keep
+// to the left column and the buttons to the band below it; the player list
+// leaves a line under its frame for the reason OK or back does nothing.
 std::string ChangePlayerXml() {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-           "  <button x=\"95\" y=\"190\" text=\"IDS_NEW\"/>\n"
-           "  <button x=\"275\" y=\"190\" text=\"IDS_DELETE\"/>\n"
-           "  <button x=\"95\" y=\"252\" text=\"IDS_OK\"/>\n"
-           "  <button x=\"275\" y=\"252\" text=\"IDS_BACK\"/>\n"
+           "  <button x=\"95\" y=\"204\" text=\"IDS_NEW\"/>\n"
+           "  <button x=\"275\" y=\"204\" text=\"IDS_DELETE\"/>\n"
+           "  <button x=\"95\" y=\"262\" text=\"IDS_OK\"/>\n"
+           "  <button x=\"275\" y=\"262\" text=\"IDS_BACK\"/>\n"
            "  <list x=\"30\" y=\"26\" width=\"240\" height=\"130\"/>\n"
            "</root>\n";
 }
