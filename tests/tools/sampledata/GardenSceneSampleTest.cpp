@@ -34,9 +34,9 @@ constexpr int kParticleItemType = 5;
 constexpr int kLeafShapeKind = 2;
 constexpr int kFruitShapeKind = 5;
 
-struct Box {
+struct ScreenBox {
     float left, top, right, bottom;
-    bool Overlaps(const Box& o) const {
+    bool Overlaps(const ScreenBox& o) const {
         return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
     }
     std::string Text() const {
@@ -52,7 +52,7 @@ struct Box {
 struct SceneThing {
     std::string name;
     int type;
-    Box box;
+    ScreenBox box;
     float x, y;  // its place on the screen
 };
 
@@ -128,7 +128,7 @@ protected:
     }
 
     // Where the catalogue draws the picture when its pivot stands at (x, y).
-    Box PictureBox(const std::string& name, float x, float y, float scaleX = 1, float scaleY = 1) {
+    ScreenBox PictureBox(const std::string& name, float x, float y, float scaleX = 1, float scaleY = 1) {
         const Lumo::ImageEntry* entry = mCatalogue.Find(name);
         EXPECT_TRUE(entry != nullptr && entry->image != nullptr) << name;
         if (entry == nullptr || entry->image == nullptr) {
@@ -145,10 +145,10 @@ protected:
     // (0, 0): every part's picture drawn about its pivot, turned with its
     // branch; fruit hangs straight, leaves at the leaf scale of
     // falling_items.xml. Without the trunk it is the crown's box.
-    Box TreeBox(const std::string& kind, int phaseIndex, bool withTrunk) {
+    ScreenBox TreeBox(const std::string& kind, int phaseIndex, bool withTrunk) {
         const Lumo::TreeDesc desc = mShapes.GetTreeKind(kind);
         EXPECT_FALSE(desc.phase_files.empty()) << kind;
-        Box box{1e9f, 1e9f, -1e9f, -1e9f};
+        ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
         if (desc.phase_files.empty()) {
             return box;
         }
@@ -167,7 +167,7 @@ protected:
     }
 
     void AddPart(const TiXmlElement& shape, float px, float py, float pangle, bool withTrunk,
-                 Box& box) {
+                 ScreenBox& box) {
         const auto number = [&shape](const char* name) {
             const char* value = shape.Attribute(name);
             return value != nullptr ? static_cast<float>(std::atof(value)) : 0.0f;
@@ -216,9 +216,9 @@ protected:
                 continue;  // pollen or fireflies: no picture of their own
             }
             const char* scaleY = shape->Attribute("scale_y");
-            Box box{x, y, x, y};
+            ScreenBox box{x, y, x, y};
             if (type == kTreeItemType) {
-                const Box tree = TreeBox(name, -1, true);
+                const ScreenBox tree = TreeBox(name, -1, true);
                 box = {x + tree.left, y + tree.top, x + tree.right, y + tree.bottom};
             } else {
                 box = PictureBox(name, x, y, 1, scaleY != nullptr ? std::atof(scaleY) : 1);
@@ -282,13 +282,13 @@ TEST_F(GardenSceneSampleTest, TheGardensThingsStandInViewClearOfTheBarAndTheCrow
         const Lumo::ImageEntry* entry = mCatalogue.Find(picture);
         EXPECT_TRUE(entry != nullptr && entry->image != nullptr) << picture;
         const auto [x, y] = places.at(id);
-        return Box{x, y, x + static_cast<float>(entry->image->GetCelWidth()),
+        return ScreenBox{x, y, x + static_cast<float>(entry->image->GetCelWidth()),
                    y + static_cast<float>(entry->image->GetCelHeight())};
     };
     const Lumo::ImageEntry* bar = mCatalogue.Find("hud");
     ASSERT_TRUE(bar != nullptr && bar->image != nullptr);
-    const std::vector<std::pair<std::string, Box>> hudParts = {
-        {"the bar", Box{0, 600.0f - static_cast<float>(bar->image->GetCelHeight()), 800, 600}},
+    const std::vector<std::pair<std::string, ScreenBox>> hudParts = {
+        {"the bar", ScreenBox{0, 600.0f - static_cast<float>(bar->image->GetCelHeight()), 800, 600}},
         {"the level label", drawnAt("level_label", "button_yellow_norm")},
         {"the score bar", drawnAt("TodayScoreBar", "scores_bar")},
         {"the face", drawnAt("hud_hero_backgr", "hud_hero_backgr")},
@@ -317,8 +317,8 @@ TEST_F(GardenSceneSampleTest, TheGardensThingsStandInViewClearOfTheBarAndTheCrow
                         continue;
                     }
                     for (int phase = 0; phase < PhaseCount(tree.name); ++phase) {
-                        const Box crown = TreeBox(tree.name, phase, false);
-                        const Box placed{tree.x + crown.left, tree.y + crown.top,
+                        const ScreenBox crown = TreeBox(tree.name, phase, false);
+                        const ScreenBox placed{tree.x + crown.left, tree.y + crown.top,
                                          tree.x + crown.right, tree.y + crown.bottom};
                         EXPECT_FALSE(thing.box.Overlaps(placed))
                             << thing.name << " at " << thing.box.Text() << " before the crown of "
