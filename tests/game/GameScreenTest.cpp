@@ -389,10 +389,10 @@ TEST_F(GameScreenTest, ACaughtLeafStopsGlowing) {
     }
     ASSERT_FALSE(falling.empty());
     Lumo::tfall_itm* leaf = falling.front();
-    // Under the pointer the leaf glows.
+    // Under the pointer the leaf glows; the click lands on it.
     leaf->get_drawable().get_current()->set_echo(true);
-    mScreen->GetPointerTarget()->hovered = leaf;
-    mScreen->MouseDown(0, 0, 1);
+    const LumoVector2 centre = CentreOnScreen(*leaf);
+    mScreen->MouseDown(static_cast<int>(centre.x), static_cast<int>(centre.y), 1);
     ASSERT_EQ(mScreen->GetHeldItem(), leaf);
     EXPECT_FALSE(leaf->get_drawable().get_current()->has_echo());
 }

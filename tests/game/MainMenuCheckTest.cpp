@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRunSupport.h"
@@ -106,7 +107,8 @@ public:
                 break;
             case 9:  // a click on the open scene closes the credits
                 if (resting && menu->HasChild(menu->GetCredits()) && mWaited > 150) {
-                    mHand.Click(100, 300);
+                    const auto [x, y] = OpenScenePoint();
+                    mHand.Click(x, y);
                     Next();
                 }
                 break;
@@ -129,6 +131,29 @@ private:
     void Next() {
         ++mStage;
         mWaited = 0;
+    }
+    // A point of the menu's scene that neither the open window nor any button
+    // of the wheel covers.
+    std::pair<int, int> OpenScenePoint() const {
+        const Lumo::MainMenuScreen* menu = mApp.GetMainMenuScreen();
+        const auto inside = [](const Lumo::Widget& widget, int x, int y) {
+            return x >= widget.mX && x < widget.mX + widget.mWidth && y >= widget.mY &&
+                   y < widget.mY + widget.mHeight;
+        };
+        for (int y = 300; y < 600; y += 20) {
+            for (int x = 20; x < 800; x += 20) {
+                bool covered = inside(*menu->GetCredits(), x, y);
+                for (int id = MainMenuScreen::PLAY; id <= MainMenuScreen::QUIT; ++id) {
+                    const Lumo::MovingButtonWidget* button = menu->GetMovingButton(id);
+                    covered = covered || (button != nullptr && inside(*button, x, y));
+                }
+                if (!covered) {
+                    return {x, y};
+                }
+            }
+        }
+        ADD_FAILURE() << "the menu's scene has no open point";
+        return {0, 0};
     }
     void ClickButton(int id) {
         const Lumo::MovingButtonWidget* button = mApp.GetMainMenuScreen()->GetMovingButton(id);

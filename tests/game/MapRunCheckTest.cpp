@@ -198,7 +198,11 @@ TEST(MapRunCheckTest, TheStartComicShowsOnceAcrossTwoStarts) {
     PlayerProfile& profile = PlayerProfile::GetInstance();
     bool comicShown[2] = {false, false};
     for (bool& shown : comicShown) {
-        profile.Reset();
+        // The second start finds Ann as the last player and reads her file.
+        if (&shown == &comicShown[1]) {
+            profile.Reset();
+            ASSERT_TRUE(profile.Load(L"Ann"));
+        }
         auto app = std::make_unique<MapCheckedGame>();
         app->StartUp();
         MapScreen* map = app->GetMapScreen();

@@ -238,11 +238,6 @@ protected:
         PointAt(LandX(k) + 5, LandY(k) + 5);
         Map().MouseDown(LandX(k) + 5, LandY(k) + 5, 1);
     }
-    // Closes a comic the map showed on entry.
-    void CloseStartComic() {
-        Map().GetComix()->MouseDown(1, 1, 1);
-        Map().GetComix()->MouseDown(1, 1, 1);
-    }
     bool Focused(Lumo::Widget* widget) { return mApp.mWidgetManager->mFocusWidget == widget; }
     int CountSounds(int sound) const {
         return static_cast<int>(std::count(mApp.mSounds.begin(), mApp.mSounds.end(), sound));
@@ -357,6 +352,8 @@ TEST_F(MapScreenTest, ANewPlayerClosesTheStartComicThenChoosesTheBlinkingFirstLa
         {kPicture, kPicture}, {kNext, kNext}, {kPicture, kNext}};
     for (const auto& way : ways) {
         Map().SetChosenLevel(-1);
+        // A player who has not seen the start comic yet.
+        Profile().mComics.clear();
         Attach();
         Lumo::Comix* comix = Map().GetComix();
         ASSERT_TRUE(Map().HasChild(comix));
@@ -371,11 +368,15 @@ TEST_F(MapScreenTest, ANewPlayerClosesTheStartComicThenChoosesTheBlinkingFirstLa
         }
         EXPECT_FALSE(Map().HasChild(comix));
         EXPECT_TRUE(Focused(&Map()));
+        EXPECT_EQ(Profile().mComics, std::vector<std::string>{"comix_start"});
         Detach();
     }
+    // Seen once, the start comic is not shown again; coming from the main
+    // menu with nothing won since, no new level sounds either.
+    Map().SetWonAtChoice(0);
     Attach();
-    CloseStartComic();
-    // No sound for a new map level: the start comic was shown.
+    EXPECT_FALSE(Map().HasChild(Map().GetComix()));
+    EXPECT_TRUE(Focused(&Map()));
     EXPECT_EQ(CountSounds(kNewLevelSound), 0);
     EXPECT_TRUE(Map().GetButton(MapScreen::kShopButton)->mDisabled);
     // Land 0 blinks: its light and won look every other 81 updates.

@@ -1,4 +1,4 @@
 Sprout 1800 2600
 Acorn 1100 3200
 Seedling 450 4100
-Tester 229 6000
+Tester 415 6000

@@ -64,7 +64,7 @@ TEST_F(GameStartSampleTest, EveryTextKeyHasAPlainTextWithoutFormatMarks) {
 TEST_F(GameStartSampleTest, HintsStartLevelLinesAndTheRestStandInTheirOwnSections) {
     const TextMgr texts(Path("properties/text.xml"));
     auto expected = [](unsigned index) -> std::string {
-        if (index <= 28 || (index >= 69 && index <= 78) || index >= 218) {
+        if (index <= 28 || (index >= 69 && index <= 78) || (index >= 218 && index <= 238)) {
             return "Tutorial";
         }
         return index <= 68 ? "StartLevelDlg" : "Common";
@@ -89,7 +89,9 @@ TEST_F(GameStartSampleTest, TheStartLevelGoalReadsAsOneSentenceAroundTheNumber) 
     const TextMgr texts(Path("properties/text.xml"));
     const std::string goal = std::string(texts.GetTextOfKey("IDS_YOU_NEED_TO_COLLECT_1")) +
                              "1,200" + texts.GetTextOfKey("IDS_YOU_NEED_TO_COLLECT_2");
-    EXPECT_NE(goal.find(" 1,200 "), std::string::npos) << goal;
+    // The amount is money: the number follows the dollar sign and a space
+    // follows the number.
+    EXPECT_NE(goal.find(" $1,200 "), std::string::npos) << goal;
     EXPECT_EQ(goal.find("  "), std::string::npos) << goal;
     EXPECT_TRUE(goal.back() == '.' || goal.back() == '!') << goal;
     for (int level = 1; level <= 40; ++level) {

@@ -456,8 +456,8 @@ TEST_F(GardenSampleTest, FortyLevelsReadThroughTheLevelCatalogueAndNameOnlyKnown
             EXPECT_TRUE(level.temp >= kind.temp_min && level.temp <= kind.temp_max) << name;
         }
     }
-    EXPECT_EQ(levels.front().GetTask(0).score, 180);
-    EXPECT_FLOAT_EQ(levels.front().GetTask(0).time, 60.0f);
+    EXPECT_EQ(levels.front().GetTask(0).score, 65);
+    EXPECT_FLOAT_EQ(levels.front().GetTask(0).time, 90.0f);
     EXPECT_FLOAT_EQ(levels.back().GetTask(0).time, 120.0f);
 }
 
