@@ -72,6 +72,11 @@ void tcreeper::die() {
     kill();
 }
 
+void tcreeper::kill() {
+    tpest::kill();
+    mCurrentMove = nullptr;
+}
+
 void tcreeper::choose_next_cmd() {
     if (!is_active()) {
         return;
@@ -299,7 +304,8 @@ void tcreeper::clear_plan() {
 }
 
 void tcreeper::on_node_removed(tshape* removed) {
-    if (removed == nullptr) {
+    // A killed crawler plans nothing more.
+    if (removed == nullptr || !is_active()) {
         return;
     }
     std::vector<tshape*> gone;

@@ -18,6 +18,8 @@ public:
 
     void update(float dt) override;
     void die() override;
+    // The queue's commands are gone with it, the crawl in hand too.
+    void kill() override;
     void on_branch_removed(tshape* shape) override { on_node_removed(shape); }
     void on_leaf_removed(tshape* shape) override { on_node_removed(shape); }
 

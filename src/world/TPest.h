@@ -78,8 +78,9 @@ public:
 
     // While active: the queue is dropped without ending its commands, the
     // node animations go, the death image plays and the pest is dying. The
-    // target is dropped in every case.
-    void kill();
+    // target is dropped in every case. Kinds that keep a command of their
+    // queue in hand forget it here.
+    virtual void kill();
     // Plays animation 0 of a slot's image (slot 3: slot 0 with its default
     // animation) with the cross-fade; an empty slot changes no image.
     void play_image(int slot, float crossFade);

@@ -188,6 +188,27 @@ TEST(TCreeperTest, ATornTargetResetsThePlan) {
     EXPECT_EQ(larva.get_current_node(), t.leafA1);
 }
 
+// A click kills the crawler mid-crawl: its queue goes, and with it the crawl
+// it held; a branch torn off afterwards must not reach that crawl.
+TEST(TCreeperTest, AKilledCrawlerForgetsItsCrawlAndIgnoresATornBranch) {
+    Garden garden;
+    ASSERT_TRUE(garden.world.ok);
+    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
+    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
+    larva.set_current_node(t.leafA1);
+    larva.set_target(t.leafC1);
+    larva.choose_next_cmd();
+    ASSERT_NE(larva.get_current_move(), nullptr);
+
+    Lumo::tpest& pest = larva;
+    pest.kill();
+    EXPECT_FALSE(larva.is_active());
+    EXPECT_EQ(larva.get_current_move(), nullptr);
+    EXPECT_TRUE(larva.get_queue().IsEmpty());
+    larva.on_branch_removed(t.branchC);
+    EXPECT_EQ(larva.get_current_node(), t.leafA1);
+}
+
 TEST(TCreeperTest, ATreeWithoutLeavesOrBranchesGivesNoTargetInsteadOfACrash) {
     Garden garden;
     ASSERT_TRUE(garden.world.ok);
