@@ -76,9 +76,6 @@ protected:
         mApp.mResourceManager = mResources.Get();
         mShops = std::make_unique<Lumo::ConfigMgr>();
         mShops->Load();
-        for (const char* slot : {"watering_device_lvl0", "heating_lamp_lvl0", "anti_bird_1"}) {
-            mShops->GetGameShop()->UnlockItemByName(slot);
-        }
         mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
         Lumo::InstallHudAndCombos(*mScreen);
         mScreen->Resize(0, 0, 800, 600);
