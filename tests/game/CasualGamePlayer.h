@@ -35,7 +35,8 @@ public:
     const CasualGardener& Gardener() const { return mGardener; }
     // His clicks on fruit (ripe on the branch or on the ground), and those
     // of them that the game paid for at once: the click comes in the same
-    // update as the pointer's move there.
+    // update as the pointer's move there. A click that a hint coming up
+    // took first is not counted.
     int FruitClicks() const { return mFruitClicks; }
     int FruitClicksPaid() const { return mFruitClicksPaid; }
 
