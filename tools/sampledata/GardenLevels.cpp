@@ -125,7 +125,7 @@ float TaskTime(int g) {
 // he harvests, which holds the levels before them down too), and the goals
 // never fall from one level to the next.
 constexpr int kFirstTargets[] = {65,  100, 170, 245, 255, 265, 265, 265, 330, 330,
-                                 365, 380, 380, 380, 380, 380, 445, 445, 445, 445,
+                                 350, 380, 380, 380, 380, 380, 445, 445, 445, 445,
                                  445, 445, 445, 445, 445, 445, 445, 585, 585, 585,
                                  585, 585, 730, 730, 730, 750, 750, 750, 750, 750};
 
