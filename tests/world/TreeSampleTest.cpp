@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "../assets/TestResourceHost.h"
@@ -55,15 +55,20 @@ public:
     bool ok = false;
 };
 
-TEST(TreeSampleTest, EverySampleKindFruitsWithinTwoMinutesUnderTheGardener) {
+// The names of the sample set's tree kinds; none when the set cannot be read.
+std::vector<std::string> SampleKindNames() {
     std::vector<std::string> kinds;
-    {
-        SampleTreeWorld world;
-        ASSERT_TRUE(world.ok);
-        for (const Lumo::TreeDesc& kind : world.shapes.GetTreeKinds()) {
-            kinds.push_back(kind.name);
-        }
+    SampleTreeWorld world;
+    EXPECT_TRUE(world.ok);
+    for (const Lumo::TreeDesc& kind : world.shapes.GetTreeKinds()) {
+        kinds.push_back(kind.name);
     }
+    return kinds;
+}
+
+TEST(TreeSampleTest, EverySampleKindFruitsWithinTwoMinutesUnderTheGardener) {
+    const std::vector<std::string> kinds = SampleKindNames();
+    ASSERT_FALSE(kinds.empty());
     EXPECT_EQ(kinds.size(), 6u);
     OrchardPlan plan;
     plan.drySeconds = 0;
@@ -97,7 +102,8 @@ double CelDifference(Lumo::Image& picture) {
             }
             for (int shift : {0, 8, 16}) {
                 sum += std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                static_cast<int>((b >> shift) & 0xFF)) / 3.0;
+                                static_cast<int>((b >> shift) & 0xFF)) /
+                       3.0;
             }
             ++count;
         }
@@ -106,14 +112,8 @@ double CelDifference(Lumo::Image& picture) {
 }
 
 TEST(TreeSampleTest, ARipeFruitShowsItIsAboutToFallBeforeItFalls) {
-    std::vector<std::string> kinds;
-    {
-        SampleTreeWorld world;
-        ASSERT_TRUE(world.ok);
-        for (const Lumo::TreeDesc& kind : world.shapes.GetTreeKinds()) {
-            kinds.push_back(kind.name);
-        }
-    }
+    const std::vector<std::string> kinds = SampleKindNames();
+    ASSERT_FALSE(kinds.empty());
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
         // Per fruit on a branch: its step at the last update and since when
@@ -159,8 +159,8 @@ TEST(TreeSampleTest, ARipeFruitShowsItIsAboutToFallBeforeItFalls) {
                 if (lastStep[fruit] == Lumo::tfruit::kStepCount - 1 && step < 0) {
                     ++falls;
                     const auto since = overripeSince.find(fruit);
-                    shortestWarning =
-                        std::min(shortestWarning, since != overripeSince.end() ? now - since->second : 0.0);
+                    shortestWarning = std::min(
+                        shortestWarning, since != overripeSince.end() ? now - since->second : 0.0);
                 }
                 if (step < 0) {
                     overripeSince.erase(fruit);

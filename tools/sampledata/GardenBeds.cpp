@@ -31,8 +31,8 @@ std::string SlotItemSceneXml(const std::string& picture, const PictureRule& rule
     std::string xml =
         "<?xml version=\"1.0\" ?>\n<FormatInfo Format=\"TLevelHierarchy\" MajorVersion=\"1\" "
         "MinorVersion=\"0\" />\n<Shapes>\n    <Shape" +
-        Attr("str_id", picture) + " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\"" +
-        " y=\"0\"" + scaled + ">\n        <SubShapes>\n";
+        Attr("str_id", picture) + " item_type=\"0\" layer_idx=\"3\" id=\"0\" x=\"0\"" + " y=\"0\"" +
+        scaled + ">\n        <SubShapes>\n";
     // Tufts at the foot of the item's two ends (it stands on its foot).
     const float sides[] = {8.0f - width / 2, width / 2 - 8.0f};
     for (int i = 0; i < 2; ++i) {

@@ -272,13 +272,14 @@ Rgba OverripeSkin(Rgba ripe) {
 // The marks of an overripe fruit over its body: a bruise low on the side and
 // a few dark wrinkles across the skin.
 void OverripeMarks(Canvas& c, const Shape& body, float cx, float cy, float r) {
-    const Shape bruise = Intersect(body, Ellipse(cx + r * 0.25f, cy + r * 0.3f, r * 0.5f, r * 0.38f));
+    const Shape bruise =
+        Intersect(body, Ellipse(cx + r * 0.25f, cy + r * 0.3f, r * 0.5f, r * 0.38f));
     c.Fill(bruise, kBruise);
     for (int i = 0; i < 3; ++i) {
         const float y = cy - r * 0.35f + static_cast<float>(i) * r * 0.32f;
-        const Shape wrinkle = Curve({{cx - r * 0.55f, y}, {cx - r * 0.15f, y - r * 0.12f},
-                                     {cx + r * 0.25f, y + r * 0.04f}},
-                                    0.5f, 0.35f);
+        const Shape wrinkle = Curve(
+            {{cx - r * 0.55f, y}, {cx - r * 0.15f, y - r * 0.12f}, {cx + r * 0.25f, y + r * 0.04f}},
+            0.5f, 0.35f);
         c.Fill(Intersect(body, wrinkle), Rgba{0.2f, 0.1f, 0.05f, 0.55f});
     }
 }

@@ -373,11 +373,11 @@ TEST_F(GardenSceneSampleTest, EveryItemOfTheBedsSlotStandsInTheBedsPlace) {
         EXPECT_EQ(std::string(root->Attribute("str_id")), item);
         const char* scaleX = root->Attribute("scale_x");
         const char* scaleY = root->Attribute("scale_y");
-        const ScreenBox box = PictureBox(item, holderX, holderY,
-                                         scaleX != nullptr ? std::atof(scaleX) : 1,
-                                         scaleY != nullptr ? std::atof(scaleY) : 1);
-        EXPECT_TRUE(box.left >= place.left && box.right <= place.right &&
-                    box.top >= place.top && box.bottom <= place.bottom)
+        const ScreenBox box =
+            PictureBox(item, holderX, holderY, scaleX != nullptr ? std::atof(scaleX) : 1,
+                       scaleY != nullptr ? std::atof(scaleY) : 1);
+        EXPECT_TRUE(box.left >= place.left && box.right <= place.right && box.top >= place.top &&
+                    box.bottom <= place.bottom)
             << "at " << box.Text() << ", the bed's place " << place.Text();
         for (const TiXmlElement* child : Lumo::HierarchyFile::ChildShapes(root)) {
             const Lumo::ImageEntry* entry = mCatalogue.Find(child->Attribute("str_id"));
