@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         mGame.mWidgetManager->mImage = nullptr;
-        mGame.mWidgetManager->RemoveAllChildren(false, true);
+        mGame.mWidgetManager->RemoveAllChildren(false, false);
         mGame.ProcessDeferredDeletions();
         // The skin borrows the catalog's fonts, which go with the group.
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
