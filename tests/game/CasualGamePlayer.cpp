@@ -69,6 +69,7 @@ bool CasualGamePlayer::ReadsWindow(int update) {
     }
     if (mReadingSince < 0) {
         mReadingSince = update;
+        mHintsRead += hint ? 1 : 0;
     }
     if (CasualPace::HintRead(mReadingSince, update)) {
         mReadingSince = -1;

@@ -44,6 +44,7 @@ struct CasualGameRun {
     Lumo::LevelStats stats;
     int fruitClicks = 0;
     int fruitClicksPaid = 0;
+    int hintsRead = 0;
 };
 
 // The level played from the map to its end by the casual player of the
@@ -88,6 +89,7 @@ CasualGameRun PlayCasually(int level, uint32_t seed) {
     }
     run.fruitClicks = casual.FruitClicks();
     run.fruitClicksPaid = casual.FruitClicksPaid();
+    run.hintsRead = casual.HintsRead();
     app.Finish();
     return run;
 }
@@ -111,6 +113,8 @@ TEST_P(CasualPlayRunCheckTest, ACasualPlayerWinsTheLevelWithAQuarterToSpareInMos
         wins += run.stats.todayScore >= needed ? 1 : 0;
         EXPECT_GT(run.fruitClicks, 0) << "seed " << seed;
         EXPECT_EQ(run.fruitClicksPaid, run.fruitClicks) << "seed " << seed;
+        // A new player has the hints on, and the first falling leaf brings one.
+        EXPECT_GT(run.hintsRead, 0) << "seed " << seed;
     }
     std::sort(scores.begin(), scores.end());
     std::string sorted;

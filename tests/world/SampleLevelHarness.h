@@ -249,7 +249,6 @@ public:
         held->drop_on(FirstReadyBud());
     }
     const CasualGardener& Casual() const { return *mCasual; }
-    int SlippedClicks() const { return mSlippedClicks; }
     // The picture and pivot of a catalogue image; none when it is unknown.
     const Lumo::ImageEntry* FindImage(const std::string& name) { return mImages.Find(name); }
     // The trees standing in the level, and a node's place on the screen.
@@ -361,7 +360,6 @@ private:
         }
         Lumo::timg* image = aimed->get_current_image();
         if (image == nullptr || !image->hit_test(mPendingPoint)) {
-            ++mSlippedClicks;
             return;
         }
         if (leaf) {
@@ -598,7 +596,6 @@ private:
         mFalling.clear();
         mHeld = nullptr;
         mPending = nullptr;
-        mSlippedClicks = 0;
         mFrame = 0;
         mElapsed = 0.0;
         mSinceGardener = 0.0f;
@@ -779,8 +776,6 @@ private:
     Lumo::titem* mPending = nullptr;
     CasualTarget mPendingKind = CasualTarget::kFallingLeaf;
     Lumo::LumoVector2 mPendingPoint;
-    // His clicks on a moving thing that it had slipped from when they landed.
-    int mSlippedClicks = 0;
     int mFrame = 0;
     double mElapsed = 0.0;
     float mSinceGardener = 0.0f;
