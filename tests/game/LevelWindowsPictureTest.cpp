@@ -5,6 +5,9 @@
 // FENWOLD_UPDATE_GOLDEN=1 rewrites tests/fixtures/game/*_window.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +26,10 @@
 #include "game/TextMgr.h"
 #include "platform/files/UserFolders.h"
 #include "render/DDImage.h"
+#include "game/HintDlg.h"
+#include "game/TutorialHandler.h"
 #include "widgets/gui/DefaultGUIResourceSet.h"
+#include "widgets/gui/Label.h"
 
 namespace {
 
@@ -131,6 +137,103 @@ TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
         Ticks(1);
     }
     ExpectPicture("statistic_window.png");
+}
+
+
+// How far the arrow picture reaches from its pivot along its shaft: the
+// farthest opaque pixel.
+float ArrowReach(Lumo::Image* image) {
+    auto* pixels = dynamic_cast<Lumo::MemoryImage*>(image);
+    if (pixels == nullptr) {
+        return 0.0f;
+    }
+    const float shaft = std::hypot(Lumo::HintArrow::kShaftX, Lumo::HintArrow::kShaftY);
+    const uint32_t* bits = pixels->AccessPixels();
+    float reach = 0.0f;
+    for (int y = 0; y < image->GetHeight(); ++y) {
+        for (int x = 0; x < image->GetWidth(); ++x) {
+            if ((bits[y * image->GetWidth() + x] >> 24) < 0x40) {
+                continue;
+            }
+            const float along = ((x - Lumo::HintArrow::kPivotX) * Lumo::HintArrow::kShaftX +
+                                 (y - Lumo::HintArrow::kPivotY) * Lumo::HintArrow::kShaftY) /
+                                shaft;
+            reach = std::max(reach, along);
+        }
+    }
+    return reach;
+}
+
+// The hints about the speed and good-habits bonuses open where the statistic
+// window asks, as the hint command places them: each note lies on the screen
+// and its arrow ends short of the figure it explains instead of covering it.
+TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOnScreen) {
+    Lumo::TLevelMgr levels(kWidth, kHeight);
+    ASSERT_TRUE(levels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
+    Lumo::LevelStats& stats = mScreen.mStats;
+    stats.Reset();
+    stats.levelGlobalId = 5;
+    stats.result = Lumo::LevelStats::kWon;
+    stats.todayScore = 150;
+    stats.elapsed = 125.7f;
+    stats.goalTime = 120.0f;
+    auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager->ShowWindow("Statistic", false));
+    ASSERT_NE(window, nullptr);
+    Ticks(100);
+    while (window->IsRevealing() || window->IsCounting()) {
+        Ticks(1);
+    }
+    const float reach = ArrowReach(RC::hint_arrow);
+    ASSERT_GT(reach, 20.0f);
+    const Lumo::TextMgr texts;
+    const struct {
+        const char* logged;
+        int hint;
+        Lumo::GUI::Label* figure;
+    } hints[] = {
+        {"speed hint ", 227, window->GetSpeedLabel()},
+        {"tendency hint ", 226, window->GetTendencyLabel()},
+    };
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.logged);
+        ASSERT_NE(hint.figure, nullptr);
+        const auto logged =
+            std::find_if(mScreen.mLog.begin(), mScreen.mLog.end(), [&](const std::string& line) {
+                return line.rfind(hint.logged, 0) == 0;
+            });
+        ASSERT_NE(logged, mScreen.mLog.end());
+        Lumo::LumoVector2 target;
+        ASSERT_EQ(std::sscanf(logged->c_str() + std::string(hint.logged).size(), "%f,%f",
+                              &target.x, &target.y),
+                  2);
+        const std::wstring text = Lumo::WidenText(texts.GetText(hint.hint));
+        Lumo::HintDlg note(mGame, target, text);
+        const float width = note.GetFittedWidth();
+        const float height = note.GetFittedHeight();
+        const Lumo::LumoVector2 at =
+            Lumo::ShowHintsDialogCmd::PlaceNote(target, width, height, false);
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_GE(at.y, 0.0f);
+        EXPECT_LE(at.x + width, static_cast<float>(kWidth));
+        EXPECT_LE(at.y + height, static_cast<float>(kHeight));
+
+        const Lumo::Rect noteRect(static_cast<int>(at.x), static_cast<int>(at.y),
+                                  static_cast<int>(width), static_cast<int>(height));
+        const Lumo::LumoVector2 centre(at.x + width / 2, at.y + height / 2);
+        const Lumo::LumoVector2 pivot = Lumo::HintDlg::ArrowPoint(noteRect, target);
+        const float dx = target.x - centre.x, dy = target.y - centre.y;
+        const float length = std::hypot(dx, dy);
+        const Lumo::LumoVector2 tip(pivot.x + dx / length * reach, pivot.y + dy / length * reach);
+        const Lumo::Point figure = hint.figure->GetAbsolutePos();
+        // The tip stays a few pixels off the figure's box.
+        const float gapX = std::max({static_cast<float>(figure.mX) - tip.x, 0.0f,
+                                     tip.x - static_cast<float>(figure.mX + hint.figure->mWidth)});
+        const float gapY = std::max({static_cast<float>(figure.mY) - tip.y, 0.0f,
+                                     tip.y - static_cast<float>(figure.mY + hint.figure->mHeight)});
+        EXPECT_GE(std::hypot(gapX, gapY), 4.0f)
+            << "tip " << tip.x << "," << tip.y << " figure " << figure.mX << "," << figure.mY
+            << " " << hint.figure->mWidth << "x" << hint.figure->mHeight;
+    }
 }
 
 }  // namespace
