@@ -87,6 +87,91 @@ TEST(CrashReportTest, SegmentationFaultWritesTheReportAndFinishesTheDemo) {
     EXPECT_EQ(stream.HeaderCode(), Lumo::DemoCode::Filler);
 }
 
+// Code that was released: calling it jumps to an address no module holds, as
+// a call through a destroyed object's table does.
+using ReleasedCode = void (*)();
+
+volatile int gCrashReportTestCallsDone = 0;
+
+__attribute__((noinline)) void CrashReportTestCallReleased(ReleasedCode code) {
+    // Read back through a volatile, so the compiler cannot see the null
+    // pointer and put a trap in place of the call.
+    const volatile ReleasedCode target = code;
+    target();
+    // Work after the call keeps it a call (not a jump) whose return address
+    // lies on the stack.
+    gCrashReportTestCallsDone = gCrashReportTestCallsDone + 1;
+}
+
+__attribute__((noinline)) void CrashReportTestFaultFromCaller(int kind) {
+    if (kind == 0) {
+        CrashReportTestFault(ForbiddenPage());
+    } else if (kind == 1) {
+        CrashReportTestCallReleased(reinterpret_cast<ReleasedCode>(ForbiddenPage()));
+    } else {
+        CrashReportTestCallReleased(nullptr);
+    }
+    gCrashReportTestCallsDone = gCrashReportTestCallsDone + 1;
+}
+
+// The stack lines of a report: from the empty line after the fault section
+// to the next empty line.
+std::vector<std::string> StackLinesOf(const std::string& report) {
+    std::vector<std::string> lines;
+    size_t at = report.find("\r\n\r\n");
+    if (at == std::string::npos) {
+        return lines;
+    }
+    at += 4;
+    for (size_t end = report.find("\r\n", at); end != std::string::npos && end != at;
+         at = end + 2, end = report.find("\r\n", at)) {
+        lines.push_back(report.substr(at, end - at));
+    }
+    return lines;
+}
+
+// A real fault in a child: the report's stack goes from the faulting frame
+// up through its callers, each named, also when the fault jumped to code no
+// module holds (the faulting frame is then the function that made the call).
+TEST(CrashReportTest, RealFaultsListTheFaultingFunctionAndItsCallers) {
+    struct Case {
+        const char* name;
+        int kind;
+        const char* faultingFunction;
+    };
+    const Case cases[] = {
+        {"write to a forbidden page", 0, "CrashReportTestFault(int volatile*)+"},
+        {"call into released code", 1, "CrashReportTestCallReleased(void (*)())+"},
+        {"call through a null pointer", 2, "CrashReportTestCallReleased(void (*)())+"},
+    };
+    for (const Case& c : cases) {
+        LumoTest::TempDir dir;
+        LumoTest::ChildProcess child(std::chrono::seconds(60));
+        if (child.Fork() == 0) {
+            if (chdir(dir.Path().c_str()) != 0) {
+                _exit(3);
+            }
+            CrashReportTestFaultFromCaller(c.kind);
+            _exit(0);
+        }
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV) << c.name;
+        const std::string report = LumoTest::ReadFile(dir / "crash.txt");
+        const std::vector<std::string> stack = StackLinesOf(report);
+        ASSERT_GT(stack.size(), 2u) << c.name << "\n" << report;
+        const auto faulting =
+            std::find_if(stack.begin(), stack.end(), [&](const std::string& line) {
+                return Contains(line, c.faultingFunction);
+            });
+        ASSERT_NE(faulting, stack.end()) << c.name << "\n" << report;
+        const auto caller = std::find_if(faulting, stack.end(), [](const std::string& line) {
+            return Contains(line, "CrashReportTestFaultFromCaller(int)+");
+        });
+        EXPECT_NE(caller, stack.end()) << c.name << "\n" << report;
+    }
+}
+
 TEST(CrashReportTest, ProgramCrashSwitchWritesTheReport) {
     const std::string program = Lumo::Platform::ProgramFolder() + "fenwold";
     if (!std::ifstream(program).good()) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/crash/ModuleMap.h"
+
 namespace Lumo::Platform {
 
 static_assert(sizeof(unw_context_t) <= sizeof(FaultContext::bytes),
@@ -78,7 +80,10 @@ uintptr_t ContextStackPointer(const FaultContext& context) {
 #endif
 }
 
-int WalkStack(const FaultContext& context, int maxFrames, StackFrameVisitor visit, void* user) {
+namespace {
+
+// Walks with the unwinder from the context, frame by frame.
+int UnwindFrom(const FaultContext& context, int maxFrames, StackFrameVisitor visit, void* user) {
     unw_cursor_t cursor;
     const int flags = context.fromSignal ? UNW_INIT_SIGNAL_FRAME : 0;
     if (unw_init_local2(&cursor, AsUnwindContext(context), flags) < 0) {
@@ -109,6 +114,74 @@ int WalkStack(const FaultContext& context, int maxFrames, StackFrameVisitor visi
         }
     }
     return count;
+}
+
+// Whether the faulting instruction lies where no code is: a call through a
+// null or released function pointer (a destroyed object's table) jumps
+// there. The unwinder knows nothing of such an address, so it can neither
+// name that frame nor step out of it.
+bool FaultIsInNoCode(const FaultContext& context) {
+    const uintptr_t pc = ContextProgramCounter(context);
+    if (pc == 0) {
+        return true;
+    }
+    unw_cursor_t cursor;
+    unw_proc_info_t info;
+    if (unw_init_local2(&cursor, AsUnwindContext(context), UNW_INIT_SIGNAL_FRAME) < 0 ||
+        unw_get_proc_info(&cursor, &info) == 0) {
+        return false;
+    }
+    ModuleLocation location;
+    return !LocateModule(pc, location);
+}
+
+// The state of the function that made a call into no code: the call only
+// saved the return address (on the stack, or in the link register), so its
+// caller's registers are the faulting ones with that address taken back.
+bool CallerOfCallIntoNoCode(const FaultContext& context, FaultContext& caller) {
+    std::memcpy(caller.bytes, context.bytes, sizeof(ucontext_t));
+    caller.fromSignal = false;
+    ucontext_t* signalContext = reinterpret_cast<ucontext_t*>(caller.bytes);
+#if defined(__x86_64__)
+    greg_t* registers = signalContext->uc_mcontext.gregs;
+    uintptr_t returnAddress = 0;
+    const uintptr_t stackPointer = static_cast<uintptr_t>(registers[REG_RSP]);
+    if (!ReadWordSafely(stackPointer, returnAddress) || returnAddress == 0) {
+        return false;
+    }
+    registers[REG_RIP] = static_cast<greg_t>(returnAddress);
+    registers[REG_RSP] = static_cast<greg_t>(stackPointer + sizeof(uintptr_t));
+    return true;
+#elif defined(__aarch64__)
+    const uint64_t returnAddress = signalContext->uc_mcontext.regs[30];
+    if (returnAddress == 0) {
+        return false;
+    }
+    signalContext->uc_mcontext.pc = returnAddress;
+    return true;
+#else
+    (void)signalContext;
+    return false;
+#endif
+}
+
+}  // namespace
+
+int WalkStack(const FaultContext& context, int maxFrames, StackFrameVisitor visit, void* user) {
+    if (!context.fromSignal || maxFrames <= 0 || !FaultIsInNoCode(context)) {
+        return UnwindFrom(context, maxFrames, visit, user);
+    }
+    // The faulting frame has an address and nothing more; the walk goes on
+    // from the function that made the call.
+    FaultContext caller;
+    if (!CallerOfCallIntoNoCode(context, caller)) {
+        return UnwindFrom(context, maxFrames, visit, user);
+    }
+    StackFrame faulting;
+    faulting.programCounter = ContextProgramCounter(context);
+    faulting.frameAddress = ContextStackPointer(context);
+    visit(faulting, user);
+    return 1 + UnwindFrom(caller, maxFrames - 1, visit, user);
 }
 
 int WalkFramePointers(const FaultContext& context, int maxFrames, StackFrameVisitor visit,

@@ -30,8 +30,11 @@ struct StackFrame {
 using StackFrameVisitor = void (*)(const StackFrame& frame, void* user);
 
 // Walks the stack from the context with the unwinder, naming each frame from
-// the loaded modules' symbol tables. Safe in a signal handler. Answers the
-// number of frames visited (0 when the unwinder cannot start).
+// the loaded modules' symbol tables. A signal's context whose instruction lies
+// where no code is (a call through a null or released pointer) gives that
+// frame unnamed and goes on from the function that made the call. Safe in a
+// signal handler. Answers the number of frames visited (0 when the unwinder
+// cannot start).
 int WalkStack(const FaultContext& context, int maxFrames, StackFrameVisitor visit, void* user);
 
 // Follows the chain of saved frame pointers from the context instead; used
