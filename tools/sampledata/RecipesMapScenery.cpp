@@ -311,7 +311,12 @@ void ComixStory(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     DrawBannerText(words, caption, Hex(0xB0451E), Hex(0x702400), 0.6f);
     band.Draw(words, 20, 8);
     c.Draw(band, 30, static_cast<int>(h) - 84);
-    const Shape inside = RoundBox(10, 10, w - 20, h - 20, 18);
+    // The viewer's button stands at (650, 535), as wide as the green button
+    // picture (150), so it reaches the screen's right edge: the frame steps
+    // round it there instead of running under it.
+    const Shape panel = RoundBox(10, 10, w - 20, h - 20, 18);
+    const Shape buttonBay = RoundBox(642, 527, w - 642 + 20, h - 10 - 527, 14);
+    const Shape inside = Union(panel, buttonBay);
     c.Fill([=](float x, float y) { return -inside(x, y); }, Hex(0x5A3418));
 }
 

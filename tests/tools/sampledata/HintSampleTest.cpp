@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -42,15 +43,17 @@ protected:
 TEST_F(HintSampleTest, ArrowShaftRunsFromItsPivotAlongItsDirection) {
     const std::unique_ptr<ImageLib::Image> arrow = Picture("hint_arrow");
     ASSERT_NE(arrow, nullptr);
-    EXPECT_EQ(arrow->GetWidth(), 130);
+    // Short enough that from a note's corner, 50 pixels off the target in
+    // each direction, the tip stops before the thing pointed at.
+    EXPECT_EQ(arrow->GetWidth(), 80);
     EXPECT_EQ(arrow->GetHeight(), 32);
     const float length = std::sqrt(97.0f * 97.0f + 16.0f * 16.0f);
     const float ux = 97.0f / length, uy = 16.0f / length;
-    for (float s = 0.0f; s <= 90.0f; s += 5.0f) {
+    for (float s = 0.0f; s <= 40.0f; s += 5.0f) {
         EXPECT_EQ(Alpha(*arrow, 35.0f + ux * s, 10.0f + uy * s), 255) << "on the shaft at " << s;
     }
     // Beside the shaft, away from the head, there is nothing.
-    for (float s = 0.0f; s <= 50.0f; s += 10.0f) {
+    for (float s = 0.0f; s <= 10.0f; s += 5.0f) {
         for (float side : {-9.0f, 9.0f}) {
             EXPECT_EQ(Alpha(*arrow, 35.0f + ux * s - uy * side, 10.0f + uy * s + ux * side), 0)
                 << "beside the shaft at " << s << ", " << side;
@@ -70,6 +73,34 @@ TEST_F(HintSampleTest, PaperFrameHasAWholeMiddleAndRoundCorners) {
         }
     }
     EXPECT_EQ(Alpha(*paper, 0.0f, 0.0f), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The comic viewer's Next and End buttons stand at (650, 535) with the green
+// button picture's size: on every comic page that box is clear of the frame.
+TEST_F(HintSampleTest, ComicFrameLeavesTheViewersButtonClear) {
+    const std::unique_ptr<ImageLib::Image> button = Picture("button_green_norm");
+    ASSERT_NE(button, nullptr);
+    for (const char* page : {"comix_start_01", "comix_start_02", "comix_final_01"}) {
+        SCOPED_TRACE(page);
+        const std::unique_ptr<ImageLib::Image> comic = Picture(page);
+        ASSERT_NE(comic, nullptr);
+        ASSERT_EQ(comic->GetWidth(), 800);
+        const uint32_t frame = comic->GetPixels()[comic->GetWidth() * 300 + 2] & 0xFFFFFFu;
+        // The frame colour runs round the panel's edge ...
+        ASSERT_EQ(comic->GetPixels()[comic->GetWidth() * 300 + 797] & 0xFFFFFFu, frame);
+        // ... but not under the button.
+        int covered = 0;
+        for (int y = 535; y < 535 + button->GetHeight(); ++y) {
+            for (int x = 650; x < std::min(800, 650 + button->GetWidth()); ++x) {
+                covered += (comic->GetPixels()[y * comic->GetWidth() + x] & 0xFFFFFFu) == frame;
+            }
+        }
+        EXPECT_EQ(covered, 0);
+    }
 }
 
 }  // namespace
