@@ -20,6 +20,7 @@ cmake_args=(-DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=ON)
 if [ "${FENWOLD_SANITIZE:-0}" = "1" ]; then
   build_dir=build-sanitize
   cmake_args=(-DFENWOLD_SANITIZE=ON -DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=OFF)
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0"
 fi
 fenwold_build "$build_dir" "${cmake_args[@]}"
 

@@ -84,8 +84,10 @@ GameApp::~GameApp() {
     // A loading thread still at work must not meet freed screens.
     WaitForLoadingThread();
     DestroyScreens();
+    // The screens leave the tree with their subtrees whole: a window's controls
+    // belong to the window, and deleting it later frees them.
     if (mWidgetManager != nullptr) {
-        mWidgetManager->RemoveAllChildren(false, true);
+        mWidgetManager->RemoveAllChildren(false, false);
     }
     for (Widget* screen :
          {static_cast<Widget*>(mGameScreen.get()), static_cast<Widget*>(mMainMenuScreen.get()),

@@ -54,8 +54,15 @@ WindowManager::WindowManager() {
     mPrototype->SetSpeedFactor(kSpeedFactor);
 }
 
-// The windows belong to the widget tree, which deletes them.
-WindowManager::~WindowManager() = default;
+// A window that closes with deletion is deleted by the widget tree; the ones
+// still open, or kept hidden to be shown again, are freed here with their
+// controls. Each removes itself from its screen as it goes.
+WindowManager::~WindowManager() {
+    for (auto& entry : mRegistry) {
+        delete entry.second.window;
+        entry.second.window = nullptr;
+    }
+}
 
 void WindowManager::OnHostScreenAttached(Widget* screen) {
     if (WindowManager* manager = GetInstance()) {

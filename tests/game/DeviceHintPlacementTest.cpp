@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,7 +74,7 @@ protected:
         }
         mHome.UseAsHome();
         Lumo::PlayerProfile::GetInstance().Reset();
-        mApp.mResourceManager = mResources.Get();
+        mLent.emplace(mApp, mResources.Get());
         mShops = std::make_unique<Lumo::ConfigMgr>();
         mShops->Load();
         mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
@@ -82,7 +83,7 @@ protected:
     }
     void TearDown() override {
         mScreen.reset();
-        mApp.mResourceManager = nullptr;
+        mLent.reset();
         Lumo::PlayerProfile::GetInstance().Reset();
     }
 
@@ -101,6 +102,7 @@ protected:
     LevelTest::SampleResources mResources;
     LumoTest::TempDir mHome;
     Lumo::GameApp mApp;
+    std::optional<LevelTest::LentResources> mLent;
     std::unique_ptr<Lumo::ConfigMgr> mShops;
     std::unique_ptr<Lumo::GameScreen> mScreen;
 };

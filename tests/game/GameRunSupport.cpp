@@ -155,6 +155,9 @@ ObservedGame::ObservedGame(const std::vector<std::string>& switches)
 }
 
 ObservedGame::~ObservedGame() {
+    // The loading thread reads this game's clock, which goes before GameApp's
+    // own wait for the thread.
+    WaitForLoadingThread();
     if (!mFinished) {
         Quit();
     }

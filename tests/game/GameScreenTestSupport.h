@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,7 @@ protected:
         }
         mHome.UseAsHome();
         Lumo::PlayerProfile::GetInstance().Reset();
-        mApp.mResourceManager = mResources.Get();
+        mLent.emplace(mApp, mResources.Get());
         mEffects = std::make_unique<Lumo::TParticleSystemMgr>(mResources.Get());
         mEffects->LoadTemplates();
         mShops = std::make_unique<Lumo::ConfigMgr>();
@@ -150,7 +151,7 @@ protected:
     }
     void TearDown() override {
         mScreen.reset();
-        mApp.mResourceManager = nullptr;
+        mLent.reset();
         Lumo::PlayerProfile::GetInstance().Reset();
     }
 
@@ -196,6 +197,7 @@ protected:
     LevelTest::SampleResources mResources;
     LumoTest::TempDir mHome;
     SoundLog mApp;
+    std::optional<LevelTest::LentResources> mLent;
     std::unique_ptr<Lumo::TParticleSystemMgr> mEffects;
     std::unique_ptr<Lumo::ConfigMgr> mShops;
     std::unique_ptr<Lumo::GameScreen> mScreen;

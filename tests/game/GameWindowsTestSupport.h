@@ -130,7 +130,7 @@ protected:
         mManager->SetMessageFont(&mFont);
     }
     void TearDown() override {
-        mGame->mWidgetManager->RemoveAllChildren(false, true);
+        mGame->mWidgetManager->RemoveAllChildren(false, false);
         mGame->ProcessDeferredDeletions();
         mManager.reset();
         mGame.reset();

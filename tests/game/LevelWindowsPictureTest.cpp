@@ -51,17 +51,18 @@ protected:
             mGame.mTexts[texts.GetKey(index)] = Lumo::WidenText(texts.GetText(index));
         }
         mGame.mPlayScreen = &mScreen;
-        mManager.SetShell(&mGame);
+        mManager->SetShell(&mGame);
         mGame.mWidgetManager->AddChild(&mScreen);
-        mManager.SetCurrentScreen(&mScreen);
+        mManager->SetCurrentScreen(&mScreen);
         const std::vector<uint32_t> level(static_cast<size_t>(kWidth) * kHeight, kLevelColour);
         mCanvas.SetBits(level.data(), kWidth, kHeight, true);
         mGame.mWidgetManager->mImage = &mCanvas;
     }
     void TearDown() override {
         mGame.mWidgetManager->mImage = nullptr;
-        mGame.mWidgetManager->RemoveAllChildren(false, true);
+        mGame.mWidgetManager->RemoveAllChildren(false, false);
         mGame.ProcessDeferredDeletions();
+        mManager.reset();
         // The skin borrows the catalog's fonts, which go with the group.
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
             new Lumo::GUI::DefaultGUIResourceSet());
@@ -90,7 +91,8 @@ protected:
     LumoTest::TestResourceHost mHost;
     std::unique_ptr<Lumo::ResourceManager> mResources;
     GameWindowsTest::FakeGame mGame;
-    Lumo::WindowManager mManager;
+    // The windows it still holds go with it, before the fonts they use.
+    std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::WindowManager>();
     LevelWindowsTest::FakePlayScreen mScreen;
     Lumo::DDImage mCanvas{nullptr};
 };
@@ -99,7 +101,7 @@ TEST_F(LevelWindowsPictureTest, TheStartLevelWindowShowsTheTaskAndBothButtons) {
     mGame.mLevelGlobalId = 4;
     mGame.mTargetScore = 12500;
     auto* window =
-        dynamic_cast<Lumo::StartLevelDlg*>(mManager.ShowWindow("StartLevelWindow", false));
+        dynamic_cast<Lumo::StartLevelDlg*>(mManager->ShowWindow("StartLevelWindow", false));
     ASSERT_NE(window, nullptr);
     Ticks(100);
     ASSERT_TRUE(window->IsAppearComplete());
@@ -120,7 +122,7 @@ TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
     stats.fruitsHarvested = 42;
     stats.leavesPlanted = 17;
     stats.pestsKilled = 3;
-    auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager.ShowWindow("Statistic", false));
+    auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager->ShowWindow("Statistic", false));
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->GetPestsLabel(), nullptr);
     Ticks(100);

@@ -498,6 +498,9 @@ TEST_F(MapScreenTest, PointingAtTheClosedShopShowsWhyAboveItsButton) {
 
     WinFirst(1);
     Attach();
+    // Attaching again makes the map's buttons anew.
+    shop = Map().GetButton(MapScreen::kShopButton);
+    ASSERT_NE(shop, nullptr);
     ASSERT_FALSE(shop->mDisabled);
     EXPECT_EQ(notesWhenPointingAt(shop->mX + 5, shop->mY + 5), 0);
 }

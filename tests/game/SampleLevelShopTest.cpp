@@ -134,7 +134,7 @@ TEST_F(SampleLevelShopTest, TheFirstWinBringsABedHolderIntoEveryLevel) {
                   1);
         const Lumo::ShopItem* bed = Profile().FindGardenItem(level.court_id);
         ASSERT_NE(bed, nullptr);
-        EXPECT_EQ(Lumo::ResCatalog::GetNameById(bed->gameImage), "garden_bed_0");
+        EXPECT_STREQ(Lumo::ResCatalog::GetNameById(bed->gameImage), "garden_bed_0");
     }
     mLevels.SetShopItemLookup(nullptr);
 }

@@ -125,7 +125,7 @@ protected:
     }
     void TearDown() override {
         mShop.reset();
-        mGame->mWidgetManager->RemoveAllChildren(false, true);
+        mGame->mWidgetManager->RemoveAllChildren(false, false);
         mGame.reset();
         for (std::atomic<Lumo::Image*>* global : mPictureGlobals) {
             *global = nullptr;

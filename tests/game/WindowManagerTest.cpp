@@ -94,6 +94,36 @@ TEST_F(WindowManagerTest, YesToTheQuitQuestionQuitsAndYesToLeavingTheLevelEndsTh
     mGame->ProcessDeferredDeletions();
 }
 
+// A control that reports its own deletion.
+class DeletionProbe : public Lumo::GUI::Control {
+public:
+    explicit DeletionProbe(bool& deleted) : mDeleted(deleted) {}
+    ~DeletionProbe() override { mDeleted = true; }
+
+private:
+    bool& mDeleted;
+};
+
+TEST_F(WindowManagerTest, WindowsOpenOrHiddenForAQuestionGoWithTheManagerAndTheirControlsWithThem) {
+    FakeScreen screen;
+    HostOn(screen);
+    bool openProbeDeleted = false;
+    bool hiddenProbeDeleted = false;
+    GameWindow* menu = mManager->ShowWindow("InGameMenu", false);
+    ASSERT_NE(menu, nullptr);
+    menu->AddChild(new DeletionProbe(hiddenProbeDeleted));
+    // The question hides the menu, which waits to be shown again after the answer.
+    GameWindow* question = mManager->ShowWindow("GameQuitMessage", false);
+    ASSERT_NE(question, nullptr);
+    question->AddChild(new DeletionProbe(openProbeDeleted));
+    // The game's own end: the tree lets go of the screens, then the manager goes.
+    mGame->mWidgetManager->RemoveAllChildren(false, false);
+    mManager.reset();
+    EXPECT_TRUE(openProbeDeleted);
+    EXPECT_TRUE(hiddenProbeDeleted);
+    EXPECT_FALSE(screen.HasChild(question));
+}
+
 TEST_F(WindowManagerTest, UnknownNamesAndMissingHostsAnswerNothing) {
     EXPECT_EQ(mManager->ShowWindow("NoSuchWindow", false), nullptr);
     EXPECT_EQ(mManager->ShowWindow("InGameMenu", false), nullptr);  // no screen hosts windows

@@ -26,6 +26,7 @@
 #include "CasualTreeTargets.h"
 #include "TreeOrchard.h"
 #include "TreeTestSupport.h"
+#include "app/LumoAppBase.h"
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
 #include "platform/files/UserFolders.h"
@@ -83,6 +84,24 @@ private:
     LumoTest::TestResourceHost mHost;
     std::unique_ptr<Lumo::ResourceManager> mResources;
     bool mOk = false;
+};
+
+// Lends a test's resource manager to an app for the guard's life. The app's own
+// manager is handed back afterwards, so the app deletes exactly what it made and
+// never the lent one.
+class LentResources {
+public:
+    LentResources(Lumo::LumoAppBase& app, Lumo::ResourceManager* lent)
+        : mApp(app), mOwn(app.mResourceManager) {
+        app.mResourceManager = lent;
+    }
+    ~LentResources() { mApp.mResourceManager = mOwn; }
+    LentResources(const LentResources&) = delete;
+    LentResources& operator=(const LentResources&) = delete;
+
+private:
+    Lumo::LumoAppBase& mApp;
+    Lumo::ResourceManager* mOwn;
 };
 
 // Who plays, what the gardener does and when the harness acts.
