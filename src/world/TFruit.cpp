@@ -182,6 +182,27 @@ bool tfruit::is_rotting() const {
     return share < 0.1f;
 }
 
+bool tfruit::is_overripe() const {
+    const timg* image = const_cast<tfruit*>(this)->get_drawable().get_current();
+    return image != nullptr && image->get_anim_index() == kOverripeAnim;
+}
+
+void tfruit::start_overripe() {
+    tdraw_subst& drawable = get_drawable();
+    const timg* ripe = drawable.get_current();
+    if (ripe == nullptr || get_anim_count() <= kOverripeAnim) {
+        return;
+    }
+    // The overripe picture sizes itself as the ripe one does, and covers it
+    // as it fades in, so the fruit darkens without turning see-through.
+    const bool nodeScale = ripe->Has(timg::kDrawScale);
+    drawable.set_keep_previous_opaque(true);
+    drawable.change_anim(kOverripeAnim, std::max(mStepTimer, 0.0f));
+    if (timg* overripe = drawable.get_current()) {
+        overripe->Set(timg::kDrawScale, nodeScale);
+    }
+}
+
 bool tfruit::is_present() const {
     return get_alpha() > 1e-6f && mStep >= 0;
 }
@@ -231,6 +252,10 @@ void tfruit::update(float dt) {
     // A fruit hangs straight down whatever its branch does.
     set_world_angle_2d(0.0f);
     mStepTimer -= dt;
+    if (mStep == kStepCount - 1 && !tree_paused(*this) && !is_overripe() &&
+        mStepTimer < kOverripeShare * mStepTime) {
+        start_overripe();
+    }
     if (mStepTimer < 0.0f && may_step()) {
         grow();
     }
@@ -312,6 +337,8 @@ void tfruit::choose_image() {
 
 tfruit* tfruit::detach(tfruit* fruit, bool tell) {
     const std::string imageName = fruit->get_image_name();
+    // The falling fruit keeps the look it had: an overripe one stays so.
+    const int look = fruit->is_overripe() ? kOverripeAnim : -1;
     const LumoVector2 position = fruit->get_world_position_2d();
     fruit->reset();
     if (tfruitovary* flower = fruit->get_flower()) {
@@ -319,7 +346,7 @@ tfruit* tfruit::detach(tfruit* fruit, bool tell) {
     }
     auto* copy = new tfruit(fruit->get_shape_template());
     copy->set_draw_priority(10000);
-    copy->get_drawable().set_anim(imageName, -1, 0.0f);
+    copy->get_drawable().set_anim(imageName, look, 0.0f);
     copy->Set(kDetached, true);
     tree* owner = fruit->get_tree();
     copy->set_tree(owner);

@@ -52,10 +52,18 @@ private:
 
 // A fruit: it comes out once its flower has opened, grows, ripens (bending
 // its branch), falls to the ground below the trunk, lies there and rots.
+// Through the second half of its ripe step it turns overripe, so a player
+// sees which fruit is about to fall.
 class tfruit : public tshape, public tnode_affector_listener {
 public:
     static constexpr int kStepCount = 3;
     static constexpr float kRotTime = 8.0f;
+    // A fruit picture's animation 1, when it has one, is its overripe look
+    // (animation 0 the ripe one), as a leaf's animation 1 is its withered look.
+    static constexpr int kOverripeAnim = 1;
+    // The share of the ripe step, counted back from the fall, through which
+    // the ripe look fades into the overripe one.
+    static constexpr float kOverripeShare = 0.5f;
     static constexpr const char* kDiamond = "diamond";
     static constexpr const char* kWad = "wad";
 
@@ -78,6 +86,8 @@ public:
     static tfruit* detach(tfruit* fruit, bool tell);
     // In the last tenth of its rot time.
     bool is_rotting() const;
+    // Shows, or is fading into, its overripe look.
+    bool is_overripe() const;
     // Shown and started.
     bool is_present() const;
     // Landed: the rot countdown has started.
@@ -97,6 +107,9 @@ public:
 private:
     void choose_image();
     void take_step_time();
+    // Starts the fade into the overripe look, ending when the fruit falls;
+    // nothing for a picture without that look.
+    void start_overripe();
 
     int mStep = -1;
     float mStepTimer = 0.0f;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ struct OrchardPlan {
     int goodSeconds = 120;
     int drySeconds = 30;
     int pictureSecond = 60;  // 0: no picture
+    // Looks at the tree after every update, with the run's time in seconds.
+    std::function<void(tree&, double)> watch;
 };
 
 struct OrchardRun {
@@ -122,6 +125,9 @@ OrchardRun RunOrchard(const char* kindName, const OrchardPlan& plan = OrchardPla
         world.affectors.Update(0.01f);
         if (update % kUpdatesPerSecond == 0) {
             OpenBuds(*apple);
+        }
+        if (plan.watch) {
+            plan.watch(*apple, recorder.now);
         }
         if (run.phaseThreeAt < 0.0 && apple->get_trunk()->get_phase() >= 3) {
             run.phaseThreeAt = recorder.now;

@@ -141,6 +141,10 @@ constexpr float kBedHolderY = 518;
 // "garden_bed_<bed>", the bed's picture and, with ".lvl", its scene under
 // data/levels.
 std::string BedSceneName(int bed);
-// data/levels/garden_bed_0.lvl .. garden_bed_3.lvl.
-bool MakeGardenBeds(OutputFolder& output, std::string& error);
+// data/levels/garden_bed_0.lvl .. garden_bed_3.lvl, and a scene of the same
+// kind for every other map-shop item a garden slot holds (shops/shops.txt of
+// the inputs), so whatever the player sets in the bed's slot stands in the
+// levels, no larger than a bed.
+bool MakeGardenBeds(const std::string& inputFolder, const PictureTable& pictures,
+                    OutputFolder& output, std::string& error);
 }  // namespace SampleData

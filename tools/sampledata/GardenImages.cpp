@@ -17,7 +17,9 @@ bool IsWeatherArt(const std::string& name) {
 bool IsStandingArt(const std::string& name) {
     return StartsWith(name, "dom_") || StartsWith(name, "fan_bushes_move") ||
            StartsWith(name, "fan_fuontain_") || StartsWith(name, "back_level_1_building_") ||
-           StartsWith(name, "garden_bed_") ||
+           StartsWith(name, "garden_bed_") || StartsWith(name, "bench_") ||
+           StartsWith(name, "fountain_") || StartsWith(name, "arbor_") ||
+           StartsWith(name, "swing_") || StartsWith(name, "sculpture_") || name == "barbecue" ||
            (name.size() == 10 && name[0] == 'b' && name.compare(2, 6, "_bush_") == 0);
 }
 

@@ -115,6 +115,20 @@ bool ShopXml(const std::vector<ShopLine>& lines, const std::string& shop, std::s
 
 }  // namespace
 
+bool ReadSlotItemNames(const std::string& inputFolder, std::vector<std::string>& names,
+                       std::string& error) {
+    std::vector<ShopLine> lines;
+    if (!ReadLines(inputFolder + "/shops/shops.txt", lines, error)) {
+        return false;
+    }
+    for (const ShopLine& line : lines) {
+        if (line.shop == "map" && line.purp != "0") {
+            names.push_back(line.img);
+        }
+    }
+    return true;
+}
+
 bool MakeGardenShops(const std::string& inputFolder, OutputFolder& output, std::string& error) {
     std::vector<ShopLine> lines;
     if (!ReadLines(inputFolder + "/shops/shops.txt", lines, error)) {

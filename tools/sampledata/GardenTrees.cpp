@@ -402,6 +402,10 @@ std::string TreeImageXml(const std::string& name, const PictureRule& rule) {
     if ((rule.recipe == "treebranch" || rule.recipe == "treeleaf") && rule.frames == 2) {
         // Cel 0 healthy, cel 1 withered.
         anims = AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1);
+    } else if (rule.recipe == "treefruit" && rule.frames == 2) {
+        // Cel 0 ripe, cel 1 overripe: a ripe fruit fades into it before it
+        // falls.
+        anims = AnimXml(0, kRunsOn, 0, 0) + AnimXml(1, kRunsOn, 1, 1);
     } else if (rule.recipe == "treeflower") {
         // One step per opening cel; the last step lets the petals fall and
         // holds the calyx.

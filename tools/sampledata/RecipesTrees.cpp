@@ -223,7 +223,11 @@ Shape FruitBody(const std::string& prefix, float cx, float cy, float r) {
     return Subtract(body, Circle(cx, cy - r * 0.95f, r * 0.16f));
 }
 
-void Cherries(Canvas& c, float w, float h, Rgba colour) {
+// A soft, pale brown bruise of an overripe fruit, which shows on dark skins
+// too.
+const Rgba kBruise{0.62f, 0.45f, 0.24f, 0.8f};
+
+void Cherries(Canvas& c, float w, float h, Rgba colour, bool overripe) {
     const float r = w * 0.2f;
     const Point left{w * 0.32f, h * 0.7f}, right{w * 0.68f, h * 0.66f};
     Stalk(c, {w / 2, 1}, {left.x, left.y - r * 0.8f}, 1.0f);
@@ -232,10 +236,13 @@ void Cherries(Canvas& c, float w, float h, Rgba colour) {
         const Shape cherry = Subtract(Circle(p.x, p.y, r), Circle(p.x, p.y - r * 1.05f, r * 0.18f));
         c.Shadow(cherry, 0.5f, 1.5f, 1.5f, 0.25f);
         c.Fill(cherry, Shaded(cherry, colour, r * 0.7f, 0.8f));
+        if (overripe) {
+            c.Fill(Intersect(cherry, Circle(p.x + r * 0.25f, p.y + r * 0.35f, r * 0.5f)), kBruise);
+        }
     }
 }
 
-void Grapes(Canvas& c, float w, float h, Rgba colour, uint32_t seed) {
+void Grapes(Canvas& c, float w, float h, Rgba colour, uint32_t seed, bool overripe) {
     Stalk(c, {w / 2, 1}, {w / 2, h * 0.2f}, 1.2f);
     Dice dice(seed);
     const float r = w * 0.12f;
@@ -249,21 +256,48 @@ void Grapes(Canvas& c, float w, float h, Rgba colour, uint32_t seed) {
             c.Fill(g, Shaded(g, tint, r * 0.9f, 0.7f));
             // The bloom: a dusty sheen on a grape.
             c.Fill(Circle(gx - r * 0.3f, gy - r * 0.35f, r * 0.25f), Rgba{1, 1, 1, 0.25f});
+            // Every other grape of an overripe bunch is bruised.
+            if (overripe && (row + i) % 2 == 1) {
+                c.Fill(Intersect(g, Circle(gx + r * 0.3f, gy + r * 0.3f, r * 0.6f)), kBruise);
+            }
         }
     }
 }
 
+// An overripe fruit's skin: dull, darker and browner than the ripe one.
+Rgba OverripeSkin(Rgba ripe) {
+    return Lighten(Mix(ripe, Hex(0x6B4226), 0.5f), -0.3f);
+}
+
+// The marks of an overripe fruit over its body: a bruise low on the side and
+// a few dark wrinkles across the skin.
+void OverripeMarks(Canvas& c, const Shape& body, float cx, float cy, float r) {
+    const Shape bruise =
+        Intersect(body, Ellipse(cx + r * 0.25f, cy + r * 0.3f, r * 0.5f, r * 0.38f));
+    c.Fill(bruise, kBruise);
+    for (int i = 0; i < 3; ++i) {
+        const float y = cy - r * 0.35f + static_cast<float>(i) * r * 0.32f;
+        const Shape wrinkle = Curve(
+            {{cx - r * 0.55f, y}, {cx - r * 0.15f, y - r * 0.12f}, {cx + r * 0.25f, y + r * 0.04f}},
+            0.5f, 0.35f);
+        c.Fill(Intersect(body, wrinkle), Rgba{0.2f, 0.1f, 0.05f, 0.55f});
+    }
+}
+
+// Cel 0 the ripe fruit, cel 1 the same fruit overripe, just before it falls.
 void TreeFruit(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
     const KindColours& kind = ColoursOf(a.name);
     const std::string prefix = kind.prefix;
-    const Rgba colour = Hex(kind.fruit[a.NameNumber(0) % kind.fruit.size()]);
-    if (prefix == "Cherri") {
-        Cherries(c, w, h, colour);
-        return;
-    }
-    if (prefix == "wine") {
-        Grapes(c, w, h, colour, a.seed);
+    const bool overripe = a.frame == 1;
+    const Rgba ripe = Hex(kind.fruit[a.NameNumber(0) % kind.fruit.size()]);
+    const Rgba colour = overripe ? OverripeSkin(ripe) : ripe;
+    if (prefix == "Cherri" || prefix == "wine") {
+        if (prefix == "Cherri") {
+            Cherries(c, w, h, colour, overripe);
+        } else {
+            Grapes(c, w, h, colour, a.seed, overripe);
+        }
         return;
     }
     const bool magic = prefix == "fenwold" || prefix == "special";
@@ -292,9 +326,13 @@ void TreeFruit(Canvas& c, const RecipeArgs& a) {
         }
         return Shaded(body, base, r * 0.9f, 0.6f)(x, y, d);
     });
-    // A leaf on the stalk.
-    DrawLeaf(c, {cx + 1, cy - r * 0.75f}, {cx + r * 0.85f, cy - r * 1.05f}, r * 0.38f,
-             Hex(kind.leaf), a.seed);
+    if (overripe) {
+        OverripeMarks(c, body, cx, cy, r);
+    }
+    // A leaf on the stalk, wilted on an overripe fruit.
+    const Rgba leaf = overripe ? Mix(Hex(kind.leaf), Hex(0x8A6A2E), 0.6f) : Hex(kind.leaf);
+    DrawLeaf(c, {cx + 1, cy - r * 0.75f}, {cx + r * 0.85f, cy - r * 1.05f}, r * 0.38f, leaf,
+             a.seed);
     if (magic) {
         const Shape star = Star(cx - r * 0.35f, cy - r * 0.3f, r * 0.3f, r * 0.08f, 4);
         c.Fill(star, Rgba{1, 1, 1, 0.85f});

@@ -109,7 +109,7 @@ bool SampleSet::Generate() {
         !MakeGardenScenes(mOutput, error) || !MakeGardenParticles(mOutput, error) ||
         !MakeGardenImages(mOutput, mNames, mPictures, error) ||
         !MakeGardenFallingScenes(mOutput, error) || !MakeGardenBushes(mOutput, error) ||
-        !MakeGardenBeds(mOutput, error)) {
+        !MakeGardenBeds(mInput, mPictures, mOutput, error)) {
         return Fail("writing the garden levels: " + error);
     }
     std::vector<GrownTree> trees;

@@ -330,6 +330,62 @@ TEST_F(GardenSceneSampleTest, TheGardensThingsStandInViewClearOfTheBarAndTheCrow
     }
 }
 
+// Whatever the player sets in the bed's garden slot, a bed or a decoration
+// of the map shop, stands in every level at the bed's holder: its scene is
+// there, every picture of it is found, and the item keeps to the bed's place,
+// which the test above keeps clear of the bottom bar, its label and the
+// crowns.
+TEST_F(GardenSceneSampleTest, EveryItemOfTheBedsSlotStandsInTheBedsPlace) {
+    ScreenBox place{0, 0, 0, 0};
+    float holderX = 0, holderY = 0;
+    int holders = 0;
+    for (const SceneThing& thing : InView(0, 0)) {
+        if (thing.type == kDeviceItemType && thing.name.rfind("garden_bed_", 0) == 0) {
+            place = thing.box;
+            holderX = thing.x;
+            holderY = thing.y;
+            ++holders;
+        }
+    }
+    ASSERT_EQ(holders, 1);
+    TiXmlDocument shops(Path("properties/all.xml").c_str());
+    ASSERT_TRUE(shops.LoadFile());
+    const TiXmlElement* pages =
+        shops.FirstChildElement("root")->FirstChildElement("map_shop")->FirstChildElement("pages");
+    ASSERT_NE(pages, nullptr);
+    std::vector<std::string> items;
+    for (const TiXmlElement* page = pages->FirstChildElement("page"); page != nullptr;
+         page = page->NextSiblingElement("page")) {
+        for (const TiXmlElement* item = page->FirstChildElement("item"); item != nullptr;
+             item = item->NextSiblingElement("item")) {
+            if (std::string(item->Attribute("purp")) != "0") {
+                items.push_back(item->Attribute("img"));
+            }
+        }
+    }
+    EXPECT_GE(items.size(), 10u);
+    for (const std::string& item : items) {
+        SCOPED_TRACE(item);
+        Lumo::HierarchyFile scene;
+        ASSERT_TRUE(scene.Load(Path("data/levels/" + item + ".lvl")));
+        const TiXmlElement* root = scene.FirstShape();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(std::string(root->Attribute("str_id")), item);
+        const char* scaleX = root->Attribute("scale_x");
+        const char* scaleY = root->Attribute("scale_y");
+        const ScreenBox box =
+            PictureBox(item, holderX, holderY, scaleX != nullptr ? std::atof(scaleX) : 1,
+                       scaleY != nullptr ? std::atof(scaleY) : 1);
+        EXPECT_TRUE(box.left >= place.left && box.right <= place.right && box.top >= place.top &&
+                    box.bottom <= place.bottom)
+            << "at " << box.Text() << ", the bed's place " << place.Text();
+        for (const TiXmlElement* child : Lumo::HierarchyFile::ChildShapes(root)) {
+            const Lumo::ImageEntry* entry = mCatalogue.Find(child->Attribute("str_id"));
+            EXPECT_TRUE(entry != nullptr && entry->image != nullptr) << child->Attribute("str_id");
+        }
+    }
+}
+
 // A backdrop is laid down every 800 pixels of its layer, so the views show
 // its right edge against its left: the two must run on into each other.
 TEST_F(GardenSceneSampleTest, BackdropsTileWithoutASeam) {
