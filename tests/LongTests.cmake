@@ -21,3 +21,10 @@ set_tests_properties(
   Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/3
   Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/4
   PROPERTIES COST 200 TIMEOUT 900)
+set_tests_properties(
+  FirstLevels/CasualPlayRunCheckTest.ACasualPlayerWinsTheLevelWithAQuarterToSpareInMostSeeds/0
+  FirstLevels/CasualPlayRunCheckTest.ACasualPlayerWinsTheLevelWithAQuarterToSpareInMostSeeds/1
+  FirstLevels/CasualPlayRunCheckTest.ACasualPlayerWinsTheLevelWithAQuarterToSpareInMostSeeds/2
+  FirstLevels/CasualPlayRunCheckTest.ACasualPlayerWinsTheLevelWithAQuarterToSpareInMostSeeds/3
+  FirstLevels/CasualPlayRunCheckTest.ACasualPlayerWinsTheLevelWithAQuarterToSpareInMostSeeds/4
+  PROPERTIES COST 200 TIMEOUT 900)

@@ -99,6 +99,9 @@ public:
     void ClearLevelObjects();
     // Device slots get the player's tools; slots without one are hidden.
     void ApplyGardenUpgrades();
+    // Shows the bottom bar's button of each tool the player owns, hides the
+    // others.
+    void ConfigureToolButtons();
     // The level requested last (by the map), whether it exists or not.
     int GetLevel() const { return mRequestedLevel; }
     int GetLevelState() const { return mLevelState; }
@@ -275,7 +278,6 @@ private:
     bool InLevelSlice(titem& item) const;
     void ClearEffects();
     void PlaceGardenBeds();
-    void ConfigureToolButtons();
     void ReplaceBushes();
     void AddPriorityToSubtree(titem* node, int priority);
     void ShowToolHint(int hint, int tool);

@@ -17,7 +17,12 @@ void LevelLoopSounds::Start(Loop loop, int soundId, int pan) {
         return;
     }
     instance->SetPan(pan);
-    instance->Play(true, true);
+    // Played without auto-release: the slot holds the instance until Stop or
+    // ReleaseAll gives it up. An auto-release instance that is not playing
+    // (every instance of a manager without a sound device, or one stopped by
+    // StopAllSounds) is deleted by the manager's next reclaim, and the level's
+    // end would then release a deleted instance.
+    instance->Play(true, false);
     mInstances[loop] = instance;
     if (mCount == 0) {
         mRememberedMusicVolume = mApp->GetMusicVolume();

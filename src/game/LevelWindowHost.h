@@ -21,7 +21,9 @@ public:
     virtual AbstractCmdQueue& GetInterfaceQueue() = 0;
     // The record of the level being played or just ended.
     virtual LevelStats& GetLevelStats() = 0;
-    // Puts the devices the player owns into the running level.
+    // Puts the devices the player owns into the running level and shows the
+    // bottom bar's buttons of the tools he owns, so that what he buys on the
+    // start page serves in the level it was bought for.
     virtual void ApplyGardenUpgrades() = 0;
     // Moves the today score bar away, from where it glides back to its place;
     // nothing without a score bar.

@@ -22,6 +22,7 @@ LevelStats& PlayScreenWindowHost::GetLevelStats() {
 
 void PlayScreenWindowHost::ApplyGardenUpgrades() {
     mScreen.ApplyGardenUpgrades();
+    mScreen.ConfigureToolButtons();
 }
 
 void PlayScreenWindowHost::DisplaceTodayScoreBar(const Point& at) {

@@ -42,6 +42,12 @@ void CasualGamePlayer::Play() {
         mHarvestedBeforeClick = -1;
     }
     if (ReadsWindow(update)) {
+        // A hint that came up before the game took his fruit click took the
+        // click itself: it is no click on the fruit.
+        if (mHarvestedBeforeClick >= 0) {
+            --mFruitClicks;
+            mHarvestedBeforeClick = -1;
+        }
         mGardener.Interrupt();
         return;
     }
@@ -63,6 +69,7 @@ bool CasualGamePlayer::ReadsWindow(int update) {
     }
     if (mReadingSince < 0) {
         mReadingSince = update;
+        mHintsRead += hint ? 1 : 0;
     }
     if (CasualPace::HintRead(mReadingSince, update)) {
         mReadingSince = -1;

@@ -35,8 +35,11 @@ public:
     const CasualGardener& Gardener() const { return mGardener; }
     // His clicks on fruit (ripe on the branch or on the ground), and those
     // of them that the game paid for at once: the click comes in the same
-    // update as the pointer's move there.
+    // update as the pointer's move there. A click that a hint coming up
+    // took first is not counted.
     int FruitClicks() const { return mFruitClicks; }
+    // The hints he read.
+    int HintsRead() const { return mHintsRead; }
     int FruitClicksPaid() const { return mFruitClicksPaid; }
 
 private:
@@ -56,6 +59,7 @@ private:
     int mReadingSince = -1;
     // Where he clicked last.
     Lumo::Point mPointer;
+    int mHintsRead = 0;
     int mFruitClicks = 0;
     int mFruitClicksPaid = 0;
     // The fruit harvested before his last fruit click, until the game pays

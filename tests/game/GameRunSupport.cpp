@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "CasualAim.h"
 #include "StartPageSupport.h"
 #include "catalog/ResCatalog.h"
 #include "game/Comix.h"
@@ -703,8 +704,13 @@ bool AimAtShape(Lumo::GameScreen& screen, Lumo::tshape& shape, bool holding, Lum
     for (int i = 0; i < world.get_tree_item_count(); ++i) {
         Lumo::tshape::collect_clickable(world.get_tree_item(i)->get_tree().get_trunk(), clickable);
     }
+    Lumo::timg* image = shape.get_drawable().get_current();
     Lumo::LumoVector2 point;
-    if (!AimAt(shape, clickable, point, holding)) {
+    if (image == nullptr ||
+        !CasualAimPoint(
+            image->get_bounds(),
+            [&](const Lumo::LumoVector2& on) { return PickedAt(on, clickable, holding) == &shape; },
+            point)) {
         return false;
     }
     const Lumo::LumoVector2 onScreen = OnScreen(screen, point, levels->GetDefaultLayerIdx());
@@ -715,9 +721,7 @@ bool AimAtShape(Lumo::GameScreen& screen, Lumo::tshape& shape, bool holding, Lum
 bool AimAtItem(Lumo::GameScreen& screen, Lumo::titem& item, Lumo::Point& at) {
     Lumo::timg* image = item.get_current_image();
     Lumo::LumoVector2 point;
-    if (!PointOfPicture(
-            image, [&](const Lumo::LumoVector2& inLayer) { return image->hit_test(inLayer); },
-            point)) {
+    if (image == nullptr || !CasualAimPoint(*image, point)) {
         return false;
     }
     const Lumo::LumoVector2 onScreen = OnScreen(screen, point, item.get_layer());

@@ -171,11 +171,13 @@ private:
 bool OpaquePointOf(const Lumo::MapScreen& map, int levelIndex, int& x, int& y);
 
 // A point on the screen where the pointer picks the shape of a tree, as the
-// play screen picks (leaf buds only while an item is held); false when no
+// play screen picks (leaf buds only while an item is held), in the body of
+// its picture as the casual player aims (CasualAimPoint); false when no
 // point of its picture does.
 bool AimAtShape(Lumo::GameScreen& screen, Lumo::tshape& shape, bool holding, Lumo::Point& at);
-// A point on the screen over an opaque pixel of the item's picture (a
-// falling leaf, a pest); false when none of the points tried is.
+// A point on the screen over the body of the item's picture (a falling
+// leaf, a pest), as the casual player aims (CasualAimPoint); false when none
+// of the points tried is on it.
 bool AimAtItem(Lumo::GameScreen& screen, Lumo::titem& item, Lumo::Point& at);
 
 // The scripted player. Input verbs queue their events at once; Garden acts

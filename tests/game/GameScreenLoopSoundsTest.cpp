@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "assets/DSoundManager.h"
 #include "assets/SoundInstance.h"
 #include "assets/SoundManager.h"
 #include "catalog/ResCatalog.h"
@@ -79,19 +80,25 @@ protected:
         mApp.mSoundManager = &mSounds;
         mPreviousRainId = Lumo::ResCatalog::SOUND_rain;
         Lumo::ResCatalog::SOUND_rain = 12;
+        mPreviousTickingId = Lumo::ResCatalog::SOUND_ticking;
+        Lumo::ResCatalog::SOUND_ticking = 13;
     }
     void TearDown() override {
         mScreen.reset();
         mApp.mSoundManager = mPreviousSounds;
         Lumo::ResCatalog::SOUND_rain = mPreviousRainId;
+        Lumo::ResCatalog::SOUND_ticking = mPreviousTickingId;
     }
 
     LumoTest::TempDir mHome;
     Lumo::GameApp mApp;
     FakeSounds mSounds;
+    // The manager of a machine without a sound device: no instance plays.
+    Lumo::DSoundManager mSilentSounds{std::shared_ptr<Lumo::Platform::AudioMixer>(), false};
     std::unique_ptr<Lumo::GameScreen> mScreen;
     Lumo::SoundManager* mPreviousSounds = nullptr;
     int mPreviousRainId = -1;
+    int mPreviousTickingId = -1;
 };
 
 TEST_F(GameScreenLoopSoundsTest, TheScreenIsTheOnePublishedInstanceWhileItLives) {
@@ -110,7 +117,7 @@ TEST_F(GameScreenLoopSoundsTest, RainLoopsOnceAndTheLastStopGivesTheMusicVolumeB
     ASSERT_EQ(mSounds.instances.size(), 1u);
     EXPECT_EQ(mSounds.requested[0], 12u);
     EXPECT_TRUE(mSounds.instances[0]->looping);
-    EXPECT_TRUE(mSounds.instances[0]->autoRelease);
+    EXPECT_FALSE(mSounds.instances[0]->autoRelease);  // the screen releases it
     EXPECT_EQ(mSounds.instances[0]->pan, 0);
     EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 1);
 
@@ -119,6 +126,35 @@ TEST_F(GameScreenLoopSoundsTest, RainLoopsOnceAndTheLastStopGivesTheMusicVolumeB
     EXPECT_TRUE(mSounds.instances[0]->released);
     EXPECT_EQ(mScreen->GetLoopSounds().GetCount(), 0);
     EXPECT_DOUBLE_EQ(mApp.GetMusicVolume(), 0.6);
+}
+
+// Without a sound device no loop plays. The hurry-up ticking started in the
+// last eighth of a level must still be the screen's when the level ends: the
+// manager's reclaim pass (at most once a second, when a fruit or a leaf asks
+// for a sound) may not delete it while the screen holds it.
+TEST_F(GameScreenLoopSoundsTest, ALoopThatCannotPlayStaysTheScreensUntilItStops) {
+    uint32_t ticks = 5000;
+    mSilentSounds.SetTickSource([&ticks] { return ticks; });
+    mApp.mSoundManager = &mSilentSounds;
+    mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+    mScreen->StartTickingSound();
+    ASSERT_TRUE(mScreen->GetLoopSounds().IsPlaying(Lumo::LevelLoopSounds::kTicking));
+    // Every other slot is taken by an instance its holder keeps.
+    std::vector<Lumo::SoundInstance*> held;
+    for (int i = 1; i < Lumo::DSoundManager::kMaxInstances; ++i) {
+        held.push_back(mSilentSounds.GetSoundInstance(1));
+        ASSERT_NE(held.back(), nullptr);
+    }
+    ticks += 2000;
+    // The reclaim pass finds nothing to delete: the ticking keeps its slot.
+    EXPECT_EQ(mSilentSounds.GetSoundInstance(1), nullptr);
+
+    mScreen->StopTickingSound();
+    EXPECT_FALSE(mScreen->GetLoopSounds().IsPlaying(Lumo::LevelLoopSounds::kTicking));
+    EXPECT_NE(mSilentSounds.GetSoundInstance(1), nullptr);  // its slot is free again
+    for (Lumo::SoundInstance* instance : held) {
+        instance->Release();
+    }
 }
 
 TEST_F(GameScreenLoopSoundsTest, AStopWithoutAStartKeepsTheCountAtZeroAndRestoresTheMusic) {

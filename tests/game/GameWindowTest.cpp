@@ -112,6 +112,7 @@ TEST_F(GameWindowTest, HidingEarlyLeavesTheChainedButtonsHidden) {
     EXPECT_FALSE(window->mFirst->mVisible);
     EXPECT_FALSE(window->mSecond->mVisible);
     EXPECT_EQ(window->GetRect(), Lumo::Rect(100, 100, 300, 200));
+    delete window;  // a hidden window stays its maker's to free
 }
 
 TEST_F(GameWindowTest, ABlockerBehindTheWindowCoversTheScreenAndGoesWithIt) {

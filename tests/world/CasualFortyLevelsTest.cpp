@@ -1,12 +1,15 @@
 // A casual player (CasualGardener: a person new to the garden) wins the
-// sample levels: the first five in at least 19 of 20 seeds with a quarter of
-// the target to spare, every later one in at least 16 of 20, pests and
-// weather in play. Each seed gives the level its own random tables and the
-// player his own misses. A run stops once it has what the check needs, and
-// a level stops once enough seeds have won, so the check stays cheap;
-// FENWOLD_PRINT_TABLE=1 plays every seed to the end and prints the table of
-// wins and of the lowest and middle scores. One case per group scene, so
-// they run side by side.
+// later sample levels, from the sixth on, in at least 16 of 20 seeds, pests
+// and weather in play. Each seed gives the level its own random tables and
+// the player his own misses. The first five levels, where the harness scores
+// up to a quarter more than the whole game (the first hints, the short
+// first gardens), are played through the real screens instead
+// (CasualPlayRunCheckTest, 19 of 20 seeds with a quarter to spare). A run
+// stops once it has what the check needs, and a level stops once enough
+// seeds have won, so the check stays cheap; FENWOLD_PRINT_TABLE=1 plays
+// every seed of every level to the end, the first five too, and prints the
+// table of wins and of the lowest and middle scores. One case per group
+// scene, so they run side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,10 +24,10 @@ namespace {
 constexpr int kSeeds = 20;
 constexpr int kLevelsPerGroup = 8;
 constexpr int kGroups = 5;
-// The first five levels need this share more than their target.
+// The first five levels need this share more than their target; the whole
+// game checks them.
 constexpr int kFirstLevelsWithSpare = 5;
 constexpr double kSpare = 1.25;
-constexpr int kWinsWithSpare = 19;
 constexpr int kWinsLater = 16;
 
 struct SeedScore {
@@ -41,12 +44,14 @@ TEST_P(CasualFortyLevelsTest, ACasualPlayerWinsEachLevelInMostSeeds) {
     for (int id = 0; id < kLevelsPerGroup; ++id) {
         const int globalId = GetParam() * kLevelsPerGroup + id;
         const bool early = globalId < kFirstLevelsWithSpare;
-        const int winsNeeded = early ? kWinsWithSpare : kWinsLater;
+        if (early && !fullTable) {
+            continue;
+        }
         std::vector<SeedScore> seeds;
         int wins = 0;
         int needed = 0;
         int target = 0;
-        for (int seed = 1; seed <= kSeeds && (fullTable || wins < winsNeeded); ++seed) {
+        for (int seed = 1; seed <= kSeeds && (fullTable || wins < kWinsLater); ++seed) {
             LevelTest::GardenPlan plan;
             plan.player = LevelTest::GardenPlan::kCasualPlayer;
             plan.seed = seed * 7919;
@@ -59,9 +64,11 @@ TEST_P(CasualFortyLevelsTest, ACasualPlayerWinsEachLevelInMostSeeds) {
             seeds.push_back({level.Score(), level.Score() >= needed});
             wins += seeds.back().won ? 1 : 0;
         }
-        EXPECT_GE(wins, winsNeeded) << "level " << globalId << ": the casual player reached "
-                                    << needed << " in " << wins << " of " << seeds.size()
-                                    << " seeds";
+        if (!early) {
+            EXPECT_GE(wins, kWinsLater) << "level " << globalId << ": the casual player reached "
+                                        << needed << " in " << wins << " of " << seeds.size()
+                                        << " seeds";
+        }
         if (fullTable) {
             std::vector<int> scores;
             for (const SeedScore& seed : seeds) {

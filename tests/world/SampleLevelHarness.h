@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../assets/TestResourceHost.h"
+#include "CasualAim.h"
 #include "CasualGardener.h"
 #include "CasualTreeTargets.h"
 #include "TreeOrchard.h"
@@ -221,13 +222,17 @@ public:
         }
         return seen;
     }
+    // A click on a moving thing is aimed at its body now and lands at the
+    // next frame, as the game takes it an update after the look: by then
+    // the thing has moved on and the click may miss it.
     void ClickOn(CasualTarget kind, Lumo::tnode_* thing) override {
         auto* shape = dynamic_cast<Lumo::tshape*>(thing);
-        if (kind == CasualTarget::kFallingLeaf) {
-            mHeld = static_cast<Lumo::tfall_leaf*>(thing);
-            mHeld->grab();
-        } else if (kind == CasualTarget::kPest) {
-            HitPest(thing);
+        if (kind == CasualTarget::kFallingLeaf || kind == CasualTarget::kPest) {
+            auto* item = static_cast<Lumo::titem*>(thing);
+            Lumo::timg* image = item->get_current_image();
+            mPendingKind = kind;
+            mPending = image != nullptr && LumoTest::CasualAimPoint(*image, mPendingPoint) ? item
+                                                                                            : nullptr;
         } else if (kind == CasualTarget::kWitheredLeaf && shape != nullptr) {
             shape->get_tree()->on_shape_clicked(shape);
         } else if (auto* fruit = dynamic_cast<Lumo::tfruit*>(thing)) {
@@ -318,6 +323,7 @@ private:
         FallingItems(dt);
         mAffectors.Update(dt);
         if (mPlan.player == GardenPlan::kCasualPlayer) {
+            LandPendingClick();
             mCasual->Update(mFrame, *this);
         } else {
             mSinceGardener += dt;
@@ -334,6 +340,33 @@ private:
         }
         if (mPlan.pictureSecond >= 0.0f && mFrame == Frames(mPlan.pictureSecond)) {
             Draw();
+        }
+    }
+
+    // The click aimed at a moving thing a frame ago: it takes the thing if
+    // the thing is still there and its picture still covers the point.
+    void LandPendingClick() {
+        Lumo::titem* aimed = mPending;
+        mPending = nullptr;
+        if (aimed == nullptr) {
+            return;
+        }
+        const bool leaf = mPendingKind == CasualTarget::kFallingLeaf;
+        const std::vector<Lumo::tnode_*> pests = leaf ? std::vector<Lumo::tnode_*>() : PestsInView();
+        const bool there = leaf ? std::find(mFalling.begin(), mFalling.end(), aimed) != mFalling.end()
+                                : std::find(pests.begin(), pests.end(), aimed) != pests.end();
+        if (!there || (leaf && !static_cast<Lumo::tfall_itm*>(aimed)->is_alive())) {
+            return;
+        }
+        Lumo::timg* image = aimed->get_current_image();
+        if (image == nullptr || !image->hit_test(mPendingPoint)) {
+            return;
+        }
+        if (leaf) {
+            mHeld = static_cast<Lumo::tfall_leaf*>(aimed);
+            mHeld->grab();
+        } else {
+            HitPest(aimed);
         }
     }
 
@@ -466,7 +499,22 @@ private:
             }
             ++mNextEvent;
         }
+        if (!waits()) {
+            FadeOrdinaryLeaves();
+        }
         RemoveFinished();
+    }
+
+    // With no bud waiting, the ordinary leaves in the air (not sprays,
+    // golden or money leaves, types 1 to 5) fade away, as on the play
+    // screen, and stay fading.
+    void FadeOrdinaryLeaves() {
+        for (Lumo::tfall_itm* item : mFalling) {
+            const int type = item->get_kind().type;
+            if (item != mHeld && (type < 1 || type > 5)) {
+                item->set_fading(true);
+            }
+        }
     }
 
     void Spawn(const Lumo::FallingItemDesc& kind) {
@@ -484,10 +532,11 @@ private:
         if (auto* leaf = dynamic_cast<Lumo::tfall_leaf*>(item)) {
             leaf->set_listener(this);
         }
+        mAffectors.AddLeafFall(item, static_cast<float>(kScreenHeight),
+                               0.3f + 0.7f * Lumo::RandomTable::NextFloat(), 1.0f);
         const float left = mLevels.GetCamera().get_position_2d().x;
-        item->set_position_2d(
-            Lumo::LumoVector2(left + 250.0f + 300.0f * Lumo::RandomTable::NextFloat(), 0.0f));
-        mAffectors.AddLeafFall(item, 600.0f, 0.3f + 0.7f * Lumo::RandomTable::NextFloat(), 0.6f);
+        item->set_position_2d(Lumo::LumoVector2(
+            left + 200.0f + (kScreenWidth - 400.0f) * Lumo::RandomTable::NextFloat(), -20.0f));
         Note("fall " + kind.name);
     }
 
@@ -546,6 +595,7 @@ private:
         mTargeted.clear();
         mFalling.clear();
         mHeld = nullptr;
+        mPending = nullptr;
         mFrame = 0;
         mElapsed = 0.0;
         mSinceGardener = 0.0f;
@@ -721,6 +771,11 @@ private:
     std::vector<Lumo::tfall_itm*> mFalling;
     // The leaf the casual player holds between his two clicks.
     Lumo::tfall_leaf* mHeld = nullptr;
+    // His click on a moving thing, aimed at the point (in its layer) and
+    // landing at the next frame; none when null.
+    Lumo::titem* mPending = nullptr;
+    CasualTarget mPendingKind = CasualTarget::kFallingLeaf;
+    Lumo::LumoVector2 mPendingPoint;
     int mFrame = 0;
     double mElapsed = 0.0;
     float mSinceGardener = 0.0f;

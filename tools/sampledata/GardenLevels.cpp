@@ -116,16 +116,16 @@ float TaskTime(int g) {
     return std::min(kLongestTaskTime, kFirstTaskTime + kTaskTimeStep * static_cast<float>(g));
 }
 
-// The first goal of each level. A casual player (a person new to the game,
-// as the level harness plays him: one action at a time, each 0.7 s after he
-// chose it, one click in six on a falling leaf missed) reaches the first
-// five with a quarter to spare in 19 of 20 seeds, and every later one in at
-// least 18 of 20 (16 are needed). The thorough gardener reaches each with a tenth to
+// The first goal of each level. A casual player (a person new to the game:
+// one action at a time, each 0.7 s after he chose it, one click in six on a
+// falling leaf missed) reaches the first five with a quarter to spare in 19
+// of 20 seeds playing the whole game, and every later one in at least 16 of
+// 20 seeds in the level harness. The thorough gardener reaches each with a tenth to
 // spare, pests in play or not (on levels 24 to 26 locusts strip the trees
 // he harvests, which holds the levels before them down too), and the goals
 // never fall from one level to the next.
-constexpr int kFirstTargets[] = {65,  100, 200, 255, 255, 265, 265, 265, 330, 330,
-                                 365, 380, 380, 380, 380, 380, 445, 445, 445, 445,
+constexpr int kFirstTargets[] = {65,  100, 170, 245, 255, 265, 265, 265, 330, 330,
+                                 350, 380, 380, 380, 380, 380, 445, 445, 445, 445,
                                  445, 445, 445, 445, 445, 445, 445, 585, 585, 585,
                                  585, 585, 730, 730, 730, 750, 750, 750, 750, 750};
 
