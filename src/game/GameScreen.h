@@ -38,6 +38,7 @@ class BaseWindow;
 class CloudsMoving;
 class GameApp;
 class GameWindow;
+class OpaqueCover;
 class ParticleSystem;
 class SoundInstance;
 class TImgMgr;
@@ -302,7 +303,16 @@ private:
     void ShowDeviceHints();
     void UpdatePopups();
     void CheckHurryUp();
-    void DrawLayers(Graphics& graphics);
+    // The layers' items in drawing order, each with its shift and the part of
+    // the clip it still needs.
+    struct LayerDrawing {
+        std::vector<titem*> mNodes;
+        std::vector<Point> mShifts;
+        std::vector<Rect> mParts;
+    };
+    LayerDrawing PlanLayers(const Graphics& graphics, OpaqueCover& cover) const;
+    void DrawBackground(Graphics& graphics, const OpaqueCover& layersCover);
+    void DrawLayers(Graphics& graphics, const LayerDrawing& layers);
     void DrawLightRays(Graphics& graphics);
     void DrawPopups(Graphics& graphics);
     void DrawClimateGauges(Graphics& graphics);

@@ -195,15 +195,10 @@ void GameScreen::CheckHurryUp() {
 }
 
 void GameScreen::Draw(Graphics& graphics) {
-    if (Image* background = ResCatalog::BACKGROUND1) {
-        // A background of the screen's size needs no stretching.
-        if (background->GetWidth() == mWidth && background->GetHeight() == mHeight) {
-            graphics.DrawImage(background, 0, 0);
-        } else {
-            graphics.DrawImageStretched(background, 0, 0, mWidth, mHeight);
-        }
-    }
-    DrawLayers(graphics);
+    OpaqueCover layersCover(graphics.mClipRect);
+    const LayerDrawing layers = PlanLayers(graphics, layersCover);
+    DrawBackground(graphics, layersCover);
+    DrawLayers(graphics, layers);
     DrawLightRays(graphics);
     if (ParticleSystem* burst = GetEffect(kHarvestBurstSlot)) {
         burst->Draw(graphics);
@@ -220,12 +215,31 @@ void GameScreen::Draw(Graphics& graphics) {
     }
 }
 
-void GameScreen::DrawLayers(Graphics& graphics) {
-    graphics.PushState();
+void GameScreen::DrawBackground(Graphics& graphics, const OpaqueCover& layersCover) {
+    Image* background = ResCatalog::BACKGROUND1;
+    // Where the layers' opaque pictures paint over the whole screen, the
+    // background would only cost its time.
+    const FRect screen{graphics.mTransX, graphics.mTransY, static_cast<float>(mWidth),
+                       static_cast<float>(mHeight)};
+    Rect uncovered;
+    if (background == nullptr || !layersCover.UncoveredBounds(screen, uncovered)) {
+        return;
+    }
+    // A background of the screen's size needs no stretching.
+    if (background->GetWidth() == mWidth && background->GetHeight() == mHeight) {
+        graphics.DrawImage(background, 0, 0);
+    } else {
+        graphics.DrawImageStretched(background, 0, 0, mWidth, mHeight);
+    }
+}
+
+GameScreen::LayerDrawing GameScreen::PlanLayers(const Graphics& graphics,
+                                                OpaqueCover& cover) const {
     const tcamera& camera = mLevels->GetCamera();
     const FRect view{0.0f, 0.0f, static_cast<float>(camera.get_width()),
                      static_cast<float>(camera.get_height())};
-    std::vector<titem*> nodes;
+    LayerDrawing layers;
+    std::vector<titem*>& nodes = layers.mNodes;
     for (titem* root : mLevels->GetRoots()) {
         if (root->get_world_alpha() > 1e-6f) {
             titem::collect_in_view(root, view, nodes);
@@ -234,27 +248,33 @@ void GameScreen::DrawLayers(Graphics& graphics) {
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](titem* a, titem* b) { return a->get_sort_key() < b->get_sort_key(); });
     const LumoVector2 at = camera.get_position_2d();
-    std::vector<Point> shifts;
     std::vector<LumoVector2> offsets;
-    shifts.reserve(nodes.size());
+    layers.mShifts.reserve(nodes.size());
     offsets.reserve(nodes.size());
     for (titem* node : nodes) {
         const float m = mLevels->GetShiftMult(node->get_layer());
-        shifts.emplace_back(static_cast<int>(-at.x * m), static_cast<int>(-at.y * m));
-        offsets.emplace_back(graphics.mTransX + static_cast<float>(shifts.back().mX),
-                             graphics.mTransY + static_cast<float>(shifts.back().mY));
+        const Point shift(static_cast<int>(-at.x * m), static_cast<int>(-at.y * m));
+        layers.mShifts.push_back(shift);
+        offsets.emplace_back(graphics.mTransX + static_cast<float>(shift.mX),
+                             graphics.mTransY + static_cast<float>(shift.mY));
     }
     // Far layers are often painted over, wholly or in part, by the opaque
     // pictures of nearer ones; those pixels would only cost their time.
-    const std::vector<Rect> parts = FindVisibleParts(nodes, offsets, graphics.mClipRect);
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (parts[i].mWidth <= 0 || parts[i].mHeight <= 0) {
+    layers.mParts = FindVisibleParts(nodes, offsets, cover);
+    return layers;
+}
+
+void GameScreen::DrawLayers(Graphics& graphics, const LayerDrawing& layers) {
+    graphics.PushState();
+    for (size_t i = 0; i < layers.mNodes.size(); ++i) {
+        const Rect& part = layers.mParts[i];
+        if (part.mWidth <= 0 || part.mHeight <= 0) {
             continue;
         }
         graphics.PushState();
-        graphics.mClipRect = parts[i];
-        graphics.Translate(shifts[i].mX, shifts[i].mY);
-        nodes[i]->draw(graphics);
+        graphics.mClipRect = part;
+        graphics.Translate(layers.mShifts[i].mX, layers.mShifts[i].mY);
+        layers.mNodes[i]->draw(graphics);
         graphics.PopState();
     }
     graphics.PopState();

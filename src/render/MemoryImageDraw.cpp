@@ -42,6 +42,31 @@ uint32_t MinorAxisStep(double minorExtent, double majorExtent) {
     return static_cast<uint32_t>(std::min(step, 2147483647.0));
 }
 
+// The translucent fill's alpha-over blend on the opaque pixels of a row (the
+// screen under a shade is mostly opaque), the others left as they are. With
+// a destination alpha of 255 the blend's new alpha is 255 and the colour's
+// weight is exactly s, so each channel is (d (256 - s) + c s) / 256: no
+// division, and the compiler can run it on whole vectors. True when the row
+// had pixels that were not opaque.
+bool FillOpaquePixels(uint32_t* row, int count, uint32_t red, uint32_t green, uint32_t blue,
+                      uint32_t s) {
+    const uint32_t keep = 256 - s;
+    const uint32_t addRed = red * s;
+    const uint32_t addGreen = green * s;
+    const uint32_t addBlue = blue * s;
+    uint32_t translucent = 0;
+    for (int x = 0; x < count; ++x) {
+        const uint32_t d = row[x];
+        const uint32_t r = ((((d >> 16) & 0xFF) * keep + addRed) >> 8) << 16;
+        const uint32_t g = ((((d >> 8) & 0xFF) * keep + addGreen) >> 8) << 8;
+        const uint32_t b = ((d & 0xFF) * keep + addBlue) >> 8;
+        const bool opaque = (d >> 24) == 255;
+        translucent |= opaque ? 0u : 1u;
+        row[x] = opaque ? (0xFF000000u | r | g | b) : d;
+    }
+    return translucent != 0;
+}
+
 }  // namespace
 
 bool MemoryImage::FillPolygon(const Point*, int, const Rect&, const Color&, int, int, int, bool) {
@@ -64,8 +89,15 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
         const uint32_t blue = ClampByte(color.mBlue);
         for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
             uint32_t* row = pixels + static_cast<size_t>(y) * mWidth + area.mX;
+            if (!FillOpaquePixels(row, area.mWidth, red, green, blue, s)) {
+                continue;
+            }
+            // The pixels that were not opaque still hold their alpha below
+            // 255: the full blend for them.
             for (int x = 0; x < area.mWidth; ++x) {
-                row[x] = PixelBlend::OverPixel(row[x], red, green, blue, s);
+                if ((row[x] >> 24) != 255) {
+                    row[x] = PixelBlend::OverPixel(row[x], red, green, blue, s);
+                }
             }
         }
     }

@@ -134,8 +134,14 @@ bool OpaqueCover::UncoveredBounds(const FRect& box, Rect& bounds) const {
 
 std::vector<Rect> FindVisibleParts(const std::vector<titem*>& items,
                                    const std::vector<LumoVector2>& offsets, const Rect& clip) {
-    std::vector<Rect> parts(items.size(), clip);
     OpaqueCover cover(clip);
+    return FindVisibleParts(items, offsets, cover);
+}
+
+std::vector<Rect> FindVisibleParts(const std::vector<titem*>& items,
+                                   const std::vector<LumoVector2>& offsets, OpaqueCover& cover) {
+    const Rect clip = cover.Clip();
+    std::vector<Rect> parts(items.size(), clip);
     for (size_t i = items.size(); i-- > 0;) {
         timg* picture = PlainPicture(items[i]);
         FRect box;

@@ -26,6 +26,7 @@ public:
     // The smallest rectangle holding every touched pixel that is not
     // covered; false when there is none.
     bool UncoveredBounds(const FRect& box, Rect& bounds) const;
+    const Rect& Clip() const { return mClip; }
 
 private:
     using Span = std::pair<int, int>;  // columns [first, second), in order
@@ -42,5 +43,10 @@ private:
 // echo) are ever narrowed or hide others.
 std::vector<Rect> FindVisibleParts(const std::vector<titem*>& items,
                                    const std::vector<LumoVector2>& offsets, const Rect& clip);
+// The same within the cover's clip; the cover is left holding every pixel the
+// items' opaque pictures paint over, so that what is drawn before them all can
+// be left out where they hide it.
+std::vector<Rect> FindVisibleParts(const std::vector<titem*>& items,
+                                   const std::vector<LumoVector2>& offsets, OpaqueCover& cover);
 
 }  // namespace Lumo

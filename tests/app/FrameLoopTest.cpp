@@ -121,6 +121,44 @@ TEST(FrameLoopTest, StaticScreenPresentsOncePerSecond) {
     EXPECT_NEAR(app.mDrawCount.load(), 5, 1);
 }
 
+// A screen that changes at every update (the main menu marks itself dirty each
+// update) in a window: it is drawn once after each batch of updates, never
+// twice without an update between, and the loop sleeps for what is left of a
+// step. A quick present leaves most of the time asleep; a slow one (a software
+// OpenGL filling a large window) leaves none, and the updates still keep pace.
+TEST(FrameLoopTest, AScreenChangingAtEveryUpdateIsDrawnOncePerBatchAndTheRestIsSlept) {
+    struct Case {
+        double presentMs;
+        int minSleepMs;  // of the ten seconds
+        int maxSleepMs;
+    } cases[] = {{1.0, 8000, 9000}, {4.0, 5000, 6000}, {14.0, 0, 1500}, {33.0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presentMs);
+        TestApp app;
+        app.mLoaded = true;
+        app.mAlwaysChanged = true;
+        app.mPresentTakesMs = c.presentMs;
+        app.ResetUpdateTimer();
+        const uint32_t start = app.mClock.GetTimer();
+        while (app.mClock.GetTimer() - start < 10000) {
+            ASSERT_TRUE(app.ProcessStep(nullptr));
+        }
+        EXPECT_NEAR(app.mUpdateCount, 1000, 10);
+        // The first draw shows the screen before any update.
+        ASSERT_FALSE(app.mDrawsAtUpdate.empty());
+        EXPECT_EQ(app.mDrawsAtUpdate.front(), 0);
+        for (size_t i = 1; i < app.mDrawsAtUpdate.size(); ++i) {
+            const int batch = app.mDrawsAtUpdate[i] - app.mDrawsAtUpdate[i - 1];
+            EXPECT_GE(batch, 1);
+            EXPECT_LE(batch, 9);
+        }
+        // Each present's time, and the rest of each step asleep.
+        EXPECT_LE(app.mDrawCount * c.presentMs + app.mSleepTime, 10000 + c.presentMs);
+        EXPECT_GE(app.mSleepTime, c.minSleepMs);
+        EXPECT_LE(app.mSleepTime, c.maxSleepMs);
+    }
+}
+
 TEST(FrameLoopTest, CursorChangePresentsAtTheNextDraw) {
     TestApp app;
     app.mLoaded = true;

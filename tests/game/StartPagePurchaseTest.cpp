@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "../world/SampleLevelHarness.h"
 #include "TempDir.h"
@@ -29,7 +30,7 @@ protected:
         }
         mHome.UseAsHome();
         Lumo::PlayerProfile::GetInstance().Reset();
-        mApp.mResourceManager = mResources.Get();
+        mLent.emplace(mApp, mResources.Get());
         mShops = std::make_unique<Lumo::ConfigMgr>();
         mShops->Load();
         mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override {
         mScreen.reset();
-        mApp.mResourceManager = nullptr;
+        mLent.reset();
         Lumo::PlayerProfile::GetInstance().Reset();
     }
 
@@ -47,6 +48,7 @@ protected:
     LevelTest::SampleResources mResources;
     LumoTest::TempDir mHome;
     Lumo::GameApp mApp;
+    std::optional<LevelTest::LentResources> mLent;
     std::unique_ptr<Lumo::ConfigMgr> mShops;
     std::unique_ptr<Lumo::GameScreen> mScreen;
 };

@@ -119,6 +119,45 @@ TEST(MemoryImageDrawTest, FillRectOnTransparentAndOpaque) {
     EXPECT_EQ(At(image, 2, 0), 0xFF010203u);
 }
 
+// A translucent fill over random pictures, wholly opaque, wholly translucent
+// and mixed (rows of both), against the alpha-over reference pixel by pixel.
+TEST(MemoryImageDrawTest, TranslucentFillMatchesReferenceOnRandomImages) {
+    struct Case {
+        const char* name;
+        int opaqueShare;  // of 4 pixels
+    } cases[] = {{"opaque", 4}, {"translucent", 0}, {"mixed", 3}};
+    std::mt19937 random(4321);
+    const int width = 53, height = 9;
+    const Rect area(2, 1, 50, 7);
+    for (const Case& c : cases) {
+        for (const Color& color : {Color(0, 0, 0, 77), Color(255, 128, 9, 1), Color(13, 250, 99, 254)}) {
+            std::vector<uint32_t> before(width * height);
+            for (uint32_t& p : before) {
+                const uint32_t alpha = static_cast<int>(random() % 4) < c.opaqueShare
+                                           ? 255
+                                           : static_cast<uint32_t>(random() % 255);
+                p = (alpha << 24) | (random() & 0xFFFFFF);
+            }
+            MemoryImage image(nullptr);
+            image.SetBits(before.data(), width, height, true);
+            image.FillRect(area, color, 0);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t d = before[y * width + x];
+                    const bool inside = x >= area.mX && y >= area.mY &&
+                                        x < area.mX + area.mWidth && y < area.mY + area.mHeight;
+                    const uint32_t expected =
+                        inside
+                            ? RefOver(d, color.mRed, color.mGreen, color.mBlue, color.mAlpha, false)
+                            : d;
+                    ASSERT_EQ(At(image, x, y), expected)
+                        << c.name << " alpha " << color.mAlpha << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(MemoryImageDrawTest, ClearRectMakesTransparentBlack) {
     MemoryImage image(nullptr);
     Fill(image, 3, 1, 0xFFFFFFFF);

@@ -24,7 +24,8 @@ void WaitForExit(pid_t child, int& status) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(std::chrono::milliseconds bound) : mBound(bound) {}
+ChildProcess::ChildProcess(std::chrono::milliseconds bound)
+    : mBound(bound * kSanitizerSlowdown) {}
 
 ChildProcess::~ChildProcess() {
     if (mChild > 0 && !mEnded) {

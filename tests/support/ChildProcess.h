@@ -12,6 +12,15 @@ namespace LumoTest {
 // that hangs instead of the whole run.
 inline constexpr std::chrono::milliseconds kChildProcessBound = std::chrono::seconds(120);
 
+// Programs built with a sanitizer run several times slower, and so does
+// everything they start: every bound stretches by this much there, so a slow
+// run is not taken for a hang.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kSanitizerSlowdown = 4;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+
 // A process a test starts, waited for with a bound. The child leads a process
 // group of its own, so everything it starts in turn (a program it runs, the
 // crash reporter a crashing program runs) belongs to that group. When the

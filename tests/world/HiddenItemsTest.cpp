@@ -177,4 +177,28 @@ TEST_F(VisiblePartsTest, PicturesPaintedOverAreLeftOutOrClippedAndThePictureStay
     EXPECT_EQ(Draw(&parts), Draw(nullptr));
 }
 
+// What is drawn before every item (the screen's background) is left out where
+// the cover the items leave behind holds its pixels.
+TEST_F(VisiblePartsTest, TheCoverLeftBehindHoldsWhatTheOpaquePicturesPaintOver) {
+    // A wall of opaque pictures over x 5..35, y 5..45, on whole pixels, under
+    // a turned one that covers nothing.
+    for (float x = 10; x <= 30; x += 10) {
+        for (float y = 15; y <= 35; y += 20) {
+            Add(x, y);
+        }
+    }
+    Add(50, 25, 0.3f);
+    const std::vector<LumoVector2> offsets(mItems.size(), LumoVector2(0, 0));
+    OpaqueCover cover(Rect(0, 0, 60, 50));
+    const std::vector<Rect> parts = Lumo::FindVisibleParts(Items(), offsets, cover);
+    EXPECT_EQ(parts, Lumo::FindVisibleParts(Items(), offsets, Rect(0, 0, 60, 50)));
+
+    Rect uncovered;
+    EXPECT_FALSE(cover.UncoveredBounds(FRect{6, 6, 28, 38}, uncovered));
+    ASSERT_TRUE(cover.UncoveredBounds(FRect{0, 0, 60, 50}, uncovered));
+    EXPECT_TRUE(SameRect(uncovered, Rect(0, 0, 60, 50)));
+    ASSERT_TRUE(cover.UncoveredBounds(FRect{6, 6, 40, 10}, uncovered));
+    EXPECT_TRUE(SameRect(uncovered, Rect(35, 5, 12, 12)));
+}
+
 }  // namespace

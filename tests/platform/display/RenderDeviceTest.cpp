@@ -36,6 +36,24 @@ TEST(RenderDevice, IdentityNamesTheRendererAndItsLimits) {
     EXPECT_EQ(Offscreen(8, 8)->Identity().identifier, identity.identifier);
 }
 
+// The output's size, not the bound target's, and asking leaves the target bound.
+TEST(RenderDevice, OutputSizeIsTheOutputsWhileATargetIsBound) {
+    auto device = Offscreen(40, 20);
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(16, 8, target), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    ASSERT_GE(device->Clear(0xFF0000FFu), 0);
+    EXPECT_EQ(device->OutputWidth(), 40);
+    EXPECT_EQ(device->OutputHeight(), 20);
+    const RenderVertex quad[4] = {{-0.5f, -0.5f, 0xFF00FF00u, 0, 0},
+                                  {-0.5f, 2.5f, 0xFF00FF00u, 0, 1},
+                                  {2.5f, -0.5f, 0xFF00FF00u, 1, 0},
+                                  {2.5f, 2.5f, 0xFF00FF00u, 1, 1}};
+    ASSERT_GE(device->Draw(Primitive::TriangleStrip, nullptr, quad, 4), 0);
+    EXPECT_EQ(Read(*device, target.get(), 1, 1), 0xFF00FF00u);
+    EXPECT_EQ(Read(*device, target.get(), 10, 5), 0xFF0000FFu);
+}
+
 TEST(RenderDevice, PaletteTexturesAreConvertedOnUpload) {
     auto device = Offscreen(16, 16);
     std::shared_ptr<RenderTarget> target;

@@ -545,17 +545,21 @@ private:
         return "SDL " + mIdentity.rendererName + " renderer";
     }
 
-    // SDL answers the size of the current target texture when one is set.
+    // SDL answers the size of the current target texture when one is set, so
+    // then the output itself is asked: its surface, or the window's size in
+    // pixels. Unbinding the target to ask would flush its drawing and bind the
+    // window's buffer, which a software OpenGL makes afresh at each binding (a
+    // whole-window allocation and copy, twice per present on the 3D road).
     std::pair<int, int> OutputSize() const {
-        SDL_Texture* current = SDL_GetRenderTarget(mRenderer);
-        if (current) {
-            SDL_SetRenderTarget(mRenderer, nullptr);
-        }
         int width = 0;
         int height = 0;
-        SDL_GetRendererOutputSize(mRenderer, &width, &height);
-        if (current) {
-            SDL_SetRenderTarget(mRenderer, current);
+        if (SDL_GetRenderTarget(mRenderer) == nullptr) {
+            SDL_GetRendererOutputSize(mRenderer, &width, &height);
+        } else if (mOutput) {
+            width = mOutput->w;
+            height = mOutput->h;
+        } else if (SDL_Window* window = SDL_RenderGetWindow(mRenderer)) {
+            SDL_GetWindowSizeInPixels(window, &width, &height);
         }
         return {width, height};
     }
