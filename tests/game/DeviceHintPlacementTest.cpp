@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "../world/SampleLevelHarness.h"
-#include "TempDir.h"
+#include "HudScreenFixture.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
@@ -66,27 +64,8 @@ std::vector<std::pair<std::string, Lumo::Rect>> HudParts(Lumo::Hud& hud) {
     return parts;
 }
 
-class DeviceHintPlacementTest : public ::testing::Test {
+class DeviceHintPlacementTest : public GameTest::HudScreenFixture {
 protected:
-    void SetUp() override {
-        if (!mResources.Ok()) {
-            GTEST_SKIP() << "the sample data is not built beside the tests";
-        }
-        mHome.UseAsHome();
-        Lumo::PlayerProfile::GetInstance().Reset();
-        mLent.emplace(mApp, mResources.Get());
-        mShops = std::make_unique<Lumo::ConfigMgr>();
-        mShops->Load();
-        mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
-        Lumo::InstallHudAndCombos(*mScreen);
-        mScreen->Resize(0, 0, 800, 600);
-    }
-    void TearDown() override {
-        mScreen.reset();
-        mLent.reset();
-        Lumo::PlayerProfile::GetInstance().Reset();
-    }
-
     // The player owns exactly these tools of the game shop.
     void Own(const std::vector<std::string>& names) {
         auto& tools = Lumo::PlayerProfile::GetInstance().mGardenTools;
@@ -98,13 +77,6 @@ protected:
             tools[tool->type] = *tool;
         }
     }
-
-    LevelTest::SampleResources mResources;
-    LumoTest::TempDir mHome;
-    Lumo::GameApp mApp;
-    std::optional<LevelTest::LentResources> mLent;
-    std::unique_ptr<Lumo::ConfigMgr> mShops;
-    std::unique_ptr<Lumo::GameScreen> mScreen;
 };
 
 TEST_F(DeviceHintPlacementTest, EveryDeviceHintPointsAtItsDeviceInEveryLevel) {

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
-#include "../world/SampleLevelHarness.h"
-#include "TempDir.h"
+#include "HudScreenFixture.h"
 #include "game/ConfigMgr.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
@@ -22,35 +20,9 @@ namespace {
 // The third level: the first after the one that unlocks the fertilizer.
 constexpr int kPurchaseLevel = 2;
 
-class StartPagePurchaseTest : public ::testing::Test {
+class StartPagePurchaseTest : public GameTest::HudScreenFixture {
 protected:
-    void SetUp() override {
-        if (!mResources.Ok()) {
-            GTEST_SKIP() << "the sample data is not built beside the tests";
-        }
-        mHome.UseAsHome();
-        Lumo::PlayerProfile::GetInstance().Reset();
-        mLent.emplace(mApp, mResources.Get());
-        mShops = std::make_unique<Lumo::ConfigMgr>();
-        mShops->Load();
-        mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
-        Lumo::InstallHudAndCombos(*mScreen);
-        mScreen->Resize(0, 0, 800, 600);
-    }
-    void TearDown() override {
-        mScreen.reset();
-        mLent.reset();
-        Lumo::PlayerProfile::GetInstance().Reset();
-    }
-
     Lumo::Hud& Bar() { return dynamic_cast<Lumo::ScreenHud&>(*mScreen->GetHud()).GetHud(); }
-
-    LevelTest::SampleResources mResources;
-    LumoTest::TempDir mHome;
-    Lumo::GameApp mApp;
-    std::optional<LevelTest::LentResources> mLent;
-    std::unique_ptr<Lumo::ConfigMgr> mShops;
-    std::unique_ptr<Lumo::GameScreen> mScreen;
 };
 
 TEST_F(StartPagePurchaseTest, AFertilizerBoughtOnTheStartPageShowsItsButtonInThatLevel) {
