@@ -41,9 +41,11 @@ TEST(ChildProcessTest, ACommandGivesItsOutputAndExitCode) {
 TEST(ChildProcessTest, TheBoundFailsTheTestAndEndsWhatTheChildStarted) {
     std::string output;
     int status = 0;
-    EXPECT_NONFATAL_FAILURE(status = LumoTest::RunCommand("sleep 60 & echo $!; sleep 60", &output,
-                                                          std::chrono::milliseconds(300)),
-                            "was still running after 300 ms");
+    const std::chrono::milliseconds bound(300);
+    const std::string message = "was still running after " +
+                                std::to_string(LumoTest::StretchedBound(bound).count()) + " ms";
+    EXPECT_NONFATAL_FAILURE(
+        status = LumoTest::RunCommand("sleep 60 & echo $!; sleep 60", &output, bound), message);
     EXPECT_TRUE(WIFSIGNALED(status));
     ASSERT_FALSE(output.empty());
     EXPECT_TRUE(ProcessGone(output.substr(0, output.find('\n'))));

@@ -25,7 +25,7 @@ void WaitForExit(pid_t child, int& status) {
 }  // namespace
 
 ChildProcess::ChildProcess(std::chrono::milliseconds bound)
-    : mBound(bound * kSanitizerSlowdown) {}
+    : mBound(StretchedBound(bound)) {}
 
 ChildProcess::~ChildProcess() {
     if (mChild > 0 && !mEnded) {
@@ -114,7 +114,7 @@ int RunCommand(const std::string& command, std::string* output, std::chrono::mil
             return -1;
         }
     }
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto deadline = std::chrono::steady_clock::now() + StretchedBound(bound);
     ChildProcess child(bound);
     const pid_t pid = child.Fork();
     if (pid == 0) {

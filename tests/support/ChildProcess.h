@@ -21,6 +21,11 @@ inline constexpr int kSanitizerSlowdown = 4;
 inline constexpr int kSanitizerSlowdown = 1;
 #endif
 
+// A bound as this build applies it.
+inline std::chrono::milliseconds StretchedBound(std::chrono::milliseconds bound) {
+    return bound * kSanitizerSlowdown;
+}
+
 // A process a test starts, waited for with a bound. The child leads a process
 // group of its own, so everything it starts in turn (a program it runs, the
 // crash reporter a crashing program runs) belongs to that group. When the
