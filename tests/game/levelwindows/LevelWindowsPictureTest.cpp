@@ -65,6 +65,7 @@ protected:
         mGame.mWidgetManager->mImage = &mCanvas;
     }
     void TearDown() override {
+        mLevels.reset();
         mGame.mWidgetManager->mImage = nullptr;
         mGame.mWidgetManager->RemoveAllChildren(false, false);
         mGame.ProcessDeferredDeletions();
@@ -82,6 +83,25 @@ protected:
             mGame.mWidgetManager->UpdateTick();
         }
     }
+    // The statistics of level 5 won in 125.7 s with the score against the
+    // goal time, and the levels loaded that the statistic window reads.
+    void WinLevelFive(int todayScore, float goalTime) {
+        mLevels = std::make_unique<Lumo::TLevelMgr>(kWidth, kHeight);
+        ASSERT_TRUE(mLevels->LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
+        Lumo::LevelStats& stats = mScreen.mStats;
+        stats.Reset();
+        stats.levelGlobalId = 5;
+        stats.result = Lumo::LevelStats::kWon;
+        stats.todayScore = todayScore;
+        stats.elapsed = 125.7f;
+        stats.goalTime = goalTime;
+    }
+    // Ticks until the statistic window has revealed and counted its figures.
+    void TickUntilCounted(Lumo::StatisticWindow& window) {
+        while (window.IsRevealing() || window.IsCounting()) {
+            Ticks(1);
+        }
+    }
     // Draws the tree and compares it with the stored picture.
     void ExpectPicture(const char* name) {
         mGame.mWidgetManager->RedrawDirty();
@@ -96,6 +116,7 @@ protected:
     std::filesystem::path mPrevious;
     LumoTest::TestResourceHost mHost;
     std::unique_ptr<Lumo::ResourceManager> mResources;
+    std::unique_ptr<Lumo::TLevelMgr> mLevels;
     GameWindowsTest::FakeGame mGame;
     // The windows it still holds go with it, before the fonts they use.
     std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::WindowManager>();
@@ -115,15 +136,8 @@ TEST_F(LevelWindowsPictureTest, TheStartLevelWindowShowsTheTaskAndBothButtons) {
 }
 
 TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
-    Lumo::TLevelMgr levels(kWidth, kHeight);
-    ASSERT_TRUE(levels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
+    ASSERT_NO_FATAL_FAILURE(WinLevelFive(1234, 60.0f));
     Lumo::LevelStats& stats = mScreen.mStats;
-    stats.Reset();
-    stats.levelGlobalId = 5;
-    stats.result = Lumo::LevelStats::kWon;
-    stats.todayScore = 1234;
-    stats.elapsed = 125.7f;
-    stats.goalTime = 60.0f;
     stats.noFruitEaten = false;
     stats.fruitsHarvested = 42;
     stats.leavesPlanted = 17;
@@ -133,9 +147,7 @@ TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
     ASSERT_NE(window->GetPestsLabel(), nullptr);
     Ticks(100);
     ASSERT_TRUE(window->IsRevealing());
-    while (window->IsRevealing() || window->IsCounting()) {
-        Ticks(1);
-    }
+    TickUntilCounted(*window);
     ExpectPicture("statistic_window.png");
 }
 
@@ -168,21 +180,11 @@ float ArrowReach(Lumo::Image* image) {
 // window asks, as the hint command places them: each note lies on the screen
 // and its arrow ends short of the figure it explains instead of covering it.
 TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOnScreen) {
-    Lumo::TLevelMgr levels(kWidth, kHeight);
-    ASSERT_TRUE(levels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
-    Lumo::LevelStats& stats = mScreen.mStats;
-    stats.Reset();
-    stats.levelGlobalId = 5;
-    stats.result = Lumo::LevelStats::kWon;
-    stats.todayScore = 150;
-    stats.elapsed = 125.7f;
-    stats.goalTime = 120.0f;
+    ASSERT_NO_FATAL_FAILURE(WinLevelFive(150, 120.0f));
     auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager->ShowWindow("Statistic", false));
     ASSERT_NE(window, nullptr);
     Ticks(100);
-    while (window->IsRevealing() || window->IsCounting()) {
-        Ticks(1);
-    }
+    TickUntilCounted(*window);
     const float reach = ArrowReach(RC::hint_arrow);
     ASSERT_GT(reach, 20.0f);
     const Lumo::TextMgr texts;

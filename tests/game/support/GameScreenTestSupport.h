@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "../../world/support/SampleLevelHarness.h"
-#include "TempDir.h"
+#include "SamplePlayScreenFixture.h"
 #include "catalog/ResCatalog.h"
 #include "game/app/GameApp.h"
 #include "game/config/ConfigMgr.h"
@@ -127,20 +125,15 @@ public:
 
 // The sample set's resources, particle templates and shops loaded; the screen
 // has no level yet.
-class SampleScreenFixture : public ::testing::Test {
+class SampleScreenFixture : public GameTest::SamplePlayScreenFixture<SoundLog> {
 protected:
     void SetUp() override {
-        if (!mResources.Ok()) {
-            GTEST_SKIP() << "the sample data is not built beside the tests";
+        SamplePlayScreenFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        mHome.UseAsHome();
-        Lumo::PlayerProfile::GetInstance().Reset();
-        mLent.emplace(mApp, mResources.Get());
         mEffects = std::make_unique<Lumo::TParticleSystemMgr>(mResources.Get());
         mEffects->LoadTemplates();
-        mShops = std::make_unique<Lumo::ConfigMgr>();
-        mShops->Load();
-        mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
         mScreen->Resize(0, 0, 800, 600);
         auto tutorial = std::make_unique<RecordingTutorial>();
         mTutorial = tutorial.get();
@@ -148,11 +141,6 @@ protected:
         auto combos = std::make_unique<RecordingCombos>();
         mCombos = combos.get();
         mScreen->SetCombos(std::move(combos));
-    }
-    void TearDown() override {
-        mScreen.reset();
-        mLent.reset();
-        Lumo::PlayerProfile::GetInstance().Reset();
     }
 
     Lumo::tworld& World() { return mScreen->GetLevelMgr()->GetWorld(); }
@@ -194,13 +182,7 @@ protected:
         return fruits.empty() ? nullptr : fruits.front();
     }
 
-    LevelTest::SampleResources mResources;
-    LumoTest::TempDir mHome;
-    SoundLog mApp;
-    std::optional<LevelTest::LentResources> mLent;
     std::unique_ptr<Lumo::TParticleSystemMgr> mEffects;
-    std::unique_ptr<Lumo::ConfigMgr> mShops;
-    std::unique_ptr<Lumo::GameScreen> mScreen;
     RecordingTutorial* mTutorial = nullptr;
     RecordingCombos* mCombos = nullptr;
 };
