@@ -20,14 +20,11 @@
 
 #include "CasualGamePlayer.h"
 #include "GameRunSupport.h"
-#include "game/map/MapScreen.h"
-#include "game/menu/MainMenuScreen.h"
 #include "game/play/GameScreen.h"
 #include "game/profile/PlayerProfile.h"
 
 namespace {
 
-using Lumo::GameApp;
 using LumoTest::ObservedGame;
 
 constexpr uint32_t kCasualSeeds = 20;
@@ -58,20 +55,10 @@ CasualGameRun PlayCasually(int level, uint32_t seed) {
     app.StartUp();
     LumoTest::GardenPlayer hand(app);
     LumoTest::CasualGamePlayer casual(app, seed);
-    bool askedForMap = false;
-    bool choseLevel = false;
+    LumoTest::WayToLevel way(app, level);
     for (int step = 0; step < kCasualMaxSteps && app.Step(); ++step) {
-        if (!askedForMap && app.Shows(app.GetMainMenuScreen())) {
-            askedForMap = true;
-            // A new player has the hints on.
-            Lumo::PlayerProfile::GetInstance().mShowHints = true;
-            app.OnMainMenuButton(0);
-        }
-        if (!choseLevel && app.Shows(app.GetMapScreen())) {
-            choseLevel = true;
-            app.GetMapScreen()->SetChosenLevel(level);
-            app.EndScreen(GameApp::kMapScreen);
-        }
+        // A new player has the hints on.
+        way.Look([] { Lumo::PlayerProfile::GetInstance().mShowHints = true; });
         Lumo::GameScreen* play = app.GetGameScreen();
         if (!app.Shows(play)) {
             continue;

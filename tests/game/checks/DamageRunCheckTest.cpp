@@ -108,8 +108,7 @@ class MissingPropertyRunCheckTest : public ::testing::TestWithParam<const char*>
 TEST_P(MissingPropertyRunCheckTest, ALevelPlaysToItsEndAndTheMapComesBack) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
-    const fs::path data = home / "game";
-    LumoTest::CopySampleSet(data);
+    const LumoTest::SampleSetCopy data(home / "game");
     ASSERT_TRUE(fs::remove(data / GetParam()));
     // The first level ends after a few seconds, so the run gets to its end.
     std::string levels = LumoTest::ReadFile(data / "properties/levels.xml");
@@ -123,9 +122,8 @@ TEST_P(MissingPropertyRunCheckTest, ALevelPlaysToItsEndAndTheMapComesBack) {
     home.AddPlayer("Ann");
     LumoTest::ResetProfile();
     PlayerProfile& profile = PlayerProfile::GetInstance();
-    const fs::path before = fs::current_path();
     {
-        auto run = StartGame({"-changedir=" + data.string()});
+        auto run = StartGame({data.Switch()});
         ASSERT_TRUE(run->StepUntil([&] { return run->Shows(run->GetMainMenuScreen()); }));
         ASSERT_TRUE(profile.Load(L"Tester"));
         run->OnMainMenuButton(0);
@@ -156,7 +154,6 @@ TEST_P(MissingPropertyRunCheckTest, ALevelPlaysToItsEndAndTheMapComesBack) {
         run->StepUpdates(100);
         EXPECT_TRUE(profile.IsLevelWon(0));
     }
-    fs::current_path(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingPropertyRunCheckTest,

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -42,8 +41,8 @@ using LumoTest::ObservedGame;
 
 // The names levels.xml unlocks at the win of level 0 (map and game shop).
 std::set<std::string> UnlocksOfLevelZero() {
-    std::ifstream in(Lumo::Platform::ProgramFolder() + "properties/levels.xml");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text =
+        LumoTest::ReadFile(Lumo::Platform::ProgramFolder() + "properties/levels.xml");
     std::smatch level;
     std::set<std::string> names;
     if (!std::regex_search(text, level,

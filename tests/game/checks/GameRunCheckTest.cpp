@@ -210,7 +210,7 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
     std::vector<std::string> screens;
     std::vector<std::string> music;
     for (const std::string& line : recorded) {
-        const std::string what = line.substr(line.find(' ') + 1);
+        const std::string what = LumoTest::WhatOf(line);
         if (what.rfind("start", 0) == 0 || what.rfind("end", 0) == 0) {
             screens.push_back(what);
         } else if (what.rfind("music", 0) == 0) {
@@ -227,14 +227,7 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
               (std::vector<std::string>{"music 4", "music 5", "music 2", "music -1", "music 5"}));
     EXPECT_NE(text.find("sound SOUND_worm_eating_fruit"), std::string::npos);
     // The close box asks first; no closes the question and the game runs on.
-    std::vector<std::string> states;
-    for (const std::string& line : recorded) {
-        const std::string what = line.substr(line.find(' ') + 1);
-        if (what.rfind("quit", 0) == 0) {
-            states.push_back(what);
-        }
-    }
-    EXPECT_EQ(states, (std::vector<std::string>{
+    EXPECT_EQ(LumoTest::WhatsOf(recorded, "quit"), (std::vector<std::string>{
                           "quit closed focus other options hidden music 0.500000",
                           "quit open focus quit options hidden music 0.500000",
                           "quit closed focus other options hidden music 0.500000",
@@ -265,7 +258,7 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
     ASSERT_EQ(elapsed.size(), 5u);
     EXPECT_EQ(elapsed[2], elapsed[3]);
     EXPECT_EQ(elapsed[3], elapsed[4]);
-    EXPECT_EQ(recorded.back().substr(recorded.back().find(' ') + 1), "done");
+    EXPECT_EQ(LumoTest::WhatOf(recorded.back()), "done");
 
     const std::vector<std::string> replayed = RunGame(LumoTest::DemoMode::kPlay, demo);
     EXPECT_TRUE(LumoTest::SameLog(recorded, replayed));

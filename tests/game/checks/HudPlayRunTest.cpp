@@ -99,18 +99,6 @@ const char* const kTesterProfile = R"(<player minigame_record="0">
   <shop map="" game="manure_1"/>
 </player>)";
 
-// The text of the last log line that begins with the prefix after its
-// update count, and that update; -1 when none.
-int LastLine(const std::vector<std::string>& log, const std::string& prefix, std::string& what) {
-    for (auto line = log.rbegin(); line != log.rend(); ++line) {
-        if (LumoTest::WhatOf(*line).rfind(prefix, 0) == 0) {
-            what = LumoTest::WhatOf(*line);
-            return std::stoi(*line);
-        }
-    }
-    return -1;
-}
-
 void PlayComboAndFertilizer(std::vector<std::string>& log) {
     LumoTest::FreshHome home;
     home.AddPlayer("Ann");
@@ -165,7 +153,7 @@ void PlayComboAndFertilizer(std::vector<std::string>& log) {
         auto* note = dynamic_cast<Lumo::HintDlg*>(app->FindDialog(Lumo::HintDlg::kDialogId));
         if (note != nullptr && note != lastNote) {
             Note seen{"", note->GetTarget()};
-            LastLine(app->mLog, "hint ", seen.what);
+            LumoTest::LastLine(app->mLog, "hint ", &seen.what);
             notes.push_back(seen);
         }
         lastNote = note;

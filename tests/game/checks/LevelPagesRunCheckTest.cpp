@@ -40,6 +40,7 @@ namespace {
 
 using Lumo::GameApp;
 using LumoTest::DemoMode;
+using LumoTest::FindLine;
 using LumoTest::ObservedGame;
 
 std::string Narrow(const std::wstring& text) {
@@ -332,29 +333,6 @@ std::vector<std::string> RunPages(DemoMode mode, const std::filesystem::path& de
     return game.Finish();
 }
 
-// The update of the first line after the given update whose text begins
-// with the prefix, and its text; -1 when there is none.
-int Find(const std::vector<std::string>& log, const std::string& prefix, int after,
-         std::string* what = nullptr) {
-    for (const std::string& line : log) {
-        const int update = std::stoi(line);
-        if (update >= after && LumoTest::WhatOf(line).rfind(prefix, 0) == 0) {
-            if (what != nullptr) {
-                *what = LumoTest::WhatOf(line);
-            }
-            return update;
-        }
-    }
-    return -1;
-}
-
-// The text after the prefix in the first line from the update on that
-// begins with it; empty when there is none.
-std::string After(const std::vector<std::string>& log, const std::string& prefix, int from) {
-    std::string what;
-    return Find(log, prefix, from, &what) >= 0 ? what.substr(prefix.size()) : std::string();
-}
-
 TEST(LevelPagesRunCheckTest, StartPageStatisticAndGameShopAroundTheFirstTwoLevels) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
@@ -367,47 +345,47 @@ TEST(LevelPagesRunCheckTest, StartPageStatisticAndGameShopAroundTheFirstTwoLevel
     // The first page shows the level's line and target and dims the garden
     // to 0.7 while it is up; OK closes it and the garden is bright again
     // 0.3 s later.
-    const int page = Find(log, "window StartLevelWindow", 0);
+    const int page = FindLine(log, "window StartLevelWindow", 0);
     ASSERT_GE(page, 0) << "the start page never opened";
-    const int closed = Find(log, "window StartLevelWindow closed", page);
+    const int closed = FindLine(log, "window StartLevelWindow closed", page);
     ASSERT_GT(closed, page) << "the start page never closed";
-    const int dimmed = Find(log, "brightness 0.70", page);
+    const int dimmed = FindLine(log, "brightness 0.70", page);
     EXPECT_GT(dimmed, page) << "the game's brightness never reached 0.70 under the start page";
     EXPECT_LT(dimmed, closed) << "the garden was dimmed only after the start page closed";
-    EXPECT_NEAR(Find(log, "brightness 1.00", closed) - closed, 30, 2)
+    EXPECT_NEAR(FindLine(log, "brightness 1.00", closed) - closed, 30, 2)
         << "updates from OK until the brightness was back at 1.00";
 
     // The player harvests until the task's time is up, and the level is won;
     // "level_complete" shows before the statistic window.
-    EXPECT_GT(Find(log, "score ", closed), closed) << "nothing was harvested";
+    EXPECT_GT(FindLine(log, "score ", closed), closed) << "nothing was harvested";
     std::string state;
-    const int end = Find(log, "state ", closed, &state);
+    const int end = FindLine(log, "state ", closed, &state);
     ASSERT_GT(end, closed) << "the level never ended";
     EXPECT_EQ(state.substr(0, 8), "state 2 ") << "the level ended " << state << ", not won";
-    const std::string played = After(log, "played ", end);
+    const std::string played = LumoTest::TextAfter(log, "played ", end);
     const int playedUpdates = std::stoi(played);
     const int limitUpdates = std::stoi(played.substr(played.rfind(' ') + 1));
     EXPECT_GE(playedUpdates, limitUpdates) << "the level ended before its time: " << played;
     EXPECT_LE(playedUpdates, limitUpdates + 1) << "the level ran past its time: " << played;
-    EXPECT_GE(Find(log, "text level_complete", end), end) << "no level_complete after the end";
-    const int statistic = Find(log, "window Statistic", end);
+    EXPECT_GE(FindLine(log, "text level_complete", end), end) << "no level_complete after the end";
+    const int statistic = FindLine(log, "window Statistic", end);
     ASSERT_GT(statistic, end) << "the statistic window never opened";
-    EXPECT_GT(statistic, Find(log, "text level_complete", end))
+    EXPECT_GT(statistic, FindLine(log, "text level_complete", end))
         << "the statistic window opened before level_complete showed";
     // The level's music stops at its end; the won tune starts with the
     // window and plays until the map's own tune takes over.
-    const int stopped = Find(log, "music -1", closed);
+    const int stopped = FindLine(log, "music -1", closed);
     EXPECT_GT(stopped, closed) << "the level's music never stopped";
     EXPECT_LT(stopped, statistic) << "the level's music played on into the statistic window";
-    const int tune = Find(log, "music 6", statistic);
+    const int tune = FindLine(log, "music 6", statistic);
     EXPECT_GE(tune, statistic) << "the statistic window came without the won tune";
-    EXPECT_GT(Find(log, "music 5", tune), Find(log, "window Statistic closed", statistic))
+    EXPECT_GT(FindLine(log, "music 5", tune), FindLine(log, "window Statistic closed", statistic))
         << "the won tune gave way before the window closed";
 
     // The statistic window counts up to the level's total, which the
     // profile keeps.
     std::string counted;
-    ASSERT_GT(Find(log, "counted ", statistic, &counted), statistic)
+    ASSERT_GT(FindLine(log, "counted ", statistic, &counted), statistic)
         << "the statistic window never finished counting";
     const std::string total = counted.substr(8, counted.find(' ', 8) - 8);
     EXPECT_EQ(counted, "counted " + total + " stored " + total)
@@ -417,19 +395,19 @@ TEST(LevelPagesRunCheckTest, StartPageStatisticAndGameShopAroundTheFirstTwoLevel
 
     // The map button first shows the notice of the garden bed the win
     // unlocked; its OK leads to the map.
-    const int notice = Find(log, "notice", statistic);
+    const int notice = FindLine(log, "notice", statistic);
     EXPECT_GT(notice, statistic) << "the map button showed no notice of new garden items";
-    const int back = Find(log, "window Statistic closed", statistic);
+    const int back = FindLine(log, "window Statistic closed", statistic);
     ASSERT_GT(back, statistic) << "the statistic window never closed";
-    EXPECT_GE(back, Find(log, "notice closed", notice)) << "the window closed with the notice up";
-    EXPECT_GT(Find(log, "start 3", back), back) << "the map did not follow the statistic window";
+    EXPECT_GE(back, FindLine(log, "notice closed", notice)) << "the window closed with the notice up";
+    EXPECT_GT(FindLine(log, "start 3", back), back) << "the map did not follow the statistic window";
 
     // The next level's game-shop button opens the shop; a purchase takes its
     // cost, saves the profile and puts the device into the level's slot.
     std::string bought;
-    const int buy = Find(log, "buy ", back, &bought);
+    const int buy = FindLine(log, "buy ", back, &bought);
     ASSERT_GT(buy, back) << "the game shop never opened on the second level";
-    EXPECT_GT(Find(log, "sound SOUND_magazine_appearance", back), back)
+    EXPECT_GT(FindLine(log, "sound SOUND_magazine_appearance", back), back)
         << "the game shop opened without its sound";
     std::istringstream words(bought);
     std::string name;
@@ -438,16 +416,16 @@ TEST(LevelPagesRunCheckTest, StartPageStatisticAndGameShopAroundTheFirstTwoLevel
     words.ignore(4) >> name;
     words.ignore(6) >> type;
     words.ignore(6) >> cost;
-    const std::string moneyBefore = After(log, "money ", end);
-    const std::string moneyAfter = After(log, "money ", buy);
+    const std::string moneyBefore = LumoTest::TextAfter(log, "money ", end);
+    const std::string moneyAfter = LumoTest::TextAfter(log, "money ", buy);
     ASSERT_FALSE(moneyBefore.empty()) << "the win paid nothing";
     ASSERT_FALSE(moneyAfter.empty()) << "the purchase took no money";
     EXPECT_EQ(std::stoi(moneyAfter), std::stoi(moneyBefore) - cost)
         << "the money after buying " << name << " for " << cost;
-    EXPECT_GT(Find(log, "file data/Omberlu/Fenwold/Tester.pfl", buy + 1), buy)
+    EXPECT_GT(FindLine(log, "file data/Omberlu/Fenwold/Tester.pfl", buy + 1), buy)
         << "the profile was not saved after the purchase";
-    const std::string before = PlaceOfType(After(log, "devices ", back), type);
-    const std::string after = PlaceOfType(After(log, "devices ", buy + 1), type);
+    const std::string before = PlaceOfType(LumoTest::TextAfter(log, "devices ", back), type);
+    const std::string after = PlaceOfType(LumoTest::TextAfter(log, "devices ", buy + 1), type);
     const std::string place = before.substr(0, before.rfind(' '));
     EXPECT_EQ(before, place + " empty") << "the level's slot before the purchase";
     EXPECT_EQ(after, place + " " + name) << "the level's slot after the purchase";

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,8 +9,6 @@
 #include "game/map/MapScreen.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // No manifest is loaded, so the main menu's group binds none of its names.
 TEST(LoadingFailureTest, AFailedBackgroundGroupIsReportedOnceByTheMainThreadAndEndsTheRun) {
@@ -53,8 +50,7 @@ TEST(LoadingFailureTest, AFailedBackgroundGroupIsReportedOnceByTheMainThreadAndE
 TEST(LoadingFailureRunCheckTest, AMapGroupThatCannotLoadEndsTheRunWithTheFatalExitCode) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
-    const fs::path data = home / "game";
-    LumoTest::CopySampleSet(data);
+    const LumoTest::SampleSetCopy data(home / "game");
     std::string manifest = LumoTest::ReadFile(data / "properties/resources.xml");
     const std::string picture = "data/images/mapscreen/MAP_BG_CENTER.png";
     const size_t at = manifest.find(picture);
@@ -64,10 +60,8 @@ TEST(LoadingFailureRunCheckTest, AMapGroupThatCannotLoadEndsTheRunWithTheFatalEx
     home.AddPlayer("Ann");
     LumoTest::ResetProfile();
 
-    const fs::path before = fs::current_path();
     {
-        auto run = std::make_unique<LumoTest::ObservedGame>(
-            std::vector<std::string>{"-changedir=" + data.string()});
+        auto run = std::make_unique<LumoTest::ObservedGame>(std::vector<std::string>{data.Switch()});
         run->StartUp();
         ASSERT_TRUE(run->StepUntil([&] { return run->Shows(run->GetMainMenuScreen()); }));
         int inProgress = 0;
@@ -83,7 +77,6 @@ TEST(LoadingFailureRunCheckTest, AMapGroupThatCannotLoadEndsTheRunWithTheFatalEx
         EXPECT_TRUE(run->FetchSettingInt("InProgress", inProgress));
         EXPECT_EQ(inProgress, 0);
     }
-    fs::current_path(before);
 }
 
 }  // namespace

@@ -223,15 +223,6 @@ std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::string& dem
 
 using LumoTest::Joined;
 
-bool HasLine(const std::vector<std::string>& log, const std::string& what) {
-    for (const std::string& line : log) {
-        if (line.find(what) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(MainMenuCheckTest, AMenuSessionFromAFreshHomeRunsAndItsReplayLogsAndWritesTheSame) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
@@ -242,32 +233,27 @@ TEST(MainMenuCheckTest, AMenuSessionFromAFreshHomeRunsAndItsReplayLogsAndWritesT
     const std::vector<std::string> recorded = RunGame(LumoTest::DemoMode::kRecord, demo, quit);
     SCOPED_TRACE(Joined(recorded));
     EXPECT_TRUE(quit);
-    EXPECT_FALSE(HasLine(recorded, "fatal"));
+    EXPECT_EQ(LumoTest::CountLines(recorded, "fatal"), 0);
     // The key skips the first of the two logo pictures of three seconds each.
-    int logoEnd = -1;
-    for (const std::string& line : recorded) {
-        if (line.find("logo ends") != std::string::npos) {
-            logoEnd = std::atoi(line.c_str());
-        }
-    }
+    const int logoEnd = LumoTest::LastLine(recorded, "logo ends");
     EXPECT_GT(logoEnd, 0);
     EXPECT_LT(logoEnd, 500);
     // The name window first; then the pages, the table, the credits.
-    EXPECT_TRUE(HasLine(recorded, "player 1 name 1 howto - scores 0 credits 0 quit 0"));
-    EXPECT_TRUE(HasLine(recorded, "player 0 name 0 howto 4/4"));
-    EXPECT_TRUE(HasLine(recorded, "scores 1 credits 0"));
-    EXPECT_TRUE(HasLine(recorded, "scores 0 credits 1"));
-    EXPECT_TRUE(HasLine(recorded, "quit 1"));
-    EXPECT_TRUE(HasLine(recorded, "profile Tester"));
+    EXPECT_GT(LumoTest::CountLines(recorded, "player 1 name 1 howto - scores 0 credits 0 quit 0"), 0);
+    EXPECT_GT(LumoTest::CountLines(recorded, "player 0 name 0 howto 4/4"), 0);
+    EXPECT_GT(LumoTest::CountLines(recorded, "scores 1 credits 0"), 0);
+    EXPECT_GT(LumoTest::CountLines(recorded, "scores 0 credits 1"), 0);
+    EXPECT_GT(LumoTest::CountLines(recorded, "quit 1"), 0);
+    EXPECT_GT(LumoTest::CountLines(recorded, "profile Tester"), 0);
     const std::string playerBytes = LumoTest::ReadFile(playerFile);
     ASSERT_FALSE(playerBytes.empty());
 
     // The next start finds the player and opens no window.
     const std::vector<std::string> again = RunGame(LumoTest::DemoMode::kNone, demo, quit);
-    EXPECT_TRUE(HasLine(again, "player 0 name 0 howto - scores 0 credits 0 quit 0 pending"))
+    EXPECT_GT(LumoTest::CountLines(again, "player 0 name 0 howto - scores 0 credits 0 quit 0 pending"), 0)
         << Joined(again);
-    EXPECT_FALSE(HasLine(again, "player 1")) << Joined(again);
-    EXPECT_TRUE(HasLine(again, "profile Tester")) << Joined(again);
+    EXPECT_EQ(LumoTest::CountLines(again, "player 1"), 0) << Joined(again);
+    EXPECT_GT(LumoTest::CountLines(again, "profile Tester"), 0) << Joined(again);
 
     // The replay starts from the same fresh home.
     home.Clear();

@@ -5,7 +5,6 @@
 // a bench and sets it into the garden.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -43,18 +42,11 @@ class MapCheckedGame : public LumoTest::ObservedGame {
 public:
     MapCheckedGame() : mPlayer(*this) { mStepMs = 10; }
 
-    // Steps the game until the condition holds; false when it never does.
+    // Steps the game at least once and until the condition holds; false
+    // when it never does.
     template <typename Condition>
     bool RunUntil(Condition condition, int maxSteps = 60000) {
-        for (int step = 0; step < maxSteps; ++step) {
-            if (!Step()) {
-                return false;
-            }
-            if (condition()) {
-                return true;
-            }
-        }
-        return false;
+        return Step() && StepUntil(condition, maxSteps - 1);
     }
     // Closes the tutorial hints that opened, with Enter, as a player would.
     void DismissHints() {
@@ -220,9 +212,7 @@ TEST(MapRunCheckTest, TheStartComicShowsOnceAcrossTwoStarts) {
     }
     EXPECT_TRUE(comicShown[0]);
     EXPECT_FALSE(comicShown[1]);
-    std::ifstream file(home.ProfileFile("Ann"));
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = LumoTest::ReadFile(home.ProfileFile("Ann"));
     EXPECT_NE(text.find("<comix shown=\"comix_start\""), std::string::npos) << text;
 }
 

@@ -34,17 +34,8 @@ public:
 
     // Steps until the condition holds; false when it never does.
     template <typename Condition>
-    bool RunUntil(Condition condition, int maxUpdates = 6000) {
-        const int end = mUpdateCount + maxUpdates;
-        while (mUpdateCount < end) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
+    bool RunUntil(Condition condition, int maxSteps = 6000) {
+        return StepUntil(condition, maxSteps);
     }
     // A click on the middle of the widget, given a few updates to act.
     void ClickOn(const Lumo::Widget& widget) {

@@ -275,14 +275,6 @@ void RunGame(LumoTest::DemoMode mode, const std::filesystem::path& demo, bool& d
     log = app.Finish();
 }
 
-int CountStarting(const std::vector<std::string>& log, const std::string& what) {
-    int count = 0;
-    for (const std::string& line : log) {
-        count += line.find(" " + what) != std::string::npos ? 1 : 0;
-    }
-    return count;
-}
-
 TEST(PestWavesRunCheckTest, PestsComeAndDieAndAWateringDeviceWetsTheGardenTheSameOnReplay) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
@@ -294,15 +286,15 @@ TEST(PestWavesRunCheckTest, PestsComeAndDieAndAWateringDeviceWetsTheGardenTheSam
     RunGame(LumoTest::DemoMode::kRecord, demo, deviceFound, recorded);
     SCOPED_TRACE(LumoTest::Joined(recorded));
     EXPECT_TRUE(deviceFound);
-    EXPECT_EQ(CountStarting(recorded, "level " + std::to_string(kLevel)), 1);
-    EXPECT_EQ(CountStarting(recorded, "device on records 2"), 1);
-    EXPECT_EQ(CountStarting(recorded, "device off"), 1);
-    EXPECT_EQ(CountStarting(recorded, "appeared worm"), 1);
-    EXPECT_EQ(CountStarting(recorded, "appeared larva"), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " level " + std::to_string(kLevel)), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " device on records 2"), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " device off"), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " appeared worm"), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " appeared larva"), 1);
     // Each walked into view and was clicked to death, and its body left.
-    EXPECT_EQ(CountStarting(recorded, "killed worm"), 1);
-    EXPECT_EQ(CountStarting(recorded, "killed larva"), 1);
-    EXPECT_EQ(CountStarting(recorded, "gone"), 2);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " killed worm"), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " killed larva"), 1);
+    EXPECT_EQ(LumoTest::CountLines(recorded, " gone"), 2);
     EXPECT_EQ(LumoTest::WhatOf(recorded.back()), "done");
 
     float pull = -1.0f;

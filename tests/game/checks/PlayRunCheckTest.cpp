@@ -15,7 +15,6 @@
 #include "StartPageSupport.h"
 #include "game/levelwindows/StartLevelDlg.h"
 #include "game/map/MapScreen.h"
-#include "game/menu/MainMenuScreen.h"
 #include "game/play/GameScreen.h"
 #include "game/toolkit/WindowManager.h"
 #include "platform/window/WindowMessages.h"
@@ -52,21 +51,12 @@ std::vector<std::string> RunLevel(DemoMode mode, const std::filesystem::path& de
     LumoTest::GardenPlayer player(app);
     int state = -1;
     int playedSince = -1;
-    bool askedForMap = false;
-    bool choseLevel = false;
+    LumoTest::WayToLevel way(app, kPlayRunLevel);
     bool endedLevel = false;
     bool menuWasOpen = false;
     int escapedAt = -1;
     for (int step = 0; step < 2000000 && app.Step(); ++step) {
-        if (app.Shows(app.GetMainMenuScreen()) && !askedForMap) {
-            askedForMap = true;
-            app.OnMainMenuButton(0);
-        }
-        if (app.Shows(app.GetMapScreen()) && !choseLevel) {
-            choseLevel = true;
-            app.GetMapScreen()->SetChosenLevel(kPlayRunLevel);
-            app.EndScreen(GameApp::kMapScreen);
-        }
+        way.Look();
         Lumo::GameScreen* play = app.GetGameScreen();
         if (app.Shows(play)) {
             if (playedSince < 0) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <system_error>
+#include <utility>
 
 #include "CasualAim.h"
 #include "StartPageSupport.h"
@@ -55,13 +57,18 @@ bool SampleDataBuilt() {
     return std::ifstream(Lumo::Platform::ProgramFolder() + "properties/resources.xml").good();
 }
 
-void CopySampleSet(const std::filesystem::path& folder) {
-    const std::filesystem::path built = Lumo::Platform::ProgramFolder();
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy(built / "properties", folder / "properties",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directory_symlink(built / "data", folder / "data");
-    std::filesystem::copy_file(built / "top.hs", folder / "top.hs");
+SampleSetCopy::SampleSetCopy(const std::filesystem::path& folder)
+    : mFolder(folder), mWorkingFolder(fs::current_path()) {
+    const fs::path built = Lumo::Platform::ProgramFolder();
+    fs::create_directories(folder);
+    fs::copy(built / "properties", folder / "properties", fs::copy_options::recursive);
+    fs::create_directory_symlink(built / "data", folder / "data");
+    fs::copy_file(built / "top.hs", folder / "top.hs");
+}
+
+SampleSetCopy::~SampleSetCopy() {
+    std::error_code ignored;
+    fs::current_path(mWorkingFolder, ignored);
 }
 
 void ResetProfile() {
@@ -139,6 +146,50 @@ int CountLines(const std::vector<std::string>& log, const std::string& part) {
 std::string WhatOf(const std::string& line) {
     const size_t space = line.find(' ');
     return space == std::string::npos ? line : line.substr(space + 1);
+}
+
+std::vector<std::string> WhatsOf(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> whats;
+    for (const std::string& line : log) {
+        std::string what = WhatOf(line);
+        if (what.rfind(prefix, 0) == 0) {
+            whats.push_back(std::move(what));
+        }
+    }
+    return whats;
+}
+
+int FindLine(const std::vector<std::string>& log, const std::string& prefix, int fromUpdate,
+             std::string* what) {
+    for (const std::string& line : log) {
+        const int update = std::stoi(line);
+        if (update >= fromUpdate && WhatOf(line).rfind(prefix, 0) == 0) {
+            if (what != nullptr) {
+                *what = WhatOf(line);
+            }
+            return update;
+        }
+    }
+    return -1;
+}
+
+std::string TextAfter(const std::vector<std::string>& log, const std::string& prefix,
+                      int fromUpdate) {
+    std::string what;
+    return FindLine(log, prefix, fromUpdate, &what) >= 0 ? what.substr(prefix.size())
+                                                         : std::string();
+}
+
+int LastLine(const std::vector<std::string>& log, const std::string& prefix, std::string* what) {
+    for (auto line = log.rbegin(); line != log.rend(); ++line) {
+        if (WhatOf(*line).rfind(prefix, 0) == 0) {
+            if (what != nullptr) {
+                *what = WhatOf(*line);
+            }
+            return std::stoi(*line);
+        }
+    }
+    return -1;
 }
 
 // ---- ObservedGame ----
@@ -329,6 +380,23 @@ void ObservedGame::OnFileWritten(const std::string& path) {
     const std::string name = fs::path(path).lexically_relative(game->mHome).generic_string();
     if (name.rfind("data/", 0) == 0) {
         game->Log("file " + name);
+    }
+}
+
+// ---- WayToLevel ----
+
+void WayToLevel::Look(const std::function<void()>& atMainMenu) {
+    if (!mLeftMainMenu && mGame.Shows(mGame.GetMainMenuScreen())) {
+        mLeftMainMenu = true;
+        if (atMainMenu) {
+            atMainMenu();
+        }
+        mGame.OnMainMenuButton(0);
+    }
+    if (!mChoseLevel && mGame.Shows(mGame.GetMapScreen())) {
+        mChoseLevel = true;
+        mGame.GetMapScreen()->SetChosenLevel(mLevel);
+        mGame.EndScreen(Lumo::GameApp::kMapScreen);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,8 +45,24 @@ void ResetProfile();
 
 // A copy of the sample set in the folder, for a test to change: the
 // properties and the score table are copied, the pictures and sounds are
-// shared with the built set.
-void CopySampleSet(const std::filesystem::path& folder);
+// shared with the built set. A game started with its switch works in the
+// copy; the working folder that game changes to is put back when the copy
+// goes, even after a failed assertion.
+class SampleSetCopy {
+public:
+    explicit SampleSetCopy(const std::filesystem::path& folder);
+    ~SampleSetCopy();
+    SampleSetCopy(const SampleSetCopy&) = delete;
+    SampleSetCopy& operator=(const SampleSetCopy&) = delete;
+
+    std::filesystem::path operator/(const std::string& name) const { return mFolder / name; }
+    // The program switch that makes a game read this copy.
+    std::string Switch() const { return "-changedir=" + mFolder.string(); }
+
+private:
+    std::filesystem::path mFolder;
+    std::filesystem::path mWorkingFolder;
+};
 
 // A fresh temporary home (HOME and the XDG folders point into it) and a
 // player profile back at its defaults; both are undone when it goes.
@@ -85,6 +102,19 @@ std::string Joined(const std::vector<std::string>& lines);
 int CountLines(const std::vector<std::string>& log, const std::string& part);
 // The text after the update count of each line.
 std::string WhatOf(const std::string& line);
+// The texts of the lines whose text begins with the prefix, in order.
+std::vector<std::string> WhatsOf(const std::vector<std::string>& log, const std::string& prefix);
+// The update of the first line at or after the update whose text begins
+// with the prefix, its text put in what; -1 when there is none.
+int FindLine(const std::vector<std::string>& log, const std::string& prefix, int fromUpdate = 0,
+             std::string* what = nullptr);
+// The text after the prefix of that line; empty when there is none.
+std::string TextAfter(const std::vector<std::string>& log, const std::string& prefix,
+                      int fromUpdate = 0);
+// The update of the last line whose text begins with the prefix, its text
+// put in what; -1 when there is none.
+int LastLine(const std::vector<std::string>& log, const std::string& prefix,
+             std::string* what = nullptr);
 
 // The real game on a fake clock with one observer log. Each line starts with
 // the update count and says one thing: "start N" / "end N" of a screen (the
@@ -164,6 +194,24 @@ private:
     std::filesystem::path mHome;
     bool mFinished = false;
     int mDrawsLeftOut = 0;
+};
+
+// The way from the main menu through the map to a level, looked for after
+// every step of a run: the main menu's play button the first time the menu
+// shows, and the level chosen and the map left the first time the map shows.
+class WayToLevel {
+public:
+    WayToLevel(ObservedGame& game, int level) : mGame(game), mLevel(level) {}
+
+    // Takes the next turn where it shows; atMainMenu runs just before the
+    // main menu's button is pressed.
+    void Look(const std::function<void()>& atMainMenu = nullptr);
+
+private:
+    ObservedGame& mGame;
+    int mLevel;
+    bool mLeftMainMenu = false;
+    bool mChoseLevel = false;
 };
 
 // A fully opaque point of the land of the level index on the map, on the
