@@ -111,8 +111,7 @@ void CheckPlayScreen(CheckedGame& app, int since, bool record, std::string& last
     if (record && since == 1000) {
         player.Key(27);
     }
-    auto* menu =
-        dynamic_cast<Lumo::InGameMenu*>(app.GetWindowManager()->FindOpenWindow("InGameMenu"));
+    Lumo::InGameMenu* menu = app.OpenInGameMenu();
     if (record && since == 1100 && menu != nullptr) {
         player.ClickOn(*menu->GetMapButton());
     }

@@ -164,8 +164,7 @@ public:
                           std::to_string(static_cast<int>(play->CurrentTask().time * 100.0f)));
             }
         }
-        auto* statistic = dynamic_cast<Lumo::StatisticWindow*>(
-            mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+        Lumo::StatisticWindow* statistic = mGame.OpenStatistic();
         const bool notice = statistic != nullptr && play->HasChild(statistic->GetNotice());
         if (notice != mNotice) {
             mNotice = notice;

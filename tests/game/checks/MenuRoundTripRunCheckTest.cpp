@@ -47,7 +47,7 @@ public:
         StepUpdates(3);
     }
     Lumo::InGameMenu* Menu() {
-        return dynamic_cast<Lumo::InGameMenu*>(GetWindowManager()->FindOpenWindow("InGameMenu"));
+        return OpenInGameMenu();
     }
     bool MenuReady() {
         Lumo::InGameMenu* menu = Menu();

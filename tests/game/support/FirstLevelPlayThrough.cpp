@@ -64,8 +64,7 @@ void FirstLevelScript::Trace(const std::string& stage) const {
 }
 
 Lumo::NewUpgradeDialog* FirstLevelScript::StatisticNotice() {
-    auto* statistic =
-        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    Lumo::StatisticWindow* statistic = mGame.OpenStatistic();
     return statistic != nullptr ? statistic->GetNotice() : nullptr;
 }
 

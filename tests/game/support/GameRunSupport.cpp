@@ -272,6 +272,14 @@ bool ObservedGame::Shows(const Lumo::Widget* widget) const {
     return widget != nullptr && mWidgetManager->HasChild(widget);
 }
 
+Lumo::StatisticWindow* ObservedGame::OpenStatistic() {
+    return dynamic_cast<Lumo::StatisticWindow*>(GetWindowManager()->FindOpenWindow("Statistic"));
+}
+
+Lumo::InGameMenu* ObservedGame::OpenInGameMenu() {
+    return dynamic_cast<Lumo::InGameMenu*>(GetWindowManager()->FindOpenWindow("InGameMenu"));
+}
+
 void ObservedGame::Log(const std::string& line) {
     mLog.push_back(std::to_string(mUpdateCount) + " " + line);
 }
@@ -449,8 +457,7 @@ bool GardenPlayer::PressStartPageOk() {
 }
 
 bool GardenPlayer::ClickStatisticMapButton() {
-    auto* statistic =
-        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    auto* statistic = mGame.OpenStatistic();
     if (statistic == nullptr || !statistic->IsAppearComplete() ||
         statistic->GetMapButton() == nullptr || !statistic->GetMapButton()->mVisible) {
         return false;
@@ -460,8 +467,7 @@ bool GardenPlayer::ClickStatisticMapButton() {
 }
 
 bool GardenPlayer::ClickStatisticNoticeOk() {
-    auto* statistic =
-        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    auto* statistic = mGame.OpenStatistic();
     const Lumo::NewUpgradeDialog* notice = statistic != nullptr ? statistic->GetNotice() : nullptr;
     if (!mGame.GetGameScreen()->HasChild(notice) || !notice->GetOkButton()->mVisible) {
         return false;
@@ -471,8 +477,7 @@ bool GardenPlayer::ClickStatisticNoticeOk() {
 }
 
 bool GardenPlayer::ClickInGameMenuMapButton() {
-    auto* menu =
-        dynamic_cast<Lumo::InGameMenu*>(mGame.GetWindowManager()->FindOpenWindow("InGameMenu"));
+    auto* menu = mGame.OpenInGameMenu();
     if (menu == nullptr) {
         return false;
     }
@@ -960,8 +965,7 @@ bool GardenPlayer::PlaceWaitingItem() {
 }
 
 bool GardenPlayer::ClickStatisticWayOn() {
-    auto* statistic =
-        dynamic_cast<Lumo::StatisticWindow*>(mGame.GetWindowManager()->FindOpenWindow("Statistic"));
+    auto* statistic = mGame.OpenStatistic();
     if (statistic == nullptr || !statistic->IsAppearComplete()) {
         return false;
     }

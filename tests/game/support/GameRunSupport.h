@@ -21,8 +21,10 @@
 
 namespace Lumo {
 class GameScreen;
+class InGameMenu;
 class MapScreen;
 class ShopScreen;
+class StatisticWindow;
 class Widget;
 class titem;
 class tshape;
@@ -157,6 +159,10 @@ public:
     // Lets the number of updates pass.
     bool StepUpdates(int updates);
     bool Shows(const Lumo::Widget* widget) const;
+    // The statistic window and the in-game menu while they are open; null
+    // otherwise.
+    Lumo::StatisticWindow* OpenStatistic();
+    Lumo::InGameMenu* OpenInGameMenu();
     void Log(const std::string& line);
     // Quits, looks a last time (settings are written at the end) and
     // answers the log with a last line "done".
