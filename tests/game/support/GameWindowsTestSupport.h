@@ -9,6 +9,7 @@
 
 #include "../../widgets/TestFont.h"
 #include "../../widgets/gui/GuiTestSupport.h"
+#include "CatalogSwaps.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
@@ -122,8 +123,8 @@ protected:
         mHome.UseAsHome();
         mSet = new GuiTest::TaggedSet(&mRendered);
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(mSet);
-        Lumo::ResCatalog::SOUND_button_press = kSoundButtonPress;
-        Lumo::ResCatalog::SOUND_focus = kSoundFocus;
+        mCatalog.Put(Lumo::ResCatalog::SOUND_button_press, kSoundButtonPress);
+        mCatalog.Put(Lumo::ResCatalog::SOUND_focus, kSoundFocus);
         mGame = std::make_unique<FakeGame>();
         mManager = std::make_unique<Lumo::WindowManager>();
         mManager->SetShell(mGame.get());
@@ -134,8 +135,7 @@ protected:
         mGame->ProcessDeferredDeletions();
         mManager.reset();
         mGame.reset();
-        Lumo::ResCatalog::SOUND_button_press = 0;
-        Lumo::ResCatalog::SOUND_focus = 0;
+        mCatalog.Restore();
     }
 
     // One application update of the widget tree.
@@ -157,6 +157,7 @@ protected:
     GuiTest::TaggedSet* mSet = nullptr;
     std::unique_ptr<FakeGame> mGame;
     std::unique_ptr<Lumo::WindowManager> mManager;
+    LumoTest::CatalogSwaps mCatalog;
 };
 
 // Presses and releases the left button on a control through the widget

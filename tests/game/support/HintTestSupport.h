@@ -36,15 +36,14 @@ protected:
   <string id="IDS_FIRSTCOMBO_PERFORMED" text="A combo!"/>
 </Tutorial>)");
         mTexts = std::make_unique<Lumo::TextMgr>(path);
-        Lumo::ResCatalog::FONT_HOBOSTD12 = &mFont;
-        Lumo::ResCatalog::FONT_HOBOSTD14 = &mFont;
+        mHintFonts.Put(Lumo::ResCatalog::FONT_HOBOSTD12, &mFont);
+        mHintFonts.Put(Lumo::ResCatalog::FONT_HOBOSTD14, &mFont);
         Profile().Reset();
         mTutorial = std::make_unique<Lumo::TutorialHandler>(*mGame);
     }
     void TearDown() override {
         mTutorial.reset();
-        Lumo::ResCatalog::FONT_HOBOSTD12 = nullptr;
-        Lumo::ResCatalog::FONT_HOBOSTD14 = nullptr;
+        mHintFonts.Restore();
         Profile().Reset();
         GameWindowsFixture::TearDown();
         mAnimations.reset();
@@ -74,6 +73,7 @@ protected:
     std::unique_ptr<Lumo::TextMgr> mTexts;
     std::unique_ptr<Lumo::TNodeAffMgr> mAnimations = std::make_unique<Lumo::TNodeAffMgr>();
     std::unique_ptr<Lumo::TutorialHandler> mTutorial;
+    LumoTest::CatalogSwaps mHintFonts;
 };
 
 }  // namespace HintTest

@@ -8,6 +8,7 @@
 
 #include "../../support/TempDir.h"
 #include "../../world/support/LevelMgrTestSupport.h"
+#include "CatalogSwaps.h"
 #include "DrawLog.h"
 #include "catalog/ResCatalog.h"
 #include "game/hud/HudHost.h"
@@ -55,17 +56,13 @@ public:
 class CatalogPictures {
 public:
     CatalogPictures() : mLog(800, 600) {}
-    ~CatalogPictures() {
-        for (const auto& named : mPictures) {
-            Global(named.first)->store(nullptr);
-        }
-    }
+    ~CatalogPictures() { mCatalog.Restore(); }
 
     Lumo::Image* Add(const std::string& name, int width, int height, int cels = 1) {
         Lumo::DDImage* picture = mLog.MakePicture(name, width * cels, height);
         picture->mNumCols = cels;
         mPictures[name] = picture;
-        Global(name)->store(picture);
+        mCatalog.Put(*Global(name), picture);
         return picture;
     }
     Lumo::Image* Find(const std::string& name) const {
@@ -90,6 +87,7 @@ private:
     }
 
     std::map<std::string, Lumo::Image*> mPictures;
+    LumoTest::CatalogSwaps mCatalog;
 };
 
 // A scratch folder the test works in, with the image catalogue and the

@@ -149,13 +149,13 @@ protected:
         Profile().Reset();
         Profile().SetOptions(&mOptions);
         Profile().SetName(L"Tester");
-        Lumo::ResCatalog::FONT_HOBOSTD14 = &mFont;
         mButtonPicture.SetSize(180, 52);
         mMailPicture.SetSize(48, 40);
-        Lumo::ResCatalog::button_green_norm = &mButtonPicture;
-        Lumo::ResCatalog::new_mail = &mMailPicture;
-        Lumo::ResCatalog::SOUND_magazine_appearance = kSoundMagazine;
-        Lumo::ResCatalog::SOUND_points_count_stop = kSoundCountStop;
+        mLevelCatalog.Put(Lumo::ResCatalog::FONT_HOBOSTD14, &mFont);
+        mLevelCatalog.Put(Lumo::ResCatalog::button_green_norm, &mButtonPicture);
+        mLevelCatalog.Put(Lumo::ResCatalog::new_mail, &mMailPicture);
+        mLevelCatalog.Put(Lumo::ResCatalog::SOUND_magazine_appearance, kSoundMagazine);
+        mLevelCatalog.Put(Lumo::ResCatalog::SOUND_points_count_stop, kSoundCountStop);
         mGame->mSoundManager = &mSounds;
         mGame->mPlayScreen = &mScreen;
         HostOn(mScreen);
@@ -167,11 +167,7 @@ protected:
         Profile().Reset();
         Profile().SetOptions(nullptr);
         Lumo::SetUserDataFolder("");
-        Lumo::ResCatalog::FONT_HOBOSTD14 = nullptr;
-        Lumo::ResCatalog::button_green_norm = nullptr;
-        Lumo::ResCatalog::new_mail = nullptr;
-        Lumo::ResCatalog::SOUND_magazine_appearance = 0;
-        Lumo::ResCatalog::SOUND_points_count_stop = 0;
+        mLevelCatalog.Restore();
     }
 
     // Levels read from a levels file of the test's own; "worm" is the one
@@ -207,6 +203,7 @@ protected:
     std::unique_ptr<Lumo::ConfigMgr> mConfig;
     std::unique_ptr<Lumo::TLevelMgr> mLevels;
     ProfileTest::RecordingOptions mOptions;
+    LumoTest::CatalogSwaps mLevelCatalog;
 };
 
 }  // namespace LevelWindowsTest

@@ -10,6 +10,7 @@
 
 #include "../../widgets/TestFont.h"
 #include "../../widgets/gui/GuiTestSupport.h"
+#include "CatalogSwaps.h"
 #include "DrawLog.h"
 #include "GameTestSupport.h"
 #include "ProfileTestSupport.h"
@@ -66,20 +67,20 @@ protected:
         mApp = std::make_unique<LumoTest::FlowApp>();
         mWindows = std::make_unique<Lumo::WindowManager>();
         mWindows->SetShell(mApp.get());
-        Swap(Lumo::ResCatalog::button_07_norm, Picture("button_07_norm", 160, 48));
-        Swap(Lumo::ResCatalog::button_07_hl, Picture("button_07_hl", 160, 48));
-        Swap(Lumo::ResCatalog::button_07_press, Picture("button_07_press", 160, 48));
-        Swap(Lumo::ResCatalog::button_08_norm, Picture("button_08_norm", 160, 48));
-        Swap(Lumo::ResCatalog::button_green_norm, Picture("button_green_norm", 180, 52));
-        Swap(Lumo::ResCatalog::button_green_glow, Picture("button_green_glow", 180, 52));
-        Swap(Lumo::ResCatalog::button_green_press, Picture("button_green_press", 180, 52));
-        Swap(Lumo::ResCatalog::border, Picture("border", 60, 60));
-        Swap(Lumo::ResCatalog::plate_page, Picture("plate_page", 110, 48));
-        Swap(Lumo::ResCatalog::drop_window, Backdrop());
+        mCatalog.Put(Lumo::ResCatalog::button_07_norm, Picture("button_07_norm", 160, 48));
+        mCatalog.Put(Lumo::ResCatalog::button_07_hl, Picture("button_07_hl", 160, 48));
+        mCatalog.Put(Lumo::ResCatalog::button_07_press, Picture("button_07_press", 160, 48));
+        mCatalog.Put(Lumo::ResCatalog::button_08_norm, Picture("button_08_norm", 160, 48));
+        mCatalog.Put(Lumo::ResCatalog::button_green_norm, Picture("button_green_norm", 180, 52));
+        mCatalog.Put(Lumo::ResCatalog::button_green_glow, Picture("button_green_glow", 180, 52));
+        mCatalog.Put(Lumo::ResCatalog::button_green_press, Picture("button_green_press", 180, 52));
+        mCatalog.Put(Lumo::ResCatalog::border, Picture("border", 60, 60));
+        mCatalog.Put(Lumo::ResCatalog::plate_page, Picture("plate_page", 110, 48));
+        mCatalog.Put(Lumo::ResCatalog::drop_window, Backdrop());
         mFont14 = std::make_unique<GapFont>(&mRendered14, L'Q');
         mFont18 = std::make_unique<WidgetTest::TestFont>(&mRendered18);
-        mPreviousFont14 = Lumo::ResCatalog::FONT_HOBOSTD14.exchange(mFont14.get());
-        mPreviousFont18 = Lumo::ResCatalog::FONT_HOBOSTD18.exchange(mFont18.get());
+        mCatalog.Put(Lumo::ResCatalog::FONT_HOBOSTD14, mFont14.get());
+        mCatalog.Put(Lumo::ResCatalog::FONT_HOBOSTD18, mFont18.get());
         WriteLayout("mainmenu.xml", MenuXml(6));
         WriteLayout("chplayer.xml",
                     "<root><button x=\"310\" y=\"24\" text=\"IDS_NEW\"/>"
@@ -97,11 +98,7 @@ protected:
         }
         mApp->ProcessDeferredDeletions();
         mMenu.reset();
-        for (auto it = mSwaps.rbegin(); it != mSwaps.rend(); ++it) {
-            it->global->store(it->previous);
-        }
-        Lumo::ResCatalog::FONT_HOBOSTD14.store(mPreviousFont14);
-        Lumo::ResCatalog::FONT_HOBOSTD18.store(mPreviousFont18);
+        mCatalog.Restore();
         mWindows.reset();
         mApp.reset();
         ProfileFixture::TearDown();
@@ -122,9 +119,6 @@ protected:
         }
         image->SetBits(bits.data(), 200, 100, true);
         return image;
-    }
-    void Swap(std::atomic<Lumo::Image*>& global, Lumo::Image* image) {
-        mSwaps.push_back({&global, global.exchange(image)});
     }
     void WriteLayout(const std::string& name, const std::string& xml) {
         LumoTest::WriteFile(mHome / name, xml);
@@ -162,22 +156,15 @@ protected:
         return mWindows->FindOpenWindow(name);
     }
 
-    struct GlobalSwap {
-        std::atomic<Lumo::Image*>* global;
-        Lumo::Image* previous;
-    };
-
     LumoTest::DrawLog mLog{800, 600};
     std::unique_ptr<LumoTest::FlowApp> mApp;
     std::unique_ptr<Lumo::WindowManager> mWindows;
     std::unique_ptr<Lumo::MainMenuScreen> mMenu;
-    std::vector<GlobalSwap> mSwaps;
+    LumoTest::CatalogSwaps mCatalog;
     std::vector<WidgetTest::TestFont::Rendered> mRendered14;
     std::vector<WidgetTest::TestFont::Rendered> mRendered18;
     std::unique_ptr<WidgetTest::TestFont> mFont14;
     std::unique_ptr<WidgetTest::TestFont> mFont18;
-    Lumo::Font* mPreviousFont14 = nullptr;
-    Lumo::Font* mPreviousFont18 = nullptr;
 };
 
 }  // namespace MainMenuTest

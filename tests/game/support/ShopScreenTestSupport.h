@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogSwaps.h"
 #include "DrawLog.h"
 #include "GameWindowsTestSupport.h"
 #include "ProfileTestSupport.h"
@@ -120,25 +121,20 @@ protected:
         Picture(Lumo::ResCatalog::button_close_norm, "button_close_norm", 30, 30);
         Picture(Lumo::ResCatalog::shop_bench_3, "shop_bench_3", 48, 48);
         Picture(Lumo::ResCatalog::silh_bench_3, "silh_bench_3", 48, 48);
-        Lumo::ResCatalog::SOUND_magazine_appearance = kSoundPage;
-        Lumo::ResCatalog::SOUND_button_press = GameWindowsTest::kSoundButtonPress;
+        mCatalog.Put(Lumo::ResCatalog::SOUND_magazine_appearance, kSoundPage);
+        mCatalog.Put(Lumo::ResCatalog::SOUND_button_press, GameWindowsTest::kSoundButtonPress);
     }
     void TearDown() override {
         mShop.reset();
         mGame->mWidgetManager->RemoveAllChildren(false, false);
         mGame.reset();
-        for (std::atomic<Lumo::Image*>* global : mPictureGlobals) {
-            *global = nullptr;
-        }
-        Lumo::ResCatalog::SOUND_magazine_appearance = 0;
-        Lumo::ResCatalog::SOUND_button_press = 0;
+        mCatalog.Restore();
         ProfileFixture::TearDown();
     }
 
     void Picture(std::atomic<Lumo::Image*>& global, const std::string& name, int width,
                  int height) {
-        global = mScreen.MakePicture(name, width, height);
-        mPictureGlobals.push_back(&global);
+        mCatalog.Put(global, mScreen.MakePicture(name, width, height));
     }
     Lumo::ShopCatalogue& Shop(int kind) {
         return kind == 0 ? *mConfig->GetMapShop() : *mConfig->GetGameShop();
@@ -186,7 +182,7 @@ protected:
     void ClickBookmark(int i) { mShop->MouseDown(10, 50 * i + 20, 1); }
 
     LumoTest::DrawLog mScreen{800, 600};
-    std::vector<std::atomic<Lumo::Image*>*> mPictureGlobals;
+    LumoTest::CatalogSwaps mCatalog;
     std::unique_ptr<ShopGame> mGame;
     RecordingHints mHints;
     // The owner that listens to the shop's events.
