@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../assets/TestResourceHost.h"
+#include "../../world/support/SampleLevelHarness.h"
 #include "../../render/display/GoldenCompare.h"
 #include "GameWindowsTestSupport.h"
 #include "LevelWindowsTestSupport.h"
@@ -43,13 +43,7 @@ constexpr uint32_t kLevelColour = 0xFF2A4A2Au;
 class LevelWindowsPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(Lumo::Platform::ProgramFolder());
-        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
-        ASSERT_TRUE(mResources->ParseResourcesFile("properties\\resources.xml"))
-            << mResources->GetErrorText();
-        ASSERT_TRUE(mResources->LoadResources("Init") && RC::FindBinder("Init")(mResources.get()))
-            << mResources->GetErrorText();
+        ASSERT_TRUE(mSample.Ok()) << mSample.Error();
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
             new Lumo::FenwoldGUIResourceSet());
         Lumo::TextMgr texts;
@@ -73,9 +67,6 @@ protected:
         // The skin borrows the catalog's fonts, which go with the group.
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
             new Lumo::GUI::DefaultGUIResourceSet());
-        RC::DeleteGroupResources(mResources.get(), "Init");
-        mResources.reset();
-        std::filesystem::current_path(mPrevious);
     }
 
     void Ticks(int count) {
@@ -113,9 +104,9 @@ protected:
         EXPECT_EQ(LumoTest::Compare(pixels, golden).worst, 0);
     }
 
-    std::filesystem::path mPrevious;
-    LumoTest::TestResourceHost mHost;
-    std::unique_ptr<Lumo::ResourceManager> mResources;
+    // The pictures and fonts of the windows; the group goes, and the
+    // working folder comes back, when the fixture does.
+    LevelTest::SampleResources mSample{{"Init"}};
     std::unique_ptr<Lumo::TLevelMgr> mLevels;
     GameWindowsTest::FakeGame mGame;
     // The windows it still holds go with it, before the fonts they use.

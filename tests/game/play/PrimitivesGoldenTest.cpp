@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../../assets/TestResourceHost.h"
+#include "../../world/support/SampleLevelHarness.h"
 #include "../../render/display/GoldenCompare.h"
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
@@ -33,12 +33,10 @@
 
 namespace {
 
-namespace RC = Lumo::ResCatalog;
 using Lumo::LumoVector2;
 
 constexpr int kPrimitivesWidth = LumoTest::kGoldenWidth;
 constexpr int kPrimitivesHeight = LumoTest::kGoldenHeight;
-const char* const kGroups[] = {"Init", "Particles", "Levels", "Game"};
 
 // A scene node that shows its drawable and nothing else.
 class PictureNode : public Lumo::tnode<PictureNode> {
@@ -57,30 +55,11 @@ constexpr const char* kRavenFlight =
 // program folder the build writes the set into.
 class PrimitivesGoldenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(Lumo::Platform::ProgramFolder());
-        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
-        ASSERT_TRUE(mResources->ParseResourcesFile("properties\\resources.xml"))
-            << mResources->GetErrorText();
-        for (const char* group : kGroups) {
-            ASSERT_TRUE(mResources->LoadResources(group) && RC::FindBinder(group)(mResources.get()))
-                << group << ": " << mResources->GetErrorText();
-        }
-    }
-    void TearDown() override {
-        for (const char* group : kGroups) {
-            RC::DeleteGroupResources(mResources.get(), group);
-        }
-        mResources.reset();
-        std::filesystem::current_path(mPrevious);
-    }
+    void SetUp() override { ASSERT_TRUE(mSample.Ok()) << mSample.Error(); }
 
-    Lumo::Image* Picture(const char* name) { return mResources->GetImageRef(name).GetImage(); }
+    Lumo::Image* Picture(const char* name) { return mSample.Get()->GetImageRef(name).GetImage(); }
 
-    std::filesystem::path mPrevious;
-    LumoTest::TestResourceHost mHost;
-    std::unique_ptr<Lumo::ResourceManager> mResources;
+    LevelTest::SampleResources mSample;
 };
 
 TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
@@ -92,7 +71,7 @@ TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
 
     // The sky, and three clouds of the catalogue: fair, half-way through a
     // one-second cross-fade to rainy, and rainy.
-    Lumo::TImgMgr catalogue(mResources.get());
+    Lumo::TImgMgr catalogue(mSample.Get());
     ASSERT_TRUE(catalogue.Load());
     PictureNode sky;
     sky.get_drawable().set_anim("nebo", 0, 0.0f);
@@ -116,7 +95,7 @@ TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
 
     // Three effects by name, run for 50 steps: a steady sparkle, a burst of
     // 30 and the map's hearts.
-    Lumo::TParticleSystemMgr effects(mResources.get());
+    Lumo::TParticleSystemMgr effects(mSample.Get());
     effects.LoadTemplates();
     struct Effect {
         const char* name;
@@ -188,7 +167,7 @@ TEST_F(PrimitivesGoldenTest, TheMovingPicturesMatchTheirPictureToTheBit) {
 // drives the locust's played-once cels along its arc, a colourising tints a
 // cloud, and glass rain fades a drop as it runs down.
 TEST_F(PrimitivesGoldenTest, NodeAnimationsDriveTheSampleSetsPictures) {
-    Lumo::TImgMgr catalogue(mResources.get());
+    Lumo::TImgMgr catalogue(mSample.Get());
     ASSERT_TRUE(catalogue.Load());
     Lumo::TNodeAffMgr animations;
 

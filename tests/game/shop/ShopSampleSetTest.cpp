@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../assets/TestResourceHost.h"
+#include "../../world/support/SampleLevelHarness.h"
 #include "GameWindowsTestSupport.h"
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
@@ -31,8 +31,6 @@ namespace {
 namespace RC = Lumo::ResCatalog;
 using Lumo::Rect;
 using Lumo::ShopScreen;
-
-const char* const kShopGroups[] = {"Init", "MapScreen", "Levels", "Game"};
 
 Rect RectOf(const Lumo::Image* image, int x, int y) {
     return image == nullptr ? Rect(x, y, 0, 0) : Rect(x, y, image->GetWidth(), image->GetHeight());
@@ -58,15 +56,7 @@ class ShopSampleSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mHome.UseAsHome();
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(Lumo::Platform::ProgramFolder());
-        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
-        ASSERT_TRUE(mResources->ParseResourcesFile("properties\\resources.xml"))
-            << mResources->GetErrorText();
-        for (const char* group : kShopGroups) {
-            ASSERT_TRUE(mResources->LoadResources(group) && RC::FindBinder(group)(mResources.get()))
-                << group << ": " << mResources->GetErrorText();
-        }
+        ASSERT_TRUE(mSample.Ok()) << mSample.Error();
         mTexts = std::make_unique<Lumo::TextMgr>();
         mConfig = std::make_unique<Lumo::ConfigMgr>();
         mConfig->Load();
@@ -78,11 +68,6 @@ protected:
         Lumo::PlayerProfile::GetInstance().Reset();
         mConfig.reset();
         mTexts.reset();
-        for (const char* group : kShopGroups) {
-            RC::DeleteGroupResources(mResources.get(), group);
-        }
-        mResources.reset();
-        std::filesystem::current_path(mPrevious);
     }
 
     // Unlocks every item of the shop's file and opens the shop over it.
@@ -103,9 +88,7 @@ protected:
     }
 
     LumoTest::TempDir mHome;
-    std::filesystem::path mPrevious;
-    LumoTest::TestResourceHost mHost;
-    std::unique_ptr<Lumo::ResourceManager> mResources;
+    LevelTest::SampleResources mSample{{"Init", "MapScreen", "Levels", "Game"}};
     std::unique_ptr<Lumo::TextMgr> mTexts;
     std::unique_ptr<Lumo::ConfigMgr> mConfig;
     std::unique_ptr<GameWindowsTest::FakeGame> mGame;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../assets/TestResourceHost.h"
@@ -55,21 +56,24 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
 // Works in the program folder, where the build writes the sample set, with
-// the resource groups of a level loaded and bound, for its lifetime.
+// resource groups loaded and bound, for its lifetime: those of a level
+// unless the test names others.
 class SampleResources {
 public:
-    SampleResources() {
+    explicit SampleResources(std::vector<std::string> groups = {"Init", "Particles", "Levels",
+                                                                "Game"})
+        : mGroups(std::move(groups)) {
         mPrevious = std::filesystem::current_path();
         std::filesystem::current_path(Lumo::Platform::ProgramFolder());
         mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
         mOk = mResources->ParseResourcesFile("properties\\resources.xml");
-        for (const char* group : kGroups) {
+        for (const std::string& group : mGroups) {
             mOk = mOk && mResources->LoadResources(group) &&
                   Lumo::ResCatalog::FindBinder(group)(mResources.get());
         }
     }
     ~SampleResources() {
-        for (const char* group : kGroups) {
+        for (const std::string& group : mGroups) {
             Lumo::ResCatalog::DeleteGroupResources(mResources.get(), group);
         }
         mResources.reset();
@@ -80,7 +84,7 @@ public:
     Lumo::ResourceManager* Get() { return mResources.get(); }
 
 private:
-    static constexpr const char* kGroups[] = {"Init", "Particles", "Levels", "Game"};
+    std::vector<std::string> mGroups;
     std::filesystem::path mPrevious;
     LumoTest::TestResourceHost mHost;
     std::unique_ptr<Lumo::ResourceManager> mResources;
