@@ -13,6 +13,7 @@
 #include "game/FenwoldGUIResourceSet.h"
 #include "game/GameScreen.h"
 #include "game/GameScreenPests.h"
+#include "game/GameWindowManager.h"
 #include "game/LoadingScreen.h"
 #include "game/LogoScreen.h"
 #include "game/MainMenuScreen.h"
@@ -166,7 +167,7 @@ void GameApp::StartUpGame() {
     AssignCursors();
     LoadAndBindGroup("LoadingScreen");
     LoadAndBindGroup("Particles");
-    mWindowManager = std::make_unique<WindowManager>();
+    mWindowManager = std::make_unique<GameWindowManager>();
     mConfigMgr = std::make_unique<ConfigMgr>();
     mTextMgr = std::make_unique<TextMgr>();
     mParticleSystemMgr = std::make_unique<TParticleSystemMgr>(mResourceManager);

@@ -14,6 +14,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/GameShell.h"
 #include "game/GameWindow.h"
+#include "game/GameWindowManager.h"
 #include "game/WindowManager.h"
 #include "render/Rect.h"
 #include "widgets/WidgetManager.h"
@@ -125,7 +126,7 @@ protected:
         Lumo::ResCatalog::SOUND_button_press = kSoundButtonPress;
         Lumo::ResCatalog::SOUND_focus = kSoundFocus;
         mGame = std::make_unique<FakeGame>();
-        mManager = std::make_unique<Lumo::WindowManager>();
+        mManager = std::make_unique<Lumo::GameWindowManager>();
         mManager->SetShell(mGame.get());
         mManager->SetMessageFont(&mFont);
     }
@@ -156,7 +157,7 @@ protected:
     WidgetTest::TestFont mFont{&mRendered};
     GuiTest::TaggedSet* mSet = nullptr;
     std::unique_ptr<FakeGame> mGame;
-    std::unique_ptr<Lumo::WindowManager> mManager;
+    std::unique_ptr<Lumo::GameWindowManager> mManager;
 };
 
 // Presses and releases the left button on a control through the widget
