@@ -1,7 +1,7 @@
 #include "game/Comix.h"
 
 #include "catalog/ResCatalog.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/MapScreen.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -16,7 +16,7 @@ constexpr int kNextButtonY = 535;
 
 }  // namespace
 
-Comix::Comix(GameApp* app, MapScreen* map)
+Comix::Comix(GameAppBase* app, MapScreen* map)
     : mApp(app),
       mMap(map),
       mNext(std::make_unique<ButtonWidget>(kNextButton, this)),

@@ -2,7 +2,7 @@
 
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/MainMenuScreen.h"
 #include "game/MenuWindowLayout.h"
 #include "render/Graphics.h"
@@ -34,7 +34,7 @@ Credits::Credits(MainMenuScreen* menu) : mMenu(menu) {}
 Credits::~Credits() = default;
 
 bool Credits::LoadLayout() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     TiXmlDocument document(true);
     const TiXmlElement* root = OpenMenuLayout(document, mLayoutFile, "the credits show nothing");
     if (root == nullptr || app == nullptr) {

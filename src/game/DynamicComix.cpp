@@ -2,7 +2,7 @@
 
 #include "data/TiXmlDocument.h"
 #include "game/ComicPages.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/MapScreen.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
@@ -23,7 +23,7 @@ void ReadRect(const TiXmlElement& element, Rect& rect) {
 
 }  // namespace
 
-DynamicComix::DynamicComix(GameApp* app, MapScreen* map) : mApp(app), mMap(map) {}
+DynamicComix::DynamicComix(GameAppBase* app, MapScreen* map) : mApp(app), mMap(map) {}
 
 DynamicComix::~DynamicComix() = default;
 

@@ -4,7 +4,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreenPests.h"
 #include "game/GameWindow.h"
 #include "game/PlayScreenCommands.h"
@@ -34,12 +34,12 @@ constexpr int kKeyLowerS = 115;
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
-ResourceManager* ResourcesOf(GameApp* app) {
+ResourceManager* ResourcesOf(GameAppBase* app) {
     return app != nullptr ? app->mResourceManager : nullptr;
 }
 }  // namespace
 
-GameScreen::GameScreen(GameApp* app)
+GameScreen::GameScreen(GameAppBase* app)
     : mApp(app),
       mLoopSounds(app),
       mClicks([app] { return app != nullptr ? app->ReadGameTickCount() : 0u; }) {

@@ -1,7 +1,7 @@
 // The end of a level: result, bonuses, the next task, the profile, and the
 // two ways on from the statistics window.
 #include "catalog/ResCatalog.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreen.h"
 #include "game/LevelTasks.h"
 #include "game/PlayScreenCommands.h"

@@ -6,7 +6,7 @@
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
 #include "game/CloudsMoving.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreen.h"
 #include "game/GameWindow.h"
 #include "game/PlayerProfile.h"

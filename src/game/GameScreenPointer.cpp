@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "catalog/ResCatalog.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreen.h"
 #include "game/Harvest.h"
 #include "game/ItemKinds.h"

@@ -8,7 +8,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/ConfigMgr.h"
 #include "game/DeviceClimateEffects.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreen.h"
 #include "game/ItemKinds.h"
 #include "game/PlayerProfile.h"

@@ -5,7 +5,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/CloudsMoving.h"
 #include "game/ConfigMgr.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreen.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopCatalogue.h"

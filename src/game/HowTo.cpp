@@ -1,7 +1,7 @@
 #include "game/HowTo.h"
 
 #include "catalog/ResCatalog.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameWindow.h"
 #include "game/MainMenuScreen.h"
 #include "game/MenuWindowLayout.h"
@@ -22,7 +22,7 @@ HowTo::HowTo(MainMenuScreen* menu) : mMenu(menu) {}
 HowTo::~HowTo() = default;
 
 bool HowTo::LoadLayout() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     TiXmlDocument document(true);
     const TiXmlElement* root =
         OpenMenuLayout(document, mLayoutFile, "the how-to window has no buttons");
@@ -41,7 +41,7 @@ bool HowTo::LoadLayout() {
 }
 
 void HowTo::LoadPages() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     if (!mPages.empty() || app == nullptr) {
         return;
     }

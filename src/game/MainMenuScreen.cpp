@@ -7,7 +7,7 @@
 #include "catalog/ResCatalog.h"
 #include "game/ChangePlayer.h"
 #include "game/Credits.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameButton.h"
 #include "game/GameShell.h"
 #include "game/HowTo.h"
@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-MainMenuScreen::MainMenuScreen(GameApp* app)
+MainMenuScreen::MainMenuScreen(GameAppBase* app)
     : mApp(app),
       mChangePlayer(std::make_unique<ChangePlayer>(this)),
       mCredits(std::make_unique<Credits>(this)),

@@ -10,7 +10,7 @@
 #include "game/ComicPages.h"
 #include "game/Comix.h"
 #include "game/DynamicComix.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/MapButton.h"
 #include "game/PlayerProfile.h"
 #include "game/ShopScreen.h"
@@ -86,7 +86,7 @@ ButtonLook LookOf(int id) {
 
 }  // namespace
 
-MapScreen::MapScreen(GameApp* app)
+MapScreen::MapScreen(GameAppBase* app)
     : mApp(app),
       mComix(std::make_unique<Comix>(app, this)),
       mShopHints(std::make_unique<TutorialShopHints>(*app)),
@@ -382,7 +382,7 @@ void MapScreen::ShowEndOrPlay() {
         }
     } else {
         mChosenLevel = -1;
-        mApp->EndScreen(GameApp::kMapScreen);
+        mApp->EndScreen(GameShell::kMapScreen);
     }
     PlayAnimations();
 }

@@ -5,7 +5,7 @@
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
 #include "game/DynamicComix.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameWindow.h"
 #include "game/MapButton.h"
 #include "game/MapScreen.h"

@@ -5,7 +5,7 @@
 
 #include "catalog/ResCatalog.h"
 #include "game/ConfigMgr.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/MapButton.h"
 #include "game/MapScreen.h"
 #include "game/PlayerProfile.h"
@@ -136,7 +136,7 @@ void MapScreen::ChooseHoveredLand() {
     if (mWidgetManager != nullptr) {
         mWidgetManager->SetFocus(nullptr);
     }
-    mApp->EndScreen(GameApp::kMapScreen);
+    mApp->EndScreen(GameShell::kMapScreen);
 }
 
 void MapScreen::ButtonReleased(int id) {
@@ -149,7 +149,7 @@ void MapScreen::ButtonReleased(int id) {
             mTutorial->Clear();
             mWonAtChoice = Won();
             mChosenLevel = MapLandPicker::PlayLevelIndex(Won());
-            mApp->EndScreen(GameApp::kMapScreen);
+            mApp->EndScreen(GameShell::kMapScreen);
             break;
         case kMenuButton:
             if (WindowManager* windows = mApp->GetWindowManager()) {
@@ -180,7 +180,7 @@ void MapScreen::ButtonPointerEnter(int) {
 
 void MapScreen::OnExitToMainMenuConfirmed() {
     mChosenLevel = -1;
-    mApp->EndScreen(GameApp::kMapScreen);
+    mApp->EndScreen(GameShell::kMapScreen);
 }
 
 void MapScreen::ShowPlacingButtons(bool placing) {

@@ -1,7 +1,7 @@
 #include "game/ScreenHud.h"
 
 #include "catalog/ResCatalog.h"
-#include "game/GameApp.h"
+#include "game/GameAppBase.h"
 #include "game/GameScreen.h"
 #include "game/TextSceneCmd.h"
 #include "world/LevelDesc.h"
@@ -68,12 +68,12 @@ void ScreenHud::SetTodayTextPos(const Point& at) {
 }
 
 std::wstring ScreenHud::GetText(const std::string& key) {
-    GameApp* app = mScreen.GetApp();
+    GameAppBase* app = mScreen.GetApp();
     return app != nullptr ? app->GetText(key) : std::wstring();
 }
 
 void ScreenHud::PlaySound(const char* name) {
-    GameApp* app = mScreen.GetApp();
+    GameAppBase* app = mScreen.GetApp();
     const int id = ResCatalog::GetIdByName(name);
     if (app != nullptr && id < ResCatalog::kNumResources &&
         ResCatalog::kGlobals[id].kind == ResCatalog::ResKind::Sound) {
