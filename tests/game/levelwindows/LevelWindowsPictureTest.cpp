@@ -110,7 +110,7 @@ protected:
     std::unique_ptr<Lumo::TLevelMgr> mLevels;
     GameWindowsTest::FakeGame mGame;
     // The windows it still holds go with it, before the fonts they use.
-    std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::WindowManager>();
+    std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::GameWindowManager>();
     LevelWindowsTest::FakePlayScreen mScreen;
     Lumo::DDImage mCanvas{nullptr};
 };
