@@ -3,33 +3,27 @@
 #include <memory>
 #include <vector>
 
+#include "QuietSounds.h"
 #include "TempDir.h"
 #include "assets/DSoundManager.h"
-#include "assets/SoundInstance.h"
-#include "assets/SoundManager.h"
 #include "catalog/ResCatalog.h"
 #include "game/app/GameApp.h"
 #include "game/play/GameScreen.h"
 
 namespace {
 
-class FakeInstance : public Lumo::SoundInstance {
+class FakeInstance : public LumoTest::QuietSoundInstance {
 public:
     void Release() override { released = true; }
     void SetBaseVolume(double volume) override { baseVolume = volume; }
-    void SetBasePan(int) override {}
-    void AdjustPitch(double) override {}
-    void SetVolume(double) override {}
     void SetPan(int value) override { pan = value; }
     bool Play(bool isLooping, bool isAutoRelease) override {
         looping = isLooping;
         autoRelease = isAutoRelease;
         return true;
     }
-    void Stop() override {}
     bool IsPlaying() override { return !released; }
     bool IsReleased() override { return released; }
-    double GetVolume() override { return 1.0; }
 
     bool released = false;
     bool looping = false;
@@ -39,15 +33,8 @@ public:
 };
 
 // Hands out instances until its free slots run out.
-class FakeSounds : public Lumo::SoundManager {
+class FakeSounds : public LumoTest::QuietSoundManager {
 public:
-    bool Initialized() override { return true; }
-    int LoadSoundByName(const std::string&) override { return -1; }
-    bool LoadSound(unsigned int, const std::string&) override { return false; }
-    void ReleaseSound(int) override {}
-    void SetVolume(double) override {}
-    bool SetBaseVolume(unsigned int, double) override { return true; }
-    bool SetBasePan(unsigned int, int) override { return true; }
     Lumo::SoundInstance* GetSoundInstance(unsigned int id) override {
         if (freeSlots == 0) {
             return nullptr;
@@ -57,15 +44,6 @@ public:
         instances.push_back(std::make_unique<FakeInstance>());
         return instances.back().get();
     }
-    void ReleaseSounds() override {}
-    void ReleaseChannels() override {}
-    double GetMasterVolume() override { return 1.0; }
-    void SetMasterVolume(double) override {}
-    void SpareHook() override {}
-    void SetCooperativeWindow(Lumo::Platform::Window*, bool) override {}
-    void StopAllSounds() override {}
-    int GetFreeSoundId() override { return -1; }
-    int GetNumSounds() override { return 0; }
 
     int freeSlots = 32;
     std::vector<unsigned int> requested;

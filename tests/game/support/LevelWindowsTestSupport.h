@@ -7,8 +7,7 @@
 #include "../../world/support/LevelMgrTestSupport.h"
 #include "GameWindowsTestSupport.h"
 #include "ProfileTestSupport.h"
-#include "assets/SoundInstance.h"
-#include "assets/SoundManager.h"
+#include "QuietSounds.h"
 #include "core/PathUtils.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/TextMgr.h"
@@ -82,14 +81,9 @@ public:
 };
 
 // One instance of the counting sound, recording whether it plays.
-class FakeSoundInstance : public Lumo::SoundInstance {
+class FakeSoundInstance : public LumoTest::QuietSoundInstance {
 public:
     void Release() override { released = true; }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int) override {}
-    void AdjustPitch(double) override {}
-    void SetVolume(double) override {}
-    void SetPan(int) override {}
     bool Play(bool loop, bool) override {
         playing = true;
         looping = loop;
@@ -98,7 +92,6 @@ public:
     void Stop() override { playing = false; }
     bool IsPlaying() override { return playing; }
     bool IsReleased() override { return released; }
-    double GetVolume() override { return 1.0; }
 
     bool playing = false;
     bool looping = false;
@@ -106,28 +99,13 @@ public:
 };
 
 // Hands out the one fake instance and counts the calls that stop everything.
-class FakeSoundManager : public Lumo::SoundManager {
+class FakeSoundManager : public LumoTest::QuietSoundManager {
 public:
-    bool Initialized() override { return true; }
-    int LoadSoundByName(const std::string&) override { return -1; }
-    bool LoadSound(unsigned int, const std::string&) override { return false; }
-    void ReleaseSound(int) override {}
-    void SetVolume(double) override {}
-    bool SetBaseVolume(unsigned int, double) override { return true; }
-    bool SetBasePan(unsigned int, int) override { return true; }
     Lumo::SoundInstance* GetSoundInstance(unsigned int) override { return &instance; }
-    void ReleaseSounds() override {}
-    void ReleaseChannels() override {}
-    double GetMasterVolume() override { return 1.0; }
-    void SetMasterVolume(double) override {}
-    void SpareHook() override {}
-    void SetCooperativeWindow(Lumo::Platform::Window*, bool) override {}
     void StopAllSounds() override {
         ++stopAll;
         instance.playing = false;
     }
-    int GetFreeSoundId() override { return -1; }
-    int GetNumSounds() override { return 0; }
 
     FakeSoundInstance instance;
     int stopAll = 0;
