@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "data/TiXmlDocument.h"
+#include "world/LevelKindCatalog.h"
 #include "world/RandomTable.h"
-#include "world/TLevelMgr.h"
 #include "world/TParticleSystemMgr.h"
 
 namespace Lumo {
@@ -54,7 +54,7 @@ tfall_itm::tfall_itm(const titem_templ& templ, const FallingItemDesc& kind)
 float tfall_itm::GetFadeTimeMax() {
     static float fadeTimeMax = -1.0f;
     if (fadeTimeMax < 0.0f) {
-        fadeTimeMax = ReadFadeTimeMax(TLevelMgr::GetFallingItemsXmlPath());
+        fadeTimeMax = ReadFadeTimeMax(LevelKindCatalog::kFallingItemsXmlPath);
     }
     return fadeTimeMax;
 }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "world/ItemLevel.h"
 #include "world/RandomTable.h"
 #include "world/TItemTree.h"
-#include "world/TLevelMgr.h"
 #include "world/TNodeAffMgr.h"
 #include "world/TShape.h"
 #include "world/TTree.h"
 #include "world/TTreeShapes.h"
+#include "world/TWorld.h"
 
 namespace Lumo {
 
@@ -100,7 +101,7 @@ void tbonus_spray::grow_leaves(tree* target, int count) {
     if (target != nullptr) {
         trees.push_back(target);
     }
-    if (TLevelMgr* levels = TLevelMgr::GetInstance()) {
+    if (ItemLevel* levels = ItemLevel::GetInstance()) {
         tworld& world = levels->GetWorld();
         for (int i = 0; i < world.get_tree_item_count(); ++i) {
             tree* other = &world.get_tree_item(i)->get_tree();

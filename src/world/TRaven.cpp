@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "world/ImageEntry.h"
+#include "world/ItemLevel.h"
 #include "world/RandomTable.h"
 #include "world/TFruit.h"
 #include "world/TItemKinds.h"
-#include "world/TLevelMgr.h"
 #include "world/TNodeAffMgr.h"
 #include "world/TTree.h"
 #include "world/TTreeShapes.h"
@@ -103,7 +103,7 @@ void traven::on_fruit_taken(tshape* shape) {
 }
 
 LumoVector2 traven::screen_to_layer(const LumoVector2& point) {
-    const TLevelMgr* levels = TLevelMgr::GetInstance();
+    const ItemLevel* levels = ItemLevel::GetInstance();
     if (levels == nullptr) {
         return point;
     }
@@ -244,7 +244,7 @@ void traven::fly_away() {
     }
     play_image(kSlotFly, 0.0f);
     LumoVector2 onScreen = get_world_position_2d();
-    if (const TLevelMgr* levels = TLevelMgr::GetInstance()) {
+    if (const ItemLevel* levels = ItemLevel::GetInstance()) {
         onScreen =
             levels->LayerToScreen(levels->GetCamera(), onScreen, levels->GetDefaultLayerIdx());
     }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "world/ItemLevel.h"
 #include "world/PlayScreenServices.h"
-#include "world/TLevelMgr.h"
+#include "world/TCamera.h"
 #include "world/TNodeAffMgr.h"
+#include "world/TWorld.h"
 #include "world/TreeRoster.h"
 
 namespace Lumo {
@@ -21,7 +23,7 @@ float clamp_unit(float value) {
 
 const LevelDesc& current_level() {
     static const LevelDesc kNoLevel;
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     return levels != nullptr ? levels->GetWorld().level : kNoLevel;
 }
 
@@ -142,7 +144,7 @@ void WeatherState::Update(float dt) {
         }
     }
     mQueue->Update(dt);
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     const TNodeAffMgr* affectors = TNodeAffMgr::GetInstance();
     if (levels != nullptr && affectors != nullptr &&
         affectors->HasAffectors(&levels->GetCamera())) {
