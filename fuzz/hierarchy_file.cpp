@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "world/HierarchyFile.h"
-#include "world/TNodeMgr.h"
+#include "world/scene/HierarchyFile.h"
+#include "world/scene/TNodeMgr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/HighScores.h"
+#include "game/profile/HighScores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

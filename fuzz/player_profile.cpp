@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/PathUtils.h"
-#include "game/ConfigMgr.h"
-#include "game/PlayerProfile.h"
-#include "game/TextMgr.h"
+#include "game/config/ConfigMgr.h"
+#include "game/config/TextMgr.h"
+#include "game/profile/PlayerProfile.h"
 
 namespace {
 

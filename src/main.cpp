@@ -1,7 +1,7 @@
 #include "app/CrashReporter.h"
 #include "app/DesktopWindowSystem.h"
 #include "app/LumoAppBase.h"
-#include "game/GameApp.h"
+#include "game/app/GameApp.h"
 
 int main(int argc, char** argv) {
     Lumo::EnableCrashReporterProcess();

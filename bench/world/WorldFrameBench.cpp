@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/world/TreeOrchard.h"
+#include "../../tests/world/support/TreeOrchard.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
-#include "world/PestFactory.h"
-#include "world/PlayScreenServices.h"
-#include "world/TLevelMgr.h"
-#include "world/TParticleSystemMgr.h"
-#include "world/TPest.h"
-#include "world/TreeRoster.h"
-#include "world/WeatherState.h"
+#include "world/climate/WeatherState.h"
+#include "world/level/TLevelMgr.h"
+#include "world/pests/PestFactory.h"
+#include "world/pests/TPest.h"
+#include "world/toolkit/PlayScreenServices.h"
+#include "world/tree/TreeRoster.h"
+#include "world/visuals/TParticleSystemMgr.h"
 
 namespace {
 

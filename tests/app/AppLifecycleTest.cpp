@@ -7,7 +7,7 @@
 #include "TempDir.h"
 #include "app/WindowSystem.h"
 #include "assets/MusicInterface.h"
-#include "game/GameApp.h"
+#include "game/app/GameApp.h"
 #include "platform/dialogs/MessageBox.h"
 #include "widgets/WidgetManager.h"
 

@@ -4,9 +4,9 @@
 
 #include "AppTestSupport.h"
 #include "TempDir.h"
-#include "game/GameApp.h"
+#include "game/app/GameApp.h"
 #include "platform/random/CRandom.h"
-#include "world/RandomTable.h"
+#include "world/toolkit/RandomTable.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // nearest the middle. The level harness and the whole game aim alike.
 #include <cmath>
 
-#include "world/TImg.h"
-#include "world/WorldMath.h"
+#include "world/scene/TImg.h"
+#include "world/toolkit/WorldMath.h"
 
 namespace LumoTest {
 

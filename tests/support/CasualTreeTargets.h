@@ -3,8 +3,8 @@
 // The shapes of a tree that the casual player goes for, the same in the
 // level harness and on the play screen.
 #include "CasualPace.h"
-#include "world/TFruit.h"
-#include "world/TShape.h"
+#include "world/tree/TFruit.h"
+#include "world/tree/TShape.h"
 
 namespace LumoTest {
 

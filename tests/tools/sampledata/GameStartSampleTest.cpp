@@ -10,7 +10,7 @@
 #include "GeneratorRun.h"
 #include "ManifestWriter.h"
 #include "TempDir.h"
-#include "game/TextMgr.h"
+#include "game/config/TextMgr.h"
 #include "render/imagelib/PictureLoader.h"
 
 namespace {

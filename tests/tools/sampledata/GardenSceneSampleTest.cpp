@@ -18,10 +18,10 @@
 #include "ManifestWriter.h"
 #include "render/Image.h"
 #include "render/imagelib/PictureLoader.h"
-#include "world/HierarchyFile.h"
-#include "world/ImageEntry.h"
-#include "world/TImgMgr.h"
-#include "world/TShapeMgr.h"
+#include "world/scene/HierarchyFile.h"
+#include "world/tree/TShapeMgr.h"
+#include "world/visuals/ImageEntry.h"
+#include "world/visuals/TImgMgr.h"
 
 namespace {
 

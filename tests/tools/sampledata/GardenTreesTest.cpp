@@ -12,8 +12,8 @@
 #include "GeneratorRun.h"
 #include "TempDir.h"
 #include "render/imagelib/PictureLoader.h"
-#include "world/HierarchyFile.h"
-#include "world/TShapeMgr.h"
+#include "world/scene/HierarchyFile.h"
+#include "world/tree/TShapeMgr.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
 #include "ManifestWriter.h"
-#include "game/ComicPages.h"
-#include "game/MapLayout.h"
+#include "game/map/ComicPages.h"
+#include "game/map/MapLayout.h"
 #include "render/imagelib/PictureLoader.h"
 
 namespace {

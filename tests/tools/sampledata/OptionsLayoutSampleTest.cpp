@@ -7,7 +7,7 @@
 #include "GeneratorRun.h"
 #include "LayoutBox.h"
 #include "PictureTable.h"
-#include "game/TextMgr.h"
+#include "game/config/TextMgr.h"
 
 namespace {
 

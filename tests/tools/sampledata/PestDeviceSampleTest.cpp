@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GeneratorRun.h"
-#include "game/ConfigMgr.h"
+#include "game/config/ConfigMgr.h"
 
 namespace {
 

@@ -17,19 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "../../world/SampleLevelHarness.h"
+#include "../../world/support/SampleLevelHarness.h"
 #include "catalog/ResCatalog.h"
-#include "game/ComicPages.h"
-#include "game/ConfigMgr.h"
-#include "game/Hud.h"
-#include "game/MapLayout.h"
-#include "game/TextMgr.h"
+#include "game/config/ConfigMgr.h"
+#include "game/config/TextMgr.h"
+#include "game/hud/Hud.h"
+#include "game/map/ComicPages.h"
+#include "game/map/MapLayout.h"
 #include "platform/files/UserFolders.h"
 #include "render/MemoryImage.h"
 #include "render/imagelib/PictureLoader.h"
-#include "world/HierarchyFile.h"
-#include "world/LevelCatalog.h"
-#include "world/LevelKindCatalog.h"
+#include "world/levels/LevelCatalog.h"
+#include "world/levels/LevelKindCatalog.h"
+#include "world/scene/HierarchyFile.h"
 
 namespace {
 

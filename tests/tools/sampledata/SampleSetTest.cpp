@@ -33,14 +33,14 @@
 #include "render/Image.h"
 #include "render/ImageFont.h"
 #include "render/imagelib/PictureLoader.h"
-#include "world/HierarchyFile.h"
-#include "world/ImageEntry.h"
-#include "world/KeyframeAnimation.h"
-#include "world/LevelCatalog.h"
-#include "world/LevelKindCatalog.h"
-#include "world/TImgMgr.h"
-#include "world/TParticleSystemMgr.h"
-#include "world/TShapeMgr.h"
+#include "world/levels/LevelCatalog.h"
+#include "world/levels/LevelKindCatalog.h"
+#include "world/scene/HierarchyFile.h"
+#include "world/tree/TShapeMgr.h"
+#include "world/visuals/ImageEntry.h"
+#include "world/visuals/KeyframeAnimation.h"
+#include "world/visuals/TImgMgr.h"
+#include "world/visuals/TParticleSystemMgr.h"
 
 namespace {
 

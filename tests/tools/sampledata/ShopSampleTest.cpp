@@ -9,9 +9,9 @@
 #include "GeneratorRun.h"
 #include "TempDir.h"
 #include "catalog/ResCatalog.h"
-#include "game/ConfigMgr.h"
-#include "game/HighScores.h"
-#include "game/TextMgr.h"
+#include "game/config/ConfigMgr.h"
+#include "game/config/TextMgr.h"
+#include "game/profile/HighScores.h"
 
 namespace {
 

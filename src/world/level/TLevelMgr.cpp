@@ -1,0 +1,211 @@
+#include "world/level/TLevelMgr.h"
+
+#include <tinyxml.h>
+
+#include "world/climate/TItemUpgrade.h"
+#include "world/items/TItemKinds.h"
+#include "world/items/TItemTree.h"
+#include "world/pests/PestFactory.h"
+#include "world/pests/TPest.h"
+#include "world/scene/HierarchyFile.h"
+#include "world/toolkit/XmlAttributes.h"
+#include "world/tree/TShapeMgr.h"
+
+namespace Lumo {
+
+namespace {
+
+// The least world alpha of a level item that is still updated.
+constexpr float kVisibleAlpha = 1e-6f;
+
+}  // namespace
+
+TLevelMgr::TLevelMgr(int screenWidth, int screenHeight)
+    : mLevels(mKinds),
+      mWorld(std::make_unique<tworld>()),
+      mCamera(std::make_unique<tcamera>(screenWidth, screenHeight)) {}
+
+TLevelMgr::~TLevelMgr() = default;
+
+bool TLevelMgr::LoadLayersConfig(const std::string& path) {
+    return mLayers.Load(path);
+}
+
+LumoVector2 TLevelMgr::ScreenToLayer(const tcamera& camera, const LumoVector2& point,
+                                     int layer) const {
+    return mLayers.ScreenToLayer(camera.get_position_2d(), point, layer);
+}
+
+LumoVector2 TLevelMgr::LayerToScreen(const tcamera& camera, const LumoVector2& point,
+                                     int layer) const {
+    return mLayers.LayerToScreen(camera.get_position_2d(), point, layer);
+}
+
+bool TLevelMgr::LoadLevels(const std::string& path) {
+    return mLevels.LoadLevels(path,
+                              [this](const std::string& groupFile) { LoadGroupScene(groupFile); });
+}
+
+bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
+    std::string path;
+    if (!LevelCatalog::JoinLevelsDir(groupFile, path)) {
+        return false;
+    }
+    HierarchyFile scene;
+    if (!scene.Load(path)) {
+        return false;
+    }
+    std::vector<LevelDesc>* group = mLevels.FindGroup(groupFile);
+    if (group == nullptr) {
+        return true;
+    }
+    for (const TiXmlElement* shape : scene.TopShapes()) {
+        if (IntAttribute(*shape, "item_type", titem_templ::kNone) != titem_templ::kTree) {
+            continue;
+        }
+        const std::string kindName = TextAttribute(*shape, "str_id");
+        TShapeMgr* shapes = TShapeMgr::GetInstance();
+        const TreeDesc kind = shapes != nullptr ? shapes->GetTreeKind(kindName) : TreeDesc{};
+        const LumoVector2 position(FloatAttribute(*shape, "x", 0.0f),
+                                   FloatAttribute(*shape, "y", 0.0f));
+        for (int i = 0; i < static_cast<int>(group->size()); ++i) {
+            if (IsOnLevelScreen(i, position)) {
+                (*group)[i].trees.push_back(kind);
+            }
+        }
+    }
+    return true;
+}
+
+int TLevelMgr::GetLevelCount(const std::string& groupFile) const {
+    return mLevels.GetLevelCount(groupFile);
+}
+
+LevelDesc TLevelMgr::GetLevel(int i, const std::string& groupFile) const {
+    return mLevels.GetLevel(i, groupFile);
+}
+
+LevelDesc TLevelMgr::GetLevelByGlobalId(int globalId) const {
+    return mLevels.GetLevelByGlobalId(globalId);
+}
+
+int TLevelMgr::GetScreenIndex(const std::string& groupFile, const LumoVector2& point) const {
+    const int count = GetLevelCount(groupFile);
+    for (int i = 0; i < count; ++i) {
+        if (IsOnLevelScreen(i, point)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool TLevelMgr::IsOnLevelScreen(int level, const LumoVector2& point) const {
+    const float width = static_cast<float>(mCamera->get_width());
+    const float height = static_cast<float>(mCamera->get_height());
+    return level * width <= point.x && point.x < (level + 1) * width && 0.0f <= point.y &&
+           point.y < height;
+}
+
+titem* TLevelMgr::CreateItem(const titem_templ& templ, bool add) {
+    titem* item = MakeItemOfKind(templ);
+    if (item != nullptr && add) {
+        item->set_id(GetNextId());
+        AddRoot(item);
+    }
+    return item;
+}
+
+titem* TLevelMgr::MakeItemOfKind(const titem_templ& templ) {
+    switch (templ.item_type) {
+        case titem_templ::kImage:
+            return new titem_img(templ);
+        case titem_templ::kAnimation:
+            return new titem_anim(templ);
+        case titem_templ::kTree:
+            return titem_tree::Create(templ);
+        case titem_templ::kParticleSystem:
+            return new titem_ps(templ);
+        case titem_templ::kFallingItem:
+            return MakeFallingItem(templ);
+        case titem_templ::kUpgrade: {
+            const ShopItem* shopItem =
+                mShopItems != nullptr ? mShopItems->FindShopItem(templ.str_id) : nullptr;
+            return shopItem != nullptr ? make_upgrade_item(templ, *shopItem) : nullptr;
+        }
+        case titem_templ::kPest:
+            return make_pest(templ, mKinds.FindPestDesc(templ.str_id));
+        default:
+            return nullptr;
+    }
+}
+
+titem* TLevelMgr::MakeNodeFromXml(const TiXmlElement* element) {
+    if (element == nullptr) {
+        return nullptr;
+    }
+    const titem_templ templ(IntAttribute(*element, "item_type", titem_templ::kImage),
+                            TextAttribute(*element, "str_id"));
+    return CreateItem(templ, false);
+}
+
+TLevelMgr::NodeFactory TLevelMgr::GetNodeFactory() const {
+    // Reading a hierarchy is const for the reader, but some kinds read their
+    // own scene through this manager while they are made.
+    TLevelMgr* levels = const_cast<TLevelMgr*>(this);
+    return [levels](const TiXmlElement* element) { return levels->MakeNodeFromXml(element); };
+}
+
+bool TLevelMgr::WriteFormatInfo(TiXmlNode* node) const {
+    return HierarchyFile::AppendFormatInfo(node, HierarchyFile::kLevelFormat);
+}
+
+void TLevelMgr::ClearItems() {
+    // The world's lists borrow the items: the world lets go of them (ending
+    // the trees' tools) before they are deleted.
+    mWorld->reset();
+    DeleteRoots();
+    mWorld->level = LevelDesc{};
+}
+
+bool TLevelMgr::LoadLevelItems(const std::string& path) {
+    ClearItems();
+    HierarchyFile scene;
+    if (!scene.Load(path)) {
+        return false;
+    }
+    for (const TiXmlElement* shape : scene.TopShapes()) {
+        if (titem* item = ReadShape(shape)) {
+            AddRoot(item);
+        }
+    }
+    return true;
+}
+
+titem* TLevelMgr::LoadShapeFile(const std::string& path) {
+    HierarchyFile scene;
+    if (!scene.Load(path)) {
+        return nullptr;
+    }
+    return ReadShape(scene.FirstShape());
+}
+
+void TLevelMgr::UpdateItems(float dt, bool inViewOnly) {
+    const FRect view{0.0f, 0.0f, static_cast<float>(mCamera->get_width()),
+                     static_cast<float>(mCamera->get_height())};
+    std::vector<titem*> nodes;
+    for (titem* item : GetRoots()) {
+        if (item->get_world_alpha() <= kVisibleAlpha) {
+            continue;
+        }
+        if (inViewOnly) {
+            titem::collect_in_view(item, view, nodes);
+        } else {
+            titem::collect_all(item, nodes);
+        }
+    }
+    for (titem* node : nodes) {
+        node->update(dt);
+    }
+}
+
+}  // namespace Lumo

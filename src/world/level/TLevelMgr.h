@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "world/items/ItemLevel.h"
+#include "world/items/ShopItem.h"
+#include "world/items/TItem.h"
+#include "world/items/TWorld.h"
+#include "world/levels/LevelCatalog.h"
+#include "world/levels/LevelKindCatalog.h"
+#include "world/scene/TCamera.h"
+#include "world/scene/TNodeMgr.h"
+#include "world/toolkit/Singleton.h"
+#include "world/visuals/ParallaxLayers.h"
+
+namespace Lumo {
+
+// The one holder of a level's world: the level items (the roots of its node
+// manager), the camera, the parallax layers, the running world, the level
+// catalogue grouped by scene file and the pest and falling item kinds. It is
+// the level its items live on for as long as it lives.
+class TLevelMgr : public Singleton<TLevelMgr>, public ItemLevel, public TNodeMgr<titem> {
+public:
+    TLevelMgr(int screenWidth, int screenHeight);
+    ~TLevelMgr() override;
+
+    // The level manager itself; ItemLevel::GetInstance is the same object
+    // seen as its items' level.
+    using Singleton<TLevelMgr>::GetInstance;
+
+    static const char* GetLevelsDir() { return LevelCatalog::kLevelsDir; }
+    static const char* GetLevelsXmlPath() { return LevelCatalog::kLevelsXmlPath; }
+    static const char* GetLayersConfigPath() { return "properties\\layers_config.xml"; }
+    static const char* GetPestsXmlPath() { return LevelKindCatalog::kPestsXmlPath; }
+    static const char* GetFallingItemsXmlPath() { return LevelKindCatalog::kFallingItemsXmlPath; }
+
+    // Layers.
+    bool LoadLayersConfig(const std::string& path);
+    LumoVector2 ScreenToLayer(const tcamera& camera, const LumoVector2& point,
+                              int layer) const override;
+    LumoVector2 LayerToScreen(const tcamera& camera, const LumoVector2& point,
+                              int layer) const override;
+    int GetNumLayersMax() const override { return mLayers.GetNumLayersMax(); }
+    int GetDefaultLayerIdx() const override { return mLayers.GetDefaultLayerIdx(); }
+    // The layer's parallax multiplier; 0 for a layer that does not exist.
+    float GetShiftMult(int layer) const { return mLayers.GetShiftMult(layer); }
+
+    // Level catalogue. LoadLevels reads every group's scene for its trees.
+    bool LoadLevels(const std::string& path);
+    // Gives each level of the group the tree kinds standing on its screen of
+    // the group scene "data\levels\" + name; false when the name is refused
+    // (absolute or holding "..") or the scene cannot be read.
+    bool LoadGroupScene(const std::string& groupFile);
+    int GetLevelCount(const std::string& groupFile) const;
+    // The empty level record for an i outside the group.
+    LevelDesc GetLevel(int i, const std::string& groupFile) const;
+    LevelDesc GetLevelByGlobalId(int globalId) const;
+    // The lowest level i of the group whose screen holds the point; -1 when
+    // none does.
+    int GetScreenIndex(const std::string& groupFile, const LumoVector2& point) const;
+    PestDesc FindPestDesc(const std::string& name) { return mKinds.FindPestDesc(name); }
+    FallingItemDesc FindFallingItemDesc(const std::string& name) {
+        return mKinds.FindFallingItemDesc(name);
+    }
+
+    // Level items.
+    titem* CreateItem(const titem_templ& templ, bool add) override;
+    const std::vector<titem*>& GetRoots() const override { return TNodeMgr<titem>::GetRoots(); }
+    bool DeleteNode(titem* node) override { return TNodeMgr<titem>::DeleteNode(node); }
+    // The item of a "Shape" element's "item_type" and "str_id", not added:
+    // the hierarchy reader gives it its id and place.
+    titem* MakeNodeFromXml(const TiXmlElement* element);
+    NodeFactory GetNodeFactory() const override;
+    bool WriteFormatInfo(TiXmlNode* node) const override;
+    // Deletes every level item (the listener is not told) and leaves the
+    // world without a level.
+    void ClearItems();
+    // Replaces the level items by those of a level scene file; false, with
+    // the level left empty, when the file cannot be read.
+    bool LoadLevelItems(const std::string& path);
+    // The tree of the file's first "Shape", owned by the caller.
+    titem* LoadShapeFile(const std::string& path);
+    // Updates the nodes of every visible level item, parents before children;
+    // with inViewOnly only those on the screen in their layer.
+    void UpdateItems(float dt, bool inViewOnly);
+
+    // Where garden devices find their shop items; borrowed, none to make no
+    // devices.
+    void SetShopItemLookup(const ShopItemLookup* lookup) { mShopItems = lookup; }
+
+    const tcamera& GetCamera() const override { return *mCamera; }
+    tcamera& GetCamera() override { return *mCamera; }
+    tworld& GetWorld() override { return *mWorld; }
+
+protected:
+    // The item class of the template's kind: image, animation, tree,
+    // particle and falling items, the garden device of the shop item named
+    // and the pest of the pest kind named; none for the other kinds, unknown
+    // ones and a tree kind that yields no tree.
+    virtual titem* MakeItemOfKind(const titem_templ& templ);
+
+private:
+    bool IsOnLevelScreen(int level, const LumoVector2& point) const;
+    // The falling item of the kind the template names, dressed in the scene
+    // of the kind's item file; none for an unknown kind or type.
+    titem* MakeFallingItem(const titem_templ& templ);
+    // Gives the item the look and the children of the scene's root, whose
+    // draw priorities are raised by the item's, then deletes the root.
+    void MergeFallingScene(titem& item, titem* scene);
+
+    // Destroyed from the last: the camera, the world, the catalogues; the
+    // node manager base then deletes the level items.
+    ParallaxLayers mLayers;
+    LevelKindCatalog mKinds;
+    LevelCatalog mLevels;
+    std::unique_ptr<tworld> mWorld;
+    std::unique_ptr<tcamera> mCamera;
+    const ShopItemLookup* mShopItems = nullptr;
+};
+
+}  // namespace Lumo

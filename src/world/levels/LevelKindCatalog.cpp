@@ -1,0 +1,100 @@
+#include "world/levels/LevelKindCatalog.h"
+
+#include <utility>
+
+#include "data/TiXmlDocument.h"
+#include "world/toolkit/XmlAttributes.h"
+
+namespace Lumo {
+
+namespace {
+
+PestDesc ReadPest(const TiXmlElement& element) {
+    PestDesc pest;
+    pest.name = TextAttribute(element, "name");
+    pest.type = IntAttribute(element, "type", 0);
+    pest.health = FloatAttribute(element, "health", 1.0f);
+    pest.move_speed = FloatAttribute(element, "move_speed", 10.0f);
+    pest.eat_time = FloatAttribute(element, "eat_time", 1.0f);
+    const TiXmlElement* images = element.FirstChildElement("Images");
+    if (images == nullptr) {
+        return pest;
+    }
+    for (const TiXmlElement* image = images->FirstChildElement("Image"); image != nullptr;
+         image = image->NextSiblingElement("Image")) {
+        int slot = IntAttribute(*image, "id", 0);
+        std::string imageId = TextAttribute(*image, "image_id");
+        if (slot < 0 || slot >= PestDesc::kImageSlots || imageId.empty()) {
+            continue;
+        }
+        pest.images[slot] = std::move(imageId);
+    }
+    return pest;
+}
+
+FallingItemDesc ReadFallingItem(const TiXmlElement& element) {
+    FallingItemDesc item;
+    item.item_filename = TextAttribute(element, "item_filename");
+    item.name = TextAttribute(element, "name");
+    item.type = IntAttribute(element, "type", 0);
+    item.id = IntAttribute(element, "id", 0);
+    return item;
+}
+
+// Appends one record per child of the root, read through the pak file layer;
+// a file that cannot be read or lacks the root adds nothing.
+template <typename Record, typename Reader>
+void ReadKindFile(const std::string& path, const char* rootName, const char* childName, Reader read,
+                  std::vector<Record>& out) {
+    TiXmlDocument document(true);
+    if (!document.LoadFile(path)) {
+        return;
+    }
+    const TiXmlElement* root = document.FirstChildElement(rootName);
+    if (root == nullptr) {
+        return;
+    }
+    for (const TiXmlElement* child = root->FirstChildElement(childName); child != nullptr;
+         child = child->NextSiblingElement(childName)) {
+        out.push_back(read(*child));
+    }
+}
+
+template <typename Record>
+Record FindByName(const std::vector<Record>& records, const std::string& name) {
+    for (const Record& record : records) {
+        if (record.name == name) {
+            return record;
+        }
+    }
+    return Record{};
+}
+
+}  // namespace
+
+LevelKindCatalog::LevelKindCatalog(std::string pestsPath, std::string fallingItemsPath)
+    : mPestsPath(std::move(pestsPath)), mFallingItemsPath(std::move(fallingItemsPath)) {}
+
+void LevelKindCatalog::LoadPests() {
+    if (mPests.empty()) {
+        ReadKindFile(mPestsPath, "Pests", "Pest", ReadPest, mPests);
+    }
+}
+
+void LevelKindCatalog::LoadFallingItems() {
+    if (mFallingItems.empty()) {
+        ReadKindFile(mFallingItemsPath, "FallingItems", "Item", ReadFallingItem, mFallingItems);
+    }
+}
+
+PestDesc LevelKindCatalog::FindPestDesc(const std::string& name) {
+    LoadPests();
+    return FindByName(mPests, name);
+}
+
+FallingItemDesc LevelKindCatalog::FindFallingItemDesc(const std::string& name) {
+    LoadFallingItems();
+    return FindByName(mFallingItems, name);
+}
+
+}  // namespace Lumo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "world/levels/LevelDesc.h"
+
+namespace Lumo {
+
+// The pest kinds of "properties\pests.xml" and the falling bonus item kinds of
+// "properties\falling_items.xml". Each file is read on the first lookup and
+// kept; a file that cannot be read leaves its list empty, so the next lookup
+// tries again.
+class LevelKindCatalog {
+public:
+    static constexpr const char* kPestsXmlPath = "properties\\pests.xml";
+    static constexpr const char* kFallingItemsXmlPath = "properties\\falling_items.xml";
+
+    LevelKindCatalog(std::string pestsPath = kPestsXmlPath,
+                     std::string fallingItemsPath = kFallingItemsXmlPath);
+
+    // Read the file unless kinds are already loaded.
+    void LoadPests();
+    void LoadFallingItems();
+
+    // The first kind with exactly that name, or the empty record.
+    PestDesc FindPestDesc(const std::string& name);
+    FallingItemDesc FindFallingItemDesc(const std::string& name);
+
+private:
+    std::string mPestsPath;
+    std::string mFallingItemsPath;
+    std::vector<PestDesc> mPests;
+    std::vector<FallingItemDesc> mFallingItems;
+};
+
+}  // namespace Lumo

@@ -1,0 +1,181 @@
+#include <tinyxml.h>
+
+#include <algorithm>
+
+#include "data/TiXmlDocument.h"
+#include "world/toolkit/DataPath.h"
+#include "world/toolkit/XmlAttributes.h"
+#include "world/tree/TFruit.h"
+#include "world/tree/TShapeMgr.h"
+#include "world/tree/TTree.h"
+#include "world/tree/TTreeShapes.h"
+
+// The shape manager's making of shapes: by template, from hierarchy files, as
+// copies, and whole trees from their phase files.
+namespace Lumo {
+
+float TShapeMgr::ReadLeafScale(const std::string& path) {
+    TiXmlDocument document(true);
+    if (!document.LoadFile(path)) {
+        return 0.0f;
+    }
+    const TiXmlElement* config = document.FirstChildElement("LeafsCfg");
+    if (config == nullptr) {
+        if (const TiXmlElement* root = document.FirstChildElement()) {
+            config = root->FirstChildElement("LeafsCfg");
+        }
+    }
+    const TiXmlElement* scale = config != nullptr ? config->FirstChildElement("Scale") : nullptr;
+    if (scale == nullptr) {
+        return 0.0f;
+    }
+    return std::clamp(FloatAttribute(*scale, "value", 0.0f), 0.0f, 1.0f);
+}
+
+tshape* TShapeMgr::MakeShapeOfKind(const ShapeTemplate* templ) {
+    switch (templ->kind) {
+        case tshape::kTrunk:
+        case tshape::kBranch:
+            return new tbranch(templ);
+        case tshape::kLeaf:
+            return new tleaf(templ);
+        case tshape::kLeafBud:
+            return new tleafovary(templ);
+        case tshape::kFlower:
+            return new tfruitovary(templ);
+        case tshape::kFruit:
+            return new tfruit(templ);
+        default:
+            return new tshape(templ);
+    }
+}
+
+tshape* TShapeMgr::MakeShape(const ShapeTemplate* templ, bool registerShape) {
+    if (templ == nullptr) {
+        return nullptr;
+    }
+    tshape* shape = MakeShapeOfKind(templ);
+    if (templ->kind == tshape::kLeaf) {
+        const float scale = GetLeafScale();
+        if (scale > 1e-6f) {
+            shape->set_draw_scale(LumoVector2(scale, scale));
+        }
+    }
+    if (registerShape) {
+        shape->set_id(GetNextId());
+        AddRoot(shape);
+    }
+    return shape;
+}
+
+tshape* TShapeMgr::MakeNodeFromXml(const TiXmlElement* element) {
+    if (element == nullptr) {
+        return nullptr;
+    }
+    return MakeShape(FindTemplate(IntAttribute(*element, "template_id", 0)), false);
+}
+
+TShapeMgr::NodeFactory TShapeMgr::GetNodeFactory() const {
+    auto* self = const_cast<TShapeMgr*>(this);
+    return [self](const TiXmlElement* element) { return self->MakeNodeFromXml(element); };
+}
+
+tshape* TShapeMgr::CloneShape(const tshape* shape, bool registerShape) {
+    if (shape == nullptr || shape->get_shape_template() == nullptr) {
+        return nullptr;
+    }
+    return CopySubtree(shape, registerShape);
+}
+
+tshape* TShapeMgr::CopyShape(const tshape* shape) {
+    TShapeMgr* shapes = GetInstance();
+    return shapes != nullptr ? shapes->CloneShape(shape, false) : nullptr;
+}
+
+tshape* TShapeMgr::CopySubtree(const tshape* original, bool registerShape) {
+    auto* source = const_cast<tshape*>(original);
+    tshape* copy = MakeShape(source->get_shape_template(), registerShape);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->get_drawable().set_anim(source->get_image_name(), -1, 0.0f);
+    copy->set_id(source->get_id());
+    copy->set_position_2d(source->get_position_2d());
+    copy->set_angle_2d(source->get_angle_2d());
+    copy->set_scale_2d(source->get_scale_2d());
+    copy->set_draw_scale(source->get_draw_scale());
+    copy->set_alpha(source->get_alpha());
+    copy->set_draw_priority(source->get_draw_priority_value());
+    copy->set_omit_wither(source->get_omit_wither());
+    copy->set_phase(source->get_phase());
+    copy->set_tree(source->get_tree());
+    const timg* image = source->get_drawable().get_current();
+    if (image != nullptr && image->get_anim_index() >= 0) {
+        copy->get_drawable().set_anim_now(image->get_anim_index());
+        if (timg* copied = copy->get_drawable().get_current()) {
+            copied->set_anim_time(image->get_anim_time());
+        }
+    }
+    if (image != nullptr) {
+        if (timg* copied = copy->get_drawable().get_current()) {
+            copied->set_color(image->get_color());
+        }
+    }
+    for (tshape* child = source->get_first_child(); child != nullptr;
+         child = child->get_next_sibling()) {
+        if (tshape* childCopy = CopySubtree(child, false)) {
+            tnode_::append_child(childCopy, copy);
+        }
+    }
+    return copy;
+}
+
+bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
+    return JoinInsideDir(kTreesDir, name, path);
+}
+
+tree* TShapeMgr::CreateTree(const std::string& kindName) {
+    if (mTreeKinds.empty() && !LoadTrees(kTreesXmlPath)) {
+        return nullptr;
+    }
+    const auto kind = std::find_if(mTreeKinds.begin(), mTreeKinds.end(),
+                                   [&kindName](const TreeDesc& k) { return k.name == kindName; });
+    if (kind == mTreeKinds.end() || kind->phase_files.empty()) {
+        return nullptr;
+    }
+    auto* made = new tree(*kind);
+    for (size_t i = 0; i < kind->phase_files.size(); ++i) {
+        std::string path;
+        tshape* root = JoinTreesDir(kind->phase_files[i], path) ? LoadFile(path) : nullptr;
+        if (root != nullptr) {
+            made->add_phase_root(root);
+        }
+        if (root == nullptr || !root->is_branch_or_trunk()) {
+            delete made;
+            return nullptr;
+        }
+        root->set_alpha(0.0f);
+        std::vector<tshape*> shapes;
+        tshape::collect_all(root, shapes);
+        for (tshape* shape : shapes) {
+            shape->set_phase(static_cast<int>(i));
+            shape->set_tree(made);
+        }
+        if (i == 0) {
+            auto* trunk = static_cast<tbranch*>(CloneShape(root, true));
+            trunk->set_alpha(0.0f);
+            made->set_trunk(trunk);
+        }
+    }
+    made->show_phase();
+    return made;
+}
+
+float TShapeMgr::GetLeafScale() {
+    if (mLeafScale < 0.0f) {
+        mLeafScale = ReadLeafScale(kFallingItemsPath);
+    }
+    return mLeafScale;
+}
+
+}  // namespace Lumo

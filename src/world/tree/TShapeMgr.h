@@ -1,0 +1,86 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world/levels/LevelDesc.h"
+#include "world/scene/TNodeMgr.h"
+#include "world/toolkit/Singleton.h"
+#include "world/tree/ShapeTemplate.h"
+#include "world/tree/TShape.h"
+
+namespace Lumo {
+
+class tree;
+
+// The play screen's manager of what trees are made of: the tree kinds of
+// "properties\trees.xml" (in file order), the shape templates of
+// "properties/tree_shapes.xml", and, as the node manager of the tree shapes,
+// every registered shape root (the phase roots and trunks of all trees).
+class TShapeMgr : public Singleton<TShapeMgr>, public TNodeMgr<tshape> {
+public:
+    static constexpr const char* kTreesXmlPath = "properties\\trees.xml";
+    static constexpr const char* kTreeShapesPath = "properties/tree_shapes.xml";
+    static constexpr const char* kTreesDir = "data\\trees\\";
+    static constexpr const char* kFallingItemsPath = "properties\\falling_items.xml";
+
+    TShapeMgr() = default;
+    // The shape roots go before the templates they point to.
+    ~TShapeMgr() override;
+
+    static const char* GetTreesXmlPath() { return kTreesXmlPath; }
+
+    // Replaces the templates by those of the file; false, after telling the
+    // player "Couldn't open", when it cannot be read.
+    bool LoadTreeShapes(const std::string& path = kTreeShapesPath);
+    // Replaces the kinds by those of the file; true for an empty path (no
+    // kinds), false when the file cannot be read.
+    bool LoadTrees(const std::string& path);
+    // The kind with exactly that name, reading "properties\trees.xml" first
+    // while no kind is loaded; the empty kind (no name, no phases) when the
+    // file cannot be read or no kind has the name.
+    TreeDesc GetTreeKind(const std::string& name);
+    int GetTreeKindCount() const { return static_cast<int>(mTreeKinds.size()); }
+    const std::vector<TreeDesc>& GetTreeKinds() const { return mTreeKinds; }
+
+    // The first template with the id, trees taken in name order.
+    const ShapeTemplate* FindTemplate(int id) const;
+    // The shape class of the template's kind with its defaults; with
+    // registerShape it gets the next free id and becomes a root.
+    tshape* MakeShape(const ShapeTemplate* templ, bool registerShape);
+    // The factory of hierarchy files: an unregistered shape of the element's
+    // "template_id"; none for an unknown template.
+    tshape* MakeNodeFromXml(const TiXmlElement* element);
+    NodeFactory GetNodeFactory() const override;
+    // A copy of the shape with its subtree; none for no shape or a shape
+    // without a template.
+    tshape* CloneShape(const tshape* shape, bool registerShape);
+    // An unregistered copy through the manager of the moment; none without
+    // one.
+    static tshape* CopyShape(const tshape* shape);
+    // Builds a tree of the kind from its phase files; none for an unknown
+    // kind, a kind without phases or a phase file that cannot be read.
+    tree* CreateTree(const std::string& kindName);
+    // The leaf draw scale of the falling items file, 0..1, read on the
+    // manager's first call; later calls answer the same.
+    float GetLeafScale();
+    // The "value" of "Scale" in "LeafsCfg" (the document's root or a child of
+    // it) clamped to 0..1; 0 when the file or any part is missing.
+    static float ReadLeafScale(const std::string& path);
+
+    // The phase file's path under the trees folder; false for a name that
+    // is absolute or climbs out of the folder.
+    static bool JoinTreesDir(const std::string& name, std::string& path);
+
+private:
+    static tshape* MakeShapeOfKind(const ShapeTemplate* templ);
+    tshape* CopySubtree(const tshape* shape, bool registerShape);
+
+    std::map<std::string, std::vector<std::unique_ptr<ShapeTemplate>>> mTemplates;
+    std::vector<TreeDesc> mTreeKinds;
+    float mLeafScale = -1.0f;  // not read yet
+};
+
+}  // namespace Lumo

@@ -1,0 +1,114 @@
+#include <algorithm>
+
+#include "world/scene/TNodeAffMgr.h"
+#include "world/tree/TShapeMgr.h"
+#include "world/tree/TTree.h"
+#include "world/tree/TTreeShapes.h"
+#include "world/tree/TreeTimers.h"
+
+// The tree's withering and regrowing of its shapes, used by its timers.
+namespace Lumo {
+
+namespace {
+
+constexpr float kWitherSeconds = 1.0f;
+constexpr float kFadeSeconds = 0.6f;
+const Color kWitheredGrey(73, 73, 73, 255);
+
+}  // namespace
+
+void tree::wither_leaf(tshape* leaf, float crossFade) {
+    if (leaf == nullptr) {
+        return;
+    }
+    leaf->show_anim_if_more_than(1, 1, crossFade);
+    leaf->Set(tshape::kWithered, true);
+}
+
+void tree::wither_branch(tshape* branch) {
+    if (branch == nullptr) {
+        return;
+    }
+    TNodeAffMgr* affectors = TNodeAffMgr::GetInstance();
+    std::vector<tshape*> branches;
+    tshape::collect_by_kind(branch, tshape::kBranch, branches);
+    for (tshape* shape : branches) {
+        shape->Set(tshape::kWithered, true);
+        if (shape->get_anim_count() >= 2) {
+            shape->get_drawable().change_anim(1, kWitherSeconds);
+        } else if (timg* image = shape->get_drawable().get_current();
+                   image != nullptr && affectors != nullptr) {
+            affectors->AddColorize(shape, image->get_color(), kWitheredGrey, kFadeSeconds);
+        }
+    }
+    std::vector<tshape*> buds;
+    tshape::collect_by_kind(branch, tshape::kLeafBud, buds);
+    for (tshape* bud : buds) {
+        if (affectors != nullptr) {
+            affectors->AddBlendTransform(bud, bud->get_position_2d(), bud->get_angle_2d(), 0.0f,
+                                         bud->get_scale_2d(), kFadeSeconds);
+        }
+    }
+    std::vector<tshape*> leaves;
+    tshape::collect_by_kind(branch, tshape::kLeaf, leaves);
+    for (tshape* leaf : leaves) {
+        wither_leaf(leaf, kWitherSeconds);
+    }
+    if (mListener != nullptr) {
+        mListener->on_branch_withered(branch);
+    }
+    mBranchesTearOff->restart();
+}
+
+void tree::forget_shapes_of(tshape* root) {
+    mLeafsTearOff->forget_queued_in(root);
+    std::vector<tshape*> subtree;
+    tshape::collect_all(root, subtree);
+    const auto inSubtree = [&subtree](const std::unique_ptr<SwingRecord>& record) {
+        return std::find(subtree.begin(), subtree.end(), record->node) != subtree.end();
+    };
+    mSwingRecords.erase(std::remove_if(mSwingRecords.begin(), mSwingRecords.end(), inSubtree),
+                        mSwingRecords.end());
+}
+
+int tree::first_phase_of(tshape* branch) const {
+    int phase = branch->get_phase();
+    while (phase > 0) {
+        std::vector<tshape*> sameId;
+        if (tshape* earlier = get_phase_root(phase - 1)) {
+            tshape::collect_by_id(earlier, branch->get_id(), sameId);
+        }
+        if (sameId.empty()) {
+            break;
+        }
+        --phase;
+    }
+    return phase;
+}
+
+tshape* tree::regrow_branch(tshape* branch) {
+    tshape* parent = branch != nullptr ? branch->get_parent() : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    if (TNodeAffMgr* affectors = TNodeAffMgr::GetInstance()) {
+        affectors->RemoveNodeAffectors(branch);
+    }
+    std::vector<tshape*> earliest;
+    if (tshape* root = get_phase_root(first_phase_of(branch))) {
+        tshape::collect_by_id(root, branch->get_id(), earliest);
+    }
+    tshape* young = earliest.empty() ? nullptr : TShapeMgr::CopyShape(earliest.front());
+    if (young == nullptr) {
+        return nullptr;
+    }
+    attach(young, parent, false);
+    young->set_world_position_2d(branch->get_world_position_2d());
+    young->set_world_angle_2d(branch->get_world_angle_2d());
+    forget_shapes_of(branch);
+    delete_shape(branch);
+    clear_subtree(young, true);
+    return young;
+}
+
+}  // namespace Lumo

@@ -1,0 +1,239 @@
+// The start-level and statistic windows drawn with the sample set's skin,
+// fonts and pictures on the software road over a dark level: the start-level
+// window with its description and both buttons once it has grown in, and the
+// statistic window of a won level with pests once every figure is shown.
+// FENWOLD_UPDATE_GOLDEN=1 rewrites tests/fixtures/game/*_window.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../assets/TestResourceHost.h"
+#include "../../render/display/GoldenCompare.h"
+#include "GameWindowsTestSupport.h"
+#include "LevelWindowsTestSupport.h"
+#include "assets/ResourceManager.h"
+#include "catalog/ResCatalog.h"
+#include "core/TextUtils.h"
+#include "game/app/FenwoldGUIResourceSet.h"
+#include "game/levelwindows/StartLevelDlg.h"
+#include "game/levelwindows/StatisticWindow.h"
+#include "game/config/TextMgr.h"
+#include "platform/files/UserFolders.h"
+#include "render/DDImage.h"
+#include "game/hints/HintDlg.h"
+#include "game/hints/TutorialHandler.h"
+#include "widgets/gui/DefaultGUIResourceSet.h"
+#include "widgets/gui/Label.h"
+
+namespace {
+
+namespace RC = Lumo::ResCatalog;
+
+constexpr int kWidth = LumoTest::kGoldenWidth;
+constexpr int kHeight = LumoTest::kGoldenHeight;
+// The level behind the windows, dimmed.
+constexpr uint32_t kLevelColour = 0xFF2A4A2Au;
+
+class LevelWindowsPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(Lumo::Platform::ProgramFolder());
+        mResources = std::make_unique<Lumo::ResourceManager>(&mHost);
+        ASSERT_TRUE(mResources->ParseResourcesFile("properties\\resources.xml"))
+            << mResources->GetErrorText();
+        ASSERT_TRUE(mResources->LoadResources("Init") && RC::FindBinder("Init")(mResources.get()))
+            << mResources->GetErrorText();
+        Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
+            new Lumo::FenwoldGUIResourceSet());
+        Lumo::TextMgr texts;
+        for (unsigned index = 0; index < Lumo::TextMgr::kKeyCount; ++index) {
+            mGame.mTexts[texts.GetKey(index)] = Lumo::WidenText(texts.GetText(index));
+        }
+        mGame.mPlayScreen = &mScreen;
+        mManager->SetShell(&mGame);
+        mGame.mWidgetManager->AddChild(&mScreen);
+        mManager->SetCurrentScreen(&mScreen);
+        const std::vector<uint32_t> level(static_cast<size_t>(kWidth) * kHeight, kLevelColour);
+        mCanvas.SetBits(level.data(), kWidth, kHeight, true);
+        mGame.mWidgetManager->mImage = &mCanvas;
+    }
+    void TearDown() override {
+        mGame.mWidgetManager->mImage = nullptr;
+        mGame.mWidgetManager->RemoveAllChildren(false, false);
+        mGame.ProcessDeferredDeletions();
+        mManager.reset();
+        // The skin borrows the catalog's fonts, which go with the group.
+        Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
+            new Lumo::GUI::DefaultGUIResourceSet());
+        RC::DeleteGroupResources(mResources.get(), "Init");
+        mResources.reset();
+        std::filesystem::current_path(mPrevious);
+    }
+
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            mGame.mWidgetManager->UpdateTick();
+        }
+    }
+    // Draws the tree and compares it with the stored picture.
+    void ExpectPicture(const char* name) {
+        mGame.mWidgetManager->RedrawDirty();
+        const uint32_t* drawn = mCanvas.AccessPixels();
+        const std::vector<uint32_t> pixels(drawn, drawn + kWidth * kHeight);
+        const std::vector<uint32_t> golden =
+            LumoTest::LoadGolden(LumoTest::GoldenPath(name, "game"), pixels);
+        ASSERT_EQ(golden.size(), pixels.size());
+        EXPECT_EQ(LumoTest::Compare(pixels, golden).worst, 0);
+    }
+
+    std::filesystem::path mPrevious;
+    LumoTest::TestResourceHost mHost;
+    std::unique_ptr<Lumo::ResourceManager> mResources;
+    GameWindowsTest::FakeGame mGame;
+    // The windows it still holds go with it, before the fonts they use.
+    std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::WindowManager>();
+    LevelWindowsTest::FakePlayScreen mScreen;
+    Lumo::DDImage mCanvas{nullptr};
+};
+
+TEST_F(LevelWindowsPictureTest, TheStartLevelWindowShowsTheTaskAndBothButtons) {
+    mGame.mLevelGlobalId = 4;
+    mGame.mTargetScore = 12500;
+    auto* window =
+        dynamic_cast<Lumo::StartLevelDlg*>(mManager->ShowWindow("StartLevelWindow", false));
+    ASSERT_NE(window, nullptr);
+    Ticks(100);
+    ASSERT_TRUE(window->IsAppearComplete());
+    ExpectPicture("start_level_window.png");
+}
+
+TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
+    Lumo::TLevelMgr levels(kWidth, kHeight);
+    ASSERT_TRUE(levels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
+    Lumo::LevelStats& stats = mScreen.mStats;
+    stats.Reset();
+    stats.levelGlobalId = 5;
+    stats.result = Lumo::LevelStats::kWon;
+    stats.todayScore = 1234;
+    stats.elapsed = 125.7f;
+    stats.goalTime = 60.0f;
+    stats.noFruitEaten = false;
+    stats.fruitsHarvested = 42;
+    stats.leavesPlanted = 17;
+    stats.pestsKilled = 3;
+    auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager->ShowWindow("Statistic", false));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetPestsLabel(), nullptr);
+    Ticks(100);
+    ASSERT_TRUE(window->IsRevealing());
+    while (window->IsRevealing() || window->IsCounting()) {
+        Ticks(1);
+    }
+    ExpectPicture("statistic_window.png");
+}
+
+
+// How far the arrow picture reaches from its pivot along its shaft: the
+// farthest opaque pixel.
+float ArrowReach(Lumo::Image* image) {
+    auto* pixels = dynamic_cast<Lumo::MemoryImage*>(image);
+    if (pixels == nullptr) {
+        return 0.0f;
+    }
+    const float shaft = std::hypot(Lumo::HintArrow::kShaftX, Lumo::HintArrow::kShaftY);
+    const uint32_t* bits = pixels->AccessPixels();
+    float reach = 0.0f;
+    for (int y = 0; y < image->GetHeight(); ++y) {
+        for (int x = 0; x < image->GetWidth(); ++x) {
+            if ((bits[y * image->GetWidth() + x] >> 24) < 0x40) {
+                continue;
+            }
+            const float along = ((x - Lumo::HintArrow::kPivotX) * Lumo::HintArrow::kShaftX +
+                                 (y - Lumo::HintArrow::kPivotY) * Lumo::HintArrow::kShaftY) /
+                                shaft;
+            reach = std::max(reach, along);
+        }
+    }
+    return reach;
+}
+
+// The hints about the speed and good-habits bonuses open where the statistic
+// window asks, as the hint command places them: each note lies on the screen
+// and its arrow ends short of the figure it explains instead of covering it.
+TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOnScreen) {
+    Lumo::TLevelMgr levels(kWidth, kHeight);
+    ASSERT_TRUE(levels.LoadLevels(Lumo::TLevelMgr::GetLevelsXmlPath()));
+    Lumo::LevelStats& stats = mScreen.mStats;
+    stats.Reset();
+    stats.levelGlobalId = 5;
+    stats.result = Lumo::LevelStats::kWon;
+    stats.todayScore = 150;
+    stats.elapsed = 125.7f;
+    stats.goalTime = 120.0f;
+    auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager->ShowWindow("Statistic", false));
+    ASSERT_NE(window, nullptr);
+    Ticks(100);
+    while (window->IsRevealing() || window->IsCounting()) {
+        Ticks(1);
+    }
+    const float reach = ArrowReach(RC::hint_arrow);
+    ASSERT_GT(reach, 20.0f);
+    const Lumo::TextMgr texts;
+    const struct {
+        const char* logged;
+        int hint;
+        Lumo::GUI::Label* figure;
+    } hints[] = {
+        {"speed hint ", 227, window->GetSpeedLabel()},
+        {"tendency hint ", 226, window->GetTendencyLabel()},
+    };
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.logged);
+        ASSERT_NE(hint.figure, nullptr);
+        const auto logged =
+            std::find_if(mScreen.mLog.begin(), mScreen.mLog.end(), [&](const std::string& line) {
+                return line.rfind(hint.logged, 0) == 0;
+            });
+        ASSERT_NE(logged, mScreen.mLog.end());
+        Lumo::LumoVector2 target;
+        ASSERT_EQ(std::sscanf(logged->c_str() + std::string(hint.logged).size(), "%f,%f",
+                              &target.x, &target.y),
+                  2);
+        const std::wstring text = Lumo::WidenText(texts.GetText(hint.hint));
+        Lumo::HintDlg note(mGame, target, text);
+        const float width = note.GetFittedWidth();
+        const float height = note.GetFittedHeight();
+        const Lumo::LumoVector2 at =
+            Lumo::ShowHintsDialogCmd::PlaceNote(target, width, height, false);
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_GE(at.y, 0.0f);
+        EXPECT_LE(at.x + width, static_cast<float>(kWidth));
+        EXPECT_LE(at.y + height, static_cast<float>(kHeight));
+
+        const Lumo::Rect noteRect(static_cast<int>(at.x), static_cast<int>(at.y),
+                                  static_cast<int>(width), static_cast<int>(height));
+        const Lumo::LumoVector2 centre(at.x + width / 2, at.y + height / 2);
+        const Lumo::LumoVector2 pivot = Lumo::HintDlg::ArrowPoint(noteRect, target);
+        const float dx = target.x - centre.x, dy = target.y - centre.y;
+        const float length = std::hypot(dx, dy);
+        const Lumo::LumoVector2 tip(pivot.x + dx / length * reach, pivot.y + dy / length * reach);
+        const Lumo::Point figure = hint.figure->GetAbsolutePos();
+        // The tip stays a few pixels off the figure's box.
+        const float gapX = std::max({static_cast<float>(figure.mX) - tip.x, 0.0f,
+                                     tip.x - static_cast<float>(figure.mX + hint.figure->mWidth)});
+        const float gapY = std::max({static_cast<float>(figure.mY) - tip.y, 0.0f,
+                                     tip.y - static_cast<float>(figure.mY + hint.figure->mHeight)});
+        EXPECT_GE(std::hypot(gapX, gapY), 4.0f)
+            << "tip " << tip.x << "," << tip.y << " figure " << figure.mX << "," << figure.mY
+            << " " << hint.figure->mWidth << "x" << hint.figure->mHeight;
+    }
+}
+
+}  // namespace
