@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a higher layer, or when code above
-# src/platform includes an operating-system or SDL header.
+# Fails when a source file includes a header of a higher layer, when a file of the
+# world or the game includes a header of a higher folder of its layer, or when code
+# above src/platform includes an operating-system or SDL header.
 #
 #   scripts/check_layers.sh [SOURCE_ROOT]     (default: src/ beside this script)
 #
@@ -20,20 +21,60 @@ for i in "${!layers[@]}"; do
     rank[${layers[$i]}]=$i
 done
 
+# The folders inside the world and the game, bottom first: a file may include
+# headers of its own folder and of the folders before it. Every file of these
+# layers lies in one of them.
+declare -A folders
+folders[world]="toolkit visuals scene levels tree items pests climate level"
+folders[game]="shell config profile toolkit shop hints levelwindows hud play map menu startup app"
+
+# The rank of FOLDER inside LAYER, or -1 for a folder the list does not know.
+folder_rank() {
+    local layer=$1 folder=$2 i=0 known
+    for known in ${folders[$layer]}; do
+        if [ "$known" = "$folder" ]; then
+            echo "$i"
+            return
+        fi
+        i=$((i + 1))
+    done
+    echo -1
+}
+
 failures=0
 for layer in "${layers[@]}"; do
     [ -d "$root/$layer" ] || continue
     own=${rank[$layer]}
+    declare -A own_folder=()
+    if [ -n "${folders[$layer]:-}" ]; then
+        while IFS= read -r file; do
+            relative=${file#"$root/$layer/"}
+            folder=${relative%%/*}
+            if [ "$folder" = "$relative" ] || [ "$(folder_rank "$layer" "$folder")" -lt 0 ]; then
+                echo "$file: $layer files belong in one of its folders: ${folders[$layer]}"
+                failures=$((failures + 1))
+            else
+                own_folder[$file]=$(folder_rank "$layer" "$folder")
+            fi
+        done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' \))
+    fi
     while IFS= read -r line; do
         file=${line%%:*}
         rest=${line#*:}
         number=${rest%%:*}
         text=${rest#*:}
-        if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([a-z]+)/ ]]; then
+        if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([a-z]+)/(([a-z]+)/)? ]]; then
             target=${BASH_REMATCH[1]}
             if [ "${rank[$target]:--1}" -gt "$own" ]; then
                 echo "$file:$number: $layer includes a header of the higher layer $target"
                 failures=$((failures + 1))
+            elif [ "$target" = "$layer" ] && [ -n "${own_folder[$file]:-}" ]; then
+                target_folder=${BASH_REMATCH[3]}
+                target_rank=$(folder_rank "$layer" "$target_folder")
+                if [ "$target_rank" -gt "${own_folder[$file]}" ] || [ "$target_rank" -lt 0 ]; then
+                    echo "$file:$number: $layer/$(basename "$(dirname "$file")") includes a header of the higher folder $layer/${target_folder:-?}"
+                    failures=$((failures + 1))
+                fi
             fi
         elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
             header=${BASH_REMATCH[1]}
@@ -46,7 +87,7 @@ for layer in "${layers[@]}"; do
 done
 
 if [ "$failures" -ne 0 ]; then
-    echo "layer check: $failures include(s) break the layering"
+    echo "layer check: $failures file(s) or include(s) break the layering"
     exit 1
 fi
 echo "layer check: every include points down"

@@ -10,6 +10,7 @@
 #include "ext/ResourceManager.h"
 #include "game/app/FadeScreen.h"
 #include "game/app/FenwoldGUIResourceSet.h"
+#include "game/app/GameWindowManager.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/TextMgr.h"
 #include "game/map/MapScreen.h"
@@ -166,7 +167,7 @@ void GameApp::StartUpGame() {
     AssignCursors();
     LoadAndBindGroup("LoadingScreen");
     LoadAndBindGroup("Particles");
-    mWindowManager = std::make_unique<WindowManager>();
+    mWindowManager = std::make_unique<GameWindowManager>();
     mConfigMgr = std::make_unique<ConfigMgr>();
     mTextMgr = std::make_unique<TextMgr>();
     mParticleSystemMgr = std::make_unique<TParticleSystemMgr>(mResourceManager);

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
-#include "game/shell/GameShell.h"
+#include "game/shell/GameAppBase.h"
 #include "world/toolkit/CmdQueue.h"
 
 namespace Lumo {
@@ -31,8 +30,9 @@ class GUIResourceSet;
 // The game's application object: the framework's application with the
 // game's identity, screen, pacing and volumes, its own start-up, the screens
 // and the application queue through which every change of screen runs. The
-// game's windows reach it through the shell it implements.
-class GameApp : public LumoAppBase, public GameShell {
+// game's windows reach it through the shell, its screens through the
+// application base it implements.
+class GameApp : public GameAppBase {
 public:
     GameApp();
     ~GameApp() override;
@@ -65,9 +65,8 @@ public:
     // of the four in-game tracks at random. Playing the current track again
     // restarts it.
     void PlayMusic(int id) override;
-    // Fades the current track out slowly; no track is current afterwards.
-    void StopMusic();
-    int GetCurrentMusicTrack() const { return mCurrentMusicTrack; }
+    void StopMusic() override;
+    int GetCurrentMusicTrack() const override { return mCurrentMusicTrack; }
 
     // The screen flow: a start or an end command for a screen number, queued
     // once (a request while one of the same kind and number is queued or
@@ -82,15 +81,12 @@ public:
     void ShowFadeOverlay();
     void HideFadeOverlay();
 
-    // Starts the loading thread on the groups, each bound to the catalog
-    // after it is loaded.
-    void LoadGroupsInBackground(const std::vector<std::string>& groups);
-    void LoadMainMenuGroup();
-    void DeleteGroups(const std::string& group);
-
-    // The main menu's buttons the application answers: 0 play, 2 options,
-    // 5 quit.
-    void OnMainMenuButton(int id);
+    // What the screens need of the application besides the framework and the
+    // shell.
+    void LoadGroupsInBackground(const std::vector<std::string>& groups) override;
+    void LoadMainMenuGroup() override;
+    void DeleteGroups(const std::string& group) override;
+    void OnMainMenuButton(int id) override;
 
     // What the game's windows need of the application.
     LumoAppBase& GetApp() override { return *this; }
@@ -113,9 +109,9 @@ public:
     MapScreen* GetMapScreen() const { return mMapScreen.get(); }
     LogoScreen* GetLogoScreen() const { return mLogoScreen.get(); }
     TParticleSystemMgr* GetParticleSystemMgr() const { return mParticleSystemMgr.get(); }
-    TextMgr* GetTextMgr() const { return mTextMgr.get(); }
+    TextMgr* GetTextMgr() const override { return mTextMgr.get(); }
     Options* GetOptions() const { return mOptions.get(); }
-    WindowManager* GetWindowManager() const { return mWindowManager.get(); }
+    WindowManager* GetWindowManager() const override { return mWindowManager.get(); }
     // The error of a background group that failed; empty while none did.
     std::string GetLoadingFailure();
     // The groups of the batch the loading thread works on now (or last).

@@ -1,8 +1,8 @@
 #include "game/map/Comix.h"
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/map/MapScreen.h"
+#include "game/shell/GameAppBase.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "widgets/ButtonWidget.h"
@@ -16,7 +16,7 @@ constexpr int kNextButtonY = 535;
 
 }  // namespace
 
-Comix::Comix(GameApp* app, MapScreen* map)
+Comix::Comix(GameAppBase* app, MapScreen* map)
     : mApp(app),
       mMap(map),
       mNext(std::make_unique<ButtonWidget>(kNextButton, this)),

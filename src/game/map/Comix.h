@@ -8,7 +8,7 @@
 namespace Lumo {
 
 class ButtonWidget;
-class GameApp;
+class GameAppBase;
 class Image;
 class MapScreen;
 
@@ -22,7 +22,7 @@ public:
     static constexpr int kNextButton = 0;
     static constexpr int kEndButton = 1;
 
-    Comix(GameApp* app, MapScreen* map);
+    Comix(GameAppBase* app, MapScreen* map);
     ~Comix() override;
 
     void SetVariant(int variant) { mVariant = variant; }
@@ -46,7 +46,7 @@ private:
     // The next page of the start comic, or the map hears the end.
     void Advance();
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     MapScreen* mMap;
     Page mPage = Page::Start1;
     std::unique_ptr<ButtonWidget> mNext;

@@ -1,9 +1,9 @@
 #include "game/map/DynamicComix.h"
 
 #include "data/TiXmlDocument.h"
-#include "game/app/GameApp.h"
 #include "game/map/ComicPages.h"
 #include "game/map/MapScreen.h"
+#include "game/shell/GameAppBase.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
 #include "world/toolkit/XmlAttributes.h"
@@ -23,7 +23,7 @@ void ReadRect(const TiXmlElement& element, Rect& rect) {
 
 }  // namespace
 
-DynamicComix::DynamicComix(GameApp* app, MapScreen* map) : mApp(app), mMap(map) {}
+DynamicComix::DynamicComix(GameAppBase* app, MapScreen* map) : mApp(app), mMap(map) {}
 
 DynamicComix::~DynamicComix() = default;
 

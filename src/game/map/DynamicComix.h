@@ -8,7 +8,7 @@
 
 namespace Lumo {
 
-class GameApp;
+class GameAppBase;
 class Image;
 class MapScreen;
 
@@ -18,7 +18,7 @@ class MapScreen;
 // when the last page is passed.
 class DynamicComix : public Widget {
 public:
-    DynamicComix(GameApp* app, MapScreen* map);
+    DynamicComix(GameAppBase* app, MapScreen* map);
     ~DynamicComix() override;
 
     // Loads pages 1, 2, 3, ... until one is missing; the count loaded.
@@ -38,7 +38,7 @@ private:
     // rectangle as it was.
     void LoadLayout();
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     MapScreen* mMap;
     std::vector<std::unique_ptr<Image>> mPages;
     int mCurrentPage = -1;

@@ -7,7 +7,6 @@
 
 #include "assets/SoundManager.h"
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/hints/TutorialHandler.h"
 #include "game/hints/TutorialShopHints.h"
 #include "game/map/ComicPages.h"
@@ -15,6 +14,7 @@
 #include "game/map/DynamicComix.h"
 #include "game/map/MapButton.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/shop/ShopScreen.h"
 #include "game/toolkit/WindowManager.h"
 #include "platform/random/CRandom.h"
@@ -86,7 +86,7 @@ ButtonLook LookOf(int id) {
 
 }  // namespace
 
-MapScreen::MapScreen(GameApp* app)
+MapScreen::MapScreen(GameAppBase* app)
     : mApp(app),
       mComix(std::make_unique<Comix>(app, this)),
       mShopHints(std::make_unique<TutorialShopHints>(*app)),
@@ -382,7 +382,7 @@ void MapScreen::ShowEndOrPlay() {
         }
     } else {
         mChosenLevel = -1;
-        mApp->EndScreen(GameApp::kMapScreen);
+        mApp->EndScreen(GameShell::kMapScreen);
     }
     PlayAnimations();
 }

@@ -19,7 +19,7 @@ namespace Lumo {
 
 class Comix;
 class DynamicComix;
-class GameApp;
+class GameAppBase;
 class Image;
 class KeyframeAnimation;
 class MapButton;
@@ -73,7 +73,7 @@ public:
         MapLayout::Points points;
     };
 
-    explicit MapScreen(GameApp* app);
+    explicit MapScreen(GameAppBase* app);
     ~MapScreen() override;
 
     // Hands "MapScreen" and "Levels" to the loading thread and prepares the
@@ -200,7 +200,7 @@ private:
     bool OpenShopForGardenItem(int x, int y);
     void ChooseHoveredLand();
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     std::unique_ptr<Comix> mComix;
     // The map shop's own hint queue ("change page", "buy", "same upgrade"),
     // apart from the map's: closing the shop drops only the shop's hints.

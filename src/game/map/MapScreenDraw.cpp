@@ -4,12 +4,12 @@
 
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
-#include "game/app/GameApp.h"
 #include "game/config/TextMgr.h"
 #include "game/map/DynamicComix.h"
 #include "game/map/MapButton.h"
 #include "game/map/MapScreen.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/toolkit/GameWindow.h"
 #include "render/Font.h"
 #include "render/Graphics.h"

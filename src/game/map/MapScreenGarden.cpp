@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
 #include "game/hints/TutorialHandler.h"
 #include "game/map/MapButton.h"
 #include "game/map/MapScreen.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/shop/ShopScreen.h"
 #include "game/toolkit/WindowManager.h"
 #include "render/Image.h"
@@ -136,7 +136,7 @@ void MapScreen::ChooseHoveredLand() {
     if (mWidgetManager != nullptr) {
         mWidgetManager->SetFocus(nullptr);
     }
-    mApp->EndScreen(GameApp::kMapScreen);
+    mApp->EndScreen(GameShell::kMapScreen);
 }
 
 void MapScreen::ButtonReleased(int id) {
@@ -149,7 +149,7 @@ void MapScreen::ButtonReleased(int id) {
             mTutorial->Clear();
             mWonAtChoice = Won();
             mChosenLevel = MapLandPicker::PlayLevelIndex(Won());
-            mApp->EndScreen(GameApp::kMapScreen);
+            mApp->EndScreen(GameShell::kMapScreen);
             break;
         case kMenuButton:
             if (WindowManager* windows = mApp->GetWindowManager()) {
@@ -180,7 +180,7 @@ void MapScreen::ButtonPointerEnter(int) {
 
 void MapScreen::OnExitToMainMenuConfirmed() {
     mChosenLevel = -1;
-    mApp->EndScreen(GameApp::kMapScreen);
+    mApp->EndScreen(GameShell::kMapScreen);
 }
 
 void MapScreen::ShowPlacingButtons(bool placing) {

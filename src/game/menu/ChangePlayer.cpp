@@ -6,12 +6,12 @@
 
 #include "catalog/ResCatalog.h"
 #include "core/PathUtils.h"
-#include "game/app/GameApp.h"
 #include "game/menu/MainMenuScreen.h"
 #include "game/menu/MenuWindowLayout.h"
 #include "game/menu/SelectPlayerNameWindow.h"
 #include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/toolkit/GameWindow.h"
 #include "game/toolkit/WindowManager.h"
 #include "render/Font.h"
@@ -46,7 +46,7 @@ ChangePlayer::ChangePlayer(MainMenuScreen* menu) : mMenu(menu) {}
 ChangePlayer::~ChangePlayer() = default;
 
 bool ChangePlayer::LoadLayout() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     TiXmlDocument document(true);
     const TiXmlElement* root =
         OpenMenuLayout(document, mLayoutFile, "the player window has no buttons");
@@ -162,7 +162,7 @@ void ChangePlayer::Draw(Graphics& g) {
             border, Rect(mList->mX - kWindowBorder, mList->mY - kWindowBorder,
                          mList->mWidth + 2 * kWindowBorder, mList->mHeight + 2 * kWindowBorder));
     }
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     const std::wstring reason =
         GetReasonKey() != nullptr && app != nullptr ? app->GetText(GetReasonKey()) : L"";
     if (!reason.empty() && ResCatalog::FONT_HOBOSTD14 != nullptr) {
@@ -256,7 +256,7 @@ bool ChangePlayer::LoadPlayer(const std::wstring& name) {
     if (!PlayerProfile::GetInstance().Load(name)) {
         return false;
     }
-    if (GameApp* app = mMenu->GetApp()) {
+    if (GameAppBase* app = mMenu->GetApp()) {
         app->StoreSettingString(PlayerNameToUtf8(name), kLastPlayerSetting);
     }
     return true;

@@ -2,9 +2,9 @@
 
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
-#include "game/app/GameApp.h"
 #include "game/menu/MainMenuScreen.h"
 #include "game/menu/MenuWindowLayout.h"
+#include "game/shell/GameAppBase.h"
 #include "render/Graphics.h"
 #include "world/toolkit/XmlAttributes.h"
 
@@ -34,7 +34,7 @@ Credits::Credits(MainMenuScreen* menu) : mMenu(menu) {}
 Credits::~Credits() = default;
 
 bool Credits::LoadLayout() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     TiXmlDocument document(true);
     const TiXmlElement* root = OpenMenuLayout(document, mLayoutFile, "the credits show nothing");
     if (root == nullptr || app == nullptr) {

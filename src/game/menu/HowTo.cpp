@@ -1,9 +1,9 @@
 #include "game/menu/HowTo.h"
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/menu/MainMenuScreen.h"
 #include "game/menu/MenuWindowLayout.h"
+#include "game/shell/GameAppBase.h"
 #include "game/toolkit/GameWindow.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
@@ -22,7 +22,7 @@ HowTo::HowTo(MainMenuScreen* menu) : mMenu(menu) {}
 HowTo::~HowTo() = default;
 
 bool HowTo::LoadLayout() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     TiXmlDocument document(true);
     const TiXmlElement* root =
         OpenMenuLayout(document, mLayoutFile, "the how-to window has no buttons");
@@ -41,7 +41,7 @@ bool HowTo::LoadLayout() {
 }
 
 void HowTo::LoadPages() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     if (!mPages.empty() || app == nullptr) {
         return;
     }

@@ -5,7 +5,6 @@
 #include "assets/MusicInterface.h"
 #include "assets/SoundManager.h"
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/menu/ChangePlayer.h"
 #include "game/menu/Credits.h"
 #include "game/menu/HowTo.h"
@@ -13,6 +12,7 @@
 #include "game/menu/Scores.h"
 #include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/shell/GameShell.h"
 #include "game/toolkit/GameButton.h"
 #include "game/toolkit/WindowManager.h"
@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-MainMenuScreen::MainMenuScreen(GameApp* app)
+MainMenuScreen::MainMenuScreen(GameAppBase* app)
     : mApp(app),
       mChangePlayer(std::make_unique<ChangePlayer>(this)),
       mCredits(std::make_unique<Credits>(this)),

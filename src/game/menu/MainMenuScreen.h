@@ -14,7 +14,7 @@ namespace Lumo {
 
 class ChangePlayer;
 class Credits;
-class GameApp;
+class GameAppBase;
 class GameButton;
 class GameShell;
 class HowTo;
@@ -53,7 +53,7 @@ public:
 
     // Builds the four windows. Without an application (a bare screen) the
     // menu only hosts windows.
-    explicit MainMenuScreen(GameApp* app);
+    explicit MainMenuScreen(GameAppBase* app);
     ~MainMenuScreen() override;
 
     // The group (before the loading screen) and ten clouds.
@@ -86,7 +86,7 @@ public:
     // turns back to play.
     void CloseWindow(Widget* window);
 
-    GameApp* GetApp() const { return mApp; }
+    GameAppBase* GetApp() const { return mApp; }
     void PlaySound(int soundId);
 
     ChangePlayer* GetChangePlayer() const { return mChangePlayer.get(); }
@@ -119,7 +119,7 @@ private:
     // lose their look under the pointer, which comes back when it goes.
     void MatchWheelToPlayerWindow();
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     std::unique_ptr<ChangePlayer> mChangePlayer;
     std::unique_ptr<Credits> mCredits;
     std::unique_ptr<HowTo> mHowTo;

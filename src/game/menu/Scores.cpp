@@ -5,11 +5,11 @@
 #include "catalog/ResCatalog.h"
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
-#include "game/app/GameApp.h"
 #include "game/menu/MainMenuScreen.h"
 #include "game/menu/MenuWindowLayout.h"
 #include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/toolkit/GameWindow.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -39,7 +39,7 @@ Scores::Scores(MainMenuScreen* menu) : mMenu(menu) {}
 Scores::~Scores() = default;
 
 bool Scores::LoadLayout() {
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     TiXmlDocument document(true);
     const TiXmlElement* root =
         OpenMenuLayout(document, mLayoutFile, "the scores window has no button");
@@ -79,7 +79,7 @@ void Scores::OnDetached(WidgetManager* manager) {
 std::wstring Scores::TipText() const {
     char seconds[32];
     std::snprintf(seconds, sizeof(seconds), " %.3f ", static_cast<double>(mTipRecord) / 1000.0);
-    GameApp* app = mMenu->GetApp();
+    GameAppBase* app = mMenu->GetApp();
     if (app == nullptr) {
         return WidenText(seconds);
     }

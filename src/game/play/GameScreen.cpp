@@ -2,7 +2,6 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
 #include "game/hints/TutorialHandler.h"
@@ -10,6 +9,7 @@
 #include "game/play/GameScreenPests.h"
 #include "game/play/PlayScreenCommands.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/toolkit/GameWindow.h"
 #include "platform/window/VirtualKeys.h"
 #include "widgets/WidgetManager.h"
@@ -34,12 +34,12 @@ constexpr int kKeyLowerS = 115;
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
-ResourceManager* ResourcesOf(GameApp* app) {
+ResourceManager* ResourcesOf(GameAppBase* app) {
     return app != nullptr ? app->mResourceManager : nullptr;
 }
 }  // namespace
 
-GameScreen::GameScreen(GameApp* app)
+GameScreen::GameScreen(GameAppBase* app)
     : mApp(app),
       mLoopSounds(app),
       mClicks([app] { return app != nullptr ? app->ReadGameTickCount() : 0u; }) {

@@ -36,7 +36,7 @@ namespace GUI {
 class BaseWindow;
 }
 class CloudsMoving;
-class GameApp;
+class GameAppBase;
 class GameWindow;
 class OpaqueCover;
 class ParticleSystem;
@@ -79,7 +79,7 @@ public:
     // The dialog id of the tutorial hint: while it is open the level stands.
     static constexpr int kHintDialogId = 60000;
 
-    explicit GameScreen(GameApp* app);
+    explicit GameScreen(GameAppBase* app);
     ~GameScreen() override;
     using Singleton<GameScreen>::GetInstance;
 
@@ -267,7 +267,7 @@ public:
     CloudsMoving* GetClouds() const { return mClouds.get(); }
     ParticleSystem* GetEffect(int slot) const;
     float GetLightOffset() const { return mLightOffset; }
-    GameApp* GetApp() const { return mApp; }
+    GameAppBase* GetApp() const { return mApp; }
 
 private:
     // Start and set-up.
@@ -329,7 +329,7 @@ private:
     LumoVector2 PointerInDefaultLayer() const;
     LumoVector2 ToScreen(tnode_* node) const;
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     AbstractCmdQueue mMainQueue;
     AbstractCmdQueue mUiQueue;
     LevelLoopSounds mLoopSounds;

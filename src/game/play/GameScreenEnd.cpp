@@ -1,11 +1,11 @@
 // The end of a level: result, bonuses, the next task, the profile, and the
 // two ways on from the statistics window.
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PlayScreenCommands.h"
 #include "game/profile/LevelTasks.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "world/items/TItemTree.h"
 #include "world/level/TLevelMgr.h"
 #include "world/tree/TShape.h"

@@ -5,10 +5,10 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/play/CloudsMoving.h"
 #include "game/play/GameScreen.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "game/toolkit/GameWindow.h"
 #include "render/Graphics.h"
 #include "render/Image.h"

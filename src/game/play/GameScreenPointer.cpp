@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/config/ItemKinds.h"
 #include "game/play/GameScreen.h"
 #include "game/play/Harvest.h"
+#include "game/shell/GameAppBase.h"
 #include "world/climate/TItemUpgrade.h"
 #include "world/items/TFallItem.h"
 #include "world/items/TItemTree.h"

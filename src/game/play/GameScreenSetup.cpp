@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
 #include "game/play/CloudsMoving.h"
 #include "game/play/GameScreen.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "world/climate/WeatherState.h"
 #include "world/items/TItemBush.h"
 #include "world/level/TLevelMgr.h"

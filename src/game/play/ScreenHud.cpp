@@ -1,9 +1,9 @@
 #include "game/play/ScreenHud.h"
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/hud/TextSceneCmd.h"
 #include "game/play/GameScreen.h"
+#include "game/shell/GameAppBase.h"
 #include "world/levels/LevelDesc.h"
 #include "world/tree/TShape.h"
 
@@ -68,12 +68,12 @@ void ScreenHud::SetTodayTextPos(const Point& at) {
 }
 
 std::wstring ScreenHud::GetText(const std::string& key) {
-    GameApp* app = mScreen.GetApp();
+    GameAppBase* app = mScreen.GetApp();
     return app != nullptr ? app->GetText(key) : std::wstring();
 }
 
 void ScreenHud::PlaySound(const char* name) {
-    GameApp* app = mScreen.GetApp();
+    GameAppBase* app = mScreen.GetApp();
     const int id = ResCatalog::GetIdByName(name);
     if (app != nullptr && id < ResCatalog::kNumResources &&
         ResCatalog::kGlobals[id].kind == ResCatalog::ResKind::Sound) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "catalog/ResCatalog.h"
-#include "game/app/GameApp.h"
 #include "game/profile/PlayerProfile.h"
+#include "game/shell/GameAppBase.h"
 #include "platform/random/CRandom.h"
 #include "render/Color.h"
 #include "render/Graphics.h"
@@ -84,7 +84,7 @@ Image* DigitPicture(int digit) {
 
 }  // namespace
 
-LoadingScreen::LoadingScreen(GameApp* app)
+LoadingScreen::LoadingScreen(GameAppBase* app)
     : mApp(app), mGatherParticles(MakeSystem("FruitGather")), mComboParticles(MakeSystem("Combo")) {
     // The combo sparks only burst.
     if (mComboParticles != nullptr && mComboParticles->GetNumEmitters() > 0) {
@@ -106,7 +106,7 @@ void LoadingScreen::OnAttached(WidgetManager* manager) {
 
 void LoadingScreen::OnGroupsLoaded() {
     if (!mVisible) {
-        mApp->EndScreen(GameApp::kLoadingScreen);
+        mApp->EndScreen(GameShell::kLoadingScreen);
     }
     for (const auto& place : kFruitPlaces) {
         const int grown = 20 * static_cast<int>(mFruits.size());
@@ -138,7 +138,7 @@ void LoadingScreen::Update() {
     bool allPicked = true;
     GrowFruits(allRipe, allPicked);
     if (!mFruits.empty() && allRipe && !mMiniGameRunning) {
-        mApp->EndScreen(GameApp::kLoadingScreen);
+        mApp->EndScreen(GameShell::kLoadingScreen);
     }
     if (mGatherParticles != nullptr) {
         mGatherParticles->Update(1.0f);

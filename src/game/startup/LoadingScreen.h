@@ -10,7 +10,7 @@
 
 namespace Lumo {
 
-class GameApp;
+class GameAppBase;
 class Image;
 class ParticleSystem;
 
@@ -38,7 +38,7 @@ public:
     static constexpr int kResultUpdates = 200;
     static constexpr double kResultStep = 0.05;
 
-    explicit LoadingScreen(GameApp* app);
+    explicit LoadingScreen(GameAppBase* app);
     ~LoadingScreen() override;
 
     // The screen that follows the current loading; between loadings the one
@@ -79,7 +79,7 @@ private:
     void DrawFruits(Graphics& g);
     void DrawMiniGame(Graphics& g);
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     int mNextScreen = -1;
     std::vector<Fruit> mFruits;
     std::unique_ptr<ParticleSystem> mGatherParticles;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "game/app/GameApp.h"
+#include "game/shell/GameAppBase.h"
 #include "render/Color.h"
 #include "render/DDImage.h"
 #include "render/Graphics.h"
 
 namespace Lumo {
 
-LogoScreen::LogoScreen(GameApp* app) : mApp(app) {}
+LogoScreen::LogoScreen(GameAppBase* app) : mApp(app) {}
 
 LogoScreen::~LogoScreen() = default;
 
@@ -53,7 +53,7 @@ void LogoScreen::Update() {
         mStartTick = mLastTick - kPictureMs;
     }
     if (mIndex > mImages.size()) {
-        mApp->EndScreen(GameApp::kLogoScreen);
+        mApp->EndScreen(GameShell::kLogoScreen);
     } else {
         Invalidate();
     }

@@ -8,7 +8,7 @@
 
 namespace Lumo {
 
-class GameApp;
+class GameAppBase;
 class Image;
 
 // The first screen of a run: the pictures "data/logo/1", "2", ... one after
@@ -18,7 +18,7 @@ class LogoScreen : public Widget {
 public:
     static constexpr uint32_t kPictureMs = 3000;
 
-    explicit LogoScreen(GameApp* app);
+    explicit LogoScreen(GameAppBase* app);
     ~LogoScreen() override;
 
     // Loads the numbered pictures up to the first that is missing; the first
@@ -38,7 +38,7 @@ private:
     // The next update that sees one more millisecond moves on.
     void SkipPicture();
 
-    GameApp* mApp;
+    GameAppBase* mApp;
     uint32_t mStartTick = 0;
     // The tick count the last update read.
     uint32_t mLastTick = 0;

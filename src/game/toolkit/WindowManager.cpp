@@ -2,11 +2,6 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
-#include "game/levelwindows/InGameMenu.h"
-#include "game/levelwindows/LevelWindowHost.h"
-#include "game/levelwindows/StartLevelDlg.h"
-#include "game/levelwindows/StatisticWindow.h"
-#include "game/menu/SelectPlayerNameWindow.h"
 #include "game/shell/GameShell.h"
 #include "game/toolkit/GameWindow.h"
 #include "game/toolkit/MessageText.h"
@@ -37,10 +32,6 @@ WindowManager::WindowManager() {
     Register("ChangePlayerConfirmMessage", [this] {
         return MakeMessage("IDS_ARE_YOU_SURE", false, "ChangePlayerConfirmMessage", false, false);
     });
-    Register("Statistic", [this] { return MakeStatistic(); });
-    Register("InGameMenu", [this] { return MakeInGameMenu(); });
-    Register("StartLevelWindow", [this] { return MakeStartLevelWindow(); });
-    Register("SelectPlayerNameWindow", [this] { return MakeSelectPlayerName(); });
 
     mKeyframes.mStartAlpha = 0;
     mKeyframes.mEndAlpha = 255;
@@ -225,58 +216,6 @@ GameWindow* WindowManager::MakeMessage(const std::string& textKey, bool wrapped,
             },
             this);
     }
-    return window;
-}
-
-GameWindow* WindowManager::MakeStatistic() {
-    // The window shows the play screen's record of the level: none without it.
-    LevelWindowHost* host = LevelWindowHost::GetInstance();
-    GameWindow* window =
-        host != nullptr && mShell != nullptr ? new StatisticWindow(*mShell, *host) : nullptr;
-    if (window != nullptr) {
-        window->SetEffect(mPrototype.get());
-        window->Move(190, -5);
-    }
-    return window;
-}
-
-GameWindow* WindowManager::MakeInGameMenu() {
-    if (mShell == nullptr) {
-        return nullptr;
-    }
-    auto* window = new InGameMenu(*mShell);
-    window->SetEffect(mPrototype.get());
-    window->Move(210, 65);
-    return window;
-}
-
-GameWindow* WindowManager::MakeStartLevelWindow() {
-    if (mShell == nullptr) {
-        return nullptr;
-    }
-    std::vector<std::wstring> lines;
-    WrapText(BuildStartLevelText(*mShell), GetMessageFont(), lines, kStartLevelWrapWidth);
-    if (lines.empty()) {
-        return nullptr;
-    }
-    GameWindow* window =
-        mStartLevelMaker ? mStartLevelMaker(lines) : new StartLevelDlg(*mShell, lines);
-    if (window != nullptr) {
-        window->SetEffect(mPrototype.get());
-        window->Move(160, 10);
-    }
-    return window;
-}
-
-GameWindow* WindowManager::MakeSelectPlayerName() {
-    if (mShell == nullptr) {
-        return nullptr;
-    }
-    auto* window = new SelectPlayerNameWindow(*mShell);
-    window->SetEffect(mPrototype.get());
-    // Placed without a move, so the effect starts from this rectangle.
-    window->mX = 200;
-    window->mY = 200;
     return window;
 }
 

@@ -23,14 +23,13 @@ class Widget;
 // gets a copy of the shared appear effect, is placed on the screen that
 // currently hosts windows (or above everything) and is forgotten when it
 // closes. A question (a message window) stands alone: the other open windows
-// are hidden while it is asked and come back when it is answered. One
-// instance, published while it lives.
+// are hidden while it is asked and come back when it is answered. The
+// manager registers the questions itself; a derived manager registers the
+// windows of its game. One instance, published while it lives.
 class WindowManager : public Singleton<WindowManager>, public Ext::EventListener {
 public:
     using Factory = std::function<GameWindow*()>;
     using ConfirmEvent = Ext::EventSource<WindowManager, Ext::EventParams>;
-    // Builds the start-level window from its wrapped lines.
-    using StartLevelWindowMaker = std::function<GameWindow*(const std::vector<std::wstring>&)>;
 
     WindowManager();
     ~WindowManager() override;
@@ -70,11 +69,6 @@ public:
     ConfirmEvent& GetConfirmEvent(const std::string& name) {
         return mConfirmEvents.try_emplace(name).first->second;
     }
-    // Replaces the builder of the start-level window (a StartLevelDlg by
-    // default); the manager places what it builds and gives it the effect.
-    void SetStartLevelWindowMaker(StartLevelWindowMaker maker) {
-        mStartLevelMaker = std::move(maker);
-    }
     // The font of the wrapped message texts; the catalog's FONT_HOBOSTD14
     // when none is set.
     void SetMessageFont(Font* font) { mMessageFont = font; }
@@ -83,9 +77,13 @@ public:
     const EmergeKeyframes& GetKeyframes() const { return mKeyframes; }
     const EmergeEffect& GetPrototypeEffect() const { return *mPrototype; }
 
-    // Width limits of the wrapped texts.
+    // Width limit of the wrapped message texts.
     static constexpr int kMessageWrapWidth = 230;
-    static constexpr int kStartLevelWrapWidth = 370;
+
+protected:
+    // Makes the factory build the window of the name; a later registration
+    // of the name replaces the earlier one.
+    void Register(const std::string& name, Factory factory);
 
 private:
     struct Entry {
@@ -95,13 +93,8 @@ private:
         bool hiddenForQuestion = false;
     };
 
-    void Register(const std::string& name, Factory factory);
     GameWindow* MakeMessage(const std::string& textKey, bool wrapped, const std::string& name,
                             bool quitOnYes, bool exitToMapOnYes);
-    GameWindow* MakeStatistic();
-    GameWindow* MakeInGameMenu();
-    GameWindow* MakeStartLevelWindow();
-    GameWindow* MakeSelectPlayerName();
     void OnExitToMapConfirmed(MessageWindow* sender, Ext::EventParams& params);
     void OnQuitConfirmed(MessageWindow* sender, Ext::EventParams& params);
     void OnMessageDeclined(MessageWindow* sender, Ext::EventParams& params);
@@ -118,7 +111,6 @@ private:
     std::unique_ptr<EmergeEffect> mPrototype;
     std::map<std::string, Entry> mRegistry;
     std::map<std::string, ConfirmEvent> mConfirmEvents;
-    StartLevelWindowMaker mStartLevelMaker;
     Font* mMessageFont = nullptr;
 };
 

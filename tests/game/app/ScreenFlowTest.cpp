@@ -6,10 +6,10 @@
 #include "GameTestSupport.h"
 #include "TempDir.h"
 #include "core/PathUtils.h"
+#include "game/app/GameWindowManager.h"
 #include "game/app/ScreenCommands.h"
 #include "game/profile/LevelStats.h"
 #include "game/profile/PlayerProfile.h"
-#include "game/toolkit/WindowManager.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST_F(ScreenFlowTest, LeavingThePlayScreenStoresItsResultBeforeItsGroupsGo) {
 
 TEST_F(ScreenFlowTest, ACloseRequestIsIgnoredDuringTheLogoAndTheLoadingScreen) {
     FlowApp app;
-    Lumo::WindowManager windows;
+    Lumo::GameWindowManager windows;
     windows.SetShell(&app);
     ScreenWatch watch(app);
     app.StartScreen(GameApp::kLogoScreen);
@@ -211,7 +211,7 @@ TEST_F(ScreenFlowTest, ACloseRequestIsIgnoredDuringTheLogoAndTheLoadingScreen) {
 
 TEST_F(ScreenFlowTest, OnThePlayScreenTheCloseAsksTheInGameQuestion) {
     FlowApp app;
-    Lumo::WindowManager windows;
+    Lumo::GameWindowManager windows;
     windows.SetShell(&app);
     ScreenWatch watch(app);
     app.GetLoadingScreen()->SetNextScreen(GameApp::kPlayScreen);

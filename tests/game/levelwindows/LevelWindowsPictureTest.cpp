@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<Lumo::ResourceManager> mResources;
     GameWindowsTest::FakeGame mGame;
     // The windows it still holds go with it, before the fonts they use.
-    std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::WindowManager>();
+    std::unique_ptr<Lumo::WindowManager> mManager = std::make_unique<Lumo::GameWindowManager>();
     LevelWindowsTest::FakePlayScreen mScreen;
     Lumo::DDImage mCanvas{nullptr};
 };

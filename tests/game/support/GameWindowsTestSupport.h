@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
+#include "game/app/GameWindowManager.h"
 #include "game/shell/GameShell.h"
 #include "game/toolkit/GameWindow.h"
 #include "game/toolkit/WindowManager.h"
@@ -125,7 +126,7 @@ protected:
         Lumo::ResCatalog::SOUND_button_press = kSoundButtonPress;
         Lumo::ResCatalog::SOUND_focus = kSoundFocus;
         mGame = std::make_unique<FakeGame>();
-        mManager = std::make_unique<Lumo::WindowManager>();
+        mManager = std::make_unique<Lumo::GameWindowManager>();
         mManager->SetShell(mGame.get());
         mManager->SetMessageFont(&mFont);
     }
@@ -156,7 +157,7 @@ protected:
     WidgetTest::TestFont mFont{&mRendered};
     GuiTest::TaggedSet* mSet = nullptr;
     std::unique_ptr<FakeGame> mGame;
-    std::unique_ptr<Lumo::WindowManager> mManager;
+    std::unique_ptr<Lumo::GameWindowManager> mManager;
 };
 
 // Presses and releases the left button on a control through the widget

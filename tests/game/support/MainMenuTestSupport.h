@@ -14,6 +14,7 @@
 #include "GameTestSupport.h"
 #include "ProfileTestSupport.h"
 #include "catalog/ResCatalog.h"
+#include "game/app/GameWindowManager.h"
 #include "game/menu/ChangePlayer.h"
 #include "game/menu/Credits.h"
 #include "game/menu/HowTo.h"
@@ -64,7 +65,7 @@ protected:
         Lumo::GUI::GUIResourceManager::GetInstance().SetResourceSet(
             new GuiTest::TaggedSet(&skinTexts));
         mApp = std::make_unique<LumoTest::FlowApp>();
-        mWindows = std::make_unique<Lumo::WindowManager>();
+        mWindows = std::make_unique<Lumo::GameWindowManager>();
         mWindows->SetShell(mApp.get());
         Swap(Lumo::ResCatalog::button_07_norm, Picture("button_07_norm", 160, 48));
         Swap(Lumo::ResCatalog::button_07_hl, Picture("button_07_hl", 160, 48));
