@@ -5,7 +5,9 @@
 #include "world/toolkit/WorldMath.h"
 #include "world/toolkit/PlayScreenServices.h"
 #include "world/toolkit/RandomTable.h"
-#include "world/level/TLevelMgr.h"
+#include "world/items/ItemLevel.h"
+#include "world/items/TItem.h"
+#include "world/items/TWorld.h"
 #include "world/scene/TNodeAffMgr.h"
 #include "world/climate/WeatherState.h"
 
@@ -36,7 +38,7 @@ float fade_value(float start, float target, float elapsed, float duration) {
 
 MakeBackgroundRainyCmd::MakeBackgroundRainyCmd(bool rainy) : mRainy(rainy) {
     SetAutoCreateChildQueue(true);
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     mRainyBrightness = levels != nullptr ? levels->GetWorld().level.brightness_factor : 1.0f;
 }
 
@@ -85,7 +87,7 @@ bool MakeBackgroundRainyCmd::IsWeatherPicture(const std::string& imageName) {
 }
 
 void MakeBackgroundRainyCmd::SwitchClouds(bool rainy) {
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     if (levels == nullptr) {
         return;
     }
@@ -155,7 +157,7 @@ WeatherRainyCmd::WeatherRainyCmd(float wetVelocity, float tempVelocity, float ev
     : mWetVelocity(wetVelocity), mTempVelocity(tempVelocity), mEventDuration(eventDuration) {}
 
 WeatherRainyCmd::~WeatherRainyCmd() {
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     for (titem* drop : mDrops) {
         if (levels != nullptr) {
             levels->DeleteNode(drop);
@@ -205,7 +207,7 @@ int WeatherRainyCmd::KindOf(titem* drop) {
 }
 
 void WeatherRainyCmd::CreateDrops() {
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     if (levels == nullptr) {
         return;
     }
@@ -228,7 +230,7 @@ void WeatherRainyCmd::PlaceDrop(int kind, titem* drop) {
         affectors->RemoveNodeAffectors(drop);
     }
     const PlayScreenServices* screen = PlayScreenServices::GetInstance();
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     const float w = screen != nullptr ? static_cast<float>(screen->GetScreenWidth()) : 800.0f;
     const float h = screen != nullptr ? static_cast<float>(screen->GetScreenHeight()) : 600.0f;
     const float id = levels != nullptr ? static_cast<float>(levels->GetWorld().level.id) : 0.0f;

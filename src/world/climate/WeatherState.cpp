@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "world/level/TLevelMgr.h"
+#include "world/items/ItemLevel.h"
+#include "world/items/TWorld.h"
+#include "world/scene/TCamera.h"
 #include "world/scene/TNodeAffMgr.h"
 #include "world/toolkit/PlayScreenServices.h"
 #include "world/tree/TreeRoster.h"
@@ -21,7 +23,7 @@ float clamp_unit(float value) {
 
 const LevelDesc& current_level() {
     static const LevelDesc kNoLevel;
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     return levels != nullptr ? levels->GetWorld().level : kNoLevel;
 }
 
@@ -142,7 +144,7 @@ void WeatherState::Update(float dt) {
         }
     }
     mQueue->Update(dt);
-    TLevelMgr* levels = TLevelMgr::GetInstance();
+    ItemLevel* levels = ItemLevel::GetInstance();
     const TNodeAffMgr* affectors = TNodeAffMgr::GetInstance();
     if (levels != nullptr && affectors != nullptr &&
         affectors->HasAffectors(&levels->GetCamera())) {

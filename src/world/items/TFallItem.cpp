@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "data/TiXmlDocument.h"
-#include "world/level/TLevelMgr.h"
+#include "world/levels/LevelKindCatalog.h"
 #include "world/toolkit/RandomTable.h"
 #include "world/visuals/TParticleSystemMgr.h"
 
@@ -54,7 +54,7 @@ tfall_itm::tfall_itm(const titem_templ& templ, const FallingItemDesc& kind)
 float tfall_itm::GetFadeTimeMax() {
     static float fadeTimeMax = -1.0f;
     if (fadeTimeMax < 0.0f) {
-        fadeTimeMax = ReadFadeTimeMax(TLevelMgr::GetFallingItemsXmlPath());
+        fadeTimeMax = ReadFadeTimeMax(LevelKindCatalog::kFallingItemsXmlPath);
     }
     return fadeTimeMax;
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "world/items/ItemLevel.h"
 #include "world/items/TItemTree.h"
-#include "world/level/TLevelMgr.h"
+#include "world/items/TWorld.h"
 #include "world/scene/TNodeAffMgr.h"
 #include "world/toolkit/RandomTable.h"
 #include "world/tree/TShape.h"
@@ -100,7 +101,7 @@ void tbonus_spray::grow_leaves(tree* target, int count) {
     if (target != nullptr) {
         trees.push_back(target);
     }
-    if (TLevelMgr* levels = TLevelMgr::GetInstance()) {
+    if (ItemLevel* levels = ItemLevel::GetInstance()) {
         tworld& world = levels->GetWorld();
         for (int i = 0; i < world.get_tree_item_count(); ++i) {
             tree* other = &world.get_tree_item(i)->get_tree();

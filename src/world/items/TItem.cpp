@@ -2,12 +2,12 @@
 
 #include <tinyxml.h>
 
-#include "world/level/TLevelMgr.h"
+#include "world/items/ItemLevel.h"
 
 namespace Lumo {
 
 titem::titem(const titem_templ& templ)
-    : mLayerIdx(TLevelMgr::GetInstance() != nullptr ? TLevelMgr::GetInstance()->GetDefaultLayerIdx()
+    : mLayerIdx(ItemLevel::GetInstance() != nullptr ? ItemLevel::GetInstance()->GetDefaultLayerIdx()
                                                     : 0),
       mTemplate(templ.item_type, templ.str_id) {
     set_template(&mTemplate);
@@ -57,7 +57,7 @@ bool titem::intersects_rect(const FRect& rect) {
 }
 
 void titem::set_layer(int index) {
-    const TLevelMgr* levels = TLevelMgr::GetInstance();
+    const ItemLevel* levels = ItemLevel::GetInstance();
     const int layerCount = levels != nullptr ? levels->GetNumLayersMax() : 0;
     if (index < 0 || index >= layerCount) {
         return;
@@ -74,7 +74,7 @@ void titem::set_layer_of_subtree(int index) {
 
 bool titem::intersects_in_layer(const FRect& view) {
     FRect inLayer = view;
-    if (const TLevelMgr* levels = TLevelMgr::GetInstance()) {
+    if (const ItemLevel* levels = ItemLevel::GetInstance()) {
         const LumoVector2 origin =
             levels->ScreenToLayer(levels->GetCamera(), LumoVector2(view.x, view.y), mLayerIdx);
         inLayer.x = origin.x;

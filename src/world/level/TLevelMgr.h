@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "world/items/ItemLevel.h"
 #include "world/items/ShopItem.h"
 #include "world/items/TItem.h"
 #include "world/items/TWorld.h"
@@ -17,11 +18,16 @@ namespace Lumo {
 
 // The one holder of a level's world: the level items (the roots of its node
 // manager), the camera, the parallax layers, the running world, the level
-// catalogue grouped by scene file and the pest and falling item kinds.
-class TLevelMgr : public Singleton<TLevelMgr>, public TNodeMgr<titem> {
+// catalogue grouped by scene file and the pest and falling item kinds. It is
+// the level its items live on for as long as it lives.
+class TLevelMgr : public Singleton<TLevelMgr>, public ItemLevel, public TNodeMgr<titem> {
 public:
     TLevelMgr(int screenWidth, int screenHeight);
     ~TLevelMgr() override;
+
+    // The level manager itself; ItemLevel::GetInstance is the same object
+    // seen as its items' level.
+    using Singleton<TLevelMgr>::GetInstance;
 
     static const char* GetLevelsDir() { return LevelCatalog::kLevelsDir; }
     static const char* GetLevelsXmlPath() { return LevelCatalog::kLevelsXmlPath; }
@@ -31,10 +37,12 @@ public:
 
     // Layers.
     bool LoadLayersConfig(const std::string& path);
-    LumoVector2 ScreenToLayer(const tcamera& camera, const LumoVector2& point, int layer) const;
-    LumoVector2 LayerToScreen(const tcamera& camera, const LumoVector2& point, int layer) const;
-    int GetNumLayersMax() const { return mLayers.GetNumLayersMax(); }
-    int GetDefaultLayerIdx() const { return mLayers.GetDefaultLayerIdx(); }
+    LumoVector2 ScreenToLayer(const tcamera& camera, const LumoVector2& point,
+                              int layer) const override;
+    LumoVector2 LayerToScreen(const tcamera& camera, const LumoVector2& point,
+                              int layer) const override;
+    int GetNumLayersMax() const override { return mLayers.GetNumLayersMax(); }
+    int GetDefaultLayerIdx() const override { return mLayers.GetDefaultLayerIdx(); }
     // The layer's parallax multiplier; 0 for a layer that does not exist.
     float GetShiftMult(int layer) const { return mLayers.GetShiftMult(layer); }
 
@@ -57,9 +65,9 @@ public:
     }
 
     // Level items.
-    // The item of the template's kind, or none; with add it gets the next
-    // free id and becomes the last level item.
-    titem* CreateItem(const titem_templ& templ, bool add);
+    titem* CreateItem(const titem_templ& templ, bool add) override;
+    const std::vector<titem*>& GetRoots() const override { return TNodeMgr<titem>::GetRoots(); }
+    bool DeleteNode(titem* node) override { return TNodeMgr<titem>::DeleteNode(node); }
     // The item of a "Shape" element's "item_type" and "str_id", not added:
     // the hierarchy reader gives it its id and place.
     titem* MakeNodeFromXml(const TiXmlElement* element);
@@ -81,9 +89,9 @@ public:
     // devices.
     void SetShopItemLookup(const ShopItemLookup* lookup) { mShopItems = lookup; }
 
-    const tcamera& GetCamera() const { return *mCamera; }
-    tcamera& GetCamera() { return *mCamera; }
-    tworld& GetWorld() { return *mWorld; }
+    const tcamera& GetCamera() const override { return *mCamera; }
+    tcamera& GetCamera() override { return *mCamera; }
+    tworld& GetWorld() override { return *mWorld; }
 
 protected:
     // The item class of the template's kind: image, animation, tree,

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "world/items/ItemLevel.h"
 #include "world/items/TItemKinds.h"
-#include "world/level/TLevelMgr.h"
 #include "world/scene/TNodeAffMgr.h"
 #include "world/toolkit/RandomTable.h"
 #include "world/tree/TFruit.h"
@@ -103,7 +103,7 @@ void traven::on_fruit_taken(tshape* shape) {
 }
 
 LumoVector2 traven::screen_to_layer(const LumoVector2& point) {
-    const TLevelMgr* levels = TLevelMgr::GetInstance();
+    const ItemLevel* levels = ItemLevel::GetInstance();
     if (levels == nullptr) {
         return point;
     }
@@ -244,7 +244,7 @@ void traven::fly_away() {
     }
     play_image(kSlotFly, 0.0f);
     LumoVector2 onScreen = get_world_position_2d();
-    if (const TLevelMgr* levels = TLevelMgr::GetInstance()) {
+    if (const ItemLevel* levels = ItemLevel::GetInstance()) {
         onScreen =
             levels->LayerToScreen(levels->GetCamera(), onScreen, levels->GetDefaultLayerIdx());
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "PestTestSupport.h"
@@ -30,56 +31,62 @@ TEST(TCreeperTest, HeadingFollowsTheWayAndStaysLevelOnLevelWays) {
     }
 }
 
-TEST(TCreeperTest, ACrawlOfFiftyAtSpeedTwentyFiveLastsTwoSeconds) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_current_node(t.branchB);
-    larva.set_target(t.leafC1);
+// A leaf crawler of speed 25, not yet on the small tree standing at
+// (400, 500) in its garden.
+class TCreeperOnASmallTreeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(garden.world.ok);
+        t = &garden.AddTree(LumoVector2(400, 500));
+        larva.emplace(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
+    }
 
-    larva.choose_next_cmd();  // the first crawl stands on the current node
-    ASSERT_NE(larva.get_current_move(), nullptr);
-    EXPECT_FLOAT_EQ(larva.get_current_move()->get_duration(), 0.0f);
-    larva.update(0.01f);
-    larva.update(0.01f);
-    ASSERT_NE(larva.get_current_move(), nullptr);
-    EXPECT_EQ(larva.get_current_move()->get_destination(), t.branchC);
-    EXPECT_FLOAT_EQ(larva.get_current_move()->get_duration(), 2.0f);
+    // Sets the crawler on the node with the target it crawls to.
+    void PutOn(tshape* node, tshape* target) {
+        larva->set_current_node(node);
+        larva->set_target(target);
+    }
+
+    Garden garden;
+    SmallTree* t = nullptr;
+    std::optional<tcreeper> larva;
+};
+
+TEST_F(TCreeperOnASmallTreeTest, ACrawlOfFiftyAtSpeedTwentyFiveLastsTwoSeconds) {
+    PutOn(t->branchB, t->leafC1);
+
+    larva->choose_next_cmd();  // the first crawl stands on the current node
+    ASSERT_NE(larva->get_current_move(), nullptr);
+    EXPECT_FLOAT_EQ(larva->get_current_move()->get_duration(), 0.0f);
+    larva->update(0.01f);
+    larva->update(0.01f);
+    ASSERT_NE(larva->get_current_move(), nullptr);
+    EXPECT_EQ(larva->get_current_move()->get_destination(), t->branchC);
+    EXPECT_FLOAT_EQ(larva->get_current_move()->get_duration(), 2.0f);
 
     for (int i = 0; i < 100; ++i) {
-        larva.update(0.01f);
+        larva->update(0.01f);
     }
-    EXPECT_NEAR(larva.get_world_position_2d().x, 425.0f, 0.6f);
-    EXPECT_FLOAT_EQ(larva.get_world_angle_2d(), 0.0f);
-    EXPECT_EQ(larva.get_current_node(), t.branchB);
+    EXPECT_NEAR(larva->get_world_position_2d().x, 425.0f, 0.6f);
+    EXPECT_FLOAT_EQ(larva->get_world_angle_2d(), 0.0f);
+    EXPECT_EQ(larva->get_current_node(), t->branchB);
 }
 
-TEST(TCreeperTest, AWayThroughADetachedShapeFailsAndDropsTheTarget) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_current_node(t.branchB);
-    larva.set_target(t.leafC1);
-    t.branchC->Set(tshape::kDetached, true);
+TEST_F(TCreeperOnASmallTreeTest, AWayThroughADetachedShapeFailsAndDropsTheTarget) {
+    PutOn(t->branchB, t->leafC1);
+    t->branchC->Set(tshape::kDetached, true);
 
-    EXPECT_FALSE(larva.plan_path());
-    EXPECT_TRUE(larva.get_path().empty());
-    EXPECT_EQ(larva.get_target(), nullptr);
+    EXPECT_FALSE(larva->plan_path());
+    EXPECT_TRUE(larva->get_path().empty());
+    EXPECT_EQ(larva->get_target(), nullptr);
 }
 
-TEST(TCreeperTest, TheWayGoesUpToTheCommonBranchAndDownWithoutTheTrunk) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_current_node(t.leafA1);
-    larva.set_target(t.leafC1);
+TEST_F(TCreeperOnASmallTreeTest, TheWayGoesUpToTheCommonBranchAndDownWithoutTheTrunk) {
+    PutOn(t->leafA1, t->leafC1);
 
-    ASSERT_TRUE(larva.plan_path());
-    const std::vector<tshape*> expected{t.leafA1, t.branchA, t.branchB, t.branchC, t.leafC1};
-    EXPECT_EQ(larva.get_path(), expected);
+    ASSERT_TRUE(larva->plan_path());
+    const std::vector<tshape*> expected{t->leafA1, t->branchA, t->branchB, t->branchC, t->leafC1};
+    EXPECT_EQ(larva->get_path(), expected);
 }
 
 TEST(TCreeperTest, EatingARottingFruitEndsAtStartAndDropsTheTarget) {
@@ -147,66 +154,52 @@ TEST(TCreeperTest, AnEatenLeafWithersAndGoesToTheTearOffQueue) {
     EXPECT_NE(std::find(queue.begin(), queue.end(), t.leafA1), queue.end());
 }
 
-TEST(TCreeperTest, ATornLeafMovesTheCrawlerToAHealthySiblingAndATornBranchKillsIt) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_current_node(t.leafA2);
-    t.leafA1->Set(tshape::kWithered, true);
+TEST_F(TCreeperOnASmallTreeTest, ATornLeafMovesTheCrawlerToAHealthySiblingAndATornBranchKillsIt) {
+    larva->set_current_node(t->leafA2);
+    t->leafA1->Set(tshape::kWithered, true);
 
-    t.leafA2->Set(tshape::kDetached, true);
-    larva.on_leaf_removed(t.leafA2);
+    t->leafA2->Set(tshape::kDetached, true);
+    larva->on_leaf_removed(t->leafA2);
     // leafA1 is withered, leafA2 itself is detached: the flower is next.
-    EXPECT_EQ(larva.get_current_node(), t.flower);
-    EXPECT_EQ(larva.get_state(), Lumo::tpest::kActive);
+    EXPECT_EQ(larva->get_current_node(), t->flower);
+    EXPECT_EQ(larva->get_state(), Lumo::tpest::kActive);
 
-    larva.set_current_node(t.leafC1);
-    t.leafC1->Set(tshape::kDetached, true);
-    larva.on_leaf_removed(t.leafC1);
-    EXPECT_EQ(larva.get_current_node(), t.branchC);  // no sibling: the parent
+    larva->set_current_node(t->leafC1);
+    t->leafC1->Set(tshape::kDetached, true);
+    larva->on_leaf_removed(t->leafC1);
+    EXPECT_EQ(larva->get_current_node(), t->branchC);  // no sibling: the parent
 
-    larva.on_branch_removed(t.branchB);
-    EXPECT_EQ(larva.get_current_node(), nullptr);
-    EXPECT_EQ(larva.get_state(), Lumo::tpest::kDying);
+    larva->on_branch_removed(t->branchB);
+    EXPECT_EQ(larva->get_current_node(), nullptr);
+    EXPECT_EQ(larva->get_state(), Lumo::tpest::kDying);
 }
 
-TEST(TCreeperTest, ATornTargetResetsThePlan) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_current_node(t.leafA1);
-    larva.set_target(t.leafC1);
-    larva.choose_next_cmd();
-    ASSERT_FALSE(larva.get_path().empty());
+TEST_F(TCreeperOnASmallTreeTest, ATornTargetResetsThePlan) {
+    PutOn(t->leafA1, t->leafC1);
+    larva->choose_next_cmd();
+    ASSERT_FALSE(larva->get_path().empty());
 
-    larva.on_branch_removed(t.branchC);
-    EXPECT_EQ(larva.get_target(), nullptr);
-    EXPECT_TRUE(larva.get_path().empty());
-    EXPECT_TRUE(larva.get_queue().IsEmpty());
-    EXPECT_EQ(larva.get_current_node(), t.leafA1);
+    larva->on_branch_removed(t->branchC);
+    EXPECT_EQ(larva->get_target(), nullptr);
+    EXPECT_TRUE(larva->get_path().empty());
+    EXPECT_TRUE(larva->get_queue().IsEmpty());
+    EXPECT_EQ(larva->get_current_node(), t->leafA1);
 }
 
 // A click kills the crawler mid-crawl: its queue goes, and with it the crawl
 // it held; a branch torn off afterwards must not reach that crawl.
-TEST(TCreeperTest, AKilledCrawlerForgetsItsCrawlAndIgnoresATornBranch) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_current_node(t.leafA1);
-    larva.set_target(t.leafC1);
-    larva.choose_next_cmd();
-    ASSERT_NE(larva.get_current_move(), nullptr);
+TEST_F(TCreeperOnASmallTreeTest, AKilledCrawlerForgetsItsCrawlAndIgnoresATornBranch) {
+    PutOn(t->leafA1, t->leafC1);
+    larva->choose_next_cmd();
+    ASSERT_NE(larva->get_current_move(), nullptr);
 
-    Lumo::tpest& pest = larva;
+    Lumo::tpest& pest = *larva;
     pest.kill();
-    EXPECT_FALSE(larva.is_active());
-    EXPECT_EQ(larva.get_current_move(), nullptr);
-    EXPECT_TRUE(larva.get_queue().IsEmpty());
-    larva.on_branch_removed(t.branchC);
-    EXPECT_EQ(larva.get_current_node(), t.leafA1);
+    EXPECT_FALSE(larva->is_active());
+    EXPECT_EQ(larva->get_current_move(), nullptr);
+    EXPECT_TRUE(larva->get_queue().IsEmpty());
+    larva->on_branch_removed(t->branchC);
+    EXPECT_EQ(larva->get_current_node(), t->leafA1);
 }
 
 TEST(TCreeperTest, ATreeWithoutLeavesOrBranchesGivesNoTargetInsteadOfACrash) {
@@ -314,29 +307,25 @@ TEST(TCreeperTest, ACrawlerSetDownBesideTheScreenWalksToItsTreeAndClimbsItWithou
 
 // A torn-off target while the crawler is still on its way to the tree drops
 // the plan; it sets out again from where it stands, not from the edge.
-TEST(TCreeperTest, ACrawlerStoppedOnItsWayToTheTreeSetsOutAgainFromWhereItStands) {
-    Garden garden;
-    ASSERT_TRUE(garden.world.ok);
-    SmallTree& t = garden.AddTree(LumoVector2(400, 500));
-    tcreeper larva(PestTest::PestTemplate(), garden.Kind(1, 25.0f), tshape::kLeaf);
-    larva.set_position_2d(LumoVector2(-100.0f, 200.0f));
+TEST_F(TCreeperOnASmallTreeTest, ACrawlerStoppedOnItsWayToTheTreeSetsOutAgainFromWhereItStands) {
+    larva->set_position_2d(LumoVector2(-100.0f, 200.0f));
     for (int i = 0; i < 200; ++i) {
-        larva.update(0.01f);
+        larva->update(0.01f);
     }
-    ASSERT_NE(larva.get_target(), nullptr);
-    const LumoVector2 halted = larva.get_world_position_2d();
+    ASSERT_NE(larva->get_target(), nullptr);
+    const LumoVector2 halted = larva->get_world_position_2d();
     EXPECT_GT(halted.x, -100.0f);
 
-    larva.on_branch_removed(t.branchB);
-    larva.on_branch_removed(t.branchA);
-    EXPECT_EQ(larva.get_target(), nullptr);
-    EXPECT_TRUE(larva.get_queue().IsEmpty());
-    EXPECT_EQ(larva.get_state(), Lumo::tpest::kActive);
-    larva.update(0.01f);
-    const LumoVector2 next = larva.get_world_position_2d();
+    larva->on_branch_removed(t->branchB);
+    larva->on_branch_removed(t->branchA);
+    EXPECT_EQ(larva->get_target(), nullptr);
+    EXPECT_TRUE(larva->get_queue().IsEmpty());
+    EXPECT_EQ(larva->get_state(), Lumo::tpest::kActive);
+    larva->update(0.01f);
+    const LumoVector2 next = larva->get_world_position_2d();
     EXPECT_LT(LumoVector2::Length(next - halted), 0.3f);
-    ASSERT_NE(larva.get_current_move(), nullptr);
-    EXPECT_EQ(larva.get_current_move()->get_destination(), t.trunk);
+    ASSERT_NE(larva->get_current_move(), nullptr);
+    EXPECT_EQ(larva->get_current_move()->get_destination(), t->trunk);
 }
 
 }  // namespace
