@@ -22,14 +22,6 @@ constexpr float kAntiPestOn = 0.999999f;
 constexpr float kAntiPestOff = 0.000001f;
 constexpr float kStartValue = 0.5f;
 
-// The sizes an anti-pest effect's first emitter had when the first tree item
-// of the run moved it; every tree item scales those.
-struct BaseSizes {
-    bool known = false;
-    float start = 0.0f;
-    float end = 0.0f;
-};
-
 std::unique_ptr<ParticleSystem> SilentEffect(const char* name) {
     const TParticleSystemMgr* effects = TParticleSystemMgr::GetInstance();
     std::unique_ptr<ParticleSystem> effect =
@@ -42,13 +34,14 @@ std::unique_ptr<ParticleSystem> SilentEffect(const char* name) {
 
 // Sizes the effect for the tree, moves it to a random point of the box and
 // runs it for dt.
-void RunEffect(ParticleSystem* effect, BaseSizes& base, float growth, const FRect& box, float dt) {
+void RunEffect(ParticleSystem* effect, titem_tree::EffectSizes& base, float growth, const FRect& box,
+               float dt) {
     if (effect == nullptr) {
         return;
     }
     if (ParticleEmitter* emitter = effect->GetEmitter(0)) {
         if (!base.known) {
-            base = BaseSizes{true, emitter->GetSizeStart(), emitter->GetSizeEnd()};
+            base = titem_tree::EffectSizes{true, emitter->GetSizeStart(), emitter->GetSizeEnd()};
         }
         emitter->SetSizes(base.start * growth, base.end * growth);
     }
@@ -60,9 +53,6 @@ void RunEffect(ParticleSystem* effect, BaseSizes& base, float growth, const FRec
         effect->Update(0.01f);
     }
 }
-
-BaseSizes sCloudSizes;
-BaseSizes sStarSizes;
 
 }  // namespace
 
@@ -133,8 +123,8 @@ void titem_tree::update(float dt) {
     mManure.update(dt);
     const FRect box = crown_box();
     const float growth = growth_factor();
-    RunEffect(mClouds.get(), sCloudSizes, growth, box, dt);
-    RunEffect(mStars.get(), sStarSizes, growth, box, dt);
+    RunEffect(mClouds.get(), mCloudSizes, growth, box, dt);
+    RunEffect(mStars.get(), mStarSizes, growth, box, dt);
 }
 
 FRect titem_tree::crown_box() {

@@ -55,6 +55,14 @@ public:
     ParticleSystem* get_clouds() const { return mClouds.get(); }
     ParticleSystem* get_stars() const { return mStars.get(); }
 
+    // The sizes an anti-pest effect's first emitter had before the tree first
+    // scaled it; each update scales those by the tree's growth.
+    struct EffectSizes {
+        bool known = false;
+        float start = 0.0f;
+        float end = 0.0f;
+    };
+
 private:
     titem_tree(const titem_templ& templ, std::unique_ptr<tree> grown);
 
@@ -71,6 +79,8 @@ private:
     ManureBand mManure;
     std::unique_ptr<ParticleSystem> mClouds;
     std::unique_ptr<ParticleSystem> mStars;
+    EffectSizes mCloudSizes;
+    EffectSizes mStarSizes;
 };
 
 }  // namespace Lumo
