@@ -28,18 +28,15 @@ declare -A folders
 folders[world]="toolkit visuals scene levels tree items pests climate level"
 folders[game]="shell config profile toolkit shop hints levelwindows hud play map menu startup app"
 
-# The rank of FOLDER inside LAYER, or -1 for a folder the list does not know.
-folder_rank() {
-    local layer=$1 folder=$2 i=0 known
-    for known in ${folders[$layer]}; do
-        if [ "$known" = "$folder" ]; then
-            echo "$i"
-            return
-        fi
+# The rank of each folder, keyed "layer/folder".
+declare -A folder_rank
+for layer in "${!folders[@]}"; do
+    i=0
+    for folder in ${folders[$layer]}; do
+        folder_rank[$layer/$folder]=$i
         i=$((i + 1))
     done
-    echo -1
-}
+done
 
 failures=0
 for layer in "${layers[@]}"; do
@@ -50,11 +47,11 @@ for layer in "${layers[@]}"; do
         while IFS= read -r file; do
             relative=${file#"$root/$layer/"}
             folder=${relative%%/*}
-            if [ "$folder" = "$relative" ] || [ "$(folder_rank "$layer" "$folder")" -lt 0 ]; then
+            if [ "$folder" = "$relative" ] || [ -z "${folder_rank[$layer/$folder]:-}" ]; then
                 echo "$file: $layer files belong in one of its folders: ${folders[$layer]}"
                 failures=$((failures + 1))
             else
-                own_folder[$file]=$(folder_rank "$layer" "$folder")
+                own_folder[$file]=$folder
             fi
         done < <(find "$root/$layer" -type f \( -name '*.h' -o -name '*.cpp' \))
     fi
@@ -69,10 +66,10 @@ for layer in "${layers[@]}"; do
                 echo "$file:$number: $layer includes a header of the higher layer $target"
                 failures=$((failures + 1))
             elif [ "$target" = "$layer" ] && [ -n "${own_folder[$file]:-}" ]; then
-                target_folder=${BASH_REMATCH[3]}
-                target_rank=$(folder_rank "$layer" "$target_folder")
-                if [ "$target_rank" -gt "${own_folder[$file]}" ] || [ "$target_rank" -lt 0 ]; then
-                    echo "$file:$number: $layer/$(basename "$(dirname "$file")") includes a header of the higher folder $layer/${target_folder:-?}"
+                from=${own_folder[$file]}
+                to=${BASH_REMATCH[3]}
+                if [ "${folder_rank[$layer/$to]:-99}" -gt "${folder_rank[$layer/$from]}" ]; then
+                    echo "$file:$number: $layer/$from includes a header of the higher folder $layer/${to:-?}"
                     failures=$((failures + 1))
                 fi
             fi
