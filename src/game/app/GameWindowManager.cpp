@@ -32,10 +32,11 @@ GameWindow* GameWindowManager::MakeStatistic() {
 }
 
 GameWindow* GameWindowManager::MakeInGameMenu() {
-    if (GetShell() == nullptr) {
+    GameShell* shell = GetShell();
+    if (shell == nullptr) {
         return nullptr;
     }
-    auto* window = new InGameMenu(*GetShell());
+    auto* window = new InGameMenu(*shell);
     window->SetEffect(&GetPrototypeEffect());
     window->Move(210, 65);
     return window;
@@ -61,10 +62,11 @@ GameWindow* GameWindowManager::MakeStartLevelWindow() {
 }
 
 GameWindow* GameWindowManager::MakeSelectPlayerName() {
-    if (GetShell() == nullptr) {
+    GameShell* shell = GetShell();
+    if (shell == nullptr) {
         return nullptr;
     }
-    auto* window = new SelectPlayerNameWindow(*GetShell());
+    auto* window = new SelectPlayerNameWindow(*shell);
     window->SetEffect(&GetPrototypeEffect());
     // Placed without a move, so the effect starts from this rectangle.
     window->mX = 200;
