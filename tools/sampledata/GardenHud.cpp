@@ -33,12 +33,12 @@ struct HudPlace {
 
 // The bottom bar, left to right: the level label above the menu button, the
 // clock, the two tool buttons, the today bar above the money bar, and the
-// hero's parchment behind the porthole at the right. The today bar draws
+// wreath behind the hero's face in the bottom right corner, round the face. The today bar draws
 // 5, 38 off its position. Sizes come from the pictures.
 const HudPlace kHudPlaces[] = {
     {"level_label", 32, 480},         {"MenuButton", 6, 540},         {"TimeBar", 194, 524},
     {"AntiParasiteButton", 272, 526}, {"FertilizerButton", 344, 526}, {"TodayScoreBar", 415, 484},
-    {"TotalScoreBar", 420, 561},      {"hud_hero_backgr", 702, 497},
+    {"TotalScoreBar", 420, 561},      {"hud_hero_backgr", 720, 520},
 };
 
 // Each word with the sparkles that run along its border.

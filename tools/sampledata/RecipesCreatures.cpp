@@ -10,7 +10,6 @@ namespace SampleData {
 
 namespace {
 
-
 void Eye(Canvas& c, float x, float y, float r, bool closed) {
     if (closed) {
         c.Fill(Capsule({x - r, y}, {x + r, y}, r * 0.25f, r * 0.25f), Hex(0x2A1A10));
@@ -22,9 +21,14 @@ void Eye(Canvas& c, float x, float y, float r, bool closed) {
 }
 
 // A friendly round face; the mood comes from the name (happy, smile, worry, blink...).
+// "inset_left", "inset_right" and "inset_bottom" keep the face clear of the
+// picture's edges where the screens place a portrait partly past the screen's
+// edge, so that the whole face stays in view.
 void Face(Canvas& c, const RecipeArgs& a) {
-    const float w = c.Width(), h = c.Height(), r = std::min(w, h) * 0.4f;
-    const float cx = w / 2, cy = h * 0.55f;
+    const float left = a.Number("inset_left", 0), right = a.Number("inset_right", 0);
+    const float w = c.Width() - left - right, h = c.Height() - a.Number("inset_bottom", 0);
+    const float r = std::min(w, h) * 0.4f;
+    const float cx = left + w / 2, cy = h * 0.55f;
     const std::string who = a.Text("who", "hero");
     const bool dog = who == "dog";
     const Rgba skin = dog ? Hex(0xC98B4F) : Hex(0xF5C9A0);

@@ -126,23 +126,55 @@ void RainMaker(Canvas& c, const DeviceBox& b, int stage, int frame) {
     }
 }
 
+// A pot-bellied iron stove on four legs: a brass-rimmed belly with a round
+// grated door, a pipe with a cap; lit, the coals glow through the grate and
+// warm air shimmers over the cap. Unlit, the grate still shows dim embers so
+// the stove reads as a stove, not as a dark box.
+void GreenhouseHeater(Canvas& c, const DeviceBox& b, bool on) {
+    const Rgba iron = Hex(0x8C3B2A), brass = Hex(0xD9A441), pipe = Hex(0x6A6A70);
+    for (float side : {-1.0f, 1.0f}) {
+        Paint3d(c,
+                Capsule(b.At(0.5f + side * 0.16f, 0.84f), b.At(0.5f + side * 0.22f, 0.96f),
+                        b.w * 0.035f, b.w * 0.03f),
+                Hex(0x3A3A3A), 1.5f);
+    }
+    Paint3d(c, RoundBox(b.Xof(0.56f), b.Yof(0.12f), b.w * 0.11f, b.h * 0.36f, 1.5f), pipe,
+            b.w * 0.04f);
+    Paint3d(c, RoundBox(b.Xof(0.52f), b.Yof(0.08f), b.w * 0.19f, b.h * 0.05f, 2), Hex(0x4A4A50),
+            1.5f);
+    if (on) {
+        DrawSoftGlow(c, b.Xof(0.5f), b.Yof(0.66f), b.w * 0.5f, Hex(0xFF9A3C, 0.55f));
+        for (int i = 0; i < 3; ++i) {
+            const float x = b.Xof(0.56f + 0.07f * i);
+            c.Fill(Capsule({x, b.Yof(0.06f)}, {x + b.w * 0.04f, b.Yof(-0.04f)}, 1.2f, 0.5f),
+                   Hex(0xFFFFFF, 0.45f));
+        }
+    }
+    const Shape belly = Ellipse(b.Xof(0.5f), b.Yof(0.64f), b.w * 0.3f, b.h * 0.22f);
+    Paint3d(c, belly, iron, b.w * 0.12f);
+    for (float y : {0.47f, 0.81f}) {
+        Paint3d(c, RoundBox(b.Xof(0.26f), b.Yof(y), b.w * 0.48f, b.h * 0.045f, 2), brass, 1.5f);
+    }
+    const Shape door = Circle(b.Xof(0.5f), b.Yof(0.64f), b.w * 0.15f);
+    Paint3d(c, Grow(door, b.w * 0.03f), brass, 1.5f);
+    c.Fill(
+        door,
+        on ? RadialGradient(b.Xof(0.5f), b.Yof(0.67f), b.w * 0.16f, Hex(0xFFF3B0), Hex(0xE8602A))
+           : RadialGradient(b.Xof(0.5f), b.Yof(0.69f), b.w * 0.16f, Hex(0x8A3A20), Hex(0x2E1C16)));
+    for (int i = -1; i <= 1; ++i) {
+        const float x = b.Xof(0.5f + i * 0.07f);
+        c.Fill(Intersect(door, RoundBox(x - 0.8f, b.Yof(0.5f), 1.6f, b.h * 0.3f, 0.8f)),
+               Hex(0x2A2A2A));
+    }
+}
+
 // Lamps: a heating lamp (a pole with a red hood), a sun lamp (a yellow globe
-// in a ring) and a greenhouse heater (a small stove with a chimney); each
+// in a ring) and a greenhouse heater (a pot-bellied stove, below); each
 // glows in its second cel.
 void Lamp(Canvas& c, const DeviceBox& b, int level, bool on) {
     GroundShadow(c, b, 0.26f);
     if (level >= 2) {
-        Paint3d(c, RoundBox(b.Xof(0.56f), b.Yof(0.22f), b.w * 0.1f, b.h * 0.35f, 1.5f),
-                Hex(0x5A5A5A), 2);
-        if (on) {
-            DrawSoftGlow(c, b.Xof(0.5f), b.Yof(0.75f), b.w * 0.45f, Hex(0xFF9A3C, 0.7f));
-        }
-        const Shape stove = RoundBox(b.Xof(0.22f), b.Yof(0.5f), b.w * 0.56f, b.h * 0.44f, 5);
-        Paint3d(c, stove, Hex(0x4A7A9A), b.w * 0.1f);
-        const Shape door = RoundBox(b.Xof(0.34f), b.Yof(0.64f), b.w * 0.32f, b.h * 0.2f, 3);
-        c.Fill(door, on ? RadialGradient(b.Xof(0.5f), b.Yof(0.76f), b.w * 0.2f, Hex(0xFFF3B0),
-                                         Hex(0xE8602A))
-                        : Shaded(door, Hex(0x2A2A2A), 2));
+        GreenhouseHeater(c, b, on);
         return;
     }
     Paint3d(c, Ellipse(b.Xof(0.5f), b.Yof(0.93f), b.w * 0.22f, b.h * 0.05f), Hex(0x4A4A4A), 2);

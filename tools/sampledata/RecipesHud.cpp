@@ -13,8 +13,9 @@ namespace SampleData {
 namespace {
 
 // Where the hero's porthole sits in the bar (the face is placed by the
-// game at the bar's bottom right corner).
-constexpr float kPortholeX = 772, kPortholeY = 47, kPortholeR = 44;
+// game at the bar's bottom right corner, its face clear of the screen's
+// edges).
+constexpr float kPortholeX = 761, kPortholeY = 42, kPortholeR = 32;
 
 Rgba WoodAt(float x, float y, uint32_t seed) {
     return Mix(Hex(0xA8733A), Hex(0x7A4B22), Fbm(x / 60, y / 5, seed, 3));

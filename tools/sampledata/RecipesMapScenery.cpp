@@ -301,23 +301,22 @@ void ComixStory(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     if (!scene->apart) {
         c.Fill(Heart(w / 2, h * 0.4f, 46), Hex(0xE8334A));
     }
-    // The caption on a parchment band and a dark frame round the panel; the
-    // band ends left of the viewer's button in the lower right (x 650..800).
-    Canvas band(c.Width() - 190, 64);
-    band.Fill(RoundBox(2, 2, band.Width() - 4, 60, 16), Hex(0xFFF4D6, 0.95f));
-    Canvas words(band.Width() - 40, 48);
+    // A dark frame round the picture that widens at the bottom into a wooden
+    // bar holding the caption on a parchment band and, at its right end, the
+    // viewer's button, which stands at (650, 535) as wide as the green button
+    // picture (150): the button sits on the bar instead of on the picture.
+    const float barTop = 527;
+    const Shape panel = RoundBox(10, 10, w - 20, barTop - 16, 18);
+    c.Fill([=](float x, float y) { return -panel(x, y); }, Hex(0x5A3418));
+    c.Fill(RoundBox(4, barTop - 2, w - 8, 2, 1), Hex(0x3A200E));
+    Canvas band(606, 56);
+    band.Fill(RoundBox(2, 2, band.Width() - 4, 52, 16), Hex(0xFFF4D6, 0.95f));
+    Canvas words(band.Width() - 40, 44);
     std::string caption = scene->caption;
     std::replace(caption.begin(), caption.end(), '_', ' ');
     DrawBannerText(words, caption, Hex(0xB0451E), Hex(0x702400), 0.6f);
-    band.Draw(words, 20, 8);
-    c.Draw(band, 30, static_cast<int>(h) - 84);
-    // The viewer's button stands at (650, 535), as wide as the green button
-    // picture (150), so it reaches the screen's right edge: the frame steps
-    // round it there instead of running under it.
-    const Shape panel = RoundBox(10, 10, w - 20, h - 20, 18);
-    const Shape buttonBay = RoundBox(642, 527, w - 642 + 20, h - 10 - 527, 14);
-    const Shape inside = Union(panel, buttonBay);
-    c.Fill([=](float x, float y) { return -inside(x, y); }, Hex(0x5A3418));
+    band.Draw(words, 20, 6);
+    c.Draw(band, 26, static_cast<int>(barTop) + 6);
 }
 
 }  // namespace

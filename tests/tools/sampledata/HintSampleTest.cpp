@@ -80,8 +80,9 @@ TEST_F(HintSampleTest, PaperFrameHasAWholeMiddleAndRoundCorners) {
 namespace {
 
 // The comic viewer's Next and End buttons stand at (650, 535) with the green
-// button picture's size: on every comic page that box is clear of the frame.
-TEST_F(HintSampleTest, ComicFrameLeavesTheViewersButtonClear) {
+// button picture's size: on every comic page that box lies on the frame's
+// wooden bar below the picture, never over the painted scene.
+TEST_F(HintSampleTest, TheViewersButtonSitsOnTheComicsFrame) {
     const std::unique_ptr<ImageLib::Image> button = Picture("button_green_norm");
     ASSERT_NE(button, nullptr);
     for (const char* page : {"comix_start_01", "comix_start_02", "comix_final_01"}) {
@@ -92,14 +93,49 @@ TEST_F(HintSampleTest, ComicFrameLeavesTheViewersButtonClear) {
         const uint32_t frame = comic->GetPixels()[comic->GetWidth() * 300 + 2] & 0xFFFFFFu;
         // The frame colour runs round the panel's edge ...
         ASSERT_EQ(comic->GetPixels()[comic->GetWidth() * 300 + 797] & 0xFFFFFFu, frame);
-        // ... but not under the button.
-        int covered = 0;
+        // ... and fills the whole box under the button.
+        int off = 0;
         for (int y = 535; y < 535 + button->GetHeight(); ++y) {
             for (int x = 650; x < std::min(800, 650 + button->GetWidth()); ++x) {
-                covered += (comic->GetPixels()[y * comic->GetWidth() + x] & 0xFFFFFFu) == frame;
+                off += (comic->GetPixels()[y * comic->GetWidth() + x] & 0xFFFFFFu) != frame;
             }
         }
-        EXPECT_EQ(covered, 0);
+        EXPECT_EQ(off, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The map and the HUD place the hero's face at (screen width - picture width
+// + 20, screen height - picture height + 15) and the fiancee's at (-10, screen
+// height - picture height + 15): every face picture keeps what it shows clear
+// of the part that lies past the screen's edge.
+TEST_F(HintSampleTest, PortraitsStayInsideTheScreen) {
+    struct Portrait {
+        const char* name;
+        int clearLeft, clearRight, clearBottom;
+    };
+    const Portrait portraits[] = {
+        {"hero_state", 0, 20, 15},  {"hero_smile", 0, 20, 15},    {"hero_happy", 0, 20, 15},
+        {"hero_worry", 0, 20, 15},  {"fiancee_state", 10, 0, 15}, {"fiancee_blink", 10, 0, 15},
+        {"fiancee_fun", 10, 0, 15},
+    };
+    for (const Portrait& portrait : portraits) {
+        SCOPED_TRACE(portrait.name);
+        const std::unique_ptr<ImageLib::Image> face = Picture(portrait.name);
+        ASSERT_NE(face, nullptr);
+        int outside = 0;
+        for (int y = 0; y < face->GetHeight(); ++y) {
+            for (int x = 0; x < face->GetWidth(); ++x) {
+                const bool past = x < portrait.clearLeft ||
+                                  x >= face->GetWidth() - portrait.clearRight ||
+                                  y >= face->GetHeight() - portrait.clearBottom;
+                outside += past && Alpha(*face, static_cast<float>(x), static_cast<float>(y)) > 0;
+            }
+        }
+        EXPECT_EQ(outside, 0);
     }
 }
 

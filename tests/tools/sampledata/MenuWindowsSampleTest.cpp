@@ -239,8 +239,8 @@ TEST_F(MenuWindowsSampleTest, TheMenuWindowsKeepClearOfTheWheelAndTheScreen) {
 }
 
 TEST_F(MenuWindowsSampleTest, TheStartComicCaptionsEndLeftOfTheNextButton) {
-    // The comic viewer's button stands at (650, 535); the caption band ends
-    // before it, and what lies right of the band is the painted landscape.
+    // The comic viewer's button stands at (650, 535) on the frame's bottom
+    // bar; the caption band on that bar ends before it.
     for (const char* name : {"comix_start_01", "comix_start_02", "comix_final_01"}) {
         SCOPED_TRACE(name);
         const auto page = Picture(name);
@@ -249,7 +249,7 @@ TEST_F(MenuWindowsSampleTest, TheStartComicCaptionsEndLeftOfTheNextButton) {
         ASSERT_EQ(page->GetHeight(), 600);
         int bandRight = 0;
         const auto band = [&](int x) {
-            return Parchment(Pixel(*page, x, 530)) && Parchment(Pixel(*page, x, 565));
+            return Parchment(Pixel(*page, x, 545)) && Parchment(Pixel(*page, x, 575));
         };
         for (int x = 401; x < 800; ++x) {
             if (band(x) && band(x - 1)) {
