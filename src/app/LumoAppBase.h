@@ -453,6 +453,9 @@ public:
     // Narrow Windows-1252 text on the desktop clipboard.
     void PutTextOnClipboard(const std::string& text) override;
     std::string TakeTextFromClipboard() override;
+    // The system caret is the main window's text-input rectangle.
+    bool UsesSystemCaret() const override { return mMainWindow != nullptr; }
+    void PlaceSystemCaret(int x, int y) override;
     // Where the input dispatcher sends input; not owned. Null: nowhere. The
     // constructor points it at the widget manager.
     void SetInputTarget(InputTarget* target) { mInputTarget = target; }

@@ -83,6 +83,12 @@ std::string LumoAppBase::TakeTextFromClipboard() {
     return narrow;
 }
 
+void LumoAppBase::PlaceSystemCaret(int x, int y) {
+    if (mMainWindow != nullptr) {
+        mMainWindow->PlaceTextInput(x, y);
+    }
+}
+
 bool LumoAppBase::ClaimSingleInstance() {
     if (!mSingleInstance) {
         return true;

@@ -20,6 +20,8 @@ namespace {
 // right.
 constexpr int kTextInset = 4;
 constexpr int kCaretWidth = 2;
+// The system caret stays this far inside the screen.
+constexpr int kSystemCaretMargin = 10;
 
 }  // namespace
 
@@ -186,6 +188,10 @@ void EditWidget::Update() {
     if (!mHasFocus) {
         return;
     }
+    // The field may have moved since the caret was placed.
+    if (UsesSystemCaret()) {
+        PlaceSystemCaret();
+    }
     if (++mBlinkCounter > mBlinkPeriod) {
         Invalidate();
         mBlinkCounter = 0;
@@ -246,6 +252,9 @@ void EditWidget::Resize(int x, int y, int width, int height) {
 
 void EditWidget::GotFocus() {
     Widget::GotFocus();
+    if (UsesSystemCaret()) {
+        PlaceSystemCaret();
+    }
     mCaretVisible = true;
     mBlinkCounter = 0;
     Invalidate();
@@ -259,6 +268,25 @@ void EditWidget::LostFocus() {
 
 WidgetHost* EditWidget::Host() const {
     return mWidgetManager != nullptr ? mWidgetManager->mApp : nullptr;
+}
+
+bool EditWidget::UsesSystemCaret() const {
+    const WidgetHost* host = Host();
+    return host != nullptr && host->UsesSystemCaret();
+}
+
+void EditWidget::PlaceSystemCaret() {
+    WidgetHost* host = Host();
+    if (host == nullptr) {
+        return;
+    }
+    // The manager covers the application's screen.
+    const Point position = GetAbsolutePos();
+    const int x = std::max(kSystemCaretMargin,
+                           std::min(position.mX, mWidgetManager->mWidth - kSystemCaretMargin));
+    const int y = std::max(kSystemCaretMargin,
+                           std::min(position.mY, mWidgetManager->mHeight - kSystemCaretMargin));
+    host->PlaceSystemCaret(x, y);
 }
 
 void EditWidget::MouseEnter() {

@@ -52,6 +52,9 @@ public:
     void ClearWidthCheckFonts();
     // Cuts the text from the end until it fits the pixel limits.
     void TrimToWidth();
+    // Puts the system caret (the system's input help for typed text) at the
+    // field's position, kept 10 pixels inside the screen.
+    void PlaceSystemCaret();
 
     void Invalidate() override;
     void Update() override;
@@ -111,6 +114,7 @@ private:
     void DeleteSelection();
     bool IsKeyHeld(int key) const;
     WidgetHost* Host() const;
+    bool UsesSystemCaret() const;
     // The field's font, made as Draw makes it when none was set.
     Font* EnsureFont();
     // Width of the display text from its start up to the index.

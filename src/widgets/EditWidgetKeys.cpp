@@ -60,11 +60,9 @@ bool EditWidget::IsKeyHeld(int key) const {
 bool EditWidget::MayInsert(wchar_t character) {
     // Control characters are commands (Backspace, Tab, Enter and Escape also
     // arrive as characters), never text, whatever width a font gives them.
-    // The listener hears every other character, drawable or not, so that it
-    // can tell the user why one is refused.
-    return character >= kFirstTextChar &&
-           (mListener == nullptr || mListener->AcceptChar(mId, character)) &&
-           EnsureFont()->MeasureChar(character) > 0;
+    // The listener is asked only about characters the font can draw.
+    return character >= kFirstTextChar && EnsureFont()->MeasureChar(character) > 0 &&
+           (mListener == nullptr || mListener->AcceptChar(mId, character));
 }
 
 std::wstring EditWidget::PasteableClipboardText() {

@@ -29,6 +29,12 @@ public:
     // Clipboard text, recorded into and replayed from demos.
     virtual void PutTextOnClipboard(const std::string& text) = 0;
     virtual std::string TakeTextFromClipboard() = 0;
+    // The system caret tells the system where typed text goes, so that it
+    // shows its input help (the input method's window) there. A host without
+    // a window to place it in does not use it.
+    virtual bool UsesSystemCaret() const = 0;
+    // Places it at a position of the application's screen.
+    virtual void PlaceSystemCaret(int x, int y) = 0;
 };
 
 // The cursors SelectCursor shows.

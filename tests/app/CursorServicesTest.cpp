@@ -358,4 +358,19 @@ TEST_F(CursorServicesTest, DuringAReplayTheRealPointerShowsNoOverTheClientAreaOn
     app.mMainWindow = nullptr;
 }
 
+// The edit field's system caret is the main window's text-input place, so
+// the input method's window opens where the player types.
+TEST_F(CursorServicesTest, TheSystemCaretIsTheMainWindowsTextInputPlace) {
+    CursorApp app;
+    EXPECT_FALSE(app.UsesSystemCaret());
+    app.PlaceSystemCaret(30, 40);  // no window: nothing to place
+    LumoTest::FakeWindow window;
+    app.mMainWindow = &window;
+    EXPECT_TRUE(app.UsesSystemCaret());
+    app.PlaceSystemCaret(30, 40);
+    EXPECT_EQ(window.mTextInputPlaces,
+              (std::vector<Lumo::Platform::IntRect>{Lumo::Platform::IntRect{30, 40, 0, 0}}));
+    app.mMainWindow = nullptr;
+}
+
 }  // namespace

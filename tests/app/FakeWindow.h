@@ -18,6 +18,8 @@ public:
     // button keeps it there) and where the pointer really lies.
     bool mHoldsPointer = false;
     bool mPointerInside = false;
+    // Every place the text-input rectangle was given, in order.
+    std::vector<Lumo::Platform::IntRect> mTextInputPlaces;
 
     Lumo::Platform::WindowHandle Handle() const override { return kHandle; }
     bool IsFullScreen() const override { return false; }
@@ -42,6 +44,7 @@ public:
         return mHoldsPointer;
     }
     void SetMouseCapture(bool) override {}
+    void PlaceTextInput(int x, int y) override { mTextInputPlaces.push_back({x, y, 0, 0}); }
     void SetTimer(uint32_t, uint32_t) override {}
     void KillTimer(uint32_t) override {}
     bool Present(const uint32_t*, int) override { return true; }

@@ -6,6 +6,7 @@ namespace {
 
 using Lumo::Platform::FitPresentation;
 using Lumo::Platform::IntRect;
+using Lumo::Platform::MapLogicalToOutput;
 using Lumo::Platform::MapOutputToLogical;
 
 struct FitCase {
@@ -44,6 +45,23 @@ TEST(PresentationTest, MapsPointerPositionsBackIntoTheClientArea) {
         MapOutputToLogical(pillar, 800, 600, x, y);
         EXPECT_EQ(x, c[2]) << c[0] << "," << c[1];
         EXPECT_EQ(y, c[3]) << c[0] << "," << c[1];
+    }
+}
+
+// A client position shows where the presented picture puts it, and maps back
+// to itself.
+TEST(PresentationTest, LogicalPositionsLandInThePresentedPicture) {
+    const IntRect pillar = FitPresentation(1920, 1080, 800, 600, false);
+    const int cases[][4] = {{0, 0, 240, 0}, {400, 300, 960, 540}, {790, 10, 1662, 18}};
+    for (const auto& c : cases) {
+        int x = c[0];
+        int y = c[1];
+        MapLogicalToOutput(pillar, 800, 600, x, y);
+        EXPECT_EQ(x, c[2]) << c[0] << "," << c[1];
+        EXPECT_EQ(y, c[3]) << c[0] << "," << c[1];
+        MapOutputToLogical(pillar, 800, 600, x, y);
+        EXPECT_EQ(x, c[0]);
+        EXPECT_EQ(y, c[1]);
     }
 }
 

@@ -368,11 +368,40 @@ TEST_F(EditFixture, TheListenerVetoesKeysCharactersAndEdits) {
     EXPECT_EQ(Text(), L"refuse");
 }
 
-TEST_F(EditFixture, TheListenerHearsACharacterTheFontCannotDrawWhichStaysOut) {
+TEST_F(EditFixture, ACharacterTheFontCannotDrawStaysOutUnaskedTypedOrPasted) {
     Type(L"a\u00B6b");
     EXPECT_EQ(Text(), L"ab");
-    // It could tell the user why the pilcrow was refused.
-    EXPECT_EQ(listener.mAsked, L"a\u00B6b");
+    host.mClipboard = "c\xB6";
+    Control('V');
+    EXPECT_EQ(Text(), L"abc");
+    // The listener is asked only once the font could draw the character.
+    EXPECT_EQ(listener.mAsked, L"abc");
+}
+
+// The system caret places the system's input help where the field is: on
+// focus and on every update with the focus, at the field's position kept 10
+// pixels inside the 800 x 600 screen; never without the focus.
+TEST_F(EditFixture, TheSystemCaretFollowsTheFocusedFieldInsideTheScreen) {
+    manager.SetFocus(nullptr);
+    host.mUsesSystemCaret = true;
+    manager.SetFocus(&edit);
+    manager.UpdateTick();
+    edit.Resize(-30, 595, 200, 24);
+    manager.UpdateTick();
+    edit.Resize(795, 5, 200, 24);
+    manager.UpdateTick();
+    using Places = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(host.mCaretPlaces, (Places{{100, 100}, {100, 100}, {10, 590}, {790, 10}}));
+    manager.SetFocus(nullptr);
+    manager.UpdateTick();
+    EXPECT_EQ(host.mCaretPlaces.size(), 4u);
+}
+
+TEST_F(EditFixture, AHostWithoutTheSystemCaretIsNotAskedToPlaceIt) {
+    manager.SetFocus(nullptr);
+    manager.SetFocus(&edit);
+    manager.UpdateTick();
+    EXPECT_TRUE(host.mCaretPlaces.empty());
 }
 
 TEST_F(EditFixture, EnterSubmitsAndEveryKeyIsReported) {

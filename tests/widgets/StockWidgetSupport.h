@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/StockResources.h"
@@ -21,11 +22,15 @@ public:
     void PlaySoundId(int) override {}
     void PutTextOnClipboard(const std::string& text) override { mClipboard = text; }
     std::string TakeTextFromClipboard() override { return mClipboard; }
+    bool UsesSystemCaret() const override { return mUsesSystemCaret; }
+    void PlaceSystemCaret(int x, int y) override { mCaretPlaces.push_back({x, y}); }
 
     int LastCursor() const { return mCursors.empty() ? -1 : mCursors.back(); }
 
     std::vector<int> mCursors;
     std::string mClipboard;
+    bool mUsesSystemCaret = false;
+    std::vector<std::pair<int, int>> mCaretPlaces;
 };
 
 // The stock widgets made while it lives take these resources instead of the

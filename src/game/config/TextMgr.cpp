@@ -267,15 +267,6 @@ const char* const kKeys[TextMgr::kKeyCount] = {
     "IDS_BRANCH_CAN_BE_CURED",
     "IDS_GT_BUY_WATERING_DEVICE",
     "IDS_GT_BUY_HEATING_LAMP",
-    // 239: why the player windows refuse a name or a choice, and why the map
-    // shop cannot sell an item.
-    "IDS_NAME_EMPTY",
-    "IDS_NAME_TOO_LONG",
-    "IDS_NAME_CHARACTERS",
-    "IDS_NAME_TAKEN",
-    "IDS_CHOOSE_PLAYER",
-    "IDS_ITEM_STANDS_ALREADY",
-    "IDS_ITEM_HAS_NO_PLACE",
 };
 
 // The sections of the text file in reading order: a later section replaces the

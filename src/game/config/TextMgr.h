@@ -16,7 +16,7 @@ class TextMgr : public Singleton<TextMgr> {
 public:
     // The number of built-in keys; FindKey answers it for a key not in the
     // table.
-    static constexpr unsigned kKeyCount = 246;
+    static constexpr unsigned kKeyCount = 239;
     static constexpr unsigned kNoKey = kKeyCount;
 
     // Reads the texts from GetTextFilePath.

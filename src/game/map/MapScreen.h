@@ -174,7 +174,6 @@ private:
     void DrawGardenEntries(Graphics& g);
     void DrawArrows(Graphics& g);
     void DrawLabel(Graphics& g);
-    void DrawShopLockNote(Graphics& g);
     void DrawGlow(Graphics& g, Image* image, int x, int y);
     void RebuildDrawList();
     void UpdateLabel();

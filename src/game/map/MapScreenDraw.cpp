@@ -23,10 +23,6 @@ namespace Lumo {
 
 namespace {
 
-// The note on the closed map shop's button: its width and its gap above it.
-constexpr int kShopNoteWidth = 300;
-constexpr int kShopNoteGap = 6;
-
 void DrawMapImage(Graphics& g, Image* image, int x, int y) {
     if (image != nullptr) {
         g.DrawImage(image, x, y);
@@ -79,7 +75,6 @@ void MapScreen::Draw(Graphics& g) {
     }
     DrawArrows(g);
     DrawLabel(g);
-    DrawShopLockNote(g);
     if (HasChild(mDynamicComix.get())) {
         g.SetColor(Color(0, 0, 0, 64));
         g.FillRect(0, 0, mWidth, mHeight);
@@ -308,41 +303,6 @@ void MapScreen::DrawLabel(Graphics& g) {
         g.SetColor(kInkColor);
         g.DrawTextWrapped(LabelText(land), Rect(r.x + 15, r.y + 8, r.width - 30, r.height - 20), -1,
                           0);
-    }
-}
-
-// The map shop stays closed until the first level is won, and its button
-// is greyed out meanwhile; pointing at it says why, in a note like a land's
-// label above the button.
-void MapScreen::DrawShopLockNote(Graphics& g) {
-    const MapButton* shop = GetButton(kShopButton);
-    Image* border = ResCatalog::IMAGE_GUI_GBORDER;
-    if (shop == nullptr || !shop->mDisabled || border == nullptr || !HasFocus() ||
-        mWidgetManager == nullptr || !mWidgetManager->mMouseIn) {
-        return;
-    }
-    // A disabled button takes no pointer, so the map sees it only here.
-    const int x = mWidgetManager->mLastMouseX - mX;
-    const int y = mWidgetManager->mLastMouseY - mY;
-    if (x < shop->mX || x >= shop->mX + shop->mWidth || y < shop->mY ||
-        y >= shop->mY + shop->mHeight) {
-        return;
-    }
-    const std::wstring text = mApp->GetText("IDS_MT_SHOP");
-    Font* font = ResCatalog::FONT_HOBOSTD14;
-    int textHeight = 0;
-    if (font != nullptr) {
-        g.SetFont(font);
-        textHeight = Graphics::MeasureWrappedTextHeight(g, text, kShopNoteWidth - 30);
-    }
-    MapLabel::Rect note{0, 0, kShopNoteWidth, textHeight + 20};
-    note.x = shop->mX + shop->mWidth / 2 - note.width / 2;
-    note.y = shop->mY - note.height - kShopNoteGap;
-    note = MapLabel::KeptInside(note, mWidth, mHeight);
-    g.DrawImageBox3x3(border, Rect(note.x, note.y, note.width, note.height));
-    if (font != nullptr) {
-        g.SetColor(kInkColor);
-        g.DrawTextWrapped(text, Rect(note.x + 15, note.y + 10, note.width - 30, textHeight), -1, 0);
     }
 }
 

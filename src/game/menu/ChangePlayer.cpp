@@ -12,7 +12,6 @@
 #include "game/profile/PlayerName.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/shell/GameAppBase.h"
-#include "game/toolkit/GameWindow.h"
 #include "game/toolkit/WindowManager.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
@@ -21,9 +20,6 @@
 namespace Lumo {
 
 namespace {
-
-// The baseline of the reason below the list's frame.
-constexpr int kReasonBaseline = 16;
 
 // Whether the font can draw every character of the name: a character it has
 // no glyph for measures 0. Without the font nothing is drawn to check by.
@@ -121,13 +117,8 @@ int ChangePlayer::GetSelectedIndex() const {
     return mList != nullptr ? mList->mSelectedIndex : -1;
 }
 
-const char* ChangePlayer::GetReasonKey() const {
-    return mAskedToChoose && GetSelectedIndex() < 0 ? "IDS_CHOOSE_PLAYER" : nullptr;
-}
-
 void ChangePlayer::OnAttached(WidgetManager* manager) {
     Widget::OnAttached(manager);
-    mAskedToChoose = false;
     FillPlayerList();
     for (size_t i = 0; i < mButtons.size() && i < static_cast<size_t>(kButtonCount); ++i) {
         AddChild(mButtons[i].get());
@@ -162,15 +153,6 @@ void ChangePlayer::Draw(Graphics& g) {
             border, Rect(mList->mX - kWindowBorder, mList->mY - kWindowBorder,
                          mList->mWidth + 2 * kWindowBorder, mList->mHeight + 2 * kWindowBorder));
     }
-    GameAppBase* app = mMenu->GetApp();
-    const std::wstring reason =
-        GetReasonKey() != nullptr && app != nullptr ? app->GetText(GetReasonKey()) : L"";
-    if (!reason.empty() && ResCatalog::FONT_HOBOSTD14 != nullptr) {
-        g.SetFont(ResCatalog::FONT_HOBOSTD14);
-        g.SetColor(GameWindow::kTextColor);
-        g.DrawStringColored(reason, mList->mX + mList->mWidth / 2,
-                            mList->mY + mList->mHeight + kWindowBorder + kReasonBaseline, -1, 0);
-    }
 }
 
 void ChangePlayer::ButtonReleased(int id) {
@@ -188,13 +170,6 @@ void ChangePlayer::ButtonReleased(int id) {
             if (window != nullptr && window->Closed.CountConnections(this) == 0) {
                 window->Closed.Connect(this, &ChangePlayer::OnNameEntered);
             }
-            if (window != nullptr) {
-                std::vector<std::wstring> names;
-                for (int line = 0; line < mList->GetLineCount(); ++line) {
-                    names.push_back(mList->GetLine(line));
-                }
-                window->SetTakenNames(std::move(names));
-            }
             break;
         }
         case DELETE_PLAYER:
@@ -206,13 +181,11 @@ void ChangePlayer::ButtonReleased(int id) {
             }
             break;
         case SELECT:
-            mAskedToChoose = selected < 0;
             if (selected >= 0 && LoadPlayer(GetPlayer(selected))) {
                 Close();
             }
             break;
         case CLOSE:
-            mAskedToChoose = selected < 0;
             if (selected >= 0) {
                 Close();
             }
@@ -235,7 +208,9 @@ void ChangePlayer::OnNameEntered(GUI::BaseWindow* sender, Ext::EventParams&) {
         return;
     }
     const std::wstring name = window->GetEnteredName();
-    if (mList->FindLine(name) >= 0) {
+    // A pasted name can break the rule the typed characters keep; such a
+    // name could make a path outside the player folder and is left out.
+    if (mList->FindLine(name) >= 0 || !IsValidPlayerName(name)) {
         return;
     }
     mList->SetSelectedIndex(mList->AddLine(name, true));

@@ -52,9 +52,6 @@ public:
     int FindPlayer(const std::wstring& name);
     // The name as the list spells it; empty for an index outside the list.
     std::wstring GetPlayer(int index);
-    // The text key of why OK or back did nothing; none while they may be
-    // used.
-    const char* GetReasonKey() const;
 
     void OnAttached(WidgetManager* manager) override;
     void OnDetached(WidgetManager* manager) override;
@@ -63,7 +60,9 @@ public:
     void ButtonReleased(int id) override;
     void ListItemClicked(int id, int lineIndex, int clickCode) override;
     // The name window closed: a name given there joins the list, is loaded
-    // (a new player's file is made) and becomes the last player.
+    // (a new player's file is made) and becomes the last player. A name
+    // listed already (ignoring case) adds nothing, and neither does one
+    // outside the player-name rule, which could name no file of its own.
     void OnNameEntered(GUI::BaseWindow* sender, Ext::EventParams& params);
     // The delete question was answered yes: the selected player's file goes;
     // the profile in memory and the last player setting stay.
@@ -83,8 +82,6 @@ private:
     std::vector<std::unique_ptr<ButtonWidget>> mButtons;
     std::unique_ptr<ListWidget> mList;
     int mLastButton = -1;
-    // OK or back was pressed with no player selected.
-    bool mAskedToChoose = false;
     std::string mLayoutFile = kLayoutFile;
 };
 

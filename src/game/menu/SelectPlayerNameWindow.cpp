@@ -2,7 +2,6 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
-#include "core/TextUtils.h"
 #include "game/profile/PlayerName.h"
 #include "game/shell/GameShell.h"
 #include "game/toolkit/GameButton.h"
@@ -23,8 +22,6 @@ constexpr int kPromptY = 75;
 const Rect kEditRect(85, 120, 180, 50);
 // The frame reaches 20 pixels left and right of the field, 10 above and below.
 const Rect kEditFrameRect(65, 110, 220, 70);
-// The reason for a refusal stands between the field's frame and OK.
-constexpr int kReasonY = 188;
 constexpr int kOkButtonY = 220;
 constexpr int kNameButtonHeight = 50;
 constexpr int kNameButtonGap = 5;
@@ -53,11 +50,6 @@ SelectPlayerNameWindow::SelectPlayerNameWindow(GameShell& shell)
     prompt->Move((kNameWindowWidth - prompt->mWidth) / 2, kPromptY);
     GUI::Control::AddChild(prompt);
 
-    mReason = new GUI::Label(std::wstring());
-    mReason->SetTextColor(kTextColor);
-    GUI::Control::AddChild(mReason);
-    ShowReason(nullptr);
-
     Image* buttonPicture = ResCatalog::button_green_norm;
     const int buttonWidth = buttonPicture != nullptr ? buttonPicture->GetWidth() : 0;
     mNextButtonX = kNameWindowWidth / 2 - buttonWidth / 2;
@@ -78,12 +70,6 @@ SelectPlayerNameWindow::~SelectPlayerNameWindow() = default;
 
 std::wstring SelectPlayerNameWindow::GetEnteredName() const {
     return mEdit->mText;
-}
-
-void SelectPlayerNameWindow::ShowReason(const char* textKey) {
-    mReasonKey = textKey;
-    mReason->SetText(textKey != nullptr ? mShell.GetText(textKey) : std::wstring());
-    mReason->Move((kNameWindowWidth - mReason->mWidth) / 2, kReasonY);
 }
 
 void SelectPlayerNameWindow::OnAttached(WidgetManager* manager) {
@@ -125,26 +111,13 @@ void SelectPlayerNameWindow::OnNameEntered(GUI::Control* sender, GUI::MouseEvent
 }
 
 void SelectPlayerNameWindow::AcceptName() {
-    // A pasted text passes the character check one character at a time
-    // against the text before the paste, so the whole name is checked here.
-    const std::wstring& name = mEdit->mText;
-    if (name.empty()) {
-        ShowReason("IDS_NAME_EMPTY");
-        return;
-    }
-    if (name.size() > kMaxPlayerNameLength) {
-        ShowReason("IDS_NAME_TOO_LONG");
-        return;
-    }
-    if (!IsValidPlayerName(name)) {
-        ShowReason("IDS_NAME_CHARACTERS");
-        return;
-    }
-    for (const std::wstring& taken : mTakenNames) {
-        if (CompareIgnoringCase(taken, name) == 0) {
-            ShowReason("IDS_NAME_TAKEN");
-            return;
+    if (mEdit->mText.empty()) {
+        // A press on OK gave the button the keyboard focus; the field keeps
+        // it, so that the name can be typed at once.
+        if (mWidgetManager != nullptr) {
+            mWidgetManager->SetFocus(mEdit.get());
         }
+        return;
     }
     mResult = NAME_ACCEPTED;
     Close();
@@ -159,16 +132,10 @@ void SelectPlayerNameWindow::EditKeyPressed(int, int key) {
 }
 
 bool SelectPlayerNameWindow::AcceptChar(int, wchar_t character) {
-    if (mEdit->mText.size() >= kMaxPlayerNameLength) {
-        ShowReason("IDS_NAME_TOO_LONG");
+    if (character == L' ' || mEdit->mText.size() >= kMaxPlayerNameLength) {
         return false;
     }
-    if (character == L' ' || !mEdit->IsWordChar(character)) {
-        ShowReason("IDS_NAME_CHARACTERS");
-        return false;
-    }
-    ShowReason(nullptr);
-    return true;
+    return mEdit->IsWordChar(character);
 }
 
 void SelectPlayerNameWindow::OnButtonPointerEnter(GUI::Control*, GUI::MouseMotionEventParams&) {

@@ -45,10 +45,6 @@ PlayerProfile& Profile() {
     return PlayerProfile::GetInstance();
 }
 
-// Why a map-shop item has nowhere to go (NoPlaceReason).
-constexpr const char* kStandsAlreadyText = "IDS_ITEM_STANDS_ALREADY";
-constexpr const char* kNoSlotText = "IDS_ITEM_HAS_NO_PLACE";
-
 std::wstring ShopTextOfKey(const std::string& key) {
     const TextMgr* texts = TextMgr::GetInstance();
     const char* text = texts != nullptr ? texts->GetTextOfKey(key) : nullptr;
@@ -234,9 +230,9 @@ bool ShopScreen::IsAvailable(const ShopItem& item) const {
 }
 
 void ShopScreen::SetBuyEnabled(bool enabled) {
-    // An item that has nowhere to go is not for sale: the preview says why.
+    // An item that has nowhere to go is not for sale.
     const ShopItem* item = GetSelectedShopItem();
-    if (item != nullptr && NoPlaceReason(*item) != nullptr) {
+    if (item != nullptr && HasNowhereToGo(*item)) {
         enabled = false;
     }
     if (mBuyButton != nullptr) {
@@ -357,35 +353,30 @@ void ShopScreen::MouseDown(int x, int y, int clickCode) {
     ShowBuyHint();
 }
 
-const char* ShopScreen::NoPlaceReason(const ShopItem& item) const {
+bool ShopScreen::HasNowhereToGo(const ShopItem& item) const {
     if (mKind != kMapShop || item.purp == 0 || StandsAlready(item)) {
-        return nullptr;
+        return false;
     }
     const auto sameItem = [&item](const ShopItem* standing) {
         return standing != nullptr && standing->level == -1 && item.level == -1 &&
                standing->type == item.type && standing->mapImage == item.mapImage;
     };
     if (mChosenSlotItem != nullptr) {
-        return sameItem(mChosenSlotItem) ? kStandsAlreadyText : nullptr;
+        return sameItem(mChosenSlotItem);
     }
     // A slot that was opened and is empty takes the next free-slot item.
     const PlayerProfile& profile = Profile();
     if (profile.mMustBuySlot > 0 && profile.FindGardenItem(profile.mMustBuySlot) == nullptr) {
-        return nullptr;
+        return false;
     }
     // Otherwise it goes where the player chooses among the free slots that
     // hold an item.
-    bool anySlot = false;
     for (const auto& [slot, standing] : profile.mGarden) {
-        if (slot < 0) {
-            continue;
+        if (slot >= 0 && !sameItem(&standing)) {
+            return false;
         }
-        if (!sameItem(&standing)) {
-            return nullptr;
-        }
-        anySlot = true;
     }
-    return anySlot ? kStandsAlreadyText : kNoSlotText;
+    return true;
 }
 
 bool ShopScreen::StandsAlready(const ShopItem& item) const {
@@ -405,7 +396,7 @@ void ShopScreen::ButtonReleased(int id) {
         return;
     }
     const ShopItem* item = GetSelectedShopItem();
-    if (id != kBuyButtonId || item == nullptr || NoPlaceReason(*item) != nullptr) {
+    if (id != kBuyButtonId || item == nullptr || HasNowhereToGo(*item)) {
         return;
     }
     if (mKind == kMapShop && Profile().mShowHints && MayQueueHint(kHintSameUpgrade) &&
@@ -555,13 +546,6 @@ void ShopScreen::DrawPreview(Graphics& g, const ShopItem& item, bool available) 
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
     g.SetColor(kInkColor);
     g.DrawTextWrapped(item.text, preview.text, -1, kCentred);
-    if (const char* reason = NoPlaceReason(item)) {
-        // Under the description, in the lower half of its box.
-        const Rect& text = preview.text;
-        g.DrawTextWrapped(ShopTextOfKey(reason),
-                          Rect(text.mX, text.mY + text.mHeight / 2, text.mWidth, text.mHeight / 2),
-                          -1, kCentred);
-    }
     g.SetFont(ResCatalog::FONT_HOBOSTD18);
     g.DrawTextWrapped(L"$" + WidenText(IntToGroupedString(item.cost)), preview.cost, -1, kCentred);
 }

@@ -110,12 +110,12 @@ private:
     void JudgeBuyButton();
     bool IsToolOwned(const ShopItem& item) const;
     bool StandsAlready(const ShopItem& item) const;
-    // The text key of why a map-shop item cannot be bought although the
-    // player has the money: a free-slot item would only take the place of the
-    // very same item (no upgrade level, same picture) wherever it may go, or
-    // no slot could take it. None when it can be placed, and for an item the
-    // same-upgrade hint speaks for.
-    const char* NoPlaceReason(const ShopItem& item) const;
+    // Whether a map-shop item cannot be bought although the player has the
+    // money: a free-slot item would only take the place of the very same item
+    // (no upgrade level, same picture) wherever it may go, or no slot could
+    // take it. False when it can be placed, and for an item the same-upgrade
+    // hint speaks for.
+    bool HasNowhereToGo(const ShopItem& item) const;
     bool MayQueueHint(int hint) const;
     void QueueHint(int hint, float delay, int x, int y);
     void SetBuyEnabled(bool enabled);

@@ -30,4 +30,12 @@ void MapOutputToLogical(const IntRect& presentation, int logicalWidth, int logic
     y = std::clamp(y, 0, std::max(0, logicalHeight - 1));
 }
 
+void MapLogicalToOutput(const IntRect& presentation, int logicalWidth, int logicalHeight, int& x,
+                        int& y) {
+    if (logicalWidth > 0 && logicalHeight > 0) {
+        x = presentation.x + static_cast<int>(int64_t{x} * presentation.width / logicalWidth);
+        y = presentation.y + static_cast<int>(int64_t{y} * presentation.height / logicalHeight);
+    }
+}
+
 }  // namespace Lumo::Platform

@@ -37,6 +37,11 @@ IntRect FitPresentation(int outputWidth, int outputHeight, int logicalWidth, int
 void MapOutputToLogical(const IntRect& presentation, int logicalWidth, int logicalHeight, int& x,
                         int& y);
 
+// The way back: a logical client position to where it shows in the output
+// area through the presentation rectangle.
+void MapLogicalToOutput(const IntRect& presentation, int logicalWidth, int logicalHeight, int& x,
+                        int& y);
+
 struct WindowSettings {
     std::string title;  // UTF-8
     int clientWidth = 640;
@@ -97,6 +102,9 @@ public:
     // Keeps pointer messages coming to this window while a button is held
     // outside it.
     virtual void SetMouseCapture(bool capture) = 0;
+    // Places the input method's window (the text-input rectangle) at a client
+    // position: where a text field with the keyboard focus takes typed text.
+    virtual void PlaceTextInput(int x, int y) = 0;
 
     // A window timer: a Msg::Timer message with the id as wparam each time the
     // interval has passed and no other message is waiting. Setting an id again

@@ -147,6 +147,10 @@ void Control::SetBounds(int x, int y, int width, int height) {
     }
 }
 
+void Control::Move(int x, int y) {
+    SetBounds(x, y, mWidth, mHeight);
+}
+
 void Control::SetSize(int width, int height) {
     SetBounds(mX, mY, width, height);
 }
@@ -279,7 +283,8 @@ void Control::MouseDrag(int x, int y) {
             }
         }
         const std::weak_ptr<void> alive = Watch();
-        Move(nx, ny);
+        // The widget's move goes through Resize, so Resized reports the drag.
+        Widget::Move(nx, ny);
         if (alive.expired()) {
             return;
         }

@@ -97,9 +97,10 @@ public:
     virtual void SetSizeKeepPos(int width, int height);
     // Changes the rectangle without the Resized event or the parent's placement.
     virtual void SetBounds(int x, int y, int width, int height);
-    // Move is the widget's own, one operation whichever type it is called
-    // through: it goes through Resize, so Resized reports the move and the
-    // parent control places the control in its client area.
+    // SetBounds keeping the size: no Resized event, no placement by the
+    // parent control. Only a drag moves through the widget's own Move (and so
+    // through Resize, which reports it).
+    void Move(int x, int y) override;
     virtual void SetSize(int width, int height);
     virtual void OnClick(int x, int y, int button);
     virtual void SetAlpha(uint8_t alpha) { mAlpha = alpha; }

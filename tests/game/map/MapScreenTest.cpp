@@ -472,37 +472,23 @@ TEST_F(MapScreenTest, TheLabelStaysOnTheScreenAndGoesWhenTheShopOpens) {
     EXPECT_TRUE(mLog.Of("IMAGE_GUI_GBORDER").empty());
 }
 
-// The map shop is closed until the first win; pointing at its greyed button
-// shows a note above it, and only then.
-TEST_F(MapScreenTest, PointingAtTheClosedShopShowsWhyAboveItsButton) {
+// The map shop is closed until the first win, its button greyed; pointing
+// at it shows nothing over the map.
+TEST_F(MapScreenTest, PointingAtTheClosedShopShowsNoNote) {
     Map().SetChosenLevel(0);  // back from a level: no start comic
     Attach();
     Lumo::MapButton* shop = Map().GetButton(MapScreen::kShopButton);
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(shop->mDisabled);
-    const auto notesWhenPointingAt = [&](int x, int y) {
-        mApp.mWidgetManager->MouseMove(x, y);
-        Draw();
-        int above = 0;
-        for (const std::string& line : mLog.Of("IMAGE_GUI_GBORDER")) {
-            std::istringstream fields(line.substr(line.find(' ') + 1));
-            int px = -1, py = -1;
-            fields >> px >> py;
-            above += py >= 0 && py < shop->mY ? 1 : 0;
-        }
-        return above;
-    };
-    EXPECT_GT(notesWhenPointingAt(shop->mX + 5, shop->mY + 5), 0);
-    EXPECT_EQ(notesWhenPointingAt(shop->mX - 5, shop->mY + 5), 0);
+    mApp.mWidgetManager->MouseMove(shop->mX + 5, shop->mY + 5);
+    Draw();
+    for (const std::string& line : mLog.Of("IMAGE_GUI_GBORDER")) {
+        std::istringstream fields(line.substr(line.find(' ') + 1));
+        int px = -1, py = -1;
+        fields >> px >> py;
+        EXPECT_FALSE(py >= 0 && py < shop->mY) << line;
+    }
     Detach();
-
-    WinFirst(1);
-    Attach();
-    // Attaching again makes the map's buttons anew.
-    shop = Map().GetButton(MapScreen::kShopButton);
-    ASSERT_NE(shop, nullptr);
-    ASSERT_FALSE(shop->mDisabled);
-    EXPECT_EQ(notesWhenPointingAt(shop->mX + 5, shop->mY + 5), 0);
 }
 
 TEST_F(MapScreenTest, WonLandsShowTheirTreesSlotsTheirItemsAndTheHeartsTheChapters) {

@@ -53,11 +53,9 @@ TEST_F(MainMenuWindowsTest, ANewPlayerIsMadeChosenAndRememberedAndACaseTwinAddsN
     ASSERT_NE(NameWindow(), nullptr);
     NameWindow()->Close();
     mApp->ProcessDeferredDeletions();
-    EXPECT_EQ(window->GetReasonKey(), nullptr);
     for (int button : {ChangePlayer::CLOSE, ChangePlayer::SELECT}) {
         window->ButtonReleased(button);
         EXPECT_TRUE(IsShown(window));
-        EXPECT_STREQ(window->GetReasonKey(), "IDS_CHOOSE_PLAYER");
     }
     EXPECT_TRUE(Listed().empty());
 
@@ -70,18 +68,20 @@ TEST_F(MainMenuWindowsTest, ANewPlayerIsMadeChosenAndRememberedAndACaseTwinAddsN
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Tester.pfl"}));
     EXPECT_NE(ReadData("Tester.pfl").find("show_hints=\"1\""), std::string::npos);
 
-    EXPECT_EQ(window->GetReasonKey(), nullptr);
-
-    // The name window knows the players there are: a case twin stays in it,
-    // refused with its reason, and adds nothing.
-    window->ButtonReleased(ChangePlayer::NEW_PLAYER);
-    EnterName(L"TESTER");
-    ASSERT_NE(NameWindow(), nullptr);
-    EXPECT_STREQ(NameWindow()->GetReasonKey(), "IDS_NAME_TAKEN");
-    NameWindow()->Close();
-    mApp->ProcessDeferredDeletions();
-    EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"Tester"}));
-    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Tester.pfl"}));
+    // A case twin closes the name window and adds nothing; nor does a name
+    // outside the player-name rule (too long, or one that would make a path
+    // outside the player folder), which the name window lets through when
+    // it is pasted.
+    for (const std::wstring& name :
+         {std::wstring(L"TESTER"), std::wstring(L"abcdefghijk"), std::wstring(L"../x")}) {
+        window->ButtonReleased(ChangePlayer::NEW_PLAYER);
+        EnterName(name);
+        EXPECT_EQ(NameWindow(), nullptr);
+        EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"Tester"}));
+        EXPECT_EQ(window->GetList()->mSelectedIndex, 0);
+        EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Tester.pfl"}));
+    }
+    EXPECT_EQ(Profile().GetName(), L"Tester");
 
     window->ButtonReleased(ChangePlayer::SELECT);
     EXPECT_FALSE(IsShown(window));

@@ -84,71 +84,43 @@ TEST_F(SelectPlayerNameWindowTest, BackClosesAsCancelledEvenWithAName) {
     mGame->ProcessDeferredDeletions();
 }
 
-TEST_F(SelectPlayerNameWindowTest, OkAcceptsOnlyANameOfTheProfilesRule) {
+// OK takes any name that is not empty, as typed or pasted: what becomes of
+// it is the change-player window's choice.
+TEST_F(SelectPlayerNameWindowTest, OkTakesAnyNameThatIsNotEmpty) {
     // A paste checks each character against the text before the paste, so
-    // it can bring in more than eight; other ways may bring in anything.
+    // it can bring in more than eight.
     mGame->mClipboard = "abcdefghijk";
     mEdit->CharInput(kCharPaste);
-    ASSERT_EQ(mWindow->GetEnteredName().size(), 11u);
-    for (const std::wstring& bad : {std::wstring(L"abcdefghijk"), std::wstring(L"a.b"),
-                                    std::wstring(L"a b"), std::wstring(L"../x")}) {
-        mEdit->SetText(bad, true);
-        PressButton(mWindow->GetOkButton());
-        EXPECT_TRUE(IsOpen()) << std::string(bad.begin(), bad.end());
-        mEdit->KeyDown(kKeyEnter);
-        EXPECT_TRUE(IsOpen()) << std::string(bad.begin(), bad.end());
-        EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::CANCELLED);
-    }
-    // Cyrillic letters are word characters.
-    mEdit->SetText(L"\x0418\x0432\x0430\x043d", true);
+    ASSERT_EQ(mWindow->GetEnteredName(), L"abcdefghijk");
     PressButton(mWindow->GetOkButton());
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::NAME_ACCEPTED);
+    EXPECT_EQ(mWindow->GetEnteredName(), L"abcdefghijk");
     mGame->ProcessDeferredDeletions();
 }
 
-TEST_F(SelectPlayerNameWindowTest, EveryRefusalSaysWhy) {
-    mWindow->SetTakenNames({L"Ann", L"Bob"});
-    // What is typed (a "\r" stands for Enter), what the field then holds and
-    // the key of the reason shown.
+// A refused character is left out without a word: the window holds its
+// title, prompt and two buttons only, whatever is typed.
+TEST_F(SelectPlayerNameWindowTest, RefusedCharactersAreSilentlyLeftOut) {
+    const size_t controls = mWindow->GetChildControls().size();
+    EXPECT_EQ(controls, 4u);
     const struct {
         std::wstring typed;
         std::wstring held;
-        std::string reason;
     } cases[] = {
-        {L"Ren\u00e9", L"Ren", "IDS_NAME_CHARACTERS"},    // an accented letter
-        {L"a\xd83d\xde00", L"a", "IDS_NAME_CHARACTERS"},  // an emoji's two halves
-        {L"Jo Jo", L"JoJo", ""},  // the letters after the blank clear its reason
-        {L"Jo Jo!", L"JoJo", "IDS_NAME_CHARACTERS"},
-        {L"abcdefghi", L"abcdefgh", "IDS_NAME_TOO_LONG"},
-        {L"\r", L"", "IDS_NAME_EMPTY"},
-        {L"ANN\r", L"ANN", "IDS_NAME_TAKEN"},
-        {L"bob\r", L"bob", "IDS_NAME_TAKEN"},
+        {L"Ren\u00e9", L"Ren"},        // an accented letter
+        {L"a\xd83d\xde00", L"a"},     // an emoji's two halves
+        {L"Jo Jo!", L"JoJo"},          // a blank and a mark
+        {L"abcdefghi", L"abcdefgh"},   // a ninth character
     };
     for (const auto& c : cases) {
         const std::string what(c.typed.begin(), c.typed.end());
         mEdit->SetText(L"", true);
-        for (wchar_t ch : c.typed) {
-            if (ch == L'\r') {
-                mEdit->KeyDown(kKeyEnter);
-            } else {
-                mEdit->CharInput(ch);
-            }
-        }
+        Type(c.typed);
         EXPECT_EQ(mWindow->GetEnteredName(), c.held) << what;
-        const char* reason = mWindow->GetReasonKey();
-        EXPECT_EQ(reason != nullptr ? reason : "", c.reason) << what;
+        EXPECT_EQ(mWindow->GetChildControls().size(), controls) << what;
         EXPECT_TRUE(IsOpen()) << what;
     }
-    // A name no player has is taken, and the reason goes with the next letter.
-    mEdit->SetText(L"", true);
-    Type(L"Ann");
-    EXPECT_EQ(mWindow->GetReasonKey(), nullptr);
-    Type(L"a");
-    PressButton(mWindow->GetOkButton());
-    EXPECT_FALSE(IsOpen());
-    EXPECT_EQ(mWindow->GetResult(), SelectPlayerNameWindow::NAME_ACCEPTED);
-    mGame->ProcessDeferredDeletions();
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ public:
     void PlaySoundId(int) override {}
     void PutTextOnClipboard(const std::string&) override {}
     std::string TakeTextFromClipboard() override { return {}; }
+    bool UsesSystemCaret() const override { return false; }
+    void PlaceSystemCaret(int, int) override {}
 
     std::vector<Lumo::Widget*> mQueue;
     Lumo::WidgetHost* mPrevious;

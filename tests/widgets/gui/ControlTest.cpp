@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -149,10 +150,10 @@ TEST_F(ControlTest, ResizeRaisesOnlyOnChangeAndSetBoundsNever) {
     EXPECT_EQ(log.mLog.back(), "Resized 7,7,10,10");
 }
 
-// A move is one operation whether the control is known as a widget or as a
-// control: Resized reports it and the parent places the child in its client
-// area.
-TEST_F(ControlTest, AMoveThroughAWidgetOrAControlIsReportedAndPlacedByTheParent) {
+// A control's move is SetBounds keeping the size, whether the control is
+// known as a widget or as a control: no Resized event, and the parent does
+// not add its client origin.
+TEST_F(ControlTest, AMoveSetsTheBoundsWithoutReportOrPlacementByTheParent) {
     FramedControl parent;
     auto* child = new Control();
     child->Resize(0, 0, 30, 10);
@@ -160,13 +161,15 @@ TEST_F(ControlTest, AMoveThroughAWidgetOrAControlIsReportedAndPlacedByTheParent)
     EventLog log;
     log.Watch(*child);
 
+    child->Move(40, 0);
+    EXPECT_EQ(child->GetRect(), Lumo::Rect(40, 0, 30, 10));
     Lumo::Widget* asWidget = child;
     asWidget->Move(10, 10);
-    EXPECT_EQ(child->GetRect(), Lumo::Rect(15, 30, 30, 10));
-    child->Move(40, 0);
-    EXPECT_EQ(child->GetRect(), Lumo::Rect(45, 20, 30, 10));
-    child->Move(45, 20);  // already there: nothing to report
-    EXPECT_EQ(log.mLog, (std::vector<std::string>{"Resized 10,10,30,10", "Resized 40,0,30,10"}));
+    EXPECT_EQ(child->GetRect(), Lumo::Rect(10, 10, 30, 10));
+    EXPECT_TRUE(log.mLog.empty());
+    // The client rectangle keeps the size.
+    EXPECT_TRUE(child->IsOpaqueAt(29, 9));
+    EXPECT_FALSE(child->IsOpaqueAt(30, 9));
 }
 
 TEST_F(ControlTest, HitTestIsShiftedForAControlLeftOfItsParent) {
@@ -217,6 +220,19 @@ TEST_F(DragTest, ClampKeepsTheDraggedControlInside) {
     EXPECT_FALSE(mControl.IsDragging());
     mManager.MouseMove(100, 80);
     EXPECT_EQ(mControl.mX, 60);
+}
+
+// A drag moves through the widget's own move, which goes through Resize:
+// each step is reported.
+TEST_F(DragTest, EachDragStepIsReportedAsAResize) {
+    mManager.MouseMove(60, 60);
+    mManager.MouseDown(60, 60, 1);
+    EventLog log;
+    log.Watch(mControl);
+    mManager.MouseMove(70, 80);
+    EXPECT_EQ(mControl.GetRect(), Lumo::Rect(60, 70, 100, 40));
+    EXPECT_NE(std::find(log.mLog.begin(), log.mLog.end(), "Resized 60,70,100,40"), log.mLog.end());
+    mManager.MouseUp(70, 80, 1);
 }
 
 TEST_F(DragTest, EnterAndLeaveCarryThePointerInControlCoordinates) {

@@ -213,6 +213,15 @@ void SdlWindow::SetMouseCapture(bool capture) {
     SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
 
+void SdlWindow::PlaceTextInput(int x, int y) {
+    MapLogicalToOutput(PresentationRect(), mSettings.clientWidth, mSettings.clientHeight, x, y);
+    if (x == mTextInputRect.x && y == mTextInputRect.y) {
+        return;
+    }
+    mTextInputRect = SDL_Rect{x, y, 0, 0};
+    SDL_SetTextInputRect(&mTextInputRect);
+}
+
 void SdlWindow::MapToClient(int& x, int& y) const {
     MapOutputToLogical(PresentationRect(), mSettings.clientWidth, mSettings.clientHeight, x, y);
 }

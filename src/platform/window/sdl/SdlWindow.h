@@ -37,6 +37,7 @@ public:
     bool IsPointerInside() const override;
     bool GetPointerPosition(int& x, int& y) const override;
     void SetMouseCapture(bool capture) override;
+    void PlaceTextInput(int x, int y) override;
     void SetTimer(uint32_t id, uint32_t intervalMs) override;
     void KillTimer(uint32_t id) override;
     bool Present(const uint32_t* pixels, int pitchPixels) override;
@@ -66,6 +67,9 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mPicture = nullptr;
     std::map<uint32_t, TimerState> mTimers;
+    // The text-input rectangle handed to the system last: a field with the
+    // focus places it every frame, the input method hears only changes.
+    SDL_Rect mTextInputRect{-1, -1, 0, 0};
     // Headless drivers have no window manager to give the keyboard focus; a
     // window shown with activation takes it, as on a desktop with no other
     // program.
