@@ -268,11 +268,16 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
         rect.size() != 4 || !ReadIntList(*statement.mElementVector[3], widths)) {
         return ReportError(kInvalidParameterType);
     }
+    // One list of four numbers per width, within the bound of every definition.
+    if (widths.size() > (MAX_RESOLVED_ELEMENTS - 1) / 5)
+        return ReportError("List Too Large");
     auto spans = std::make_unique<ListDataElement>();
-    int x = rect[0];
+    // Wide enough that no sum of widths overflows; a position past the range
+    // of an int is refused where the rectangle is read.
+    int64_t x = rect[0];
     for (int width : widths) {
         auto span = std::make_unique<ListDataElement>();
-        for (int number : {x, rect[1], width, rect[3]}) {
+        for (int64_t number : {x, int64_t{rect[1]}, int64_t{width}, int64_t{rect[3]}}) {
             span->mElementVector.push_back(
                 std::make_unique<SingleDataElement>(std::to_string(number)));
         }

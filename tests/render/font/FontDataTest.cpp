@@ -141,6 +141,52 @@ TEST_F(FontDataTest, LoadsOnlyOnce) {
     EXPECT_EQ(mData->mDefaultPointSize, 12);
 }
 
+// Definitions that name definitions are bounded in size and in depth: a few
+// hundred bytes cannot grow into millions of elements, nor one name into a
+// list nested past the reader's bound.
+TEST_F(FontDataTest, DefinitionsAreBoundedInSizeAndDepth) {
+    std::string doubling = "Define A0 (1 1);";
+    for (int i = 1; i <= 16; ++i) {
+        const std::string previous = "A" + std::to_string(i - 1);
+        doubling += "Define A" + std::to_string(i) + " (" + previous + " " + previous + ");";
+    }
+    // Each name in turn wraps the other once more.
+    std::string selfNesting = "Define A (1);";
+    for (int i = 0; i < 100; ++i) {
+        selfNesting += "Define B (A); Define A (B);";
+    }
+    std::string wideSpans = "Define W (";
+    for (int i = 0; i < 4000; ++i) {
+        wideSpans += "1 ";
+    }
+    wideSpans += "); CreateHorzSpanRectList S (0 0 10 10) W";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {doubling, "List Too Large"},
+        {selfNesting, "List Nested Too Deeply"},
+        {wideSpans, "List Too Large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        mApp.mFatalErrors.clear();
+        EXPECT_FALSE(Load(c.text));
+        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        const std::string& error = mApp.mFatalErrors[0];
+        EXPECT_EQ(
+            error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
+            0u)
+            << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // What was defined within the bounds stays.
+    ASSERT_TRUE(Load(doubling.substr(0, doubling.find("Define A13"))));
+    EXPECT_EQ(static_cast<const Lumo::ListDataElement*>(mData->LookupDefine("A12"))
+                  ->mElementVector.size(),
+              2u);
+}
+
 TEST_F(FontDataTest, OlderStripAndWidthsForm) {
     LumoTest::WriteFile(mDir / "widths.txt", "4 9\nA 5 B 6\nc 7");
     auto* strip = new Lumo::DDImage();
