@@ -215,4 +215,38 @@ TEST_F(FontDataTest, OlderStripAndWidthsForm) {
     missing->Release();
 }
 
+// Every glyph of a widths file must lie inside the strip: a negative width, or
+// widths whose sum passes the strip's right edge (or the range of an int), are
+// refused with an error naming the file.
+TEST_F(FontDataTest, WidthsThatDoNotFitTheStripAreRefused) {
+    const struct {
+        const char* widths;
+        const char* error;
+    } cases[] = {
+        {"4 9\nA 5 B -6 c 7", "Negative Width -6 of Character 'B'"},
+        {"4 9\nA 5 B 6 c 8", "Character 'c' Reaches Past the Image"},
+        {"4 9\nA 2000000000 B 2000000000", "Character 'A' Reaches Past the Image"},
+        {"4 9\nA 10 B 99999999999999999999", "Character 'B' Reaches Past the Image"},
+    };
+    const std::filesystem::path path = mDir / "widths.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widths);
+        LumoTest::WriteFile(path, c.widths);
+        auto* strip = new Lumo::DDImage(static_cast<Lumo::RenderHost*>(&mApp));
+        strip->SetSize(18, 11);
+        Lumo::ImageHandle handle;
+        handle.mOwnsUnshared = true;
+        handle.AssignUnshared(strip);
+        Lumo::FontData* data = new Lumo::FontData();
+        data->AddRef();
+        mApp.mFatalErrors.clear();
+        EXPECT_TRUE(data->LoadFromImage(handle, path.string()));
+        EXPECT_FALSE(data->mInitialized);
+        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        EXPECT_EQ(mApp.mFatalErrors[0],
+                  "Font Descriptor Error in " + path.string() + "\r\n" + c.error);
+        data->Release();
+    }
+}
+
 }  // namespace
