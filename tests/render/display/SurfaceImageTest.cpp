@@ -113,9 +113,8 @@ TEST(SurfaceImage, PurgeIn2DBuildsTheNativeDataOfTheDisplayAndFreesThePixels) {
     for (int bits : {32, 16}) {
         SCOPED_TRACE(bits);
         auto display = Display2D(bits);
-        auto image = MakePicture(display.get(), 2, 1, [](int x, int) {
-            return x == 0 ? 0x80FF0000u : 0xFFFFFFFFu;
-        });
+        auto image = MakePicture(display.get(), 2, 1,
+                                 [](int x, int) { return x == 0 ? 0x80FF0000u : 0xFFFFFFFFu; });
         image->ReleaseSystemBits();
         EXPECT_EQ(image->mBits, nullptr);
         ASSERT_NE(image->mNativeAlphaData, nullptr);
@@ -123,7 +122,7 @@ TEST(SurfaceImage, PurgeIn2DBuildsTheNativeDataOfTheDisplayAndFreesThePixels) {
         EXPECT_EQ(image->mNativeAlphaData[1],
                   0xFF000000u | display->mRedMask | display->mGreenMask | display->mBlueMask);
         // Drawing reads it back from the native data.
-        EXPECT_EQ(image->AccessPixels()[1] | 0x07030700u, 0xFFFFFFFFu);
+        EXPECT_EQ(image->AccessPixels()[1] | 0x00070307u, 0xFFFFFFFFu);
     }
 }
 
