@@ -116,8 +116,9 @@ void SysFont::RenderOnSurface(DDImage& destination, Graphics* g, int x, int y,
 
     if (destination.Is3DScreen()) {
         // The 3D screen is the renderer's target, not a surface to draw into:
-        // the same text goes there as a picture blitted plainly.
-        MemoryImage picture(mApp);
+        // the same text goes there as a picture blitted plainly. The picture
+        // belongs to the screen's display, which drops its textures with it.
+        DDImage picture(destination.mDDInterface);
         if (!RenderPicture(text, opaque, picture)) {
             return;
         }
