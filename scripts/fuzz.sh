@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one over its
-# checked-in corpus plus a bounded number of new inputs. FENWOLD_FUZZ_RUNS sets the
-# number of runs (default 2000).
+# checked-in corpus plus a bounded number of new inputs, with its dictionary
+# fuzz/<name>.dict when it has one. FENWOLD_FUZZ_RUNS sets the number of runs
+# (default 2000).
 #
 #   scripts/fuzz.sh [build|run]     (default: both)
 #
@@ -40,10 +41,13 @@ fuzz_one() {
   mkdir -p "$work/$name"
   local corpus=()
   [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
+  # A target's dictionary (fuzz/<name>.dict) gives the mutations its keywords.
+  local dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   # An input a few kilobytes long has no business costing more than this; the
   # readers' own limits keep well below it, so a blow-up fails the run. The run
   # count bounds the work; the time bound catches a hang.
-  timeout --kill-after=10 900 build-fuzz/bin/fuzz_"$name" -runs="$runs" -max_len=65536 \
+  timeout --kill-after=10 900 build-fuzz/bin/fuzz_"$name" "${dict[@]}" -runs="$runs" -max_len=65536 \
     -timeout=10 -rss_limit_mb=512 -artifact_prefix="$work/$name/" "$work/$name" "${corpus[@]}" \
     >"$work/$name.log" 2>&1
 }

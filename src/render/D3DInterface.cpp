@@ -123,9 +123,24 @@ void ClipPass(const VertexList& in, VertexList& out, VertexComponent component, 
 // part of the rectangle inside one tile. getTile finds the tile of a source
 // position and cuts the piece's width and height to it; piece draws it at its
 // place, which starts at (x, y) and advances by the pieces' sizes. A position
-// outside the tiles ends the walk.
+// outside the tiles ends the walk. Only the part of the rectangle inside the
+// width x height picture is walked, at the place it has in the whole
+// rectangle, as the memory and surface roads clip their sources.
 template <typename GetTile, typename Piece>
-void WalkTiles(const Rect& srcRect, float x, float y, GetTile getTile, Piece piece) {
+void WalkTiles(Rect srcRect, int width, int height, float x, float y, GetTile getTile,
+               Piece piece) {
+    if (srcRect.mX < 0) {
+        x -= static_cast<float>(srcRect.mX);
+        srcRect.mWidth += srcRect.mX;
+        srcRect.mX = 0;
+    }
+    if (srcRect.mY < 0) {
+        y -= static_cast<float>(srcRect.mY);
+        srcRect.mHeight += srcRect.mY;
+        srcRect.mY = 0;
+    }
+    srcRect.mWidth = std::min(srcRect.mWidth, width - srcRect.mX);
+    srcRect.mHeight = std::min(srcRect.mHeight, height - srcRect.mY);
     int sy = srcRect.mY;
     float dy = y;
     int leftH = srcRect.mHeight;
@@ -671,6 +686,9 @@ bool D3DInterface::RecoverBits(MemoryImage* image) {
 
 TextureTile* D3DInterface::GetTexture(TextureData* data, int sx, int sy, int& width, int& height,
                                       float& u1, float& v1, float& u2, float& v2) {
+    if (sx < 0 || sy < 0) {
+        return nullptr;
+    }
     const int column = sx / data->tileWidth;
     const int row = sy / data->tileHeight;
     if (column >= data->across || row >= data->down) {
@@ -695,7 +713,7 @@ void D3DInterface::TextureBlt(TextureData* data, float x, float y, const Rect& s
     auto getTile = [&](int sx, int sy, int& w, int& h, float& u1, float& v1, float& u2, float& v2) {
         return GetTexture(data, sx, sy, w, h, u1, v1, u2, v2);
     };
-    WalkTiles(srcRect, x, y, getTile,
+    WalkTiles(srcRect, data->width, data->height, x, y, getTile,
               [&](TextureTile& tile, float dx, float dy, int w, int h, float u1, float v1, float u2,
                   float v2) {
                   const float left = dx - 0.5f;
@@ -753,7 +771,7 @@ void D3DInterface::BltTransformed(MemoryImage* image, const Rect* clipRect, cons
         return GetTexture(data, sx, sy, w, h, u1, v1, u2, v2);
     };
     WalkTiles(
-        srcRect, 0, 0, getTile,
+        srcRect, data->width, data->height, 0, 0, getTile,
         [&](TextureTile& tile, float offsetX, float offsetY, int w, int h, float u1, float v1,
             float u2, float v2) {
             const float lx = originX + offsetX;

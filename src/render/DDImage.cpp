@@ -416,7 +416,7 @@ void DDImage::ReleaseSystemBits() {
             AccessPixels();
             DeleteSurface();
         }
-        MemoryImage::ReleaseSystemBits();
+        ReleaseSystemBitsFor(mDDInterface);
         return;
     }
     if (mWantDDSurface && GenerateSurface()) {
@@ -428,7 +428,7 @@ void DDImage::ReleaseSystemBits() {
         mColorTable = nullptr;
         return;
     }
-    MemoryImage::ReleaseSystemBits();
+    ReleaseSystemBitsFor(mDDInterface);
 }
 
 void DDImage::RestoreAfterPurge() {

@@ -384,7 +384,8 @@ void DDInterface::SelectVideoDrawSurface(bool videoDraw) {
     delete mScreenImage;
     mScreenImage = new DDImage(this);
     mScreenImage->SetSurface(mVideoOnlyDraw ? mSecondarySurface : mDrawSurface);
-    mScreenImage->mVideoScreen = false;
+    // On the video-memory surface only blits between surfaces reach the screen.
+    mScreenImage->mVideoScreen = mVideoOnlyDraw;
     mScreenImage->mWantVideoMemory = mVideoOnlyDraw;
     mScreenImage->ForceTransparencyMode(false, false);
 }
@@ -594,7 +595,9 @@ bool DDInterface::Redraw(const Rect* rect) {
         } else {
             std::swap(mPrimarySurface, mSecondarySurface);
             if (mVideoOnlyDraw) {
+                // The screen follows the new back buffer, still in video memory.
                 mScreenImage->SetSurface(mSecondarySurface);
+                mScreenImage->mVideoScreen = true;
             }
         }
     } else {

@@ -1,5 +1,6 @@
 #include "render/DescParser.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/TextUtils.h"
@@ -38,6 +39,28 @@ bool IsSeparator(char c) {
 bool IsQuote(char c) {
     return c == '\'' || c == '"';
 }
+
+// The tokens and lists of a value, itself included, and the depth of its
+// lists (0 for a token).
+struct ElementSize {
+    size_t elements = 0;
+    int depth = 0;
+};
+
+ElementSize SizeOf(const DataElement& value) {
+    if (!value.mIsList)
+        return {1, 0};
+    ElementSize size{1, 1};
+    for (const auto& child : static_cast<const ListDataElement&>(value).mElementVector) {
+        const ElementSize inner = SizeOf(*child);
+        size.elements += inner.elements;
+        size.depth = std::max(size.depth, inner.depth + 1);
+    }
+    return size;
+}
+
+const char* const kListTooLarge = "List Too Large";
+const char* const kListTooDeep = "List Nested Too Deeply";
 
 // Where the statement reader stands within the current statement; a semicolon
 // starts the next statement with a fresh state.
@@ -280,26 +303,46 @@ bool DescParser::ReportUndefinedName(const std::string& name) {
 }
 
 bool DescParser::ResolveNames(const ListDataElement& list, ListDataElement& out) {
+    size_t budget = MAX_RESOLVED_ELEMENTS;
+    return ResolveNamesWithin(list, out, budget, 1);
+}
+
+bool DescParser::ResolveNamesWithin(const ListDataElement& list, ListDataElement& out,
+                                    size_t& budget, int depth) {
     out.mElementVector.clear();
     for (const auto& child : list.mElementVector) {
         if (child->mIsList) {
+            if (depth >= MAX_LIST_DEPTH)
+                return ReportError(kListTooDeep);
+            if (budget == 0)
+                return ReportError(kListTooLarge);
+            --budget;
             auto resolved = std::make_unique<ListDataElement>();
-            if (!ResolveNames(static_cast<const ListDataElement&>(*child), *resolved)) {
+            if (!ResolveNamesWithin(static_cast<const ListDataElement&>(*child), *resolved, budget,
+                                    depth + 1)) {
                 return false;
             }
             out.mElementVector.push_back(std::move(resolved));
             continue;
         }
         const std::string& token = static_cast<const SingleDataElement&>(*child).mString;
+        const DataElement* value = child.get();
+        if (!token.empty() && !IsLiteralToken(token)) {
+            value = LookupDefine(token);
+            if (value == nullptr)
+                return ReportUndefinedName(token);
+        }
+        // Measured before it is copied, so an oversized value is never made.
+        const ElementSize size = SizeOf(*value);
+        if (depth + size.depth > MAX_LIST_DEPTH)
+            return ReportError(kListTooDeep);
+        if (size.elements > budget)
+            return ReportError(kListTooLarge);
+        budget -= size.elements;
         if (!token.empty() && IsQuote(token[0])) {
             out.mElementVector.push_back(std::make_unique<SingleDataElement>(StripQuotes(token)));
-        } else if (IsLiteralToken(token)) {
-            out.mElementVector.push_back(child->Clone());
         } else {
-            DataElement* defined = LookupDefine(token);
-            if (defined == nullptr)
-                return ReportUndefinedName(token);
-            out.mElementVector.push_back(defined->Clone());
+            out.mElementVector.push_back(value->Clone());
         }
     }
     return true;

@@ -58,8 +58,14 @@ public:
     static constexpr int OPTION_UNINDENTED_LINE_ENDS_STATEMENT = 2;
 
     // Lists nested deeper than this are refused as malformed, so that a hostile
-    // file cannot exhaust the stack of the recursive readers.
+    // file cannot exhaust the stack of the recursive readers. The bound holds
+    // for the lists as written and for the values they resolve to.
     static constexpr int MAX_LIST_DEPTH = 64;
+    // The most tokens and lists that a resolved list (a definition among them)
+    // may hold, names expanded: definitions that name definitions cannot grow
+    // a small file into an exponential amount of memory. A whole 256-character
+    // font's image map is 1,281 elements.
+    static constexpr size_t MAX_RESOLVED_ELEMENTS = 16384;
 
     DescParser();
     virtual ~DescParser();
@@ -85,7 +91,8 @@ public:
     static std::string StripQuotes(const std::string& token);
     static std::string ElementText(const DataElement& value);
 
-    // Parameter readers for the commands.
+    // Parameter readers for the commands. A resolved list beyond the bounds
+    // above fails with "List Too Large" or "List Nested Too Deeply".
     bool ResolveNames(const ListDataElement& list, ListDataElement& out);
     bool ReadString(const DataElement& value, std::string& out);
     bool ReadStringList(const DataElement& value, std::vector<std::string>& out);
@@ -99,6 +106,10 @@ protected:
     bool SplitTokensAtDepth(const std::string& statement, ListDataElement& target, bool inList,
                             size_t& position, int depth);
     bool ReportUndefinedName(const std::string& name);
+    // ResolveNames into a list at the given depth (1 for the outermost), with
+    // budget elements left to make.
+    bool ResolveNamesWithin(const ListDataElement& list, ListDataElement& out, size_t& budget,
+                            int depth);
 
     int mOptions;
     std::string mError;

@@ -1,13 +1,14 @@
 #include "render/FontData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
-#include "render/RenderHost.h"
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
 #include "platform/files/PathResolver.h"
 #include "render/MemoryImage.h"
+#include "render/RenderHost.h"
 
 namespace Lumo {
 
@@ -52,32 +53,23 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
         layer.mImage = image;
     }
     Image* strip = layer.mImage.GetImage();
-    int stripHeight = strip != nullptr ? strip->GetHeight() : 0;
+    const int stripWidth = strip != nullptr ? strip->GetWidth() : 0;
+    const int stripHeight = strip != nullptr ? strip->GetHeight() : 0;
     layer.mAscent = stripHeight;
     layer.mDefaultHeight = stripHeight;
+    // The strip's application shows what is wrong with the file.
+    if (auto* memoryStrip = dynamic_cast<MemoryImage*>(strip))
+        mApp = memoryStrip->mApp;
 
     FILE* file = std::fopen(Platform::ResolveDataPath(widthsPath).c_str(), "r");
     if (file == nullptr)
         return false;
     mSourceFile = widthsPath;
-
-    int blankWidth = 0;
-    int ascent = stripHeight;
-    if (std::fscanf(file, "%d %d", &blankWidth, &ascent) == 2) {
-        layer.mGlyphs[' '].mWidth = blankWidth;
-        layer.mAscent = ascent;
-        int x = 0;
-        char character = 0;
-        while (std::fscanf(file, " %c", &character) == 1) {
-            int width = 0;
-            if (std::fscanf(file, "%d", &width) != 1)
-                width = 0;
-            GlyphInfo& glyph = layer.mGlyphs[static_cast<uint8_t>(character)];
-            glyph.mImageRect = Rect(x, 0, width, stripHeight);
-            glyph.mWidth = width;
-            x += width;
-        }
-    }
+    mFontErrorHeader = "Font Descriptor Error in " + widthsPath + "\r\n";
+    const bool read = ReadGlyphWidths(file, layer, stripWidth, stripHeight);
+    std::fclose(file);
+    if (!read)
+        return true;
 
     // A strip drawn with one case only serves both.
     for (int upper = 'A'; upper <= 'Z'; ++upper) {
@@ -89,9 +81,35 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
             mCharMap[lower] = static_cast<uint8_t>(upper);
         }
     }
-
     mInitialized = true;
-    std::fclose(file);
+    return true;
+}
+
+bool FontData::ReadGlyphWidths(FILE* file, FontLayer& layer, int stripWidth, int stripHeight) {
+    int blankWidth = 0;
+    int ascent = stripHeight;
+    if (std::fscanf(file, "%d %d", &blankWidth, &ascent) != 2)
+        return true;
+    layer.mGlyphs[' '].mWidth = blankWidth;
+    layer.mAscent = ascent;
+    // The glyphs lie side by side from the strip's left edge: each must fit
+    // between the one before and the strip's right edge.
+    int x = 0;
+    char character = 0;
+    while (std::fscanf(file, " %c", &character) == 1) {
+        long long width = 0;
+        if (std::fscanf(file, "%lld", &width) != 1)
+            width = 0;
+        if (width < 0)
+            return ReportError(
+                FormatString("Negative Width %lld of Character '%c'", width, character));
+        if (width > stripWidth - x)
+            return ReportError(FormatString("Character '%c' Reaches Past the Image", character));
+        GlyphInfo& glyph = layer.mGlyphs[static_cast<uint8_t>(character)];
+        glyph.mImageRect = Rect(x, 0, static_cast<int>(width), stripHeight);
+        glyph.mWidth = static_cast<int>(width);
+        x += static_cast<int>(width);
+    }
     return true;
 }
 
@@ -268,11 +286,16 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
         rect.size() != 4 || !ReadIntList(*statement.mElementVector[3], widths)) {
         return ReportError(kInvalidParameterType);
     }
+    // One list of four numbers per width, within the bound of every definition.
+    if (widths.size() > (MAX_RESOLVED_ELEMENTS - 1) / 5)
+        return ReportError("List Too Large");
     auto spans = std::make_unique<ListDataElement>();
-    int x = rect[0];
+    // Wide enough that no sum of widths overflows; a position past the range
+    // of an int is refused where the rectangle is read.
+    int64_t x = rect[0];
     for (int width : widths) {
         auto span = std::make_unique<ListDataElement>();
-        for (int number : {x, rect[1], width, rect[3]}) {
+        for (int64_t number : {x, int64_t{rect[1]}, int64_t{width}, int64_t{rect[3]}}) {
             span->mElementVector.push_back(
                 std::make_unique<SingleDataElement>(std::to_string(number)));
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <string>
@@ -85,7 +86,11 @@ public:
     // False at once when already loaded; otherwise true, and mInitialized tells
     // whether the descriptor was read without error.
     bool Load(RenderHost* app, const std::string& path);
-    // The older one-layer form: a glyph strip and a text file of widths.
+    // The older one-layer form: a glyph strip and a text file of widths. False
+    // when already loaded or the file cannot be opened; otherwise true, and
+    // mInitialized tells whether every glyph fitted the strip (a negative
+    // width or a glyph past the strip's right edge is reported through the
+    // strip's application).
     bool LoadFromImage(const ImageHandle& image, const std::string& widthsPath);
 
     // Shows the error with the descriptor path, the statement's line and text in
@@ -122,6 +127,10 @@ private:
     bool ParamLayer(const ListDataElement& statement, size_t index, FontLayer*& layer);
     static bool ReadChar(const std::string& text, uint8_t& character);
     FontLayer& AddLayer(const std::string& name, const FontLayer* copyFrom);
+    // The widths file after it was opened: the blank's width and the ascent,
+    // then pairs of a character and its width. False (reported) when a glyph
+    // does not fit the strip.
+    bool ReadGlyphWidths(FILE* file, FontLayer& layer, int stripWidth, int stripHeight);
 
     bool CmdDefine(ListDataElement& statement);
     bool CmdCreateHorzSpanRectList(ListDataElement& statement);

@@ -1,6 +1,7 @@
 #include "render/Graphics.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "render/DDImage.h"
@@ -8,6 +9,18 @@
 #include "render/Transform2D.h"
 
 namespace Lumo {
+
+namespace {
+
+// A part drawn from a picture must lie inside it on every side: a source
+// rectangle reaching outside draws nothing.
+bool LiesInsidePicture(const Image& image, const Rect& srcRect) {
+    return srcRect.mX >= 0 && srcRect.mY >= 0 &&
+           int64_t{srcRect.mX} + srcRect.mWidth <= image.GetWidth() &&
+           int64_t{srcRect.mY} + srcRect.mHeight <= image.GetHeight();
+}
+
+}  // namespace
 
 // The destination of every context made without an image: 0 x 0, and the base
 // image's drawing operations draw nothing. Made on first use so that contexts
@@ -184,8 +197,7 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 }
 
 void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect) {
-    if (srcRect.mX + srcRect.mWidth > image->GetWidth() ||
-        srcRect.mY + srcRect.mHeight > image->GetHeight()) {
+    if (!LiesInsidePicture(*image, srcRect)) {
         return;
     }
     const int destX = TranslatedX(x);
@@ -220,8 +232,7 @@ void Graphics::DrawImageMirrorPart(Image* image, int x, int y, const Rect& srcRe
         DrawImagePart(image, x, y, srcRect);
         return;
     }
-    if (srcRect.mX + srcRect.mWidth > image->GetWidth() ||
-        srcRect.mY + srcRect.mHeight > image->GetHeight()) {
+    if (!LiesInsidePicture(*image, srcRect)) {
         return;
     }
     const int destX = TranslatedX(x);

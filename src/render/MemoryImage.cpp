@@ -446,26 +446,41 @@ void MemoryImage::SetSize(int width, int height) {
 }
 
 void MemoryImage::ClearAll() {
+    // The 3D screen (and a screen in video memory) cannot be read back: no
+    // pixels, nothing cleared.
     uint32_t* pixels = AccessPixels();
+    if (pixels == nullptr) {
+        return;
+    }
     std::fill(pixels, pixels + PixelCount(mWidth, mHeight), 0u);
     FlagBitsChanged();
 }
 
 void MemoryImage::ReleaseSystemBits() {
+    ReleaseSystemBitsFor(mApp != nullptr ? mApp->GetDisplayDevice() : nullptr);
+}
+
+void MemoryImage::ReleaseSystemBitsFor(const DDInterface* display) {
     mPurgeBits = true;
-    if (mD3DData != nullptr) {
-        // The renderer's textures hold the picture.
-        FreePixels();
-        FreePalette();
+    if (display != nullptr && display->Is3D()) {
+        // The renderer's textures hold the picture once it has been drawn in 3D.
+        if (mD3DData != nullptr) {
+            FreePixels();
+            FreePalette();
+        }
         return;
     }
     if (mBits == nullptr && mColorIndices == nullptr) {
         return;
     }
-    // In 2D the native data must hold the picture before the pixels can go. It is
-    // built in the display format it was last built with; an image that has never
-    // been drawn on a display keeps its pixels until it is.
-    if (mNativeFormat == nullptr || GetNativeAlphaData(mNativeFormat) == nullptr) {
+    // In 2D the native data must hold the picture before the pixels can go: it
+    // is built in the display's current format. Without a display whose format
+    // is known, only native data made earlier can stand in for the pixels.
+    const NativeDisplay* format = mNativeFormat;
+    if (display != nullptr && display->mRGBBits != 0) {
+        format = display;
+    }
+    if (format == nullptr || GetNativeAlphaData(format) == nullptr) {
         return;
     }
     FreePixels();

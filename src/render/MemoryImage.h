@@ -40,6 +40,7 @@ inline size_t PixelCount(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
+class DDInterface;
 class RenderHost;
 class NativeDisplay;
 struct TRectD;
@@ -200,6 +201,10 @@ protected:
     // run-length tables); what a subclass keeps elsewhere is not touched.
     void FreeMemoryForms();
     void FreePalette();
+    // Purges as ReleaseSystemBits does, on the given display (null: none):
+    // in 3D the pixels go once textures hold the picture, in 2D once the
+    // native data in the display's format does.
+    void ReleaseSystemBitsFor(const DDInterface* display);
 
 private:
     void RegisterWithApp();

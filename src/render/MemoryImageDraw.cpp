@@ -75,6 +75,9 @@ bool MemoryImage::FillPolygon(const Point*, int, const Rect&, const Color&, int,
 
 void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     uint32_t* pixels = AccessPixels();
+    if (pixels == nullptr) {
+        return;
+    }
     const Rect area = InsideImage(rect, mWidth, mHeight);
     if (color.mAlpha == 255) {
         const uint32_t packed = color.ToPackedArgb();
@@ -105,13 +108,15 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
 }
 
 void MemoryImage::ClearRect(const Rect& rect) {
+    // Without pixels to be had (the 3D screen) nothing is cleared.
     uint32_t* pixels = AccessPixels();
-    if (pixels != nullptr) {
-        const Rect area = InsideImage(rect, mWidth, mHeight);
-        for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
-            uint32_t* row = pixels + static_cast<size_t>(y) * mWidth + area.mX;
-            std::fill(row, row + area.mWidth, 0u);
-        }
+    if (pixels == nullptr) {
+        return;
+    }
+    const Rect area = InsideImage(rect, mWidth, mHeight);
+    for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
+        uint32_t* row = pixels + static_cast<size_t>(y) * mWidth + area.mX;
+        std::fill(row, row + area.mWidth, 0u);
     }
     FlagBitsChanged();
 }
@@ -120,6 +125,9 @@ void MemoryImage::FillSpansCovered(const Span* spans, int numSpans, const Color&
                                    const uint8_t* coverage, int coverX, int coverY, int coverPitch,
                                    int coverHeight) {
     uint32_t* pixels = AccessPixels();
+    if (pixels == nullptr) {
+        return;
+    }
     const uint32_t alpha = ClampByte(color.mAlpha);
     const uint32_t red = ClampByte(color.mRed);
     const uint32_t green = ClampByte(color.mGreen);
@@ -236,6 +244,9 @@ void WalkLine(double x1, double y1, double x2, double y2, bool withSubPixelStart
 void MemoryImage::DrawLinePlain(double startX, double startY, double endX, double endY,
                                 const Color& color) {
     uint32_t* pixels = AccessPixels();
+    if (pixels == nullptr) {
+        return;
+    }
     const uint32_t a = ClampByte(color.mAlpha);
     const uint32_t c[3] = {ClampByte(color.mRed), ClampByte(color.mGreen), ClampByte(color.mBlue)};
 
@@ -270,6 +281,9 @@ void MemoryImage::DrawLinePlain(double startX, double startY, double endX, doubl
 void MemoryImage::DrawLineAdditive(double startX, double startY, double endX, double endY,
                                    const Color& color) {
     uint32_t* pixels = AccessPixels();
+    if (pixels == nullptr) {
+        return;
+    }
     const uint8_t* clamp = GetAddClampTable();
     const uint32_t a = ClampByte(color.mAlpha);
     // Each channel adds colour x alpha / 255.
@@ -304,6 +318,9 @@ void MemoryImage::DrawLineAA(double startX, double startY, double endX, double e
 void MemoryImage::DrawLineAAPlain(double startX, double startY, double endX, double endY,
                                   const Color& color) {
     uint32_t* pixels = AccessPixels();
+    if (pixels == nullptr) {
+        return;
+    }
     const uint32_t alpha = ClampByte(color.mAlpha);
     const uint32_t red = ClampByte(color.mRed);
     const uint32_t green = ClampByte(color.mGreen);
@@ -505,8 +522,8 @@ void BlendRowByRuns(uint32_t* dest, const uint32_t* src, const uint8_t* runs, in
 void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRect,
                             const Color& color) {
     uint32_t* dest = AccessPixels();
-    if (source->mColorTable == nullptr) {
-        source->AccessPixels();
+    if (dest == nullptr || (source->mColorTable == nullptr && source->AccessPixels() == nullptr)) {
+        return;
     }
     Rect src;
     if (!FitBlit(srcRect, x, y, source->mWidth, source->mHeight, mWidth, mHeight, src)) {
@@ -553,8 +570,8 @@ void MemoryImage::BlitPlain(MemoryImage* source, int x, int y, const Rect& srcRe
 void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& srcRect,
                                const Color& color) {
     uint32_t* dest = AccessPixels();
-    if (source->mColorTable == nullptr) {
-        source->AccessPixels();
+    if (dest == nullptr || (source->mColorTable == nullptr && source->AccessPixels() == nullptr)) {
+        return;
     }
     source->UpdateTransparencyFlags();
     Rect src;

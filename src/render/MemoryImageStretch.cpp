@@ -83,8 +83,8 @@ void MemoryImage::StretchBlitQuick(MemoryImage* source, const Rect& clippedDest,
         return;
     }
     uint32_t* dest = AccessPixels();
-    if (source->mColorTable == nullptr) {
-        source->AccessPixels();
+    if (dest == nullptr || (source->mColorTable == nullptr && source->AccessPixels() == nullptr)) {
+        return;
     }
     const int width = clippedDest.mWidth;
     const double stepX = srcArea.mWidth / width;
@@ -253,8 +253,8 @@ void MemoryImage::StretchBlitSmooth(MemoryImage* source, const Rect& clippedDest
         return;
     }
     uint32_t* dest = AccessPixels();
-    if (source->mColorTable == nullptr) {
-        source->AccessPixels();
+    if (dest == nullptr || (source->mColorTable == nullptr && source->AccessPixels() == nullptr)) {
+        return;
     }
     const SpanRows::Kernels& kernels = SpanRows::Active();
 

@@ -131,8 +131,8 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& srcRec
         return;
     }
     uint32_t* dest = AccessPixels();
-    if (source->mColorTable == nullptr) {
-        source->AccessPixels();
+    if (dest == nullptr || (source->mColorTable == nullptr && source->AccessPixels() == nullptr)) {
+        return;
     }
 
     SpanRows::RotatedColor rc;
@@ -196,8 +196,14 @@ namespace {
 void RasterizeInto(MemoryImage& dest, MemoryImage& source, const TexVertex* vertices, int count,
                    const Rect& clipRect, const Color& color, int drawMode, bool linearFilter,
                    bool vertexColors) {
+    // A screen that cannot be read back is neither drawn from nor drawn into.
+    uint32_t* destPixels = dest.AccessPixels();
+    const uint32_t* sourcePixels = source.AccessPixels();
+    if (destPixels == nullptr || sourcePixels == nullptr) {
+        return;
+    }
     SpanTexture texture;
-    texture.mPixels = source.AccessPixels();
+    texture.mPixels = sourcePixels;
     texture.mWidth = source.mWidth;
     texture.mHeight = source.mHeight;
     texture.mMaxU = (source.mWidth - 1) * 65536;
@@ -207,7 +213,7 @@ void RasterizeInto(MemoryImage& dest, MemoryImage& source, const TexVertex* vert
     }
 
     RasterTarget target;
-    target.mPixels = dest.AccessPixels();
+    target.mPixels = destPixels;
     target.mRowBytes = dest.mWidth * static_cast<int>(sizeof(uint32_t));
     target.mFormat = DestinationFormat(dest);
 

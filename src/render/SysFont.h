@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,15 +8,22 @@
 
 namespace Lumo {
 
+class DDImage;
+class MemoryImage;
 class RenderHost;
 
 namespace Platform {
 class SystemFont;
 }
 
-// A font installed on the system, by face name and point size. Text is drawn
-// antialiased into a picture with alpha, which is then drawn like an image, so
-// the context's translation, clip, tint and draw mode apply.
+// A font installed on the system, by face name and point size, drawn
+// antialiased. Onto a surface image the text goes straight into its surface:
+// the context's translation and the clip apply, its draw mode and tint do not
+// (the 3D screen gets the same text through the renderer). Onto any other
+// image, or a surface image that can have no surface, it is drawn into a
+// picture with alpha, which is then drawn like an image, so the context's
+// translation, clip, tint and draw mode apply; that picture's top lies one
+// pixel higher.
 class SysFont : public Font {
 public:
     // The display's resolution in dots per inch.
@@ -33,7 +41,8 @@ public:
     ~SysFont() override;
 
     int MeasureText(const std::wstring& text) override;
-    // Baseline at y: the text's top lies at y - ascent.
+    // Baseline at y: the text's top lies at y - ascent + 1 on a surface
+    // image, at y - ascent on any other.
     void RenderText(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
                     const Rect& clip) override;
     Font* CloneFont() override;
@@ -50,6 +59,16 @@ public:
 
 private:
     void Open(const std::string& faceName, bool bold, bool italic, bool underline);
+    // The text as a picture of its measured width and the font's height, top
+    // left at (0, 0); false when there is nothing to draw.
+    bool RenderPicture(const std::wstring& text, const Color& color, MemoryImage& picture) const;
+    // The shadow (when on), then the text, each twice with simulated bold,
+    // composited over width x height pixels with the text's top left at
+    // (left, top).
+    void DrawCopies(const std::wstring& text, int left, int top, const Color& color,
+                    uint32_t* pixels, int width, int height) const;
+    void RenderOnSurface(DDImage& destination, Graphics* g, int x, int y, const std::wstring& text,
+                         const Color& color, const Rect& clip);
 
     std::unique_ptr<Platform::SystemFont> mFont;
     int mPixelHeight = 0;

@@ -323,6 +323,32 @@ TEST_F(DisplayWiringTest, GraphicsOnTheThreeDScreenTakesTheThreeDRoad) {
     EXPECT_EQ(ScreenPixel(app.mDDInterface, 30 + 3, 40 + 9), Pattern(3, 9));
 }
 
+// Drawing into video memory: the screen image is marked as the video screen,
+// where the pixel loops draw nothing and only blits between surfaces arrive.
+TEST_F(DisplayWiringTest, DrawingToTheVideoSurfaceLetsOnlySurfaceBlitsReachTheScreen) {
+    DisplayApp app(&mBoxes);
+    app.OpenDisplay(false);
+    app.SetDrawToVideoSurface(true);
+    Lumo::DDImage* screen = app.mDDInterface->GetScreenDDImage();
+    ASSERT_EQ(app.mWidgetManager->mImage, screen);
+    EXPECT_TRUE(screen->mVideoScreen);
+    EXPECT_TRUE(screen->mWantVideoMemory);
+
+    screen->FillRect(Lumo::Rect(0, 0, 40, 40), Lumo::Color(0, 0, 255), 0);
+    auto picture = MakePicture(&app, 16);
+    ASSERT_TRUE(picture->GenerateSurface());
+    screen->Blit(picture.get(), 20, 20, Lumo::Rect(0, 0, 16, 16), Lumo::Color::White, 0);
+    EXPECT_EQ(ScreenPixel(app.mDDInterface, 5, 5), 0xFF000000u);
+    EXPECT_EQ(ScreenPixel(app.mDDInterface, 20 + 3, 20 + 9), Pattern(3, 9));
+
+    app.SetDrawToVideoSurface(false);
+    screen = app.mDDInterface->GetScreenDDImage();
+    EXPECT_FALSE(screen->mVideoScreen);
+    EXPECT_FALSE(screen->mWantVideoMemory);
+    screen->FillRect(Lumo::Rect(0, 0, 40, 40), Lumo::Color(0, 0, 255), 0);
+    EXPECT_GE(ScreenPixel(app.mDDInterface, 5, 5), 0xFF0000F0u);  // blue, at the display's depth
+}
+
 // Alt+Enter's switch on a real (dummy-driver) window: the old window goes
 // with its renderer, the pictures survive into the new display.
 TEST_F(DisplayWiringTest, SwitchingScreenModesKeepsEveryPicture) {

@@ -241,8 +241,12 @@ TEST(GraphicsTest, DrawImagePartBeyondTheImageDrawsNothing) {
     RecordingImage dest(800, 600);
     RecordingImage picture(50, 40);
     Graphics g(&dest);
-    g.DrawImagePart(&picture, 0, 0, Rect(0, 0, 51, 40));
-    g.DrawImagePart(&picture, 0, 0, Rect(0, 1, 50, 40));
+    // Past any of the four edges.
+    for (const Rect& outside : {Rect(0, 0, 51, 40), Rect(0, 1, 50, 40), Rect(-1, 0, 20, 20),
+                                Rect(0, -1, 20, 20), Rect(-2000000000, 0, 2000000010, 10)}) {
+        g.DrawImagePart(&picture, 0, 0, outside);
+        g.DrawImageMirrorPart(&picture, 0, 0, outside, true);
+    }
     EXPECT_TRUE(dest.mCalls.empty());
     g.DrawImagePart(&picture, 3, 4, Rect(10, 10, 20, 20));
     ASSERT_EQ(dest.mCalls.size(), 1u);

@@ -15,30 +15,30 @@ int ReadGifSubBlock(PictureSource& source, uint8_t* block) {
 
 GifSubBlockReader::Status GifSubBlockReader::NextByte(uint8_t& byte) {
     if (mBlockPosition >= mBlockLength) {
-        const int length = ReadGifSubBlock(mSource, mBlock);
-        if (length < 0) {
+        uint8_t length = 0;
+        if (mFileEnded || mSource.Read(&length, 1) != 1) {
             return Status::FileEnded;
         }
         if (length == 0) {
             return Status::ChainEnded;
         }
-        mBlockLength = length;
+        const size_t read = mSource.Read(mBlock, length);
+        mFileEnded = read < length;
+        if (read == 0) {
+            return Status::FileEnded;
+        }
+        mBlockLength = static_cast<int>(read);
         mBlockPosition = 0;
     }
     byte = mBlock[mBlockPosition++];
     return Status::Byte;
 }
 
-GifLzwDecoder::CodeStatus GifLzwDecoder::NextCode(GifSubBlockReader& reader, int width, int& code) {
+bool GifLzwDecoder::NextCode(GifSubBlockReader& reader, int width, int& code) {
     while (mBitCount < width) {
         uint8_t byte = 0;
-        switch (reader.NextByte(byte)) {
-            case GifSubBlockReader::Status::Byte:
-                break;
-            case GifSubBlockReader::Status::ChainEnded:
-                return CodeStatus::ChainEnded;
-            case GifSubBlockReader::Status::FileEnded:
-                return CodeStatus::FileEnded;
+        if (reader.NextByte(byte) != GifSubBlockReader::Status::Byte) {
+            return false;
         }
         mBitBuffer |= static_cast<uint32_t>(byte) << mBitCount;
         mBitCount += 8;
@@ -46,7 +46,7 @@ GifLzwDecoder::CodeStatus GifLzwDecoder::NextCode(GifSubBlockReader& reader, int
     code = static_cast<int>(mBitBuffer & ((1u << width) - 1));
     mBitBuffer >>= width;
     mBitCount -= width;
-    return CodeStatus::Code;
+    return true;
 }
 
 }  // namespace ImageLib

@@ -7,7 +7,8 @@
 namespace ImageLib {
 
 // Reads the data sub-blocks of a GIF image (a length byte n, 0 ending the chain,
-// then n bytes) from the source, one 256-byte block at a time.
+// then n bytes) from the source, one 256-byte block at a time. A block cut
+// short by the end of the file still hands out the bytes it has.
 class GifSubBlockReader {
 public:
     explicit GifSubBlockReader(PictureSource& source) : mSource(source) {}
@@ -21,6 +22,7 @@ private:
     uint8_t mBlock[256];
     int mBlockLength = 0;
     int mBlockPosition = 0;
+    bool mFileEnded = false;
 };
 
 // Reads one data sub-block into block (room for 255 bytes); answers its length,
@@ -33,14 +35,15 @@ int ReadGifSubBlock(PictureSource& source, uint8_t* block);
 class GifLzwDecoder {
 public:
     enum class Result {
-        Complete,    // every requested index was produced
-        EndedEarly,  // the end code or the end of the sub-block chain came first
-        Truncated,   // the file ended inside the image data
-        Corrupt      // a code that cannot occur in valid data
+        Complete,  // every requested index was produced
+        Stopped,   // the data ended first: the end code, the end of the sub-block
+                   // chain or of the file, or a code that cannot be decoded
+        Corrupt    // a minimum code size no GIF can have
     };
 
     // Decodes up to count colour indexes from the data after the minimum code
-    // size byte; for each calls sink(index).
+    // size byte; for each calls sink(index). Decoding stops quietly where the
+    // data stops making sense, so that what was decoded before is kept.
     template <typename Sink>
     Result Decode(PictureSource& source, int minimumCodeSize, int64_t count, Sink&& sink);
 
@@ -49,8 +52,8 @@ private:
     static constexpr int kTableSize = 1 << kMaxCodeBits;
     static constexpr int kNoCode = -1;
 
-    enum class CodeStatus { Code, ChainEnded, FileEnded };
-    CodeStatus NextCode(GifSubBlockReader& reader, int width, int& code);
+    // False when the sub-block chain or the file ends first.
+    bool NextCode(GifSubBlockReader& reader, int width, int& code);
 
     uint16_t mPrefix[kTableSize];
     uint8_t mSuffix[kTableSize];
@@ -82,13 +85,8 @@ GifLzwDecoder::Result GifLzwDecoder::Decode(PictureSource& source, int minimumCo
 
     while (produced < count) {
         int code = 0;
-        switch (NextCode(reader, width, code)) {
-            case CodeStatus::Code:
-                break;
-            case CodeStatus::ChainEnded:
-                return Result::EndedEarly;
-            case CodeStatus::FileEnded:
-                return Result::Truncated;
+        if (!NextCode(reader, width, code)) {
+            return Result::Stopped;
         }
         if (code == clearCode) {
             width = minimumCodeSize + 1;
@@ -97,13 +95,13 @@ GifLzwDecoder::Result GifLzwDecoder::Decode(PictureSource& source, int minimumCo
             continue;
         }
         if (code == endCode) {
-            return Result::EndedEarly;
+            return Result::Stopped;
         }
         if (previous == kNoCode) {
-            // The first code after a clear stands for itself and must be a
-            // colour index.
+            // The first code after a clear stands for itself: only a colour
+            // index can.
             if (code >= clearCode) {
-                return Result::Corrupt;
+                return Result::Stopped;
             }
             firstByte = static_cast<uint8_t>(code);
             sink(firstByte);
@@ -115,7 +113,7 @@ GifLzwDecoder::Result GifLzwDecoder::Decode(PictureSource& source, int minimumCo
         // is the previous string plus its own first byte); nothing beyond, and
         // nothing once the table is full.
         if (code > freeCode || code >= kTableSize) {
-            return Result::Corrupt;
+            return Result::Stopped;
         }
         int depth = 0;
         int walk = code;

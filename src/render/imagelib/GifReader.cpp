@@ -170,15 +170,13 @@ std::unique_ptr<Image> DecodeGif(PictureSource& source) {
     };
     auto decoder = std::make_unique<GifLzwDecoder>();
     const int64_t count = static_cast<int64_t>(width) * height;
-    switch (decoder->Decode(source, minimumCodeSize, count, storeIndex)) {
-        case GifLzwDecoder::Result::Complete:
-        case GifLzwDecoder::Result::EndedEarly:
-            return image;
-        case GifLzwDecoder::Result::Truncated:
-        case GifLzwDecoder::Result::Corrupt:
-            break;
+    // Data that stops early (or stops making sense) leaves the rows done so
+    // far; the pixels it never reached stay transparent black.
+    if (decoder->Decode(source, minimumCodeSize, count, storeIndex) ==
+        GifLzwDecoder::Result::Corrupt) {
+        return nullptr;
     }
-    return nullptr;
+    return image;
 }
 
 bool ReadGifSize(PictureSource& source, int& width, int& height) {

@@ -44,10 +44,6 @@ void SetJpegSource(j_decompress_ptr info, PictureSource& source) {
     record->endedEarly = false;
 }
 
-bool JpegSourceEndedEarly(j_decompress_ptr info) {
-    return info->src != nullptr && RecordOf(info)->endedEarly;
-}
-
 void JpegInitSource(j_decompress_ptr info) {
     RecordOf(info)->atStartOfFile = true;
 }

@@ -17,10 +17,6 @@ namespace ImageLib {
 // first use, so they go with the decompressor.
 void SetJpegSource(j_decompress_ptr info, PictureSource& source);
 
-// True once the file ended before the data did and a made-up end-of-image
-// marker was supplied in its place.
-bool JpegSourceEndedEarly(j_decompress_ptr info);
-
 void JpegInitSource(j_decompress_ptr info);
 boolean JpegFillInputBuffer(j_decompress_ptr info);
 void JpegSkipInputData(j_decompress_ptr info, long count);

@@ -59,6 +59,23 @@ TEST_F(D3DRoadTest, UntintedOpaqueBlitReproducesThePictureExactly) {
     EXPECT_EQ(At(pixels, 317, 23), 0xFF000000u);
 }
 
+// As on the memory and surface roads, only the part of the source rectangle
+// inside the picture is drawn, where it lies in the whole rectangle.
+TEST_F(D3DRoadTest, SourceRectangleReachingOutsideThePictureIsClipped) {
+    auto picture = MakePicture(display.get(), 100, 80, Pattern);
+    screen->Blit(picture.get(), 50, 50, Rect(-3, -2, 10, 10), Color::White, 0);
+    screen->Blit(picture.get(), 300, 50, Rect(-100, 70, 130, 40), Color::White, 0);
+    const auto pixels = Read();
+    EXPECT_EQ(At(pixels, 53, 52), Pattern(0, 0));
+    EXPECT_EQ(At(pixels, 59, 59), Pattern(6, 7));
+    EXPECT_EQ(At(pixels, 52, 55), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 55, 51), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 400, 50), Pattern(0, 70));
+    EXPECT_EQ(At(pixels, 429, 59), Pattern(29, 79));
+    EXPECT_EQ(At(pixels, 399, 55), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 410, 60), 0xFF000000u);
+}
+
 TEST_F(D3DRoadTest, HalfTransparentBlitBlendsAndAdditiveAdds) {
     screen->FillRect(Rect(0, 0, 100, 100), Color(0, 0, 200), 0);
     auto red = MakePicture(display.get(), 10, 10, [](int, int) { return 0x80FF0000u; });

@@ -107,6 +107,54 @@ TEST(SurfaceImage, ThreeDScreenRefusesLocksAndReadBack) {
     EXPECT_NE(screen->PeekSurface(), nullptr);
 }
 
+TEST(SurfaceImage, PurgeIn2DBuildsTheNativeDataOfTheDisplayAndFreesThePixels) {
+    // Partial alpha keeps the picture out of a surface, and it was never drawn:
+    // the purge itself must build the native data in the display's format.
+    for (int bits : {32, 16}) {
+        SCOPED_TRACE(bits);
+        auto display = Display2D(bits);
+        auto image = MakePicture(display.get(), 2, 1,
+                                 [](int x, int) { return x == 0 ? 0x80FF0000u : 0xFFFFFFFFu; });
+        image->ReleaseSystemBits();
+        EXPECT_EQ(image->mBits, nullptr);
+        ASSERT_NE(image->mNativeAlphaData, nullptr);
+        EXPECT_EQ(image->mNativeFormat, display.get());
+        EXPECT_EQ(image->mNativeAlphaData[1],
+                  0xFF000000u | display->mRedMask | display->mGreenMask | display->mBlueMask);
+        // Drawing reads it back from the native data.
+        EXPECT_EQ(image->AccessPixels()[1] | 0x00070307u, 0xFFFFFFFFu);
+    }
+}
+
+TEST(SurfaceImage, PurgeIn3DWaitsForTheTextures) {
+    auto display = MakeDisplay(true);
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    auto image = MakePicture(display.get(), 2, 1, [](int, int) { return 0x80FF0000u; });
+    image->ReleaseSystemBits();
+    EXPECT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mNativeAlphaData, nullptr);
+    display->GetScreenDDImage()->Blit(image.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    ASSERT_NE(image->mD3DData, nullptr);
+    image->ReleaseSystemBits();
+    EXPECT_EQ(image->mBits, nullptr);
+}
+
+TEST(SurfaceImage, ClearingThe3DScreenDoesNothing) {
+    auto display = MakeDisplay(true);
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    DDImage* screen = display->GetScreenDDImage();
+    screen->FillRect(Rect(0, 0, 800, 600), Color(0, 0, 255), 0);
+    const int changes = screen->mBitsChangedCount;
+    screen->ClearAll();
+    screen->ClearRect(Rect(10, 10, 20, 20));
+    EXPECT_EQ(screen->mBitsChangedCount, changes);
+    EXPECT_EQ(screen->mBits, nullptr);
+    ASSERT_TRUE(display->Redraw(nullptr));
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(display->ReadScreen(pixels));
+    EXPECT_EQ(LumoTest::At(pixels, 15, 15), 0xFF0000FFu);
+}
+
 namespace {
 
 class ImageServicesTest : public ::testing::Test {

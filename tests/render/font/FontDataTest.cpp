@@ -141,6 +141,52 @@ TEST_F(FontDataTest, LoadsOnlyOnce) {
     EXPECT_EQ(mData->mDefaultPointSize, 12);
 }
 
+// Definitions that name definitions are bounded in size and in depth: a few
+// hundred bytes cannot grow into millions of elements, nor one name into a
+// list nested past the reader's bound.
+TEST_F(FontDataTest, DefinitionsAreBoundedInSizeAndDepth) {
+    std::string doubling = "Define A0 (1 1);";
+    for (int i = 1; i <= 16; ++i) {
+        const std::string previous = "A" + std::to_string(i - 1);
+        doubling += "Define A" + std::to_string(i) + " (" + previous + " " + previous + ");";
+    }
+    // Each name in turn wraps the other once more.
+    std::string selfNesting = "Define A (1);";
+    for (int i = 0; i < 100; ++i) {
+        selfNesting += "Define B (A); Define A (B);";
+    }
+    std::string wideSpans = "Define W (";
+    for (int i = 0; i < 4000; ++i) {
+        wideSpans += "1 ";
+    }
+    wideSpans += "); CreateHorzSpanRectList S (0 0 10 10) W";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {doubling, "List Too Large"},
+        {selfNesting, "List Nested Too Deeply"},
+        {wideSpans, "List Too Large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        mApp.mFatalErrors.clear();
+        EXPECT_FALSE(Load(c.text));
+        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        const std::string& error = mApp.mFatalErrors[0];
+        EXPECT_EQ(
+            error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
+            0u)
+            << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // What was defined within the bounds stays.
+    ASSERT_TRUE(Load(doubling.substr(0, doubling.find("Define A13"))));
+    EXPECT_EQ(static_cast<const Lumo::ListDataElement*>(mData->LookupDefine("A12"))
+                  ->mElementVector.size(),
+              2u);
+}
+
 TEST_F(FontDataTest, OlderStripAndWidthsForm) {
     LumoTest::WriteFile(mDir / "widths.txt", "4 9\nA 5 B 6\nc 7");
     auto* strip = new Lumo::DDImage();
@@ -167,6 +213,40 @@ TEST_F(FontDataTest, OlderStripAndWidthsForm) {
     EXPECT_FALSE(missing->LoadFromImage(handle, (mDir / "none.txt").string()));
     EXPECT_FALSE(missing->mInitialized);
     missing->Release();
+}
+
+// Every glyph of a widths file must lie inside the strip: a negative width, or
+// widths whose sum passes the strip's right edge (or the range of an int), are
+// refused with an error naming the file.
+TEST_F(FontDataTest, WidthsThatDoNotFitTheStripAreRefused) {
+    const struct {
+        const char* widths;
+        const char* error;
+    } cases[] = {
+        {"4 9\nA 5 B -6 c 7", "Negative Width -6 of Character 'B'"},
+        {"4 9\nA 5 B 6 c 8", "Character 'c' Reaches Past the Image"},
+        {"4 9\nA 2000000000 B 2000000000", "Character 'A' Reaches Past the Image"},
+        {"4 9\nA 10 B 99999999999999999999", "Character 'B' Reaches Past the Image"},
+    };
+    const std::filesystem::path path = mDir / "widths.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widths);
+        LumoTest::WriteFile(path, c.widths);
+        auto* strip = new Lumo::DDImage(static_cast<Lumo::RenderHost*>(&mApp));
+        strip->SetSize(18, 11);
+        Lumo::ImageHandle handle;
+        handle.mOwnsUnshared = true;
+        handle.AssignUnshared(strip);
+        Lumo::FontData* data = new Lumo::FontData();
+        data->AddRef();
+        mApp.mFatalErrors.clear();
+        EXPECT_TRUE(data->LoadFromImage(handle, path.string()));
+        EXPECT_FALSE(data->mInitialized);
+        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        EXPECT_EQ(mApp.mFatalErrors[0],
+                  "Font Descriptor Error in " + path.string() + "\r\n" + c.error);
+        data->Release();
+    }
 }
 
 }  // namespace

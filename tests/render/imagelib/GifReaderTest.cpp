@@ -122,10 +122,36 @@ TEST(GifReader, DataEndingCleanlyEarlyLeavesTheRestTransparent) {
     }
 }
 
-TEST(GifReader, ImpossibleCodeIsRefused) {
+TEST(GifReader, CodeAboveTheFreeCodeStopsWithThePixelsDoneSoFar) {
     GifRecipe recipe = FourColors();
-    recipe.corruptCode = true;
-    EXPECT_EQ(Decode(MakeGif(recipe)), nullptr);
+    recipe.corruptCode = true;  // right after the first pixel
+    auto image = Decode(MakeGif(recipe));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixels()[0], 0xFF000000u | recipe.palette[0]);
+    for (int i = 1; i < 12; ++i) {
+        EXPECT_EQ(image->GetPixels()[i], 0u) << i;
+    }
+}
+
+TEST(GifReader, FileEndingInsideTheDataKeepsTheRowsDoneSoFar) {
+    GifRecipe recipe;
+    recipe.width = 32;
+    recipe.height = 32;
+    for (int i = 0; i < 256; ++i) {
+        recipe.palette.push_back(uint32_t(i * 0x010101));
+    }
+    for (int i = 0; i < 32 * 32; ++i) {
+        recipe.indexes.push_back(uint8_t((i * 7) & 255));
+    }
+    const std::string bytes = MakeGif(recipe);
+    auto image = Decode(bytes.substr(0, bytes.size() / 2));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 32);
+    ASSERT_EQ(image->GetHeight(), 32);
+    for (int x = 0; x < 32; ++x) {
+        EXPECT_EQ(PixelAt(*image, x, 0), 0xFF000000u | uint32_t(((x * 7) & 255) * 0x010101)) << x;
+        EXPECT_EQ(PixelAt(*image, x, 31), 0u) << x;
+    }
 }
 
 TEST(GifReader, RefusesBadSignatureZeroSizeAndMissingImage) {

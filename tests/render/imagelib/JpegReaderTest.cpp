@@ -34,13 +34,22 @@ TEST(JpegReader, CmykPictureIsRefused) {
     EXPECT_EQ(DecodeJpegBytes(FixtureBytes("cmyk.jpg")), nullptr);
 }
 
-TEST(JpegReader, CutShortAfterItsHeaderIsRefused) {
+TEST(JpegReader, CutShortAfterItsHeaderDecodesWithTheWarning) {
     const std::string bytes = FixtureBytes("grey.jpg");
     // Up to the start of the scan: every table is there, no picture data.
     const auto scan = bytes.find("\xFF\xDA");
     ASSERT_NE(scan, std::string::npos);
-    EXPECT_EQ(DecodeJpegBytes(bytes.substr(0, scan + 12)), nullptr);
+    testing::internal::CaptureStderr();
+    auto image = DecodeJpegBytes(bytes.substr(0, scan + 12));
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 16);
+    EXPECT_EQ(image->GetHeight(), 8);
+    EXPECT_EQ(PixelAt(*image, 15, 7) >> 24, 0xFFu);
+    EXPECT_NE(warnings.find("Premature end of JPEG file"), std::string::npos) << warnings;
+
     EXPECT_EQ(DecodeJpegBytes(std::string()), nullptr);
+    EXPECT_EQ(DecodeJpegBytes(bytes.substr(0, scan)), nullptr);  // no scan header yet
 }
 
 TEST(JpegReader, ReadsTheSizeFromTheHeader) {

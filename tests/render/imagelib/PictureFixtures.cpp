@@ -153,7 +153,7 @@ std::string MakeGif(const GifRecipe& recipe) {
         }
         first = false;
         if (recipe.corruptCode && i == 0) {
-            bits.Put(freeCode + 5, width);
+            bits.Put(freeCode + 1, width);
         }
     }
     bits.Put(endCode, width);

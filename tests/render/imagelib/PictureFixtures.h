@@ -68,7 +68,7 @@ struct GifRecipe {
     int minimumCodeSize = 0;    // 0: from the palette size
     bool clearWhenFull = true;  // false: go on with 12-bit codes once the table is full
     bool endEarly = false;      // the end code after half of the indexes
-    bool corruptCode = false;   // a code beyond the table after the first index
+    bool corruptCode = false;   // the code above the free code after the first index
 };
 std::string MakeGif(const GifRecipe& recipe);
 
