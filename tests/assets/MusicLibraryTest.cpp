@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "ChildProcess.h"
-
 #include "assets/MusicLibrary.h"
 
 namespace Lumo {

@@ -183,8 +183,7 @@ LUMO_AVX512 inline void OverWeights(__m512i da, __m512i s, __m512i& outAlpha, __
         da, Div255(_mm512_mullo_epi16(_mm512_sub_epi32(_mm512_set1_epi32(255), da), s)));
     const __m512i nonZero = Max32(outAlpha, _mm512_set1_epi32(1));
     const __m512 quotient =
-        _mm512_div_ps(ToFloats(_mm512_mullo_epi16(s, _mm512_set1_epi32(255))),
-                      ToFloats(nonZero));
+        _mm512_div_ps(ToFloats(_mm512_mullo_epi16(s, _mm512_set1_epi32(255))), ToFloats(nonZero));
     weight = TruncateToInts(quotient);
 }
 
