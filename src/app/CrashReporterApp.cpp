@@ -1,6 +1,7 @@
 #include "app/CrashReporterApp.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/AppClock.h"
 #include "app/CrashReportDialog.h"
@@ -27,6 +28,18 @@ void LabelButtons(Dialog* dialog, const wchar_t* yes, const wchar_t* no) {
     dialog->mNoButton->mLabel = no;
 }
 
+// Units 0..255 become the same byte and every other unit "?": what the
+// player typed is sent even when a few characters have no byte, where
+// NarrowText would give nothing at all.
+std::string NarrowTextReplacingMissing(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t unit : text) {
+        out += unit >= 0 && unit <= 0xFF ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
 }  // namespace
 
 CrashReporterApp::CrashReporterApp() : mWindows(*this) {
@@ -47,7 +60,7 @@ CrashReporterApp::~CrashReporterApp() {
 }
 
 void CrashReporterApp::ShowFatalErrorWide(const std::wstring& text) {
-    std::fprintf(stderr, "%s\n", NarrowText(text).c_str());
+    std::fprintf(stderr, "%s\n", NarrowTextReplacingMissing(text).c_str());
     ExitWithCode(kCrashReporterNoWindowExitCode);
 }
 
@@ -126,7 +139,7 @@ bool CrashReporterApp::ShowDetailsWindow(const std::string& header, bool continu
     field->SetText(WidenText(userText));
 
     const int answer = WaitForAnswer();
-    userText = NarrowText(field->GetTextWithCrLf());
+    userText = NarrowTextReplacingMissing(field->GetTextWithCrLf());
     RemoveTextField();
     return continueEnabled && answer == Dialog::kYesButtonId;
 }

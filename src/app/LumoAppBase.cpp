@@ -311,6 +311,7 @@ void LumoAppBase::StartUp() {
         // Slot reclaiming is timed by the application's clock, so a demo
         // replays it exactly.
         manager->SetTickSource([this] { return mClock->GetTickCount(); });
+        manager->SetWriteSoundCache(mWriteSoundCache);
         mSoundManager = manager;
     }
     SetSfxVolume(mSfxVolume);

@@ -515,6 +515,9 @@ public:
     Platform::Window* mInvisibleWindow = nullptr;
     bool mNoSound = false;
     bool mUseFMod = false;
+    // Whether the sound manager writes the sounds it decodes to the per-user
+    // cache (it reads fresh cached sounds either way); handed to it at start-up.
+    bool mWriteSoundCache = true;
     bool mSingleInstance = true;
     bool mScreenSaverMode = false;
     ScreenSaverInputFilter mScreenSaverFilter;

@@ -56,8 +56,10 @@ public:
 
     // The effect volume every instance is multiplied by (SetVolume).
     double GetVolume() const { return mVolume; }
-    // Whether decoded compressed sounds are written to the cache.
+    // Whether decoded compressed sounds are written to the cache (off until
+    // the application hands over its setting).
     void SetWriteSoundCache(bool write) { mWriteSoundCache = write; }
+    bool WritesSoundCache() const { return mWriteSoundCache; }
     // The millisecond tick count the slot reclaim is timed by.
     void SetTickSource(std::function<uint32_t()> ticks) { mTicks = std::move(ticks); }
 

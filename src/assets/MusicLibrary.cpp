@@ -29,23 +29,28 @@ SharedBinding<Binding>& Shared() {
     return shared;
 }
 
+// The program ends only after the shared lock is given back: the audio
+// thread and the exit's own clean-up may still take it.
 template <typename Binding>
 void Acquire(const char* missingText) {
-    auto& shared = Shared<Binding>();
-    std::lock_guard<std::mutex> hold(shared.lock);
-    ++shared.references;
-    if (shared.instance != nullptr) {
-        return;
+    {
+        auto& shared = Shared<Binding>();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        if (shared.instance != nullptr) {
+            ++shared.references;
+            return;
+        }
+        std::string reason;
+        auto binding = std::make_unique<Binding>(&reason);
+        if (binding->IsLoaded()) {
+            ++shared.references;
+            shared.instance = std::move(binding);
+            return;
+        }
     }
-    std::string reason;
-    auto binding = std::make_unique<Binding>(&reason);
-    if (!binding->IsLoaded()) {
-        Platform::ShowMessageBox(
-            0, missingText, "Error",
-            Platform::MessageBoxType::Ok | Platform::MessageBoxType::IconError);
-        std::exit(kMissingBackendExitCode);
-    }
-    shared.instance = std::move(binding);
+    Platform::ShowMessageBox(0, missingText, "Error",
+                             Platform::MessageBoxType::Ok | Platform::MessageBoxType::IconError);
+    std::exit(kMissingBackendExitCode);
 }
 
 template <typename Binding>

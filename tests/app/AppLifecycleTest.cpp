@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "TempDir.h"
 #include "app/WindowSystem.h"
+#include "assets/DSoundManager.h"
 #include "assets/MusicInterface.h"
 #include "game/app/GameApp.h"
 #include "platform/dialogs/MessageBox.h"
@@ -150,7 +151,25 @@ TEST_F(AppLifecycleTest, GameAppIdentityAndDefaults) {
     EXPECT_FALSE(app.mStartLoadingThreadAtRun);
     EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.5);
     EXPECT_EQ(app.mSfxVolume, 0.20000000298023224);
+    EXPECT_FALSE(app.mWriteSoundCache);
     EXPECT_FALSE(app.HandleDebugKey(17));
+}
+
+// The framework writes the sounds it decodes to the cache unless the
+// application turns that off, as the game does.
+TEST_F(AppLifecycleTest, TheSoundManagerWritesTheCacheAsTheApplicationSays) {
+    for (bool write : {true, false}) {
+        SCOPED_TRACE(write ? "framework default" : "turned off");
+        LifecycleApp app;
+        app.mRegKey = "Vantok\\LumoAppFramework\\LifecycleTest";
+        if (!write) {
+            app.mWriteSoundCache = false;
+        }
+        app.StartUp();
+        auto* manager = dynamic_cast<Lumo::DSoundManager*>(app.mSoundManager);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->WritesSoundCache(), write);
+    }
 }
 
 TEST_F(AppLifecycleTest, GameStandsStillWithoutTheFocus) {

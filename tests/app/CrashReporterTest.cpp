@@ -246,6 +246,29 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
     EXPECT_EQ(Lumo::CrashReportTransfer().GetResultCode(), Lumo::HTTPTransfer::kAborted);
 }
 
+TEST_F(CrashReporterTest, TypedCharactersWithoutAByteAreSentAsQuestionMarks) {
+    LumoTest::LocalHttpServer server("", true);
+    Lumo::SetReportHost(server.HostSetting());
+    mReporter.mPlayer = [&](const std::string& title) {
+        Lumo::Dialog* dialog = mReporter.CurrentDialog();
+        if (title == "Error Details") {
+            Lumo::CrashTextField* field = mReporter.TextField();
+            ASSERT_NE(field, nullptr);
+            mReporter.Type("\xC3\x84pfel f\xC3\xBCr 5 \xE2\x82\xAC fielen");
+            ASSERT_TRUE(mReporter.StepUntil([&] { return field->GetText().size() == 20; }));
+        } else if (title == "Submitting Report") {
+            ASSERT_TRUE(mReporter.StepUntil([&] { return server.Answered(); }));
+        }
+        mReporter.Click(dialog->mYesButton);
+    };
+
+    Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
+
+    const std::string request = server.Request();
+    EXPECT_TRUE(ReportContains(request, "name=\"usertext\"\r\n\r\n\xC4pfel f\xFCr 5 ? fielen\r\n"))
+        << request;
+}
+
 TEST_F(CrashReporterTest, WithoutAReportHostOnlyCloseNowIsOffered) {
     Lumo::SetReportHost("");
     mReporter.mPlayer = [&](const std::string& title) {

@@ -2,8 +2,13 @@
 // count, and a missing back end ends the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 
+#include "ChildProcess.h"
 #include "assets/MusicLibrary.h"
 
 namespace Lumo {
@@ -19,6 +24,31 @@ bool CountedBackend(std::string*) {
 bool MissingBackend(std::string* error) {
     *error = "no decoders";
     return false;
+}
+
+// The back end's give-back, for the exit handler below.
+void (*gFreeAtExit)() = nullptr;
+
+// Runs as the program ends, before the shared bindings are destroyed: another
+// thread gives a reference back, as the audio thread may. When that waits on
+// the lock of the ending thread, the exit ends with code 2 instead.
+void GiveBackFromAnotherThreadAtExit() {
+    std::promise<void> given;
+    std::future<void> done = given.get_future();
+    std::thread other([&given] {
+        gFreeAtExit();
+        given.set_value();
+    });
+    if (done.wait_for(LumoTest::StretchedBound(std::chrono::seconds(10))) !=
+        std::future_status::ready) {
+        std::_Exit(2);
+    }
+    other.join();
+}
+
+bool MissingBackendGivenBackAtExit(std::string* error) {
+    std::atexit(&GiveBackFromAnotherThreadAtExit);
+    return MissingBackend(error);
 }
 
 struct Binding {
@@ -63,6 +93,19 @@ TEST(MusicLibraryTest, AMissingBackEndEndsTheProgramAfterItsBox) {
         EXPECT_EXIT(
             {
                 SetMusicBackendCheck(&MissingBackend);
+                binding.load();
+            },
+            ::testing::ExitedWithCode(1), binding.missingBox);
+    }
+}
+
+TEST(MusicLibraryTest, AMissingBackEndEndsTheProgramWithItsLockGivenBack) {
+    for (const Binding& binding : kBindings) {
+        SCOPED_TRACE(binding.name);
+        EXPECT_EXIT(
+            {
+                gFreeAtExit = binding.free;
+                SetMusicBackendCheck(&MissingBackendGivenBackAtExit);
                 binding.load();
             },
             ::testing::ExitedWithCode(1), binding.missingBox);

@@ -8,6 +8,7 @@
 #include "SoundTestSupport.h"
 #include "assets/SoundFileReaders.h"
 #include "assets/SoundInstance.h"
+#include "platform/audio/codecs/StreamDecoder.h"
 
 namespace Lumo {
 namespace {
@@ -111,6 +112,27 @@ TEST(SoundLoadersTest, AnOggVorbisSoundDecodesToItsTone) {
     EXPECT_LT(errorRms, 0.02 * LumoTest::Rms(tone));
     // Nothing follows the sound's end.
     EXPECT_EQ(LumoTest::Rms(rig.device.Render(100)), 0.0);
+}
+
+// Silence packs tightly: a chain of ten-second silent links, a few hundred
+// kilobytes in all, decodes past the limit of a whole decoded sound.
+TEST(SoundLoadersTest, AnOggDecodingPastTheLimitFailsToLoad) {
+    LumoTest::TempDir dir;
+    const int seconds = 10;
+    const auto silence = LumoTest::SineTone(2, 44100, 44100 * seconds, 441.0, 0.0);
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(silence, 2, 44100, dir / "quiet.ogg"));
+    const std::string link = LumoTest::ReadFile(dir / "quiet.ogg");
+    const size_t links = Platform::kMostDecodedBytes / (44100 * 4 * seconds) + 1;
+    std::string chain;
+    for (size_t i = 0; i < links; ++i) {
+        chain += LumoTest::OggWithSerial(link, static_cast<uint32_t>(1000 + i));
+    }
+    LumoTest::WriteFile(dir / "long.ogg", chain);
+    NullSoundRig rig;
+    EXPECT_FALSE(rig.manager.LoadSound(5, (dir / "long").string()));
+    EXPECT_EQ(rig.manager.GetSoundInstance(5), nullptr);
+    // One link alone loads.
+    EXPECT_TRUE(rig.manager.LoadSound(6, (dir / "quiet").string()));
 }
 
 TEST(SoundLoadersTest, AWavFileIsPreferredToAnOggFileOfTheSameName) {

@@ -2,9 +2,13 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "AudioTestSupport.h"
+#include "ChildProcess.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerVoice.h"
 #include "platform/audio/MusicChannel.h"
@@ -83,6 +87,72 @@ TEST(AudioMixerTest, AHalfRateStreamIsInterpolatedToTheMixRate) {
     const int16_t expected[] = {100, 150, 200, 250, 300, 350};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(mixed[i * 2], expected[i]) << i;
+    }
+}
+
+// A stream whose jumps mix on another thread while they decode, as the audio
+// device does: whether that mix finished during the jump, and what it held.
+class MixingWhileJumping : public StreamDecoder {
+public:
+    MixingWhileJumping(std::unique_ptr<StreamDecoder> stream, NullAudioDevice& device)
+        : mStream(std::move(stream)), mDevice(device) {}
+    ~MixingWhileJumping() override {
+        if (mMixing.joinable()) {
+            mMixing.join();
+        }
+    }
+
+    int Channels() const override { return mStream->Channels(); }
+    int SampleRate() const override { return mStream->SampleRate(); }
+    int Read(int16_t* interleaved, int frames) override {
+        return mStream->Read(interleaved, frames);
+    }
+    bool Rewind() override { return mStream->Rewind(); }
+    bool SeekFrame(int64_t frame) override {
+        std::future<std::vector<int16_t>> mixed = mMixed.get_future();
+        mMixing = std::thread([this] { mMixed.set_value(mDevice.Render(4)); });
+        // A mix waiting on a lock this jump holds would wait for good.
+        if (mixed.wait_for(LumoTest::StretchedBound(std::chrono::seconds(10))) ==
+            std::future_status::ready) {
+            mMixedDuringTheJump = mixed.get();
+        }
+        return mStream->SeekFrame(frame);
+    }
+
+    std::vector<int16_t> mMixedDuringTheJump;
+
+private:
+    std::unique_ptr<StreamDecoder> mStream;
+    NullAudioDevice& mDevice;
+    std::promise<std::vector<int16_t>> mMixed;
+    std::thread mMixing;
+};
+
+TEST(AudioMixerTest, AJumpInAMusicStreamDecodesWhileTheRestOfTheMixPlaysOn) {
+    auto mixer = std::make_shared<AudioMixer>();
+    NullAudioDevice device(mixer);
+    MixerVoice voice(mixer, Ramp(64));
+    ASSERT_TRUE(voice.Play(true));
+    auto jumping = std::make_unique<MixingWhileJumping>(OpenPcmDecoder(Ramp(64)), device);
+    MixingWhileJumping& stream = *jumping;
+    MusicChannel channel(mixer, std::move(jumping));
+    channel.SetVolume(1.0);
+    channel.Play(true);
+    channel.SetPositionFrames(10);
+
+    // The sound effect played on; the music, out of the mix while it jumped,
+    // added nothing.
+    ASSERT_EQ(stream.mMixedDuringTheJump.size(), 8u);
+    const int16_t voiceAlone[] = {100, 200, 300, 400};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(stream.mMixedDuringTheJump[i * 2], voiceAlone[i]) << i;
+    }
+    // Back in the mix, the music goes on from where it jumped to.
+    voice.Stop();
+    const auto mixed = device.Render(4);
+    const int16_t fromTheJump[] = {1100, 1200, 1300, 1400};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(mixed[i * 2], fromTheJump[i]) << i;
     }
 }
 

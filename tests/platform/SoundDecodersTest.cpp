@@ -2,6 +2,8 @@
 // or announce more than they hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AudioTestSupport.h"
 #include "TempDir.h"
 #include "platform/audio/codecs/StreamDecoder.h"
@@ -106,6 +108,60 @@ TEST(SoundDecodersTest, AnOggAnnouncingMoreThanItsBytesHoldIsRefusedUndecoded) {
     PcmBuffer whole;
     EXPECT_FALSE(DecodeWholeFile(std::move(decoder), whole));
     EXPECT_TRUE(whole.bytes.empty());
+}
+
+// Silent stereo of the length it is given, announced or not; counts reads.
+class SilentStream : public StreamDecoder {
+public:
+    SilentStream(int64_t frames, bool announced, int& reads)
+        : mFrames(frames), mAnnounced(announced), mReads(reads) {}
+    int Channels() const override { return 2; }
+    int SampleRate() const override { return 44100; }
+    int Read(int16_t* interleaved, int frames) override {
+        ++mReads;
+        const int64_t count = std::min<int64_t>(frames, mFrames - mRead);
+        std::fill(interleaved, interleaved + count * 2, int16_t{0});
+        mRead += count;
+        return static_cast<int>(count);
+    }
+    bool Rewind() override { return SeekFrame(0); }
+    bool SeekFrame(int64_t frame) override {
+        mRead = frame;
+        return true;
+    }
+    int64_t TotalFrames() const override { return mAnnounced ? mFrames : -1; }
+
+private:
+    int64_t mFrames;
+    bool mAnnounced;
+    int& mReads;
+    int64_t mRead = 0;
+};
+
+TEST(SoundDecodersTest, AFileDecodingToMoreThanTheLimitIsRefused) {
+    const int64_t mostFrames = static_cast<int64_t>(kMostDecodedBytes / 4);
+    struct Case {
+        const char* name;
+        int64_t frames;
+        bool announced;
+        bool decodes;
+        bool read;  // whether the refusal came only after decoding
+    } cases[] = {
+        {"announced, at the limit", mostFrames, true, true, true},
+        {"announced, past the limit", mostFrames + 1, true, false, false},
+        {"unannounced, at the limit", mostFrames, false, true, true},
+        {"unannounced, past the limit", mostFrames + 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reads = 0;
+        PcmBuffer whole;
+        EXPECT_EQ(
+            DecodeWholeFile(std::make_unique<SilentStream>(c.frames, c.announced, reads), whole),
+            c.decodes);
+        EXPECT_EQ(whole.Frames(), c.decodes ? c.frames : 0);
+        EXPECT_EQ(reads > 0, c.read);
+    }
 }
 
 TEST(SoundDecodersTest, AnEmptyOggIsNoStream) {

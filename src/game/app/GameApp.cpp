@@ -76,6 +76,8 @@ GameApp::GameApp() {
     mStartLoadingThreadAtRun = false;
     mAutoEnable3D = true;
     mWidescreenAware = true;
+    // The game reads fresh cached sounds but never writes any.
+    mWriteSoundCache = false;
     SetMusicVolume(0.5);
     // Handed over as a float, so the stored volume is 0.20000000298023224.
     SetSfxVolume(0.2f);

@@ -8,8 +8,9 @@
 // The software mixer every sound and every music channel plays through. An
 // output device (the system's, or the null device of the tests) pulls mixed
 // 16-bit stereo frames at kMixRate from it; the voices and channels are
-// steered from the program's threads meanwhile, so each of their controls
-// takes the mixer's lock, which the render holds while it mixes.
+// steered from the program's threads meanwhile, so their controls take the
+// mixer's lock, which the render holds while it mixes; only the volumes are
+// atomic values instead, so silencing never waits on the mixer.
 namespace Lumo::Platform {
 
 // Something that adds sound into the mix: a voice or a music channel.

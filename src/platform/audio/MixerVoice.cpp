@@ -34,36 +34,38 @@ bool MixerVoice::SetVolume(int hundredthsOfDb) {
     if (hundredthsOfDb < kSilentAttenuation || hundredthsOfDb > 0) {
         return false;
     }
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    mVolume = hundredthsOfDb;
-    const float gain = AttenuationToGain(mVolume);
-    // Pan attenuates one side only: positive pans quieten the left.
-    mLeftGain = gain * (mPan > 0 ? AttenuationToGain(-mPan) : 1.0f);
-    mRightGain = gain * (mPan < 0 ? AttenuationToGain(mPan) : 1.0f);
+    mVolume.store(hundredthsOfDb, std::memory_order_relaxed);
     return true;
 }
 
 int MixerVoice::GetVolume() const {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    return mVolume;
+    return mVolume.load(std::memory_order_relaxed);
 }
 
 bool MixerVoice::SetPan(int pan) {
     if (pan < kSilentAttenuation || pan > -kSilentAttenuation) {
         return false;
     }
-    int volume;
-    {
-        std::lock_guard<std::mutex> hold(mMixer->Lock());
-        mPan = pan;
-        volume = mVolume;
-    }
-    return SetVolume(volume);
+    mPan.store(pan, std::memory_order_relaxed);
+    return true;
 }
 
 int MixerVoice::GetPan() const {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    return mPan;
+    return mPan.load(std::memory_order_relaxed);
+}
+
+void MixerVoice::UpdateGains() {
+    const int volume = mVolume.load(std::memory_order_relaxed);
+    const int pan = mPan.load(std::memory_order_relaxed);
+    if (volume == mGainVolume && pan == mGainPan) {
+        return;
+    }
+    mGainVolume = volume;
+    mGainPan = pan;
+    const float gain = AttenuationToGain(volume);
+    // Pan attenuates one side only: positive pans quieten the left.
+    mLeftGain = gain * (pan > 0 ? AttenuationToGain(-pan) : 1.0f);
+    mRightGain = gain * (pan < 0 ? AttenuationToGain(pan) : 1.0f);
 }
 
 bool MixerVoice::SetFrequency(uint32_t hertz) {
@@ -157,6 +159,7 @@ void MixerVoice::MixInto(float* mix, int frames) {
     if (!mPlaying || mFrames <= 0) {
         return;
     }
+    UpdateGains();
     const bool eightBit = mSound->format.bitsPerSample == 8;
     const bool mono = mSound->format.channels == 1;
     if (eightBit) {

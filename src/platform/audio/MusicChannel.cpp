@@ -6,6 +6,9 @@ namespace {
 constexpr int kBlockFrames = 2048;
 }
 
+// The crash handler silences music from a signal handler.
+static_assert(std::atomic<double>::is_always_lock_free);
+
 MusicChannel::MusicChannel(std::shared_ptr<AudioMixer> mixer,
                            std::unique_ptr<StreamDecoder> decoder)
     : mMixer(std::move(mixer)),
@@ -28,12 +31,35 @@ void MusicChannel::Reset() {
     mEnded = false;
 }
 
-void MusicChannel::Play(bool restart) {
+void MusicChannel::JumpOutsideTheMix(const std::function<bool(StreamDecoder&)>& jump) {
+    std::unique_ptr<StreamDecoder> decoder;
+    {
+        std::lock_guard<std::mutex> hold(mMixer->Lock());
+        decoder = std::move(mDecoder);
+    }
+    const bool moved = jump(*decoder);
     std::lock_guard<std::mutex> hold(mMixer->Lock());
-    if (restart || mEnded) {
-        mDecoder->Rewind();
+    mDecoder = std::move(decoder);
+    if (moved) {
         Reset();
     }
+}
+
+void MusicChannel::Play(bool restart) {
+    std::lock_guard<std::mutex> jumping(mJumpLock);
+    {
+        std::lock_guard<std::mutex> hold(mMixer->Lock());
+        if (!restart && !mEnded) {
+            mState = State::Playing;
+            return;
+        }
+    }
+    // Reading starts again from the top even when the decoder cannot rewind.
+    JumpOutsideTheMix([](StreamDecoder& decoder) {
+        decoder.Rewind();
+        return true;
+    });
+    std::lock_guard<std::mutex> hold(mMixer->Lock());
     mState = State::Playing;
 }
 
@@ -60,31 +86,25 @@ void MusicChannel::SetLooping(bool looping) {
 }
 
 void MusicChannel::SetVolume(double volume) {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    mVolume = volume < 0.0 ? 0.0 : volume;
-    mGain = static_cast<float>(mVolume);
+    mVolume.store(volume < 0.0 ? 0.0 : volume, std::memory_order_relaxed);
 }
 
 double MusicChannel::GetVolume() const {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    return mVolume;
+    return mVolume.load(std::memory_order_relaxed);
 }
 
 void MusicChannel::SetPositionFrames(int64_t frame) {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    if (mDecoder->SeekFrame(frame)) {
-        Reset();
-    }
+    std::lock_guard<std::mutex> jumping(mJumpLock);
+    JumpOutsideTheMix([frame](StreamDecoder& decoder) { return decoder.SeekFrame(frame); });
 }
 
 void MusicChannel::SetOrder(int order) {
-    std::lock_guard<std::mutex> hold(mMixer->Lock());
-    if (mDecoder->SeekOrder(order)) {
-        Reset();
-    }
+    std::lock_guard<std::mutex> jumping(mJumpLock);
+    JumpOutsideTheMix([order](StreamDecoder& decoder) { return decoder.SeekOrder(order); });
 }
 
 void MusicChannel::SetAmplify(double amplify) {
+    std::lock_guard<std::mutex> jumping(mJumpLock);
     std::lock_guard<std::mutex> hold(mMixer->Lock());
     mDecoder->SetAmplify(amplify);
 }
@@ -111,9 +131,10 @@ bool MusicChannel::Advance() {
 
 // Linear interpolation between consecutive source frames at the rate ratio.
 void MusicChannel::MixInto(float* mix, int frames) {
-    if (mState != State::Playing) {
+    if (mState != State::Playing || mDecoder == nullptr) {
         return;
     }
+    const float gain = static_cast<float>(mVolume.load(std::memory_order_relaxed));
     if (!mPrimed) {
         if (!Advance()) {
             mEnded = true;
@@ -130,8 +151,8 @@ void MusicChannel::MixInto(float* mix, int frames) {
     }
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(mFraction) * (1.0f / 4294967296.0f);
-        mix[i * 2] += (mCurrent[0] + (mNext[0] - mCurrent[0]) * t) * mGain;
-        mix[i * 2 + 1] += (mCurrent[1] + (mNext[1] - mCurrent[1]) * t) * mGain;
+        mix[i * 2] += (mCurrent[0] + (mNext[0] - mCurrent[0]) * t) * gain;
+        mix[i * 2 + 1] += (mCurrent[1] + (mNext[1] - mCurrent[1]) * t) * gain;
         const uint64_t position = static_cast<uint64_t>(mFraction) + mStep;
         mFraction = static_cast<uint32_t>(position);
         for (uint64_t whole = position >> 32; whole > 0; --whole) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
@@ -12,6 +15,12 @@ namespace Lumo::Platform {
 // A music stream playing through the mixer: it decodes its file while it
 // plays, converts it to the mixer's rate and stereo, and with looping goes on
 // from the first frame in the same block, so the loop has no gap.
+//
+// A jump (a rewind, a seek, an order) may decode far ahead, so it runs with
+// the mixer's lock free: the decoder leaves the mix for it and comes back
+// under the lock, and the rest of the mix plays on meanwhile. The volume is
+// one atomic value the render reads, so setting it never waits on the mixer,
+// not even from a thread that stopped while holding the mixer's lock.
 class MusicChannel : public MixerSource {
 public:
     enum class State { Stopped = 0, Playing = 1, Paused = 3 };
@@ -29,7 +38,7 @@ public:
     State GetState() const;
 
     void SetLooping(bool looping);
-    // Linear gain 0..1 (values above 1 amplify).
+    // Linear gain 0..1 (values above 1 amplify); takes no lock.
     void SetVolume(double volume);
     double GetVolume() const;
     void SetPositionFrames(int64_t frame);
@@ -44,8 +53,16 @@ private:
     bool Advance();
     bool Refill();
     void Reset();
+    // Runs jump on the decoder with the mixer's lock free and the decoder out
+    // of the mix; puts it back under the lock, reading on from its new place
+    // when jump answers true.
+    void JumpOutsideTheMix(const std::function<bool(StreamDecoder&)>& jump);
 
     std::shared_ptr<AudioMixer> mMixer;
+    // Held by every control that takes the decoder out of the mix, so no
+    // other control finds it gone; the render never takes it.
+    std::mutex mJumpLock;
+    // Null while a jump works on it outside the mix.
     std::unique_ptr<StreamDecoder> mDecoder;
     int mChannels;
     // Source frames per mixed frame, 32.32 fixed point.
@@ -60,8 +77,7 @@ private:
     State mState = State::Stopped;
     bool mLooping = false;
     bool mEnded = false;
-    float mGain = 0.0f;
-    double mVolume = 0.0;
+    std::atomic<double> mVolume{0.0};
 };
 
 }  // namespace Lumo::Platform

@@ -24,6 +24,28 @@ namespace BlitRows {
 namespace {
 
 constexpr int kLanes = 16;
+constexpr __mmask16 kAllLanes = 0xFFFF;
+
+// The unmasked forms of the whole-register shifts, conversions, maximum and
+// broadcast merge into a register the compiler's header leaves uninitialised
+// on purpose, which GCC 12 then reports as maybe used uninitialised wherever
+// they are inlined. Their zero-masked forms with every lane selected are the
+// same instructions and start from a defined register, so the loops use those.
+LUMO_AVX512 inline __m512i ShiftLeft32(__m512i v, unsigned int bits) {
+    return _mm512_maskz_slli_epi32(kAllLanes, v, bits);
+}
+LUMO_AVX512 inline __m512i ShiftRight32(__m512i v, unsigned int bits) {
+    return _mm512_maskz_srli_epi32(kAllLanes, v, bits);
+}
+LUMO_AVX512 inline __m512i Max32(__m512i a, __m512i b) {
+    return _mm512_maskz_max_epi32(kAllLanes, a, b);
+}
+LUMO_AVX512 inline __m512 ToFloats(__m512i v) {
+    return _mm512_maskz_cvtepi32_ps(kAllLanes, v);
+}
+LUMO_AVX512 inline __m512i TruncateToInts(__m512 v) {
+    return _mm512_maskz_cvttps_epi32(kAllLanes, v);
+}
 
 LUMO_AVX512 inline __m512i Load(const uint32_t* p, __mmask16 lanes) {
     return _mm512_maskz_loadu_epi32(lanes, p);
@@ -38,7 +60,7 @@ LUMO_AVX512 inline __m512i Zero() {
 
 // The same 16 bytes in each 128-bit lane (byte shuffles work within them).
 LUMO_AVX512 inline __m512i EachLane(__m128i pattern) {
-    return _mm512_broadcast_i32x4(pattern);
+    return _mm512_maskz_broadcast_i32x4(kAllLanes, pattern);
 }
 
 // Byte shuffles that take byte `first` (and first + 4) of each pixel pair into
@@ -92,12 +114,12 @@ LUMO_AVX512 inline __m512i MixBlit(__m512i d, __m512i c, __m512i weight, __m512i
 }
 
 LUMO_AVX512 inline __m512i Div255(__m512i x) {
-    return _mm512_srli_epi32(
-        _mm512_add_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(1)), _mm512_srli_epi32(x, 8)), 8);
+    return ShiftRight32(
+        _mm512_add_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(1)), ShiftRight32(x, 8)), 8);
 }
 
 LUMO_AVX512 inline __m512i Alphas(__m512i pixels) {
-    return _mm512_srli_epi32(pixels, 24);
+    return ShiftRight32(pixels, 24);
 }
 
 // The lanes of pixels whose alpha is not 0.
@@ -111,7 +133,7 @@ LUMO_AVX512 inline void EachGroup(uint32_t* dest, const uint32_t* src, int count
                                   const Step& step) {
     int i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        step(dest + i, src + i, static_cast<__mmask16>(0xFFFF));
+        step(dest + i, src + i, kAllLanes);
     }
     if (i < count) {
         step(dest + i, src + i, static_cast<__mmask16>((1u << (count - i)) - 1));
@@ -136,7 +158,7 @@ struct BlendOpaqueWhiteStep {
         const __m512i alpha = Alphas(s);
         const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
         const __m512i blueApart = _mm512_set1_epi32(static_cast<int>(0xFFFFFF00));
-        const __m512i weight = _mm512_or_si512(alpha, _mm512_slli_epi32(alpha, 16));
+        const __m512i weight = _mm512_or_si512(alpha, ShiftLeft32(alpha, 16));
         const __m512i keep = _mm512_sub_epi16(_mm512_set1_epi16(256), weight);
         const __m512i redBlue = _mm512_srli_epi16(
             _mm512_add_epi16(
@@ -159,11 +181,10 @@ struct BlendOpaqueWhiteStep {
 LUMO_AVX512 inline void OverWeights(__m512i da, __m512i s, __m512i& outAlpha, __m512i& weight) {
     outAlpha = _mm512_add_epi32(
         da, Div255(_mm512_mullo_epi16(_mm512_sub_epi32(_mm512_set1_epi32(255), da), s)));
-    const __m512i nonZero = _mm512_max_epi32(outAlpha, _mm512_set1_epi32(1));
+    const __m512i nonZero = Max32(outAlpha, _mm512_set1_epi32(1));
     const __m512 quotient =
-        _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_mullo_epi16(s, _mm512_set1_epi32(255))),
-                      _mm512_cvtepi32_ps(nonZero));
-    weight = _mm512_cvttps_epi32(quotient);
+        _mm512_div_ps(ToFloats(_mm512_mullo_epi16(s, _mm512_set1_epi32(255))), ToFloats(nonZero));
+    weight = TruncateToInts(quotient);
 }
 
 struct OverWhiteStep {
@@ -180,7 +201,7 @@ struct OverWhiteStep {
         const __m512i lo = MixBlit(WideLow(d), WideLow(s), SpreadLow(weight), blueApart);
         const __m512i hi = MixBlit(WideHigh(d), WideHigh(s), SpreadHigh(weight), blueApart);
         Store(out, written,
-              _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_slli_epi32(outAlpha, 24)));
+              _mm512_or_si512(_mm512_packus_epi16(lo, hi), ShiftLeft32(outAlpha, 24)));
     }
 };
 
@@ -201,7 +222,7 @@ struct AddWhiteAlphaStep {
             return;  // adds 0 everywhere
         }
         const __m512i alpha = Alphas(s);
-        const __m512i weight = _mm512_or_si512(alpha, _mm512_slli_epi32(alpha, 16));
+        const __m512i weight = _mm512_or_si512(alpha, ShiftLeft32(alpha, 16));
         const __m512i redBlue = _mm512_srli_epi16(
             _mm512_mullo_epi16(_mm512_and_si512(s, _mm512_set1_epi16(0x00FF)), weight), 8);
         const __m512i green = _mm512_and_si512(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), weight),

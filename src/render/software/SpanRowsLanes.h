@@ -49,8 +49,12 @@ LUMO_LANES_INLINE VI Iota() {
 // base[index[i]] in each lane.
 LUMO_LANES_INLINE VU Gather(const uint32_t* base, VI index) {
 #if defined(LUMO_SPAN_AVX512)
-    return reinterpret_cast<VU>(_mm512_i32gather_epi32(reinterpret_cast<__m512i>(index),
-                                                       reinterpret_cast<const int*>(base), 4));
+    // The masked gather from a zeroed register: the unmasked form starts from a
+    // register left uninitialised on purpose, which GCC 12 reports as maybe
+    // used uninitialised; with every lane selected it is the same instruction.
+    return reinterpret_cast<VU>(_mm512_mask_i32gather_epi32(
+        _mm512_setzero_si512(), static_cast<__mmask16>(0xFFFF), reinterpret_cast<__m512i>(index),
+        reinterpret_cast<const int*>(base), 4));
 #elif defined(LUMO_SPAN_AVX2)
     return reinterpret_cast<VU>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
                                                        reinterpret_cast<__m256i>(index), 4));

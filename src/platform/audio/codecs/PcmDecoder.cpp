@@ -71,6 +71,10 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
         return false;  // it would end short of its announced length
     }
     const size_t block = static_cast<size_t>(decoded.format.BlockAlign());
+    if (block == 0 ||
+        (announced > 0 && static_cast<uint64_t>(announced) > kMostDecodedBytes / block)) {
+        return false;
+    }
     if (announced > 0) {
         decoded.bytes.reserve(static_cast<size_t>(std::min(announced, kMostReservedFrames)) *
                               block);
@@ -82,8 +86,12 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
         if (got <= 0) {
             break;
         }
+        const size_t gotBytes = static_cast<size_t>(got) * block;
+        if (gotBytes > kMostDecodedBytes - decoded.bytes.size()) {
+            return false;
+        }
         const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
-        decoded.bytes.insert(decoded.bytes.end(), bytes, bytes + static_cast<size_t>(got) * block);
+        decoded.bytes.insert(decoded.bytes.end(), bytes, bytes + gotBytes);
     }
     if (decoded.bytes.empty() || (announced >= 0 && decoded.Frames() < announced)) {
         return false;
