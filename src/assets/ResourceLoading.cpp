@@ -196,8 +196,11 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
     DDImage* image = handle.GetDDImage();
     if (image == nullptr)
         return Fail("Failed to load image: " + res->mPath);
-    // Every cel is at least one pixel wide and high.
-    if (res->mCols > image->mWidth || res->mRows > image->mHeight)
+    // Every cel of a picture read from a file is at least one pixel wide and
+    // high. A picture the program fills itself ("!" path) starts empty and
+    // takes its size later.
+    const bool programFilled = !res->mPath.empty() && res->mPath[0] == '!';
+    if (!programFilled && (res->mCols > image->mWidth || res->mRows > image->mHeight))
         return Fail("Too many cels: " + res->mPath);
     if (created) {
         if (!res->mAlphaImage.empty() && !ApplyAlphaImage(res, image))

@@ -39,10 +39,21 @@ public:
     // A clone keeps the archive flag.
     ::TiXmlNode* Clone() const override;
 
+    // Elements may nest this deep at most. TinyXML reads (and frees) nested
+    // elements by recursion, so a deeper document would overflow the stack:
+    // it is refused before it is parsed.
+    static constexpr int kMaxElementDepth = 512;
+    // Whether the last load was refused for nesting deeper than that.
+    bool IsNestedTooDeep() const { return mNestedTooDeep; }
+    // TinyXML's description of the last error, or the refusal of a document
+    // nested too deep.
+    const char* ErrorDesc() const;
+
 private:
     bool LoadFromDisk(const char* fileName, TiXmlEncoding encoding);
 
     bool mLoadFromPak;
+    bool mNestedTooDeep = false;
 };
 
 }  // namespace Lumo

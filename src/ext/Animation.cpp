@@ -19,7 +19,13 @@ void BaseAnimation::Update() {
     bool finished = false;
     mTemplate->Advance(mState, changed, finished);
     if (changed) {
+        // A frame-changed handler may delete this animation: then nothing of
+        // it is touched any more, the finished event included.
+        const std::weak_ptr<const char> alive = mLifeToken;
         RaiseFrameChanged();
+        if (alive.expired()) {
+            return;
+        }
     }
     if (finished) {
         RaiseFinished();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "ext/AnimationTemplate.h"
 #include "ext/EventSource.h"
 
@@ -69,6 +71,9 @@ public:
 private:
     BaseAnimationTemplate* mTemplate;
     AnimationState mState;
+    // Lives exactly as long as the animation, so that Update can tell whether
+    // a handler it called deleted it.
+    std::shared_ptr<const char> mLifeToken = std::make_shared<const char>('\0');
 };
 
 }  // namespace Lumo::Ext

@@ -1,6 +1,7 @@
 #include "ext/AnimationTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ext/Animation.h"
 #include "ext/ImageSet.h"
@@ -34,14 +35,20 @@ float BaseAnimationTemplate::PrepareSeekTime(float time, bool normalised, bool w
         time *= mDuration;
     }
     if (wrap) {
-        if (mDuration <= 0.0f) {
+        // A time far past the duration (or a duration far below one tick)
+        // would take endless subtractions: the remainder comes at once. A
+        // time or duration that is no number starts again at 0.
+        if (!(mDuration > 0.0f) || std::isnan(time)) {
             return 0.0f;
         }
-        while (time >= mDuration) {
-            time -= mDuration;
-        }
-        while (time < 0.0f) {
-            time += mDuration;
+        if (time >= mDuration || time < 0.0f) {
+            time = std::fmod(time, mDuration);
+            if (time < 0.0f) {
+                time += mDuration;
+            }
+            if (!(time >= 0.0f && time < mDuration)) {
+                return 0.0f;
+            }
         }
     }
     return time;

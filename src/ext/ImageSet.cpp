@@ -1,6 +1,7 @@
 #include "ext/ImageSet.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/TextUtils.h"
 #include "data/TiXmlDocument.h"
@@ -12,6 +13,9 @@
 namespace Lumo::Ext {
 
 namespace {
+
+// The most images one grid texture may cut its picture into.
+constexpr int64_t kMaxGridCells = 65536;
 
 bool ReadPictureSize(const std::string& location, int& width, int& height) {
     width = 0;
@@ -151,6 +155,14 @@ void ImageSetManager::ReadGridTexture(ImageSet& set, const TiXmlElement& texture
     if (!ReadPictureSize(location, width, height)) {
         ReportError(FormatString("failed to get image dimensions: check if file '%s' exists",
                                  location.c_str()));
+        return;
+    }
+    // Every cell is at least one pixel on each side, and a grid of more cells
+    // than any animation needs is taken for a broken file rather than filled.
+    if (rows > height || cols > width ||
+        static_cast<int64_t>(std::max(rows, 0)) * std::max(cols, 0) > kMaxGridCells) {
+        ReportError(FormatString("too many grid cells (%d rows, %d cols) for image '%s' (%d x %d)",
+                                 rows, cols, location.c_str(), width, height));
         return;
     }
     ImageSetTexture* added = set.AddTexture(location, colorize);

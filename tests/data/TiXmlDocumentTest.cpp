@@ -145,4 +145,50 @@ TEST_F(TiXmlDocumentTest, CloneKeepsTheArchiveFlag) {
     }
 }
 
+std::string Repeated(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+// Elements nested the given number of levels deep, with the text between.
+std::string Nested(int levels, const std::string& inside) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<e a=\"x>y\" b='/>'>";
+    text += inside;
+    for (int i = 0; i < levels; ++i)
+        text += "</e>";
+    return text;
+}
+
+TEST_F(TiXmlDocumentTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed) {
+    const int most = Lumo::TiXmlDocument::kMaxElementDepth;
+    // Tags inside comments, CDATA and quoted values and empty elements count
+    // for nothing.
+    const std::string extras = "<!-- <a><a> --><![CDATA[<a><a>]]><?pi <a>?><leaf/>";
+    const struct {
+        std::string text;
+        bool loads;
+    } cases[] = {{Nested(most, ""), true},
+                 {Nested(most - 1, extras), true},
+                 {Nested(most + 1, ""), false},
+                 {Nested(100000, ""), false},
+                 {Repeated("<a>", 100000), false},  // unclosed tags count as open
+                 {Nested(most, "<leaf>"), false}};
+    for (const auto& c : cases) {
+        WriteFile(dir / "doc.xml", c.text);
+        Lumo::TiXmlDocument fromDisk(false);
+        Lumo::TiXmlDocument fromMemory(false);
+        const bool loaded = fromDisk.LoadFile("doc.xml");
+        EXPECT_EQ(fromMemory.LoadFromMemory(c.text.data(), c.text.size()), loaded);
+        EXPECT_EQ(loaded, c.loads) << c.text.substr(0, 80) << ": " << fromDisk.ErrorDesc();
+        EXPECT_EQ(fromDisk.IsNestedTooDeep(), !c.loads);
+        if (!c.loads) {
+            EXPECT_STREQ(fromDisk.ErrorDesc(), "Elements nested too deep.");
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,62 @@ TEST_F(AnimationTemplateTest, ATemplateWithoutDurationNeverHangs) {
     std::unique_ptr<Animation> whole(composite.CreateAnimation());
     whole->Update();
     EXPECT_FLOAT_EQ(whole->GetCurrentTime(false), 0.0f);
+}
+
+TEST_F(AnimationTemplateTest, WrappingFarPastTheDurationEndsAtOnce) {
+    auto animationTemplate = MakeTemplate(3);
+    std::unique_ptr<Animation> animation(animationTemplate->CreateAnimation());
+    // 1e9 - 25 rounds back to 1e9: subtracting durations one by one never ends.
+    const float farTimes[] = {1e9f, -1e9f, 3e38f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    for (const float seek : farTimes) {
+        animation->Seek(seek, false);
+        const float time = animation->GetCurrentTime(false);
+        EXPECT_GE(time, 0.0f) << seek;
+        EXPECT_LT(time, 25.0f) << seek;
+    }
+    // The next float above 1e9 lies 14 past a whole number of durations.
+    animation->Seek(1e9f + 64.0f, false);
+    EXPECT_FLOAT_EQ(animation->GetCurrentTime(false), 14.0f);
+
+    // 1e30 frames a second: each update steps over about 3e27 durations.
+    auto fast = MakeTemplate(3);
+    fast->SetDefaultFrameTime(static_cast<float>(100.0 / 1e30));
+    fast->RebuildTimes();
+    std::unique_ptr<Animation> racing(fast->CreateAnimation());
+    for (int i = 0; i < 3; ++i) {
+        racing->Update();
+        EXPECT_GE(racing->GetCurrentTime(false), 0.0f);
+        EXPECT_LT(racing->GetCurrentTime(false), fast->GetDuration());
+    }
+}
+
+// The frame-changed handler of the last update deletes the animation. Its
+// storage is scrubbed after the destructor, so that any later read of the
+// animation by Update (the finished event) fails the test.
+TEST_F(AnimationTemplateTest, AnAnimationDeletedByItsFrameHandlerIsLeftAlone) {
+    auto animationTemplate = MakeTemplate(3);
+    alignas(BaseAnimation) unsigned char storage[sizeof(BaseAnimation)];
+    auto* animation = new (storage) BaseAnimation(animationTemplate.get());
+    animation->SetLooping(false);
+    int frameChanges = 0;
+    EventListener listener;
+    animation->mFrameChanged.Connect(
+        [&](Animation* sender, EventParams&) {
+            ++frameChanges;
+            if (sender->GetCurrentTime(false) == 0.0f) {  // the last update wrapped to 0
+                sender->~Animation();
+                std::memset(storage, 0xA5, sizeof storage);
+            }
+        },
+        &listener);
+    bool finished = false;
+    animation->mFinished.Connect([&](Animation*, EventParams&) { finished = true; }, &listener);
+    for (int i = 0; i < 25; ++i) {
+        animation->Update();
+    }
+    EXPECT_EQ(frameChanges, 4);
+    EXPECT_FALSE(finished);
 }
 
 TEST_F(AnimationTemplateTest, CompositePartsPlayFromTheirStartAtTheirOffset) {

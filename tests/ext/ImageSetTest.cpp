@@ -80,6 +80,37 @@ TEST_F(ImageSetTest, SetsWithoutNameAndGridsWithoutPrefix) {
     EXPECT_TRUE(set->GetTextures().empty());
 }
 
+TEST_F(ImageSetTest, AGridOfTooManyCellsIsReportedAndLeftOut) {
+    LumoTest::WritePicture(mFolder / "big.png", 300, 300, [](int, int) { return 0xFF000000u; });
+    const struct {
+        const char* rows;
+        const char* cols;
+        size_t images;  // 0: reported and left out
+    } cases[] = {{"100000", "100000", 0},   // the count overflows an int
+                 {"2147483647", "2", 0},  // likewise
+                 {"301", "1", 0},         // cells less than a pixel high
+                 {"1", "301", 0},
+                 {"300", "300", 0},       // one pixel each, but far more than any grid needs
+                 {"16", "300", 4800}};
+    for (const auto& c : cases) {
+        mHost.mReports.clear();
+        auto set = Read(std::string(R"(<imageset name="g"><texture location="$/big.png"
+            format="plain" prefix="c" rows=")") +
+                        c.rows + "\" cols=\"" + c.cols + "\"/></imageset>");
+        ASSERT_NE(set, nullptr);
+        if (c.images == 0) {
+            EXPECT_TRUE(set->GetTextures().empty()) << c.rows << " x " << c.cols;
+            ASSERT_EQ(mHost.mReports.size(), 1u) << c.rows << " x " << c.cols;
+            EXPECT_NE(mHost.mReports[0].find("too many grid cells"), std::string::npos);
+            EXPECT_NE(mHost.mReports[0].find("big.png"), std::string::npos);
+        } else {
+            ASSERT_EQ(set->GetTextures().size(), 1u);
+            EXPECT_EQ(set->GetTextures()[0]->GetImages().size(), c.images);
+            EXPECT_TRUE(mHost.mReports.empty());
+        }
+    }
+}
+
 TEST(NamedColorizeTest, OnlyTheExactNamesRecolour) {
     EXPECT_EQ(NamedColorize("#pink").mHueShift, -28);
     EXPECT_EQ(NamedColorize("#purple").mContrast, 26);

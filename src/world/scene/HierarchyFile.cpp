@@ -1,6 +1,7 @@
 #include "world/scene/HierarchyFile.h"
 
 #include "data/TiXmlDocument.h"
+#include "world/toolkit/ErrorBox.h"
 
 namespace Lumo {
 
@@ -11,6 +12,10 @@ HierarchyFile::~HierarchyFile() = default;
 bool HierarchyFile::Load(const std::string& path) {
     mShapes = nullptr;
     if (!mDocument->LoadFile(path)) {
+        // Shapes nested that deep are no scene anybody made: a broken file.
+        if (mDocument->IsNestedTooDeep()) {
+            ShowErrorBox("\"" + path + "\" nests its shapes too deep to be read.");
+        }
         return false;
     }
     mShapes = mDocument->FirstChildElement("Shapes");

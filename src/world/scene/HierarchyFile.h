@@ -23,7 +23,9 @@ public:
     HierarchyFile();
     ~HierarchyFile();
 
-    // False for a file that cannot be read or parsed, or has no "Shapes".
+    // False for a file that cannot be read or parsed, or has no "Shapes"; a
+    // file whose elements nest too deep to be parsed is also shown in an
+    // error box.
     bool Load(const std::string& path);
     // The same for a document already in memory.
     bool LoadFromMemory(const char* text, size_t length);

@@ -64,11 +64,19 @@ void tree::forget_shapes_of(tshape* root) {
     mLeafsTearOff->forget_queued_in(root);
     std::vector<tshape*> subtree;
     tshape::collect_all(root, subtree);
-    const auto inSubtree = [&subtree](const std::unique_ptr<SwingRecord>& record) {
-        return std::find(subtree.begin(), subtree.end(), record->node) != subtree.end();
-    };
-    mSwingRecords.erase(std::remove_if(mSwingRecords.begin(), mSwingRecords.end(), inSubtree),
-                        mSwingRecords.end());
+    // A bend started in the subtree reaches up into the ancestors outside it:
+    // its swing is ended, so that they turn back and come to rest instead of
+    // being held bent. The animations on the subtree's own shapes go with
+    // the shapes.
+    std::vector<SwingRecord*> ending;
+    for (const std::unique_ptr<SwingRecord>& record : mSwingRecords) {
+        if (std::find(subtree.begin(), subtree.end(), record->node) != subtree.end()) {
+            ending.push_back(record.get());
+        }
+    }
+    for (SwingRecord* record : ending) {
+        end_swing(record);
+    }
 }
 
 int tree::first_phase_of(tshape* branch) const {
@@ -91,9 +99,6 @@ tshape* tree::regrow_branch(tshape* branch) {
     if (parent == nullptr) {
         return nullptr;
     }
-    if (TNodeAffMgr* affectors = TNodeAffMgr::GetInstance()) {
-        affectors->RemoveNodeAffectors(branch);
-    }
     std::vector<tshape*> earliest;
     if (tshape* root = get_phase_root(first_phase_of(branch))) {
         tshape::collect_by_id(root, branch->get_id(), earliest);
@@ -102,10 +107,14 @@ tshape* tree::regrow_branch(tshape* branch) {
     if (young == nullptr) {
         return nullptr;
     }
+    // The swings end while the bends they finish are still running.
+    forget_shapes_of(branch);
+    if (TNodeAffMgr* affectors = TNodeAffMgr::GetInstance()) {
+        affectors->RemoveNodeAffectors(branch);
+    }
     attach(young, parent, false);
     young->set_world_position_2d(branch->get_world_position_2d());
     young->set_world_angle_2d(branch->get_world_angle_2d());
-    forget_shapes_of(branch);
     delete_shape(branch);
     clear_subtree(young, true);
     return young;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "TempDir.h"
 #include "WorldTestSupport.h"
+#include "ext/ExtHost.h"
 
 namespace {
 
@@ -87,6 +92,67 @@ TEST(TNodeMgrTest, LoadFileTakesTheFirstShapeAsANewRoot) {
     EXPECT_EQ(manager.LoadFile((dir / "broken.lvl").string()), nullptr);
     EXPECT_EQ(manager.LoadFile((dir / "missing.lvl").string()), nullptr);
     EXPECT_EQ(manager.GetRoots().size(), 1u);
+}
+
+// Records the error boxes the world shows.
+class BoxRecorder : public Lumo::Ext::ExtHost {
+public:
+    BoxRecorder() : mPrevious(Lumo::Ext::gExtHost) { Lumo::Ext::gExtHost = this; }
+    ~BoxRecorder() override { Lumo::Ext::gExtHost = mPrevious; }
+    Lumo::DDImage* LoadImageFile(const std::string&, bool) override { return nullptr; }
+    bool GetImageFileSize(const std::string&, int&, int&) override { return false; }
+    void ShiftImageHue(Lumo::MemoryImage*, int) override {}
+    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned) override {
+        boxes.push_back(caption + ": " + text);
+        return 0;
+    }
+    [[noreturn]] void EndProgram(int) override { std::abort(); }
+
+    std::vector<std::string> boxes;
+
+private:
+    Lumo::Ext::ExtHost* mPrevious;
+};
+
+// Shapes nested the given number of levels, each the only child of the one above.
+std::string NestedShapes(int levels) {
+    std::string text = "<Shapes>";
+    for (int i = 0; i < levels; ++i) {
+        text += "<Shape id=\"" + std::to_string(i) + "\"><SubShapes>";
+    }
+    for (int i = 0; i < levels; ++i) {
+        text += "</SubShapes></Shape>";
+    }
+    return text + "</Shapes>";
+}
+
+TEST(TNodeMgrTest, AFileNestedTooDeepIsRefusedWithAnErrorNamingIt) {
+    LumoTest::TempDir dir;
+    BoxRecorder recorder;
+    TestNodeMgr manager;
+    const std::string path = (dir / "deep.lvl").string();
+    const struct {
+        int levels;
+        bool read;
+    } cases[] = {{100000, false}, {256, false}, {255, true}};
+    for (const auto& c : cases) {
+        recorder.boxes.clear();
+        LumoTest::WriteFile(path, NestedShapes(c.levels));
+        TestNode* root = manager.LoadFile(path);
+        if (!c.read) {
+            EXPECT_EQ(root, nullptr) << c.levels;
+            ASSERT_EQ(recorder.boxes.size(), 1u) << c.levels;
+            EXPECT_EQ(recorder.boxes[0],
+                      "Error: \"" + path + "\" nests its shapes too deep to be read.");
+            continue;
+        }
+        ASSERT_NE(root, nullptr) << c.levels;
+        EXPECT_TRUE(recorder.boxes.empty());
+        std::vector<TestNode*> nodes;
+        TestNode::collect_all(root, nodes);
+        EXPECT_EQ(nodes.size(), static_cast<size_t>(c.levels));
+        EXPECT_EQ(manager.GetNextId(), c.levels);
+    }
 }
 
 TEST(TNodeMgrTest, GetNextIdIsOneAboveTheHighest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -232,6 +233,38 @@ TEST_F(TreeTimersTest, ARegrownBranchTakesItsQueuedLeavesAndBendsWithIt) {
     EXPECT_TRUE(apple->get_leafs_tear_off().get_queue().empty());
     EXPECT_TRUE(apple->get_swing_records().empty());
     apple->update(0.01f);
+}
+
+TEST_F(TreeTimersTest, ARegrownBranchLetsTheAncestorsItsBendReachedComeToRest) {
+    std::unique_ptr<tree> apple(world.shapes.CreateTree("Apple-tree"));
+    ASSERT_NE(apple, nullptr);
+    tshape* appleTrunk = apple->get_trunk();
+    // The phase-2 branch 2 carries branch 12; the bend of branch 12 reaches
+    // up into branch 2.
+    std::vector<tshape*> grown;
+    tshape::collect_by_id(apple->get_phase_root(2), 2, grown);
+    tshape* outer = Lumo::TShapeMgr::CopyShape(grown[0]);
+    tree::attach(outer, appleTrunk, false);
+    std::vector<tshape*> found;
+    tshape::collect_by_id(outer, 12, found);
+    ASSERT_EQ(found.size(), 1u);
+    tshape* inner = found[0];
+    const float restAngle = outer->get_angle_2d();
+    Lumo::SwingRecord* record = apple->start_bend(inner, 0.07f, 0.5f);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->animations.size(), 2u);
+    for (int i = 0; i < 100; ++i) {
+        world.affectors.Update(0.01f);
+    }
+    ASSERT_GT(std::abs(outer->get_angle_2d() - restAngle), 0.01f);  // held bent
+
+    ASSERT_NE(apple->regrow_branch(inner), nullptr);
+    EXPECT_TRUE(apple->get_swing_records().empty());
+    for (int i = 0; i < 300; ++i) {
+        world.affectors.Update(0.01f);
+    }
+    // The bend turned back and the swing it gave way to has died down.
+    EXPECT_NEAR(outer->get_angle_2d(), restAngle, 1e-4f);
 }
 
 TEST_F(TreeTimersTest, AFruitOfAKindWithoutFallSpeedLandsAtOnce) {

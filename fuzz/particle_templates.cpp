@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to the particle system manager as its template file
+// ("particles.xml"): every template is read with its emitters, made into a
+// system with a small picture, started, run for a few seconds of updates,
+// made to emit and drawn into a small picture.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ScratchFile.h"
+#include "render/Graphics.h"
+#include "render/MemoryImage.h"
+#include "world/visuals/ParticleSystem.h"
+#include "world/visuals/TParticleSystemMgr.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Lumo::MemoryImage* picture = [] {
+        auto* made = new Lumo::MemoryImage();
+        made->SetSize(4, 4);
+        return made;
+    }();
+    static Lumo::MemoryImage* canvas = [] {
+        auto* made = new Lumo::MemoryImage();
+        made->SetSize(64, 64);
+        return made;
+    }();
+    const std::string path = FuzzSupport::WriteScratchFile(data, size, "particles.xml");
+
+    Lumo::TParticleSystemMgr manager([](const std::string&) { return picture; });
+    manager.LoadTemplatesFrom(path);
+    for (int i = 0; i < manager.GetNumTemplates(); ++i) {
+        std::unique_ptr<Lumo::ParticleSystem> system = manager.CloneTemplate(i, picture);
+        if (system == nullptr)
+            continue;
+        system->SetPosition(32.0f, 32.0f);
+        system->Start();
+        Lumo::Graphics g(canvas);
+        for (int step = 0; step < 30; ++step) {
+            system->Update(0.1f);
+            system->Draw(g);
+        }
+        system->Emit(16);
+        system->Update(0.1f);
+        system->Draw(g);
+        system->Stop();
+        system->Update(5.0f);
+    }
+    return 0;
+}
