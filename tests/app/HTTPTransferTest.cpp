@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "LocalHttpServer.h"
@@ -77,22 +78,42 @@ INSTANTIATE_TEST_SUITE_P(
                      HTTPTransfer::kBadStatus, ""},
         ResponseCase{"ServerError", "HTTP/1.1 500 Internal Server Error\r\n\r\n", false,
                      HTTPTransfer::kBadStatus, ""},
-        // Mended: a body cut short, a chunked body without its last chunk and
-        // an unparsable chunk size are failures, not success.
+        // Only the status line can fail a transfer: a body cut short, an
+        // unreadable size and headers that break off end with "done" and
+        // what arrived.
         ResponseCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten..", false,
-                     HTTPTransfer::kBadResponse, "only ten.."},
+                     HTTPTransfer::kDone, "only ten.."},
         ResponseCase{"ChunkedCutShort",
                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", false,
-                     HTTPTransfer::kBadResponse, "hello"},
+                     HTTPTransfer::kDone, "hello"},
         ResponseCase{
             "BadChunkSize",
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", false,
-            HTTPTransfer::kBadResponse, ""},
+            HTTPTransfer::kDone, ""},
         ResponseCase{"OverflowingLength",
                      "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nx", false,
-                     HTTPTransfer::kBadResponse, ""},
+                     HTTPTransfer::kDone, ""},
         ResponseCase{"HeadersCutShort", "HTTP/1.1 200 OK\r\nContent-Le", false,
-                     HTTPTransfer::kBadResponse, ""}),
+                     HTTPTransfer::kDone, ""},
+        // Bounded while the server keeps sending and never closes: a body
+        // without a length is kept up to the most a demo record carries, and
+        // a header line without an end is read no further than its bound.
+        ResponseCase{"EndlessBodyWithoutLength",
+                     "HTTP/1.1 200 OK\r\n\r\n" + std::string(200000, 'b'), true,
+                     HTTPTransfer::kDone, std::string(HTTPTransfer::kMaxContentBytes, 'b')},
+        ResponseCase{"LongBodyWithLength",
+                     "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" +
+                         std::string(200000, 'l'),
+                     true, HTTPTransfer::kDone, std::string(HTTPTransfer::kMaxContentBytes, 'l')},
+        ResponseCase{"EndlessHeaderLine",
+                     "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200000, 'h'), true,
+                     HTTPTransfer::kDone, ""},
+        ResponseCase{"EndlessStatusLine", "HTTP/1.1 500 " + std::string(200000, 's'), true,
+                     HTTPTransfer::kBadStatus, ""},
+        ResponseCase{"EndlessChunkSizeLine",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                         std::string(200000, '0'),
+                     true, HTTPTransfer::kDone, ""}),
     [](const ::testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST(HTTPTransferTest, SendsTheWholeRequestToTheHostAndPort) {
