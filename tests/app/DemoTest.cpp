@@ -429,6 +429,28 @@ TEST(DemoControlsTest, JumpToTimeAndMarkersCountFromTheEnd) {
     EXPECT_EQ(choices[0].update, 96400);
 }
 
+// A demo with thousands of markers still gives a box of a few buttons: the
+// nearest markers ahead, in file order, and "Cancel".
+TEST(DemoControlsTest, MarkerListBoxOffersTheNearestMarkersOnly) {
+    std::vector<Lumo::DemoMarker> markers;
+    for (int i = 0; i < 5000; ++i) {
+        markers.push_back({"m" + std::to_string(i), 10 * i});
+    }
+    const auto choices = Lumo::MarkerChoicesAfter(markers, 95, 100000, 10);
+    ASSERT_EQ(choices.size(), 5000u - 10u);
+    const Lumo::Platform::ButtonBoxRequest box = Lumo::MarkerListBox(choices, 0);
+    EXPECT_EQ(box.caption, "Marker List");
+    ASSERT_EQ(box.buttons.size(), Lumo::kMarkerListButtons + 1);
+    EXPECT_EQ(box.buttons.front().label, choices.front().text);
+    EXPECT_EQ(box.buttons.front().id, 0);
+    EXPECT_EQ(box.buttons[Lumo::kMarkerListButtons - 1].label,
+              choices[Lumo::kMarkerListButtons - 1].text);
+    EXPECT_EQ(box.buttons.back().label, "Cancel");
+    EXPECT_EQ(box.escapeId, box.buttons.back().id);
+    // Fewer markers than the bound: each has its button.
+    EXPECT_EQ(Lumo::MarkerListBox({choices.begin(), choices.begin() + 2}, 0).buttons.size(), 3u);
+}
+
 TEST(DemoControlsTest, JumpRunsUpdatesToTheTargetWithoutPacing) {
     LumoTest::TestApp app;
     app.mPlayingDemo = true;
