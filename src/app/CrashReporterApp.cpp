@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/AppClock.h"
+#include "app/CrashProgressDialog.h"
 #include "app/CrashReportDialog.h"
 #include "app/CrashReporter.h"
 #include "app/CrashTextField.h"
 #include "core/TextUtils.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/SysFont.h"
 #include "widgets/Dialog.h"
@@ -19,6 +21,7 @@ namespace Lumo {
 namespace {
 
 constexpr int kDialogId = 1;
+constexpr int kProgressDialogId = 2;
 constexpr int kMaxUserTextChars = 8191;
 // Steps allowed for a new window's first frame before the player is asked.
 constexpr int kStepsToFirstDraw = 200;
@@ -77,10 +80,27 @@ Dialog* CrashReporterApp::ShowWindow(const std::string& title, const std::string
     return mDialog;
 }
 
+void CrashReporterApp::OpenProgressWindow(const std::string& text) {
+    // The crash and details windows are done with: the progress window is a
+    // small window of its own, made in their place.
+    CloseDialog(kDialogId, true, true);
+    mTitle = L"Submitting Report";
+    mWidth = CrashProgressDialog::kWidth;
+    mHeight = CrashProgressDialog::kHeight;
+    RecreateScreenMode();
+    mCurrentTitle = "Submitting Report";
+    mDialog = ReplaceDialog(kProgressDialogId, false, L"", WidenText(text), L"Abort",
+                            Dialog::BUTTONS_FOOTER);
+    mDialog->Resize(0, 0, CrashProgressDialog::kWidth, CrashProgressDialog::kHeight);
+}
+
 Dialog* CrashReporterApp::CreateDialogObject(int id, bool modal, const std::wstring& header,
                                              const std::wstring& lines, const std::wstring& footer,
                                              int buttonMode) {
     (void)modal;
+    if (id == kProgressDialogId) {
+        return new CrashProgressDialog(id, lines);
+    }
     return new CrashReportDialog(id, header, lines, footer, buttonMode);
 }
 
@@ -146,7 +166,7 @@ bool CrashReporterApp::ShowDetailsWindow(const std::string& header, bool continu
 
 void CrashReporterApp::ShowProgress(const std::string& text) {
     if (!mProgressShown || mDialog == nullptr) {
-        ShowWindow("Submitting Report", "Submitting Report", text, "Abort", Dialog::BUTTONS_FOOTER);
+        OpenProgressWindow(text);
         mProgressShown = true;
         OnReporterWindowShown(mCurrentTitle);
         return;
@@ -168,10 +188,19 @@ bool CrashReporterApp::AbortRequested() {
 }
 
 bool CrashReporterApp::AskRetry(const std::string& text, const std::string& caption) {
-    Dialog* dialog = ShowWindow(caption, caption, text, "", Dialog::BUTTONS_OK_CANCEL);
-    LabelButtons(dialog, L"Retry", L"Cancel");
-    mProgressShown = false;
-    return WaitForAnswer() == Dialog::kYesButtonId;
+    // A box of the progress window, which stays behind it for a retry.
+    const Platform::WindowHandle owner = mMainWindow != nullptr ? mMainWindow->Handle() : 0;
+    return ShowProgressBox(Platform::DescribeMessageBox(
+               owner, text, caption,
+               Platform::MessageBoxType::RetryCancel | Platform::MessageBoxType::IconError |
+                   Platform::MessageBoxType::DefaultButton2)) == Platform::DialogAnswer::Retry;
+}
+
+int CrashReporterApp::ShowProgressBox(const Platform::ButtonBoxRequest& box) {
+    PrepareSystemDialog();
+    const int answer = Platform::ShowButtonBox(box);
+    FinishSystemDialog();
+    return answer;
 }
 
 void CrashReporterApp::Sleep(uint32_t milliseconds) {

@@ -5,15 +5,17 @@
 #include "app/CrashWindows.h"
 #include "app/DesktopWindowSystem.h"
 #include "app/LumoAppBase.h"
+#include "platform/dialogs/MessageBox.h"
 
 namespace Lumo {
 
 class CrashTextField;
 class Dialog;
 
-// The reporter's application: one small window in which the crash report's
-// windows ("Fatal Error!", "Error Details", "Submitting Report" and
-// "Connection Failed") follow each other as framework dialogs.
+// The reporter's application: a window of 400 x 300 in which "Fatal Error!"
+// and "Error Details" follow each other as framework dialogs, then a window of
+// 240 x 64 of its own for "Submitting Report", over which "Connection Failed"
+// is a system box.
 class CrashReporterApp : public LumoAppBase, public CrashWindowPresenter {
 public:
     static constexpr int kWindowWidth = 400;
@@ -40,6 +42,8 @@ public:
 
     // Each window, laid out and drawn, just before it waits for the player.
     virtual void OnReporterWindowShown(const std::string& title) { (void)title; }
+    // Shows a box of the progress window and answers its button.
+    virtual int ShowProgressBox(const Platform::ButtonBoxRequest& box);
 
     // The reporter's windows are laid out as the crash report windows are.
     Dialog* CreateDialogObject(int id, bool modal, const std::wstring& header,
@@ -54,6 +58,8 @@ private:
     // Shows a dialog filling the window under that window title.
     Dialog* ShowWindow(const std::string& title, const std::string& header,
                        const std::string& lines, const std::string& footer, int buttonMode);
+    // Makes the progress window, in place of the crash and details windows.
+    void OpenProgressWindow(const std::string& text);
     // Puts a text field in its place in the window, holding the keyboard focus.
     CrashTextField* AddTextField(const char* faceName, int pointSize, bool editable);
     void RemoveTextField();

@@ -82,13 +82,8 @@ bool ParseMarkerTable(const uint8_t* data, size_t size, std::vector<DemoMarker>&
         uint32_t length = 0;
         uint32_t update = 0;
         DemoMarker marker;
-        // A negative 16-bit length reads as the empty name, as the stream's
-        // strings do.
         if (!table.ReadU16(length)) {
             return false;
-        }
-        if (length >= 0x8000) {
-            length = 0;
         }
         if (!table.ReadText(length, marker.name) || !table.ReadU32(update)) {
             return false;
@@ -176,7 +171,7 @@ bool DemoStream::ReadCheckedString(std::string& text) {
         MarkCorrupt();
         return false;
     }
-    const int length = static_cast<int16_t>(mStream.ReadShort());
+    const int length = mStream.ReadShort();
     std::vector<uint8_t> bytes;
     if (length > 0 && !ReadCountedBytes(static_cast<uint32_t>(length), bytes)) {
         return false;

@@ -235,8 +235,8 @@ void HTTPTransfer::RunTransfer(Platform::TcpSocket& socket) {
         }
         mRequest.erase(0, static_cast<size_t>(sent));
     }
-    if (!mFinished && !ReceiveResponse(socket) && !mFinished) {
-        SetResult(kBadResponse);
+    if (!mFinished) {
+        ReceiveResponse(socket);
     }
 }
 
@@ -255,7 +255,13 @@ bool HTTPTransfer::WaitForSocket(Platform::TcpSocket& socket, bool forRead) {
     return true;
 }
 
-bool HTTPTransfer::ReceiveResponse(Platform::TcpSocket& socket) {
+bool HTTPTransfer::KeepContent(const std::string& text, size_t from, size_t count) {
+    const size_t room = kMaxContentBytes - mContent.size();
+    mContent.append(text, from, std::min(count, room));
+    return count < room;
+}
+
+void HTTPTransfer::ReceiveResponse(Platform::TcpSocket& socket) {
     std::string buffer;
     size_t position = 0;
     bool headersDone = false;
@@ -271,36 +277,45 @@ bool HTTPTransfer::ReceiveResponse(Platform::TcpSocket& socket) {
         for (;;) {
             if (!headersDone) {
                 const size_t end = buffer.find("\r\n", position);
-                if (end == std::string::npos) {
+                // A line that runs on past the bound is read as far as the
+                // bound (a status line in it still counts) and ends the answer.
+                const bool overlong =
+                    end == std::string::npos && buffer.size() - position > kMaxHeaderLineBytes;
+                if (end == std::string::npos && !overlong) {
                     break;
                 }
-                const std::string line = buffer.substr(position, end - position);
-                position = end + 2;
+                const std::string line =
+                    buffer.substr(position, overlong ? kMaxHeaderLineBytes : end - position);
+                position = overlong ? buffer.size() : end + 2;
                 if (StartsWith(line, "HTTP/1.")) {
                     const std::string status = line.size() > 9 ? line.substr(9, 3) : "";
                     if (status == "404") {
                         SetResult(kNotFound);
-                        return true;
+                        return;
                     }
                     if (status != "200") {
                         SetResult(kBadStatus);
-                        return true;
+                        return;
                     }
                 } else if (line == "Transfer-Encoding: chunked" ||
                            (StartsWith(line, "Transfer-Encoding: ") &&
                             line.substr(19) != "identity")) {
                     chunked = true;
                 } else if (StartsWith(line, "Content-Length: ")) {
+                    // An unreadable length ends the body before it starts.
                     if (!ParseContentLength(line.substr(16), expected)) {
-                        return false;
+                        return;
                     }
                     mContentLength = expected;
                     lengthKnown = true;
                 } else if (line.empty()) {
                     headersDone = true;
                     if (!chunked && lengthKnown && expected == 0) {
-                        return true;
+                        return;
                     }
+                }
+                if (overlong) {
+                    return;
                 }
                 continue;
             }
@@ -308,20 +323,25 @@ bool HTTPTransfer::ReceiveResponse(Platform::TcpSocket& socket) {
                 if (!chunkOpen) {
                     const size_t end = buffer.find("\r\n", position);
                     if (end == std::string::npos) {
+                        if (buffer.size() - position > kMaxHeaderLineBytes) {
+                            return;
+                        }
                         break;
                     }
-                    if (!ParseChunkSize(buffer.substr(position, end - position), chunkLeft)) {
-                        return false;
+                    // An unreadable size ends the body there, as the last
+                    // chunk does.
+                    if (!ParseChunkSize(buffer.substr(position, end - position), chunkLeft) ||
+                        chunkLeft == 0) {
+                        return;
                     }
                     position = end + 2;
-                    if (chunkLeft == 0) {
-                        return true;
-                    }
                     chunkOpen = true;
                 }
                 const int64_t take =
                     std::min(static_cast<int64_t>(buffer.size() - position), chunkLeft);
-                mContent.append(buffer, position, static_cast<size_t>(take));
+                if (!KeepContent(buffer, position, static_cast<size_t>(take))) {
+                    return;
+                }
                 position += static_cast<size_t>(take);
                 chunkLeft -= take;
                 // The chunk's data is complete; its closing CR LF must follow.
@@ -333,16 +353,21 @@ bool HTTPTransfer::ReceiveResponse(Platform::TcpSocket& socket) {
                 continue;
             }
             if (!lengthKnown) {
-                mContent.append(buffer, position, std::string::npos);
+                const size_t take = buffer.size() - position;
+                if (!KeepContent(buffer, position, take)) {
+                    return;
+                }
                 position = buffer.size();
                 break;
             }
             const int64_t take = std::min(static_cast<int64_t>(buffer.size() - position), expected);
-            mContent.append(buffer, position, static_cast<size_t>(take));
+            if (!KeepContent(buffer, position, static_cast<size_t>(take))) {
+                return;
+            }
             position += static_cast<size_t>(take);
             expected -= take;
             if (expected == 0) {
-                return true;
+                return;
             }
             break;
         }
@@ -350,21 +375,20 @@ bool HTTPTransfer::ReceiveResponse(Platform::TcpSocket& socket) {
         position = 0;
 
         if (!WaitForSocket(socket, true) || mFinished) {
-            return true;  // a failed wait has set its result; an abort ends here
+            return;  // a failed wait has set its result; an abort ends here
         }
         char received[kReceiveSize];
         const long got = socket.Receive(received, sizeof(received));
         if (got < 0) {
             SetResult(kSocketError);
-            return true;
+            return;
         }
         if (got == 0) {
-            // The peer closed: complete only for a body that runs to the close.
-            return headersDone && !chunked && !lengthKnown;
+            // The peer closed: whatever arrived is the answer, however short.
+            return;
         }
         buffer.append(received, static_cast<size_t>(got));
     }
-    return true;
 }
 
 void HTTPTransfer::SyncResultWithDemo() {

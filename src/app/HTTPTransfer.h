@@ -27,10 +27,13 @@ public:
         kHostNotFound = 7,
         kConnectFailed = 8,
         kSendFailed = 9,
-        // The response broke off before its announced end, or a length or
-        // chunk size in it did not parse.
-        kBadResponse = 10,
     };
+
+    // The most body bytes kept: what a demo record's string carries, so a
+    // replay sees the same content. A longer body ends the transfer there.
+    static constexpr size_t kMaxContentBytes = 0xFFFF;
+    // The longest header line read; a longer one ends the transfer.
+    static constexpr size_t kMaxHeaderLineBytes = 8192;
 
     HTTPTransfer();
     virtual ~HTTPTransfer();
@@ -67,8 +70,12 @@ private:
     void TransferThread();
     void RunTransfer(Platform::TcpSocket& socket);
     bool WaitForSocket(Platform::TcpSocket& socket, bool forRead);
-    // Reads the response; false when it broke off or did not parse.
-    bool ReceiveResponse(Platform::TcpSocket& socket);
+    // Reads the response. Only its status line can fail the transfer: a body
+    // cut short, an unreadable size or an overlong line just end the body.
+    void ReceiveResponse(Platform::TcpSocket& socket);
+    // Keeps up to count more body bytes from text; false once the content is
+    // full.
+    bool KeepContent(const std::string& text, size_t from, size_t count);
     void FinishWorker();
     void JoinWorker();
     static int NextTransferId();

@@ -1,5 +1,7 @@
 // The command line: switches with optional "=" values, grouped by double quotes.
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -35,7 +37,25 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 }
 
 int ParseCount(const std::string& value) {
-    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+    const long long count = std::strtoll(value.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(count, INT_MIN, INT_MAX));
+}
+
+// The number of a numbered demo's file name: "<digits>.dmo" whose number fits
+// an int; false for any other name.
+bool ParseDemoNumber(const std::string& fileName, int& number) {
+    const std::string suffix = ".dmo";
+    if (fileName.size() <= suffix.size() ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const char* first = fileName.data();
+    const char* last = first + fileName.size() - suffix.size();
+    if (*first < '0' || *first > '9') {
+        return false;
+    }
+    const std::from_chars_result parsed = std::from_chars(first, last, number);
+    return parsed.ec == std::errc() && parsed.ptr == last;
 }
 
 std::string JoinedProgramArguments() {
@@ -129,13 +149,21 @@ void LumoAppBase::ApplyArgument(const std::string& name, const std::string& valu
         if (keep <= 0) {
             keep = 5;
         }
-        const int number = ScanNumberedDemos(keep, true) + 1;
-        mDemoFilePath = UserDataFolder() + std::to_string(number) + ".dmo";
+        const int highest = ScanNumberedDemos(keep, true);
+        if (highest == INT_MAX) {
+            // The next number would not fit; recording over a kept demo
+            // would lose it.
+            ShowFatalErrorWide(
+                GetMessageText("RECNUM_NO_NUMBER_LEFT", L"No demo number is left after ") +
+                WidenText(std::to_string(highest) + ".dmo"));
+            ExitWithCode(kFatalErrorExitCode);
+        }
+        mDemoFilePath = UserDataFolder() + std::to_string(highest + 1) + ".dmo";
         mRecordingDemo = true;
         mPlayingDemo = false;
     } else if (name == "-playnum") {
         const int position = value.empty() ? 1 : ParseCount(value);
-        const int back = std::max(position - 1, 0);
+        const int back = position > 1 ? position - 1 : 0;
         const int number = ScanNumberedDemos(back, false) - back;
         mDemoFilePath = UserDataFolder() + std::to_string(number) + ".dmo";
         mPlayingDemo = true;
@@ -178,10 +206,7 @@ int LumoAppBase::ScanNumberedDemos(int keepCount, bool deleteOldest) {
          entry.increment(error)) {
         const std::string fileName = entry->path().filename().string();
         int number = 0;
-        int consumed = 0;
-        // The whole name must be "<number>.dmo".
-        if (std::sscanf(fileName.c_str(), "%d.dmo%n", &number, &consumed) == 1 &&
-            consumed == static_cast<int>(fileName.size())) {
+        if (ParseDemoNumber(fileName, number)) {
             demos[number] = entry->path();
         }
     }

@@ -1,6 +1,7 @@
 // Demo recording and playback: the application's side of the demo stream.
 // Everything that enters the program from outside passes through here while
 // recording, and comes from the recorded stream instead while playing.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,10 +87,15 @@ void LumoAppBase::DemoSyncBuffer(Buffer& buffer) {
 void LumoAppBase::DemoSyncString(std::string& text) {
     Buffer packed;
     packed.WriteString(text);
+    if (mRecordingDemo) {
+        // A string is recorded cut to the 65535 bytes its length counts; the
+        // recording run goes on with what its replay will read.
+        text.resize(std::min(text.size(), Buffer::kMaxStringLength));
+    }
     DemoSyncBuffer(packed);
     if (mPlayingDemo && !mClosedByWindow) {
         packed.SeekFront();
-        const int length = static_cast<int16_t>(packed.ReadShort());
+        const int length = packed.ReadShort();
         if (length > 0 && length > packed.GetDataLen() - 2) {
             FailInvalidDemo();
             return;

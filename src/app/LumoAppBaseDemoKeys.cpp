@@ -8,6 +8,7 @@
 
 namespace Lumo {
 
+
 bool LumoAppBase::HandlePlaybackKey(int character) {
     switch (character) {
         case '+':
@@ -59,19 +60,9 @@ bool LumoAppBase::HandlePlaybackKey(int character) {
 void LumoAppBase::ShowMarkerListDialog() {
     const std::vector<MarkerChoice> choices =
         MarkerChoicesAfter(mDemo.mMarkers, mUpdateCount, mDemo.mTotalUpdates, mUpdatePeriod);
-    Platform::ButtonBoxRequest box;
-    box.owner = mMainWindow != nullptr ? mMainWindow->Handle() : 0;
-    box.caption = "Marker List";
-    // A system box lists the markers as its buttons; the close box picks none.
-    constexpr int kNone = -1;
-    for (size_t i = 0; i < choices.size(); ++i) {
-        box.buttons.push_back({static_cast<int>(i), choices[i].text});
-    }
-    box.buttons.push_back({kNone, "Cancel"});
-    box.defaultId = kNone;
-    box.escapeId = kNone;
     PrepareSystemDialog();
-    const int picked = Platform::ShowButtonBox(box);
+    const int picked = Platform::ShowButtonBox(
+        MarkerListBox(choices, mMainWindow != nullptr ? mMainWindow->Handle() : 0));
     FinishSystemDialog();
     if (picked >= 0 && static_cast<size_t>(picked) < choices.size() &&
         choices[static_cast<size_t>(picked)].update > mUpdateCount) {

@@ -79,8 +79,11 @@ void Buffer::WriteLong(uint32_t value) {
 }
 
 void Buffer::WriteString(const std::string& text) {
-    WriteShort(static_cast<uint16_t>(text.size()));
-    WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+    // The length field holds 16 bits: a longer text is cut to the bytes it
+    // can count, so length and bytes always agree.
+    const size_t length = std::min(text.size(), kMaxStringLength);
+    WriteShort(static_cast<uint16_t>(length));
+    WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(length));
 }
 
 void Buffer::WriteBytes(const uint8_t* data, int count) {
@@ -131,8 +134,9 @@ uint32_t Buffer::ReadLong() {
 }
 
 std::string Buffer::ReadString() {
-    int length = static_cast<int16_t>(ReadShort());
-    if (length <= 0)
+    // Unsigned: the writer counts up to 65535 bytes.
+    const int length = ReadShort();
+    if (length == 0)
         return {};
     std::string text(static_cast<size_t>(length), '\0');
     ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);

@@ -32,7 +32,10 @@ public:
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
     void WriteShort(uint16_t value);
     void WriteLong(uint32_t value);
-    // The length as 16 bits (its low 16 bits), then the bytes.
+    // The most bytes a string's 16-bit length counts.
+    static constexpr size_t kMaxStringLength = 0xFFFF;
+    // The length as 16 bits, then the bytes; a longer text is cut to its
+    // first kMaxStringLength bytes.
     void WriteString(const std::string& text);
     void WriteBytes(const uint8_t* data, int count);
 
@@ -43,7 +46,7 @@ public:
     bool ReadBoolean() { return ReadByte() != 0; }
     uint16_t ReadShort();
     uint32_t ReadLong();
-    // A 16-bit length taken as signed; 0 or below gives the empty string.
+    // A 16-bit unsigned length, then that many bytes (zeros past the end).
     std::string ReadString();
     void ReadBytes(uint8_t* destination, int count);
 

@@ -95,6 +95,40 @@ TEST_F(NumberedDemoTest, RecnumWithNoDemosStartsAtOne) {
     EXPECT_EQ(app.mDemoFilePath, InHome("1.dmo"));
 }
 
+// Only "<digits>.dmo" names whose number fits are numbered demos: a larger
+// number, a sign or a blank makes the name some other file.
+TEST_F(NumberedDemoTest, RecnumIgnoresNamesThatAreNotPlainFittingNumbers) {
+    MakeDemos({7});
+    for (const char* name : {"99999999999999999999.dmo", "2147483648.dmo", "-9.dmo", "+9.dmo",
+                             " 9.dmo", "9.dmo.bak", ".dmo"}) {
+        LumoTest::WriteFile(mHome / name, "other");
+    }
+    LumoTest::TestApp app;
+    app.SplitArguments("-recnum=100");
+    EXPECT_EQ(app.mDemoFilePath, InHome("8.dmo"));
+    EXPECT_TRUE(Exists("2147483648.dmo"));
+}
+
+TEST_F(NumberedDemoTest, RecnumRecordsUpToTheLargestNumber) {
+    MakeDemos({2147483646});
+    LumoTest::TestApp app;
+    app.SplitArguments("-recnum");
+    EXPECT_EQ(app.mDemoFilePath, InHome("2147483647.dmo"));
+}
+
+// After 2147483647.dmo no next number fits: the program says so and ends
+// rather than recording over a kept demo.
+TEST_F(NumberedDemoTest, RecnumAfterTheLargestNumberEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MakeDemos({5, 2147483647});
+    EXPECT_EXIT(
+        {
+            LumoTest::TestApp app;
+            app.SplitArguments("-recnum");
+        },
+        ::testing::ExitedWithCode(1), "No demo number is left after 2147483647.dmo");
+}
+
 TEST_F(NumberedDemoTest, PlaynumCountsBackFromTheHighestWithoutSkippingGaps) {
     MakeDemos({1, 2, 5});
     LumoTest::TestApp latest;

@@ -106,6 +106,17 @@ public:
     }
 
     void ClickAt(int x, int y) {
+        // On a real X server the pointer itself goes there first: a new
+        // window (the progress window) has the pointer only once it is moved
+        // in, and the pointer check would take the click's press away.
+        if (X11TestWanted()) {
+            SDL_Window* window = SDL_GetWindowFromID(mMainWindow->Handle());
+            if (window != nullptr && !mMainWindow->IsPointerInside()) {
+                SDL_WarpMouseInWindow(window, x, y);
+                WaitFor([this] { return mMainWindow->IsPointerInside(); },
+                        [this] { ProcessStep(nullptr); }, std::chrono::seconds(5));
+            }
+        }
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;
         motion.motion.windowID = mMainWindow->Handle();
@@ -155,8 +166,24 @@ public:
         return WaitFor(done, [this] { ProcessStep(nullptr); });
     }
 
+    // The boxes over the progress window are answered by the player too.
+    int ShowProgressBox(const Lumo::Platform::ButtonBoxRequest& box) override {
+        mBoxes.push_back(box);
+        mBoxWindowSize = {mMainWindow->ClientWidth(), mMainWindow->ClientHeight()};
+        if (mBoxAnswers.empty()) {
+            return Lumo::Platform::DialogAnswer::Cancel;
+        }
+        const int answer = mBoxAnswers.front();
+        mBoxAnswers.erase(mBoxAnswers.begin());
+        return answer;
+    }
+
     std::vector<std::string> mShown;
     std::function<void(const std::string&)> mPlayer;
+    std::vector<Lumo::Platform::ButtonBoxRequest> mBoxes;
+    std::pair<int, int> mBoxWindowSize;
+    // Answered in turn; Cancel once they are used up.
+    std::vector<int> mBoxAnswers;
 };
 
 class CrashReporterTest : public ::testing::Test {
@@ -222,7 +249,14 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
             }
             mReporter.Click(dialog->mYesButton);
         } else if (title == "Submitting Report") {
+            // A window of its own: the one-line text and "Abort" below it.
+            EXPECT_EQ(mReporter.mMainWindow->ClientWidth(), 240);
+            EXPECT_EQ(mReporter.mMainWindow->ClientHeight(), 64);
+            EXPECT_EQ(dialog->GetRect(), Lumo::Rect(0, 0, 240, 64));
+            EXPECT_EQ(dialog->mDialogLines.rfind(L"Please Wait", 0), 0u);
             EXPECT_EQ(dialog->mYesButton->mLabel, L"Abort");
+            EXPECT_EQ(dialog->mYesButton->GetRect(), Lumo::Rect(72, 36, 96, 22));
+            EXPECT_EQ(mReporter.TextField(), nullptr);
             ASSERT_TRUE(mReporter.StepUntil([&] { return server.Answered(); }));
             mReporter.Click(dialog->mYesButton);
         }
@@ -331,17 +365,44 @@ TEST_F(CrashReporterTest, AFailedUploadOffersRetryAndCancelEnds) {
         Lumo::Dialog* dialog = mReporter.CurrentDialog();
         if (title == "Fatal Error!" || title == "Error Details") {
             mReporter.Click(dialog->mYesButton);
-        } else if (title == "Connection Failed") {
-            EXPECT_EQ(dialog->mDialogLines, L"Failed to connect to server.");
-            EXPECT_EQ(dialog->mYesButton->mLabel, L"Retry");
-            EXPECT_EQ(dialog->mNoButton->mLabel, L"Cancel");
-            mReporter.Click(dialog->mNoButton);
         }
     };
     Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
     EXPECT_EQ(mReporter.mShown,
-              (std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report",
-                                        "Connection Failed"}));
+              (std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report"}));
+    // "Connection Failed" is a box over the progress window, which stays.
+    ASSERT_EQ(mReporter.mBoxes.size(), 1u);
+    const Lumo::Platform::ButtonBoxRequest& box = mReporter.mBoxes[0];
+    EXPECT_EQ(box.caption, "Connection Failed");
+    EXPECT_EQ(box.text, "Failed to connect to server.");
+    EXPECT_EQ(box.owner, mReporter.mMainWindow->Handle());
+    ASSERT_EQ(box.buttons.size(), 2u);
+    EXPECT_EQ(box.buttons[0].label, "Retry");
+    EXPECT_EQ(box.buttons[1].label, "Cancel");
+    EXPECT_EQ(mReporter.mBoxWindowSize, std::make_pair(240, 64));
+}
+
+// Retry in the box posts the report once more from the same progress window;
+// Cancel then ends.
+TEST_F(CrashReporterTest, RetryPostsTheReportAgainFromTheProgressWindow) {
+    int port = 0;
+    {
+        LumoTest::LocalHttpServer closed("");
+        port = closed.Port();
+    }
+    Lumo::SetReportHost("127.0.0.1:" + std::to_string(port));
+    mReporter.mPlayer = [&](const std::string& title) {
+        if (title == "Fatal Error!" || title == "Error Details") {
+            mReporter.Click(mReporter.CurrentDialog()->mYesButton);
+        }
+    };
+    mReporter.mBoxAnswers = {Lumo::Platform::DialogAnswer::Retry};
+    Lumo::RunCrashWindows(mReporter, kSampleReport, kSampleTitle);
+    EXPECT_EQ(mReporter.mShown,
+              (std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report"}));
+    ASSERT_EQ(mReporter.mBoxes.size(), 2u);
+    EXPECT_EQ(mReporter.mBoxes[1].caption, "Connection Failed");
+    EXPECT_EQ(mReporter.mBoxWindowSize, std::make_pair(240, 64));
 }
 
 // Only a reporter that never showed leaves the report to the crashed

@@ -148,6 +148,50 @@ TEST_F(DemoSessionTest, RecordedSessionReplaysTheSameWidgetCallsAndAnswers) {
     EXPECT_EQ(stored, 9u);
 }
 
+// A paste of 32 KiB or more replays whole; one past what a 16-bit length
+// counts is cut alike in the recording run and in its replay.
+TEST_F(DemoSessionTest, LongClipboardTextsReplayAsRecorded) {
+    std::vector<std::string> pasted;
+    for (size_t size : {size_t{0x8000}, size_t{40000}, size_t{0xFFFF}, size_t{70000}}) {
+        std::string text(size, 'p');
+        text.back() = 'e';
+        pasted.push_back(text);
+    }
+    std::vector<std::string> recorded;
+    {
+        LumoTest::TestApp app;
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mRecordingDemo = true;
+        for (std::string text : pasted) {
+            ++app.mUpdateCount;
+            app.DemoSyncString(text);
+            recorded.push_back(text);
+        }
+        app.WriteDemoFile();
+        app.mRecordingDemo = false;
+    }
+    EXPECT_EQ(recorded[1], pasted[1]);
+    EXPECT_EQ(recorded[2], pasted[2]);
+    EXPECT_EQ(recorded[3], pasted[3].substr(0, 0xFFFF));
+
+    LumoTest::TestApp app;
+    app.mProductVersion = "1.00";
+    app.mDemoFilePath = DemoPath();
+    app.mPlayingDemo = true;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    std::vector<std::string> replayed;
+    for (size_t i = 0; i < pasted.size(); ++i) {
+        ++app.mUpdateCount;
+        std::string text = "live clipboard";
+        app.DemoSyncString(text);
+        replayed.push_back(text);
+    }
+    app.mPlayingDemo = false;
+    EXPECT_EQ(replayed, recorded);
+}
+
 TEST(DemoStreamTest, FillerRecordsCoverLongGaps) {
     DemoStream demo;
     demo.WriteLongHeader(40, DemoCode::KeyDown);
@@ -260,16 +304,19 @@ TEST(DemoFileTest, ReaderRefusesBrokenFilesWithTheirTexts) {
 TEST(DemoFileTest, WrittenFileReadsBackWithItsMarkers) {
     Buffer stream;
     stream.WriteBits(0x2A5, 10);
-    const std::vector<Lumo::DemoMarker> markers = {{"start", 10}, {"boss", 900}};
+    const std::string longName(0x8000, 'm');  // a length past 32767 is not negative
+    const std::vector<Lumo::DemoMarker> markers = {{"start", 10}, {"boss", 900}, {longName, 950}};
     const std::vector<uint8_t> bytes = Lumo::SerializeDemoFile(99, "1.00", markers, 1000, stream);
     Lumo::DemoFileContents contents;
     std::string error;
     ASSERT_TRUE(Lumo::ParseDemoFile(bytes, "1.00", contents, error)) << error;
     EXPECT_EQ(contents.version, 2u);
     EXPECT_EQ(contents.seed, 99u);
-    ASSERT_EQ(contents.markers.size(), 2u);
+    ASSERT_EQ(contents.markers.size(), 3u);
     EXPECT_EQ(contents.markers[1].name, "boss");
     EXPECT_EQ(contents.markers[1].update, 900);
+    EXPECT_EQ(contents.markers[2].name, longName);
+    EXPECT_EQ(contents.markers[2].update, 950);
     EXPECT_EQ(contents.totalUpdates, 1000);
     EXPECT_EQ(contents.recordBytes.size(), 2u);
 }
@@ -380,6 +427,28 @@ TEST(DemoControlsTest, JumpToTimeAndMarkersCountFromTheEnd) {
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].text, "late (00:00:36)");
     EXPECT_EQ(choices[0].update, 96400);
+}
+
+// A demo with thousands of markers still gives a box of a few buttons: the
+// nearest markers ahead, in file order, and "Cancel".
+TEST(DemoControlsTest, MarkerListBoxOffersTheNearestMarkersOnly) {
+    std::vector<Lumo::DemoMarker> markers;
+    for (int i = 0; i < 5000; ++i) {
+        markers.push_back({"m" + std::to_string(i), 10 * i});
+    }
+    const auto choices = Lumo::MarkerChoicesAfter(markers, 95, 100000, 10);
+    ASSERT_EQ(choices.size(), 5000u - 10u);
+    const Lumo::Platform::ButtonBoxRequest box = Lumo::MarkerListBox(choices, 0);
+    EXPECT_EQ(box.caption, "Marker List");
+    ASSERT_EQ(box.buttons.size(), Lumo::kMarkerListButtons + 1);
+    EXPECT_EQ(box.buttons.front().label, choices.front().text);
+    EXPECT_EQ(box.buttons.front().id, 0);
+    EXPECT_EQ(box.buttons[Lumo::kMarkerListButtons - 1].label,
+              choices[Lumo::kMarkerListButtons - 1].text);
+    EXPECT_EQ(box.buttons.back().label, "Cancel");
+    EXPECT_EQ(box.escapeId, box.buttons.back().id);
+    // Fewer markers than the bound: each has its button.
+    EXPECT_EQ(Lumo::MarkerListBox({choices.begin(), choices.begin() + 2}, 0).buttons.size(), 3u);
 }
 
 TEST(DemoControlsTest, JumpRunsUpdatesToTheTargetWithoutPacing) {

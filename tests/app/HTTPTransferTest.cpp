@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 #include <thread>
 
+#include "AppTestSupport.h"
 #include "LocalHttpServer.h"
+#include "app/DemoStream.h"
 #include "app/HTTPTransfer.h"
 #include "app/ReportHost.h"
 
@@ -77,22 +81,42 @@ INSTANTIATE_TEST_SUITE_P(
                      HTTPTransfer::kBadStatus, ""},
         ResponseCase{"ServerError", "HTTP/1.1 500 Internal Server Error\r\n\r\n", false,
                      HTTPTransfer::kBadStatus, ""},
-        // Mended: a body cut short, a chunked body without its last chunk and
-        // an unparsable chunk size are failures, not success.
+        // Only the status line can fail a transfer: a body cut short, an
+        // unreadable size and headers that break off end with "done" and
+        // what arrived.
         ResponseCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten..", false,
-                     HTTPTransfer::kBadResponse, "only ten.."},
+                     HTTPTransfer::kDone, "only ten.."},
         ResponseCase{"ChunkedCutShort",
                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", false,
-                     HTTPTransfer::kBadResponse, "hello"},
+                     HTTPTransfer::kDone, "hello"},
         ResponseCase{
             "BadChunkSize",
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", false,
-            HTTPTransfer::kBadResponse, ""},
+            HTTPTransfer::kDone, ""},
         ResponseCase{"OverflowingLength",
                      "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nx", false,
-                     HTTPTransfer::kBadResponse, ""},
+                     HTTPTransfer::kDone, ""},
         ResponseCase{"HeadersCutShort", "HTTP/1.1 200 OK\r\nContent-Le", false,
-                     HTTPTransfer::kBadResponse, ""}),
+                     HTTPTransfer::kDone, ""},
+        // Bounded while the server keeps sending and never closes: a body
+        // without a length is kept up to the most a demo record carries, and
+        // a header line without an end is read no further than its bound.
+        ResponseCase{"EndlessBodyWithoutLength",
+                     "HTTP/1.1 200 OK\r\n\r\n" + std::string(200000, 'b'), true,
+                     HTTPTransfer::kDone, std::string(HTTPTransfer::kMaxContentBytes, 'b')},
+        ResponseCase{"LongBodyWithLength",
+                     "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" +
+                         std::string(200000, 'l'),
+                     true, HTTPTransfer::kDone, std::string(HTTPTransfer::kMaxContentBytes, 'l')},
+        ResponseCase{"EndlessHeaderLine",
+                     "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(200000, 'h'), true,
+                     HTTPTransfer::kDone, ""},
+        ResponseCase{"EndlessStatusLine", "HTTP/1.1 500 " + std::string(200000, 's'), true,
+                     HTTPTransfer::kBadStatus, ""},
+        ResponseCase{"EndlessChunkSizeLine",
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                         std::string(200000, '0'),
+                     true, HTTPTransfer::kDone, ""}),
     [](const ::testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST(HTTPTransferTest, SendsTheWholeRequestToTheHostAndPort) {
@@ -158,6 +182,107 @@ TEST(HTTPTransferTest, ResetReturnsToIdleWithANewId) {
     transfer.Reset();
     EXPECT_NE(transfer.GetTransferId(), id);
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kIdle);
+}
+
+// One transfer result record as the demo stream holds it.
+struct ResultRecord {
+    int id;
+    int result;
+    std::string content;
+};
+
+// The transfer result records of a recorded stream, past its filler records.
+std::vector<ResultRecord> ResultRecordsIn(const Lumo::Buffer& recorded) {
+    Lumo::Buffer stream;
+    stream.SetData(recorded.GetData(), recorded.GetDataLen());
+    std::vector<ResultRecord> records;
+    while (stream.GetReadBitPos() + 10 <= recorded.GetWriteBitPos()) {
+        stream.ReadBits(4);
+        EXPECT_EQ(stream.ReadBits(1), 0u);  // long records only
+        const int code = static_cast<int>(stream.ReadBits(5));
+        if (code == Lumo::DemoCode::Filler) {
+            continue;
+        }
+        EXPECT_EQ(code, Lumo::DemoCode::TransferResult);
+        ResultRecord record;
+        record.id = static_cast<int>(stream.ReadLong());
+        record.result = stream.ReadByte();
+        record.content = stream.ReadString();
+        records.push_back(record);
+    }
+    return records;
+}
+
+// While recording, each poll that finds a new result writes one record with
+// the transfer's id, the result and the content (empty while in progress).
+TEST(HTTPTransferDemoTest, RecordingWritesEachNewResultOnce) {
+    LocalHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", true);
+    HostSetting host(server.HostSetting());
+    LumoTest::TestApp app;
+    app.mRecordingDemo = true;
+    HTTPTransfer transfer;
+    transfer.SendRequestString(kRequest);
+    int code = HTTPTransfer::kInProgress;
+    for (int poll = 0; poll < 2500 && code == HTTPTransfer::kInProgress; ++poll) {
+        ++app.mUpdateCount;
+        code = transfer.GetResultCode();
+        transfer.GetResultCode();  // an unchanged result writes nothing
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(code, HTTPTransfer::kDone);
+    const std::vector<ResultRecord> records = ResultRecordsIn(app.mDemo.Stream());
+    app.mRecordingDemo = false;
+    ASSERT_FALSE(records.empty());
+    ASSERT_LE(records.size(), 2u);
+    // The first poll may already find the answer; otherwise it finds the
+    // transfer running.
+    if (records.size() == 2) {
+        EXPECT_EQ(records[0].id, transfer.GetTransferId());
+        EXPECT_EQ(records[0].result, HTTPTransfer::kInProgress);
+        EXPECT_EQ(records[0].content, "");
+    }
+    EXPECT_EQ(records.back().id, transfer.GetTransferId());
+    EXPECT_EQ(records.back().result, HTTPTransfer::kDone);
+    EXPECT_EQ(records.back().content, "hello");
+    transfer.Reset();
+}
+
+// A replay starts no worker: the recorded results arrive at their updates,
+// only for the transfer of the recorded id, and no network is touched (the
+// report host names nothing that answers).
+TEST(HTTPTransferDemoTest, ReplayTakesTheRecordedResultsAtTheirUpdates) {
+    HostSetting host("127.0.0.1:1");
+    for (bool sameId : {true, false}) {
+        SCOPED_TRACE(sameId ? "the transfer's own id" : "another transfer's id");
+        LumoTest::TestApp app;
+        app.mPlayingDemo = true;
+        HTTPTransfer transfer;
+        transfer.SendRequestString(kRequest);
+        const int id = sameId ? transfer.GetTransferId() : transfer.GetTransferId() + 1000;
+        Lumo::DemoStream recorded;
+        recorded.WriteLongHeader(2, Lumo::DemoCode::TransferResult);
+        recorded.Stream().WriteLong(static_cast<uint32_t>(id));
+        recorded.Stream().WriteByte(HTTPTransfer::kInProgress);
+        recorded.Stream().WriteString("");
+        recorded.WriteLongHeader(5, Lumo::DemoCode::TransferResult);
+        recorded.Stream().WriteLong(static_cast<uint32_t>(id));
+        recorded.Stream().WriteByte(HTTPTransfer::kDone);
+        recorded.Stream().WriteString("recorded body");
+        const Lumo::Buffer& bytes = recorded.Stream();
+        app.mDemo.Load(std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetDataLen()));
+
+        std::vector<int> codes;
+        for (int update = 1; update <= 7; ++update) {
+            app.mUpdateCount = update;
+            codes.push_back(transfer.GetResultCode());
+        }
+        const int last = sameId ? HTTPTransfer::kDone : HTTPTransfer::kInProgress;
+        EXPECT_EQ(codes, (std::vector<int>{2, 2, 2, 2, last, last, last}));
+        EXPECT_EQ(transfer.GetContent(), sameId ? "recorded body" : "");
+        EXPECT_EQ(app.mDemo.Exhausted(), sameId);
+        EXPECT_TRUE(transfer.IsInUse());
+        app.mPlayingDemo = false;
+    }
 }
 
 struct SizeCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/Buffer.h"
@@ -102,11 +103,37 @@ TEST(Buffer, EmptyStringIsTwoZeroBytes) {
     EXPECT_EQ(Bytes(buffer), (std::vector<uint8_t>{0, 0}));
 }
 
-TEST(Buffer, NegativeLengthReadsAsEmpty) {
+// The length is 16 bits unsigned: texts of 32 KiB and more come back whole,
+// and a longer one is cut to the 65535 bytes the length can count, so the
+// length always matches the bytes that follow it.
+TEST(Buffer, StringLengthIsSixteenBitsUnsigned) {
+    struct Case {
+        size_t written;
+        size_t readBack;
+    };
+    for (const Case& c : {Case{0x7FFF, 0x7FFF}, Case{0x8000, 0x8000}, Case{0xFFFF, 0xFFFF},
+                          Case{0x10000, 0xFFFF}, Case{70000, 0xFFFF}}) {
+        SCOPED_TRACE(c.written);
+        std::string text(c.written, 'a');
+        text[c.readBack - 1] = 'z';
+        Lumo::Buffer buffer;
+        buffer.WriteBits(1, 3);  // off a byte boundary
+        buffer.WriteString(text);
+        buffer.WriteByte(0x5C);
+        EXPECT_EQ(buffer.GetDataBitSize(), static_cast<int>(3 + 16 + c.readBack * 8 + 8));
+        EXPECT_EQ(buffer.ReadBits(3), 1u);
+        EXPECT_EQ(buffer.ReadString(), text.substr(0, c.readBack));
+        EXPECT_EQ(buffer.ReadByte(), 0x5C);
+        EXPECT_TRUE(buffer.AtEnd());
+    }
+}
+
+TEST(Buffer, LengthAbove32767IsNotTakenAsNegative) {
     Lumo::Buffer buffer;
-    buffer.WriteShort(0xFFFF);
-    buffer.WriteByte('x');
-    EXPECT_EQ(buffer.ReadString(), "");
+    buffer.WriteShort(0x8002);
+    std::string stored(0x8002, 'q');
+    buffer.WriteBytes(reinterpret_cast<const uint8_t*>(stored.data()), 0x8002);
+    EXPECT_EQ(buffer.ReadString(), stored);
 }
 
 TEST(Buffer, WriteAfterSetDataStaysInsideTheArray) {
