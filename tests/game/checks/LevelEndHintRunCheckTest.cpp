@@ -86,9 +86,12 @@ TEST(LevelEndHintRunCheckTest, AHintAskedForAsTheDayEndsNeverOpensAndStaysUnseen
         return;
     }
     Lumo::GameScreen* play = game.GetGameScreen();
-    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
+    // A new player has the hints on.
+    profile.mShowHints = true;
     ASSERT_TRUE(game.RunUntil([&] { return game.CatchALeaf(); }));
     ASSERT_FALSE(profile.IsHintShown(kAttachLeafHint));
+    ASSERT_TRUE(play->GetTutorial()->IsHintQueued(kAttachLeafHint));
     // The day ends a few updates after the catch, before the hint's delay.
     play->GetStats().elapsed = play->CurrentTask().time - 0.05f;
     ASSERT_TRUE(game.RunUntil(
