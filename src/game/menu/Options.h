@@ -22,8 +22,8 @@ class Slider;
 // once, the display options with OK, which also saves the profile and closes
 // the dialog. The full-screen box follows the display mode while the dialog
 // is open (Alt+Enter switches it meanwhile), so OK changes the mode only when
-// the player changed the box. A layout without an OK button is refused, so the dialog never
-// opens without a way out.
+// the player changed a display box. A layout without an OK button is
+// refused, so the dialog never opens without a way out.
 class Options : public Widget,
                 public ButtonListener,
                 public SliderListener,
