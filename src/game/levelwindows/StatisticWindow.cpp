@@ -322,11 +322,14 @@ void StatisticWindow::OnEffectFinished() {
 void StatisticWindow::Update() {
     mHost.TickTutorial(kStatSecondsPerUpdate);
     GameWindow::Update();
-    if (!mVisible) {
+    if (IsNoticeUp()) {
         // The notice stands in for the window: nothing ticks behind it.
         if (SoundManager* sounds = mShell.GetApp().mSoundManager) {
             sounds->StopAllSounds();
         }
+        return;
+    }
+    if (!mVisible) {
         return;
     }
     if (mRevealing) {
@@ -335,6 +338,10 @@ void StatisticWindow::Update() {
     if (mCounting) {
         StepCount();
     }
+}
+
+bool StatisticWindow::IsNoticeUp() const {
+    return mNotice->mParent != nullptr;
 }
 
 void StatisticWindow::StepReveal() {

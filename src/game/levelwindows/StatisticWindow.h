@@ -97,6 +97,8 @@ private:
     void OnReplay(GUI::Control* sender, GUI::MouseEventParams& params);
     void OnButtonPointerEnter(GUI::Control* sender, GUI::MouseMotionEventParams& params);
     void ShowNewUpgradeNotice();
+    // The new-upgrade notice stands on the screen in the window's place.
+    bool IsNoticeUp() const;
     void PlaySound(int soundId);
 
     GameShell& mShell;

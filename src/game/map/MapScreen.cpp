@@ -341,7 +341,7 @@ void MapScreen::SetUpCharacters() {
 
 void MapScreen::ShowEntryComics() {
     const int won = Won();
-    if (won == 0 && mChosenLevel == -1 && !PlayerProfile::GetInstance().HasSeenStartComic()) {
+    if (won == 0 && mChosenLevel == -1) {
         ShowComic(Comix::kStart);
         mStartComicShown = true;
         return;
@@ -370,11 +370,6 @@ void MapScreen::ShowComic(int variant) {
 }
 
 void MapScreen::ShowEndOrPlay() {
-    if (mComix->GetVariant() == Comix::kStart) {
-        PlayerProfile& profile = PlayerProfile::GetInstance();
-        profile.RecordStartComicSeen();
-        profile.Save();
-    }
     if (Won() < kLastLevel) {
         RemoveChild(mComix.get());
         if (mWidgetManager != nullptr) {

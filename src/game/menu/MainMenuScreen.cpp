@@ -368,7 +368,6 @@ void MainMenuScreen::ButtonReleased(int id) {
             break;
         case CHANGE_PLAYER:
             AddChild(mChangePlayer.get());
-            MatchWheelToPlayerWindow();
             break;
         default:
             break;
@@ -423,20 +422,6 @@ void MainMenuScreen::HighlightButton(int id) {
     }
     if (id == PLAY) {
         mWindowOpen = false;
-    }
-    MatchWheelToPlayerWindow();
-}
-
-void MainMenuScreen::MatchWheelToPlayerWindow() {
-    const bool inert = mChangePlayer->mParent != nullptr;
-    for (auto& button : mMovingButtons) {
-        if (button->mButtonImage != ResCatalog::button_07_norm) {
-            continue;
-        }
-        const Color normal = button->GetColor(0);
-        button->mOverImage = inert ? nullptr : ResCatalog::button_07_hl.load();
-        button->SetColor(1, inert ? normal : Color(255, 255, 255, 255));
-        button->Invalidate();
     }
 }
 

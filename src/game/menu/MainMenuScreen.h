@@ -115,9 +115,6 @@ private:
     void OnPlayerButtonClicked(GUI::Control* sender, GUI::MouseEventParams& params);
     void DrawPlayerPlate(Graphics& g);
     void RemoveWindows();
-    // While the player window is shown the wheel's buttons only click: they
-    // lose their look under the pointer, which comes back when it goes.
-    void MatchWheelToPlayerWindow();
 
     GameAppBase* mApp;
     std::unique_ptr<ChangePlayer> mChangePlayer;

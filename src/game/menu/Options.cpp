@@ -161,6 +161,7 @@ void Options::ShowCurrentSettings() {
     if (mCheckboxes[FULLSCREEN] != nullptr) {
         mCheckboxes[FULLSCREEN]->SetChecked(!app.mIsWindowed, false);
     }
+    mShownWindowed = app.mIsWindowed;
     if (mCheckboxes[TIPS] != nullptr) {
         mCheckboxes[TIPS]->SetChecked(mShell.GetShowHints(), false);
     }
@@ -179,6 +180,24 @@ void Options::OnDetached(WidgetManager* manager) {
         RemoveChild(child);
     }
     Widget::OnDetached(manager);
+}
+
+void Options::Update() {
+    Widget::Update();
+    FollowDisplayMode();
+}
+
+void Options::FollowDisplayMode() {
+    const bool windowed = mShell.GetApp().mIsWindowed;
+    if (windowed == mShownWindowed) {
+        return;
+    }
+    // The mode changed under the dialog: a change of the box the player made
+    // before is overtaken by it.
+    mShownWindowed = windowed;
+    if (mCheckboxes[FULLSCREEN] != nullptr) {
+        mCheckboxes[FULLSCREEN]->SetChecked(!windowed, false);
+    }
 }
 
 void Options::DrawCaption(Graphics& g, const char* key, int x, int y) {
@@ -236,6 +255,8 @@ void Options::ButtonReleased(int id) {
     if (id != OK) {
         return;
     }
+    // A switch of the mode in this very update is not undone by OK.
+    FollowDisplayMode();
     LumoAppBase& app = mShell.GetApp();
     // A missing box asks for the setting as it is.
     const bool fullScreen =

@@ -20,8 +20,10 @@ class Slider;
 // ("main" for the main menu, mode 0; "game" for the in-game menu, mode 1),
 // which is read again on every showing. Tips and volumes take effect at
 // once, the display options with OK, which also saves the profile and closes
-// the dialog. A layout without an OK button is refused, so the dialog never
-// opens without a way out.
+// the dialog. The full-screen box follows the display mode while the dialog
+// is open (Alt+Enter switches it meanwhile), so OK changes the mode only when
+// the player changed a display box. A layout without an OK button is
+// refused, so the dialog never opens without a way out.
 class Options : public Widget,
                 public ButtonListener,
                 public SliderListener,
@@ -56,6 +58,7 @@ public:
 
     void OnAttached(WidgetManager* manager) override;
     void OnDetached(WidgetManager* manager) override;
+    void Update() override;
     void Draw(Graphics& g) override;
 
     void CheckboxToggled(int id, bool checked) override;
@@ -66,6 +69,8 @@ public:
 private:
     // Sets the controls from the application and the profile.
     void ShowCurrentSettings();
+    // Ticks the full-screen box when the display mode changed under it.
+    void FollowDisplayMode();
     void DrawCaption(Graphics& g, const char* key, int x, int y);
     void ReportLayoutError();
 
@@ -81,6 +86,8 @@ private:
     std::string mLayoutError;
     // Set by ShowIn, so the attach that follows does not read the file again.
     bool mLayoutJustRead = false;
+    // The display mode the full-screen box last showed.
+    bool mShownWindowed = true;
 };
 
 }  // namespace Lumo

@@ -458,6 +458,10 @@ void GameScreen::SetHud(std::unique_ptr<PlayHud> hud) {
     mHud = std::move(hud);
 }
 
+bool GameScreen::TakesLevelHints() const {
+    return mTutorial != nullptr && mLevelState == kLevelRunning;
+}
+
 bool GameScreen::MayShowHint(int hint) const {
     return mTutorial != nullptr && !mTutorial->IsHintQueued(hint) &&
            !PlayerProfile::GetInstance().IsHintShown(hint);

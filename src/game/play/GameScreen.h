@@ -284,6 +284,9 @@ private:
     void ShowStatisticHint(int hint, const LumoVector2& point);
     // Queues a tutorial hint unless it is queued or the player has seen it.
     bool MayShowHint(int hint) const;
+    // The level's own hints are taken while it runs; once it has ended only
+    // the statistic window's hints may open.
+    bool TakesLevelHints() const;
     void OnInGameMenuClosed(GUI::BaseWindow* window, Ext::EventParams& params);
 
     // Reaction steps.

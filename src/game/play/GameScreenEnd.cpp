@@ -35,6 +35,11 @@ void GameScreen::OnGoalReached() {
 
 void GameScreen::EndLevel(int result) {
     StopTickingSound();
+    // The level's pending hints would open over the statistics and talk
+    // about a garden that no longer runs: they go unshown, so unseen.
+    if (mTutorial != nullptr) {
+        mTutorial->Clear();
+    }
     mLevelState = result;
     mStats.result = result;
     mStats.total = LevelTasks::Total(mStats);

@@ -141,7 +141,7 @@ void GameScreen::AdvanceClock(float dt) {
 }
 
 void GameScreen::OnHalfTime() {
-    if (!MayShowHint(kHalfTimeHint)) {
+    if (!TakesLevelHints() || !MayShowHint(kHalfTimeHint)) {
         return;
     }
     const Rect bar = mHud != nullptr ? mHud->GetTimeBarRect() : Rect();
@@ -153,7 +153,7 @@ void GameScreen::OnHalfTime() {
 }
 
 void GameScreen::ShowDeviceHints() {
-    if (mPaused || mTutorial == nullptr || !mTutorial->IsEmpty()) {
+    if (mPaused || !TakesLevelHints() || !mTutorial->IsEmpty()) {
         return;
     }
     for (titem_upgrade* device : mLevels->GetWorld().get_upgrade_devices()) {

@@ -98,7 +98,7 @@ void StopParticles(tnode_* node) {
 // ---- Helpers ----
 
 void GameScreen::ShowHintAtNode(tnode_* node, int hint, float delay) {
-    if (mTutorial != nullptr) {
+    if (TakesLevelHints()) {
         mTutorial->QueueHintOnce(node, hint, delay);
     }
 }
@@ -550,7 +550,7 @@ void GameScreen::SetFruitGrowth(float multiplier) {
 // ---- Hints other parts ask for ----
 
 void GameScreen::ShowClimateHint(int weather) {
-    if (mTutorial == nullptr || (weather != kRainyWeather && weather != kSunnyWeather)) {
+    if (!TakesLevelHints() || (weather != kRainyWeather && weather != kSunnyWeather)) {
         return;
     }
     const int hint = weather == kRainyWeather ? kHintRain : kHintSun;
@@ -572,7 +572,7 @@ void GameScreen::ShowClimateHint(int weather) {
 }
 
 void GameScreen::ShowFirstComboHint(const LumoVector2& point) {
-    if (mTutorial != nullptr) {
+    if (TakesLevelHints()) {
         mTutorial->QueueHintOnceAt(point, kHintFirstCombo, 0.0f, true, true);
     }
     SetHeroFace(PlayHud::kHappy);

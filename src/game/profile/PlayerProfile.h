@@ -97,11 +97,6 @@ public:
     // shop, 1 game shop); none for any other kind.
     const ShopItem* FindFirstForcedItem(int shopKind) const;
     std::string GetPendingComic() const;
-    // The comics list names the comics the player has; the start comic is
-    // recorded at its front once seen, so that it is not shown again.
-    static constexpr const char* kStartComic = "comix_start";
-    bool HasSeenStartComic() const;
-    void RecordStartComicSeen();
     // Percentage of chapter 1..4 done, 0 to 100.
     int GetChapterProgress(int chapter) const;
     // Merges the player into the score table "top.hs".

@@ -105,17 +105,6 @@ std::string PlayerProfile::GetPendingComic() const {
     return mComics.back();
 }
 
-bool PlayerProfile::HasSeenStartComic() const {
-    return std::find(mComics.begin(), mComics.end(), kStartComic) != mComics.end();
-}
-
-void PlayerProfile::RecordStartComicSeen() {
-    // At the front, the oldest: the last name stays the pending comic's.
-    if (!HasSeenStartComic()) {
-        mComics.insert(mComics.begin(), kStartComic);
-    }
-}
-
 int PlayerProfile::GetChapterProgress(int chapter) const {
     constexpr int kChapters = 4;
     constexpr int kLevelsPerChapter = 10;

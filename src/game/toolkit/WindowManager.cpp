@@ -46,8 +46,7 @@ WindowManager::WindowManager() {
 }
 
 // A window that closes with deletion is deleted by the widget tree; the ones
-// still open, or kept hidden to be shown again, are freed here with their
-// controls. Each removes itself from its screen as it goes.
+// still open are freed here with their controls. Each removes itself from its screen as it goes.
 WindowManager::~WindowManager() {
     for (auto& entry : mRegistry) {
         delete entry.second.window;
@@ -105,9 +104,6 @@ GameWindow* WindowManager::ShowWindow(const std::string& name, bool topLevel) {
         entry.window = entry.factory();
     }
     GameWindow* window = entry.window;
-    if (dynamic_cast<MessageWindow*>(window) != nullptr && !window->mVisible) {
-        HideWindowsForQuestion(window);
-    }
     if (topLevel) {
         mCurrentWindow = window;
         WidgetManager* root = mShell != nullptr ? mShell->GetApp().mWidgetManager : nullptr;
@@ -148,13 +144,9 @@ void WindowManager::OnWindowClosed(GameWindow* window) {
     if (window == mCurrentWindow) {
         mCurrentWindow = nullptr;
     }
-    if (dynamic_cast<MessageWindow*>(window) != nullptr) {
-        ShowWindowsHiddenForQuestion();
-    }
     for (auto& entry : mRegistry) {
         if (entry.second.window == window) {
             entry.second.window = nullptr;
-            entry.second.hiddenForQuestion = false;
         }
         if (mCurrentWindow == nullptr && entry.second.window != nullptr) {
             mCurrentWindow = entry.second.window;
@@ -162,25 +154,6 @@ void WindowManager::OnWindowClosed(GameWindow* window) {
     }
     if (mCurrentScreen != nullptr) {
         mCurrentScreen->RemoveChild(window);
-    }
-}
-
-void WindowManager::HideWindowsForQuestion(const GameWindow* question) {
-    for (auto& entry : mRegistry) {
-        GameWindow* window = entry.second.window;
-        if (window != nullptr && window != question && window->mVisible) {
-            window->SetVisible(false);
-            entry.second.hiddenForQuestion = true;
-        }
-    }
-}
-
-void WindowManager::ShowWindowsHiddenForQuestion() {
-    for (auto& entry : mRegistry) {
-        if (entry.second.hiddenForQuestion && entry.second.window != nullptr) {
-            entry.second.window->SetVisible(true);
-        }
-        entry.second.hiddenForQuestion = false;
     }
 }
 

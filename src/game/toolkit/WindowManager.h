@@ -22,8 +22,8 @@ class Widget;
 // builds its window on first request; the window is kept while it is open,
 // gets a copy of the shared appear effect, is placed on the screen that
 // currently hosts windows (or above everything) and is forgotten when it
-// closes. A question (a message window) stands alone: the other open windows
-// are hidden while it is asked and come back when it is answered. The
+// closes. A question (a message window) joins the screen last, so it is
+// drawn above the windows already open there, which stay as they are. The
 // manager registers the questions itself; a derived manager registers the
 // windows of its game. One instance, published while it lives.
 class WindowManager : public Singleton<WindowManager>, public Ext::EventListener {
@@ -89,8 +89,6 @@ private:
     struct Entry {
         Factory factory;
         GameWindow* window = nullptr;
-        // The open window was hidden for a question.
-        bool hiddenForQuestion = false;
     };
 
     GameWindow* MakeMessage(const std::string& textKey, bool wrapped, const std::string& name,
@@ -99,10 +97,6 @@ private:
     void OnQuitConfirmed(MessageWindow* sender, Ext::EventParams& params);
     void OnMessageDeclined(MessageWindow* sender, Ext::EventParams& params);
     void FocusCurrentScreen();
-    // The other open windows leave the screen to the question while it is
-    // asked, and come back once it is answered.
-    void HideWindowsForQuestion(const GameWindow* question);
-    void ShowWindowsHiddenForQuestion();
 
     GameShell* mShell = nullptr;
     Widget* mCurrentScreen = nullptr;

@@ -181,17 +181,27 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     app->Finish();
 }
 
-// Two starts of the game by one new player: the start comic shows on the
-// first way to the map only; the profile keeps that it was seen.
-TEST(MapRunCheckTest, TheStartComicShowsOnceAcrossTwoStarts) {
+// A player who has won nothing meets the start comic on every way to the
+// map: on the first start, and again on a start from her file, also from a
+// file that holds the "seen" record an earlier version wrote into the comics.
+TEST(MapRunCheckTest, TheStartComicShowsOnEveryStartWhileNothingIsWon) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
     home.AddPlayer("Ann");
     PlayerProfile& profile = PlayerProfile::GetInstance();
-    bool comicShown[2] = {false, false};
-    for (bool& shown : comicShown) {
-        // The second start finds Ann as the last player and reads her file.
-        if (&shown == &comicShown[1]) {
+    const std::string olderFile =
+        "<player minigame_record=\"0\">\n"
+        "    <props ws=\"0\" fs=\"0\" show_hints=\"1\" music=\"0.500000\" sound=\"0.500000\" />\n"
+        "    <comix shown=\"comix_start\" must_show=\"0\" />\n"
+        "    <stat money=\"0\" exp_lvl=\"0\" />\n"
+        "</player>\n";
+    enum Start { kFirst, kFromHerFile, kFromAnOlderFile };
+    for (Start start : {kFirst, kFromHerFile, kFromAnOlderFile}) {
+        SCOPED_TRACE(start);
+        if (start == kFromAnOlderFile) {
+            LumoTest::WriteFile(home.ProfileFile("Ann"), olderFile);
+        }
+        if (start != kFirst) {
             profile.Reset();
             ASSERT_TRUE(profile.Load(L"Ann"));
         }
@@ -202,18 +212,20 @@ TEST(MapRunCheckTest, TheStartComicShowsOnceAcrossTwoStarts) {
         ASSERT_EQ(profile.GetName(), L"Ann");
         app->OnMainMenuButton(0);
         ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
-        shown = map->HasChild(map->GetComix());
+        EXPECT_TRUE(map->HasChild(map->GetComix()));
+        EXPECT_EQ(app->mWidgetManager->mFocusWidget, map->GetComix());
         while (app->mPlayer.ClickThroughMapComic()) {
             app->StepUpdates(5);
         }
         EXPECT_EQ(app->mWidgetManager->mFocusWidget, map);
         EXPECT_EQ(map->ChosenLevel(), -1);
         app->Finish();
+        // The comic leaves nothing of its own in the player's file.
+        if (start == kFirst) {
+            const std::string text = LumoTest::ReadFile(home.ProfileFile("Ann"));
+            EXPECT_EQ(text.find("comix_start"), std::string::npos) << text;
+        }
     }
-    EXPECT_TRUE(comicShown[0]);
-    EXPECT_FALSE(comicShown[1]);
-    const std::string text = LumoTest::ReadFile(home.ProfileFile("Ann"));
-    EXPECT_NE(text.find("<comix shown=\"comix_start\""), std::string::npos) << text;
 }
 
 }  // namespace

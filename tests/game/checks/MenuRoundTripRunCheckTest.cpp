@@ -3,6 +3,7 @@
 // and on again with S, the in-game menu opens the options and closes again, the HUD's menu leads to
 // the map and the map's menu to the main menu, where every button that closes the main menu's
 // windows must find no callback of the in-game menu, which is gone by then.
+// And Alt+Enter while the level's options are open: OK keeps the mode it chose.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,10 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/toolkit/GameButton.h"
 #include "game/toolkit/WindowManager.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowMessages.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/Checkbox.h"
 #include "widgets/WidgetManager.h"
 
 namespace {
@@ -115,6 +119,57 @@ void GoBackToTheMainMenuAfterTheLevelsOptions(MenuRoundTrip& app) {
     ASSERT_TRUE(app.RunUntil([&] { return app.OnMainMenu(); }, 20000));
     // The wheel has slid in.
     ASSERT_TRUE(app.RunUntil([&] { return app.GetMainMenuScreen()->GetPendingButton() == -1; }));
+}
+
+// Alt+Enter while the level's options are open: the full-screen box follows
+// the new mode and OK keeps it; a box the player ticks himself is applied.
+TEST(LevelOptionsRunCheckTest, OkKeepsTheModeAltEnterChoseAndAppliesOnlyTheBoxThePlayerChanged) {
+    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    namespace Msg = Lumo::Platform::Msg;
+    LumoTest::FreshHome home;
+    home.AddPlayer("Ann");
+    MenuRoundTrip app;
+    app.StartUp();
+    app.StartFirstLevel();
+    if (HasFatalFailure()) {
+        return;
+    }
+    const bool startWindowed = app.mIsWindowed;
+    const auto openOptions = [&app]() -> Lumo::Checkbox* {
+        app.Key(27);
+        if (!app.RunUntil([&] { return app.MenuReady(); })) {
+            return nullptr;
+        }
+        app.ClickOn(*app.Menu()->GetOptionsButton());
+        return app.GetOptions()->GetCheckbox(Lumo::Options::FULLSCREEN);
+    };
+    const auto closeOptions = [&app] {
+        app.ClickOn(*app.GetOptions()->GetOkButton());
+        app.Key(27);
+        app.StepUpdates(20);
+    };
+
+    Lumo::Checkbox* fullScreen = openOptions();
+    ASSERT_NE(fullScreen, nullptr);
+    EXPECT_EQ(fullScreen->mChecked, !startWindowed);
+    app.mInputQueue.Append({0, Msg::SysKeyDown, Lumo::Platform::VirtualKey::Return, 0});
+    app.mInputQueue.Append({0, Msg::SysKeyUp, Lumo::Platform::VirtualKey::Return, 0});
+    app.StepUpdates(3);
+    ASSERT_EQ(app.mIsWindowed, !startWindowed);
+    EXPECT_EQ(fullScreen->mChecked, startWindowed);
+    closeOptions();
+    EXPECT_FALSE(app.mWidgetManager->HasChild(app.GetOptions()));
+    EXPECT_EQ(app.mIsWindowed, !startWindowed);
+
+    // The player's own change of the box is what OK applies.
+    fullScreen = openOptions();
+    ASSERT_NE(fullScreen, nullptr);
+    EXPECT_EQ(fullScreen->mChecked, startWindowed);
+    app.ClickOn(*fullScreen);
+    EXPECT_EQ(fullScreen->mChecked, !startWindowed);
+    closeOptions();
+    EXPECT_EQ(app.mIsWindowed, startWindowed);
+    app.Finish();
 }
 
 // The main-menu button each run presses last: the player button, or a

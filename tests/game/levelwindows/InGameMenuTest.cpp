@@ -73,8 +73,10 @@ TEST_F(InGameMenuTest, QuitAsksTheGameQuestionAndNoKeepsTheMenu) {
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(mManager->FindOpenWindow("GameQuitMessage"), question);
     EXPECT_EQ(question->mParent, &mPlayScreen);
-    // The question stands alone: nothing of the menu shows around it.
-    EXPECT_FALSE(menu->mVisible);
+    // The menu stays open underneath, as it was, and the question is drawn
+    // above it.
+    EXPECT_TRUE(menu->mVisible);
+    EXPECT_TRUE(mPlayScreen.IsDrawnBefore(menu, question));
     question->KeyDown(27);
     EXPECT_EQ(mManager->GetCurrentWindow(), menu);
     EXPECT_TRUE(mPlayScreen.HasChild(menu));

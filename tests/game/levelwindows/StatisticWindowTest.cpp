@@ -3,6 +3,7 @@
 #include "LevelWindowsTestSupport.h"
 #include "game/levelwindows/StatisticWindow.h"
 #include "game/toolkit/GameButton.h"
+#include "game/toolkit/MessageWindow.h"
 #include "widgets/gui/Label.h"
 #include "widgets/gui/StaticImage.h"
 
@@ -301,6 +302,51 @@ TEST_F(StatisticWindowTest, WithANewMapItemTheMapButtonShowsTheNoticeFirst) {
     EXPECT_EQ(Count("end screen 4"), 1u);
     EXPECT_EQ(mManager->FindOpenWindow("Statistic"), nullptr);
     mGame->ProcessDeferredDeletions();
+}
+
+TEST_F(StatisticWindowTest, AQuestionOverTheCountUpLeavesItCountingAndTicking) {
+    Finish(0, Lumo::LevelStats::kWon, 20000);
+    StatisticWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    GrowIn(*window);
+    for (int i = 0; i < 1000 && !window->IsCounting(); ++i) {
+        Tick();
+    }
+    ASSERT_TRUE(window->IsCounting());
+    auto* question = dynamic_cast<Lumo::MessageWindow*>(mManager->ShowWindow("GameQuitMessage", false));
+    ASSERT_NE(question, nullptr);
+    // The window stays as it is, below the question.
+    EXPECT_TRUE(window->mVisible);
+    EXPECT_TRUE(mScreen.IsDrawnBefore(window, question));
+    const int stops = mSounds.stopAll;
+    const std::wstring before = Text(window->GetTotalLabel());
+    Tick(20);
+    EXPECT_NE(Text(window->GetTotalLabel()), before);
+    question->KeyDown(27);
+    mGame->ProcessDeferredDeletions();
+    EXPECT_EQ(mManager->GetCurrentWindow(), window);
+    Tick(20);
+    EXPECT_TRUE(window->IsCounting());
+    EXPECT_TRUE(mSounds.instance.playing);
+    EXPECT_EQ(mSounds.stopAll, stops);
+    RunToEnd(*window);
+    EXPECT_EQ(Text(window->GetTotalLabel()), L"$20,600");
+}
+
+TEST_F(StatisticWindowTest, OnlyTheNoticeSilencesTheWindowWhileItIsOutOfSight) {
+    Finish(0, Lumo::LevelStats::kWon, 20000);
+    StatisticWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    GrowIn(*window);
+    for (int i = 0; i < 1000 && !window->IsCounting(); ++i) {
+        Tick();
+    }
+    ASSERT_TRUE(window->IsCounting());
+    const int stops = mSounds.stopAll;
+    window->SetVisible(false);
+    Tick(5);
+    EXPECT_EQ(mSounds.stopAll, stops);
+    EXPECT_TRUE(mSounds.instance.playing);
 }
 
 TEST_F(StatisticWindowTest, ThePlayTimeIsMinutesAndTwoDigitSeconds) {

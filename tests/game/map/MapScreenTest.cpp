@@ -352,8 +352,6 @@ TEST_F(MapScreenTest, ANewPlayerClosesTheStartComicThenChoosesTheBlinkingFirstLa
         {kPicture, kPicture}, {kNext, kNext}, {kPicture, kNext}};
     for (const auto& way : ways) {
         Map().SetChosenLevel(-1);
-        // A player who has not seen the start comic yet.
-        Profile().mComics.clear();
         Attach();
         Lumo::Comix* comix = Map().GetComix();
         ASSERT_TRUE(Map().HasChild(comix));
@@ -368,15 +366,20 @@ TEST_F(MapScreenTest, ANewPlayerClosesTheStartComicThenChoosesTheBlinkingFirstLa
         }
         EXPECT_FALSE(Map().HasChild(comix));
         EXPECT_TRUE(Focused(&Map()));
-        EXPECT_EQ(Profile().mComics, std::vector<std::string>{"comix_start"});
+        // Closing it records nothing in the profile.
+        EXPECT_TRUE(Profile().mComics.empty());
         Detach();
     }
-    // Seen once, the start comic is not shown again; coming from the main
-    // menu with nothing won since, no new level sounds either.
-    Map().SetWonAtChoice(0);
+    // With nothing won and no level chosen the start comic shows on every
+    // attach, also for a profile that holds an older "seen" record of it.
+    Profile().mComics = {"comix_start"};
     Attach();
+    ASSERT_TRUE(Map().HasChild(Map().GetComix()));
+    Map().GetComix()->MouseDown(300, 300, 1);
+    Map().GetComix()->MouseDown(300, 300, 1);
     EXPECT_FALSE(Map().HasChild(Map().GetComix()));
     EXPECT_TRUE(Focused(&Map()));
+    // No sound for a new map level: the start comic was shown.
     EXPECT_EQ(CountSounds(kNewLevelSound), 0);
     EXPECT_TRUE(Map().GetButton(MapScreen::kShopButton)->mDisabled);
     // Land 0 blinks: its light and won look every other 81 updates.

@@ -151,6 +151,29 @@ TEST_F(MainMenuScreenTest, AButtonComingRoundReentersBelowAndLeftOfTheLastSlot) 
     EXPECT_DOUBLE_EQ(button.mStepY, -10.0);
 }
 
+TEST_F(MainMenuScreenTest, TheWheelKeepsItsLookUnderThePointerWhileThePlayerWindowIsShown) {
+    AddPlayerFile("Tester.pfl");
+    ASSERT_TRUE(Profile().Load(L"Tester"));
+    ShowMenu();
+    mMenu->ButtonReleased(MainMenuScreen::CHANGE_PLAYER);
+    ASSERT_TRUE(mMenu->HasChild(mMenu->GetChangePlayer()));
+    // With one button chosen, and with none, every other one lights up
+    // under the pointer.
+    for (int chosen : {static_cast<int>(MainMenuScreen::CREDITS), -1}) {
+        SCOPED_TRACE(chosen);
+        mMenu->HighlightButton(chosen);
+        for (int i = 0; i < mMenu->CountMovingButtons(); ++i) {
+            const Lumo::MovingButtonWidget* button = mMenu->GetMovingButton(i);
+            if (button->mId == chosen) {
+                continue;
+            }
+            EXPECT_EQ(button->mButtonImage, Lumo::ResCatalog::button_07_norm.load()) << i;
+            EXPECT_EQ(button->mOverImage, Lumo::ResCatalog::button_07_hl.load()) << i;
+            EXPECT_EQ(button->GetColor(1), Lumo::Color(255, 255, 255, 255)) << i;
+        }
+    }
+}
+
 TEST_F(MainMenuScreenTest, WithFewerThanSixButtonsTheWheelStandsStillAndTheButtonsStillAct) {
     AddPlayerFile("Tester.pfl");
     ASSERT_TRUE(Profile().Load(L"Tester"));
