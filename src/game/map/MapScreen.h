@@ -197,6 +197,8 @@ private:
     void ShowComic(int variant);
     void ShowPendingComic();
     bool OpenShopForGardenItem(int x, int y);
+    // The bought item waits to be placed; the map leaves its land choice.
+    void BeginPlacing(const ShopItem& item);
     void ChooseHoveredLand();
 
     GameAppBase* mApp;

@@ -267,7 +267,7 @@ void MapScreen::UpdateLabel() {
     const bool hovered = mHoveredLand >= 0 && mHoveredLand < static_cast<int>(mLands.size());
     // A shop, a comic or a window in front of the map holds the focus: the
     // label would stand over it or peek out beside it, so it goes.
-    if (!hovered || !HasFocus()) {
+    if (!hovered || !HasFocus() || mPlacing) {
         mLabel.Hide();
         return;
     }
@@ -340,7 +340,9 @@ void MapScreen::RebuildDrawList() {
             const int y = slot.y - item->by;
             const bool pointed = mPointerX >= x && mPointerX < x + image->GetWidth() &&
                                  mPointerY >= y && mPointerY < y + image->GetHeight();
-            mDrawList.push_back({image, x, y, pointed, true});
+            // While an item waits, every slot it can go to glows: those that
+            // hold an item, as the install hint tells the player.
+            mDrawList.push_back({image, x, y, pointed || mPlacing, true});
         } else if (item == nullptr && ResCatalog::lock != nullptr) {
             Image* lock = ResCatalog::lock;
             mDrawList.push_back(

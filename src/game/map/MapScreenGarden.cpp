@@ -259,6 +259,16 @@ void MapScreen::PlaceWaitingItem() {
     mSelectedSlot = -1;
 }
 
+void MapScreen::BeginPlacing(const ShopItem& item) {
+    mPlacing = true;
+    mPlacingItem = item;
+    mPlacingPurp = item.purp;
+    // While an item waits the pointer chooses slots, not lands: the land
+    // pointed at before, its light and its label, are let go.
+    mHoveredLand = -1;
+    mLabel.Hide();
+}
+
 void MapScreen::StartHearts(int slot) {
     double x = mWidth / 2;
     double y = mHeight / 2;
@@ -322,9 +332,7 @@ void MapScreen::PlaceBedInMustBuySlot() {
     profile.BuyMapItem(bed, profile.mMustBuySlot);
     // The bed is placed once more through the placement, at no cost, for
     // the hearts and the highlight.
-    mPlacing = true;
-    mPlacingItem = bed;
-    mPlacingPurp = bed.purp;
+    BeginPlacing(bed);
     mSelectedSlot = profile.mMustBuySlot;
     PlaceWaitingItem();
     mPlacing = false;
@@ -342,9 +350,7 @@ void MapScreen::OnGardenItemBought(int page, int index) {
     if (item.type < 0 && profile.mMustBuySlot > 0) {
         PlaceBedInMustBuySlot();
     }
-    mPlacing = true;
-    mPlacingItem = item;
-    mPlacingPurp = item.purp;
+    BeginPlacing(item);
     ShowPlacingButtons(true);
     CloseShop();
     // Each placement below runs only while the item still waits: a purchase

@@ -43,6 +43,12 @@ void FallingItems::Update(float dt) {
     }
 }
 
+void FallingItems::SetFrozen(bool frozen) {
+    for (tfall_itm* item : mItems) {
+        item->set_frozen(frozen);
+    }
+}
+
 void FallingItems::Forget(const tnode_* node) {
     mItems.erase(std::remove_if(mItems.begin(), mItems.end(),
                                 [node](tfall_itm* item) { return IsSameOrBelow(item, node); }),

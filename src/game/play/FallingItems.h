@@ -36,6 +36,9 @@ public:
         : mHost(host), mLevels(levels), mAnimations(animations) {}
 
     void Update(float dt);
+    // Every item's frozen flag: set while the play screen is paused, so that
+    // no animation moves a leaf while the clock stands.
+    void SetFrozen(bool frozen);
     // Runs the generators and events for the step from the clock to clock + dt.
     void Generate(float dt);
     // Makes a falling item of the kind just above the current level's slice;

@@ -56,6 +56,10 @@ void GameScreen::UpdateSmooth(float amount) {
     if (mPests != nullptr) {
         mPests->SetFrozen(mPaused);
     }
+    // The falling items stand still with the clock, like the pests.
+    if (mFalling != nullptr) {
+        mFalling->SetFrozen(mPaused);
+    }
     mUiQueue.Update(dt);
     if (!mPaused) {
         mMainQueue.Update(dt);

@@ -188,9 +188,8 @@ void GameScreen::DragHeldItem(const LumoVector2& pointer) {
 void GameScreen::GrabHovered() {
     mPointer->held = mPointer->hovered;
     mPointer->held->grab();
-    // The glow marked the leaf under the pointer; caught, it is no longer
-    // something to click.
-    Unlight(mPointer->held);
+    // The leaf keeps the glow it had under the pointer while it is carried:
+    // the falling items are unlit only while the hand is empty.
     mPointer->hovered = nullptr;
 }
 

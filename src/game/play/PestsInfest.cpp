@@ -1,5 +1,7 @@
 #include "game/play/PestsInfest.h"
 
+#include <algorithm>
+
 #include "game/config/ItemKinds.h"
 #include "world/climate/TItemUpgrade.h"
 #include "world/level/TLevelMgr.h"
@@ -123,11 +125,16 @@ tpest* PestsInfest::SpawnPest(const std::string& kindName) {
 }
 
 void PestsInfest::SpawnRavens(int count, int range) {
+    // Bounded first, so the spread's arithmetic cannot overflow and one
+    // click cannot fill the level with ravens.
+    count = std::clamp(count, -kMaxRavenBurst, kMaxRavenBurst);
+    range = std::clamp(range, 0, kMaxRavenBurst);
     // Without a spread there is nothing to draw the change from: the burst
     // is the count itself.
     if (range > 0) {
         count += RandomTable::NextInt() % (2 * range) - range;
     }
+    count = std::min(count, kMaxRavenBurst);
     for (int i = 0; i < count; ++i) {
         SpawnPest(kRavenKind);
     }

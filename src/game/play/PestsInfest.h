@@ -37,6 +37,9 @@ public:
     // Where a new pest enters: beside the screen at this height.
     static constexpr float kEntryMargin = 100.0f;
     static constexpr float kEntryY = 200.0f;
+    // The most ravens one burst sends, and the widest spread it takes: a
+    // level file asking for more gets these.
+    static constexpr int kMaxRavenBurst = 20;
 
     PestsInfest(PestsInfestHost* host, TLevelMgr* levels);
     PestsInfest(const PestsInfest&) = delete;
@@ -56,7 +59,8 @@ public:
     tpest* SpawnPest(const std::string& kindName);
     // Count "raven" pests, changed by a random spread of -range .. range - 1
     // when the range is above 0; a range of 0 or below sends exactly the
-    // count, and a count of 0 or below none.
+    // count, and a count of 0 or below none. Count and range are first kept
+    // within kMaxRavenBurst, and so is the burst.
     void SpawnRavens(int count, int range) override;
     // The raven events play from their start.
     void StartRavenClock() override { mRavenClock = 0.0f; }

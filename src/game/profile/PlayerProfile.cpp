@@ -214,8 +214,14 @@ bool PlayerProfile::Unlock(ShopCatalogue* catalogue, const std::string& name,
     return true;
 }
 
+int PlayerProfile::BoundedMoney(long long amount) {
+    return static_cast<int>(std::clamp<long long>(amount, 0, kMaxMoney));
+}
+
 bool PlayerProfile::Pay(int cost, ShopCatalogue* catalogue) {
-    if (mMoney - cost < 0) {
+    // Worked in a wider type: a cost near the int range would overflow.
+    const long long left = static_cast<long long>(mMoney) - cost;
+    if (left < 0) {
         return false;
     }
     // Any purchase settles every forced item the shop now offers.
@@ -226,7 +232,7 @@ bool PlayerProfile::Pay(int cost, ShopCatalogue* catalogue) {
                                             }),
                              mForceBuyNames.end());
     }
-    mMoney -= cost;
+    mMoney = BoundedMoney(left);
     return true;
 }
 

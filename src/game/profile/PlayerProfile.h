@@ -33,6 +33,11 @@ public:
     static constexpr const char* kFileExtension = ".pfl";
     // An unreadable profile file is renamed to "<name>.pfl" + this.
     static constexpr const char* kCorruptSuffix = ".corrupt";
+    // The most money a player holds, and the most a level's total counts:
+    // nine digits, so sums and differences of them stay within an int.
+    static constexpr int kMaxMoney = 999999999;
+    // The amount kept within 0 .. kMaxMoney.
+    static int BoundedMoney(long long amount);
 
     using Points = std::vector<std::pair<int, int>>;
     // The description of the level of a global id (the empty record for none).

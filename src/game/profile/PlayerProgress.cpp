@@ -26,7 +26,7 @@ void PlayerProfile::StoreLevelResult(const LevelStats& result) {
         LevelStats& record = mLevelRecords[id];
         record.result = LevelStats::kWon;
         if (result.total >= record.total) {
-            mMoney += result.total - record.total;
+            mMoney = BoundedMoney(static_cast<long long>(mMoney) + result.total - record.total);
             record.Assign(result);
         }
     }

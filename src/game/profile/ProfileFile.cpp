@@ -37,6 +37,15 @@ double VolumeAttribute(const TiXmlElement& element, const char* name) {
     return std::min(volume, 1.0);
 }
 
+// Money or a level's total as stored, kept within 0 .. kMaxMoney whatever
+// the file says, so the sums and differences made of it cannot overflow.
+int MoneyAttribute(const TiXmlElement& element, const char* name) {
+    const char* text = element.Attribute(name);
+    // strtoll stops at the end of the digits like atoi, and saturates
+    // where atoi would be undefined.
+    return text == nullptr ? 0 : PlayerProfile::BoundedMoney(std::strtoll(text, nullptr, 10));
+}
+
 // A picture stored by its resource name; no resource for a missing or
 // unknown name.
 int ImageAttribute(const TiXmlElement& element, const char* name) {
@@ -140,7 +149,7 @@ void PlayerProfile::ReadDocument(const TiXmlElement& root) {
         ReadLevels(*levels);
     }
     if (const TiXmlElement* stat = root.FirstChildElement("stat")) {
-        mMoney = IntAttribute(*stat, "money", 0);
+        mMoney = MoneyAttribute(*stat, "money");
         mTaskIndex = IntAttribute(*stat, "exp_lvl", 0);
     }
     if (const TiXmlElement* tutorial = root.FirstChildElement("tutorial")) {
@@ -192,7 +201,7 @@ void PlayerProfile::ReadGardenTools(const TiXmlElement& tools) {
 void PlayerProfile::ReadLevels(const TiXmlElement& levels) {
     ForEachChild(levels, "level", [&](const TiXmlElement& level) {
         LevelStats record;
-        record.total = IntAttribute(level, "score", 0);
+        record.total = MoneyAttribute(level, "score");
         ParsePointList(TextAttribute(level, "trees"), record.trees);
         mLevelRecords[IntAttribute(level, "id", 0)] = record;
     });

@@ -389,6 +389,12 @@ bool ShopScreen::StandsAlready(const ShopItem& item) const {
     return standing != nullptr && standing->type == item.type && standing->level == item.level;
 }
 
+void ShopScreen::ButtonPressed(int id) {
+    if (id == kBuyButtonId && mHints != nullptr) {
+        mHints->ClearHints();
+    }
+}
+
 void ShopScreen::ButtonReleased(int id) {
     PlaySound(ResCatalog::SOUND_button_press, 1.0);
     if (id == kCloseButtonId) {

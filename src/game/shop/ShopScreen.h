@@ -78,6 +78,9 @@ public:
     void UpdateSmooth(float frames) override;
     void Draw(Graphics& g) override;
     void MouseDown(int x, int y, int clickCode) override;
+    // A press on Buy drops the hints still waiting: the "click Buy" note
+    // would open over the button under the player's press and take the click.
+    void ButtonPressed(int id) override;
     void ButtonReleased(int id) override;
 
     int GetKind() const { return mKind; }

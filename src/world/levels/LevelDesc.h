@@ -80,7 +80,13 @@ struct LevelTask {
 };
 
 struct FallingItemGenerator {
+    // The shortest period a level file can give a generator: a shorter one
+    // reads as this, so a generator makes at most ten items a second and the
+    // count of periods a step covers stays small.
+    static constexpr float kMinGeneratePeriod = 0.1f;
+
     FallingItemDesc kind;
+    // Seconds between draws; 0 or less makes nothing.
     float generate_period = 0.0f;
     float probability = 0.0f;
 };

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 #include "world/levels/LevelKindCatalog.h"
 #include "world/toolkit/WorldText.h"
 #include "world/toolkit/XmlAttributes.h"
@@ -85,6 +87,9 @@ void ReadGenerators(const TiXmlElement& fallingItems, LevelKindCatalog& kinds, L
     for (const TiXmlElement* item = fallingItems.FirstChildElement("Item"); item != nullptr;
          item = item->NextSiblingElement("Item")) {
         float period = FloatAttribute(*item, "generate_period", 0.0f);
+        if (period > 0.0f) {
+            period = std::max(period, FallingItemGenerator::kMinGeneratePeriod);
+        }
         float probability = FloatAttribute(*item, "probability", 0.0f);
         FallingItemDesc kind = kinds.FindFallingItemDesc(TextAttribute(*item, "name"));
         if (!kind.IsEmpty()) {

@@ -668,6 +668,36 @@ TEST_F(MapScreenTest, WhileAnItemWaitsArrowsStandOnTheFilledSlotsCentredOnTheirP
               std::to_string(SlotX(7) - 20) + " " + std::to_string(kSlotY - 40));
 }
 
+// A bought item waiting for its slot: the land label pointed at before goes
+// and stays away, and the slots it can go to glow as the install hint says.
+TEST_F(MapScreenTest, WhileAnItemWaitsTheLandLabelGoesAndItsSlotsGlow) {
+    WinFirst(1);
+    Map().SetChosenLevel(0);
+    Attach();
+    PointAt(LandX(0) + 5, LandY(0) + 5);
+    for (int i = 0; i < 100 && !Map().IsLabelShown(); ++i) {
+        Update(1);
+    }
+    ASSERT_TRUE(Map().IsLabelShown());
+    const auto glowingSlots = [this] {
+        int glowing = 0;
+        for (const MapScreen::DrawEntry& entry : Map().GetDrawList()) {
+            glowing += entry.slot && entry.glow ? 1 : 0;
+        }
+        return glowing;
+    };
+    EXPECT_EQ(glowingSlots(), 0);
+
+    const auto bench = Unlock("bench_1");
+    Map().OnGardenItemBought(bench.first, bench.second);
+    ASSERT_NE(Map().GetPlacingItem(), nullptr);
+    Update(30);
+    EXPECT_FALSE(Map().IsLabelShown());
+    EXPECT_EQ(Map().GetHoveredLand(), -1);
+    // Only slot 7 holds an item (the bed): it glows without being pointed at.
+    EXPECT_EQ(glowingSlots(), 1);
+}
+
 TEST_F(MapScreenTest, TheSameUpgradeAgainShowsItsHintOnceThenGoesThrough) {
     WinFirst(1);
     Map().SetChosenLevel(0);

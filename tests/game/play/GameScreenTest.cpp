@@ -380,7 +380,33 @@ TEST_F(GameScreenTest, RightAndMiddleClicksDoNothing) {
     EXPECT_TRUE(device->is_on());
 }
 
-TEST_F(GameScreenTest, ACaughtLeafStopsGlowing) {
+// While the screen is paused (here by a hint note) the falling items are
+// frozen in every frame, like the pests, and thaw once it runs again.
+TEST_F(GameScreenTest, FallingItemsAreFrozenWhileTheScreenIsPaused) {
+    ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
+    mScreen->GetMainQueue().Clear(false);
+    const std::vector<Lumo::tfall_itm*>& falling = mScreen->GetFallingItems()->GetItems();
+    for (int frame = 0; frame < 6000 && falling.empty(); ++frame) {
+        Frame();
+    }
+    ASSERT_FALSE(falling.empty());
+    mApp.mDialogMap[Lumo::GameScreen::kHintDialogId] = nullptr;
+    Frame();
+    ASSERT_TRUE(mScreen->IsPaused());
+    for (Lumo::tfall_itm* item : falling) {
+        EXPECT_TRUE(item->is_frozen());
+    }
+    mApp.mDialogMap.erase(Lumo::GameScreen::kHintDialogId);
+    Frame();
+    ASSERT_FALSE(mScreen->IsPaused());
+    for (Lumo::tfall_itm* item : falling) {
+        EXPECT_FALSE(item->is_frozen());
+    }
+}
+
+// The falling items are unlit only while nothing is held: a caught leaf keeps
+// the glow it had under the pointer until it is let go.
+TEST_F(GameScreenTest, ACaughtLeafGlowsUntilItIsLetGo) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     mScreen->GetMainQueue().Clear(false);
     const std::vector<Lumo::tfall_itm*>& falling = mScreen->GetFallingItems()->GetItems();
@@ -389,11 +415,22 @@ TEST_F(GameScreenTest, ACaughtLeafStopsGlowing) {
     }
     ASSERT_FALSE(falling.empty());
     Lumo::tfall_itm* leaf = falling.front();
-    // Under the pointer the leaf glows; the click lands on it.
-    leaf->get_drawable().get_current()->set_echo(true);
     const LumoVector2 centre = CentreOnScreen(*leaf);
     mScreen->MouseDown(static_cast<int>(centre.x), static_cast<int>(centre.y), 1);
     ASSERT_EQ(mScreen->GetHeldItem(), leaf);
+    Lumo::timg* image = leaf->get_drawable().get_current();
+    EXPECT_TRUE(image->has_echo());
+    // Carried away from where it was caught, through a frame, it still glows.
+    mScreen->MouseMove(5, 5);
+    Frame();
+    ASSERT_EQ(mScreen->GetHeldItem(), leaf);
+    EXPECT_TRUE(leaf->get_drawable().get_current()->has_echo());
+    // Let go over nothing, it falls again; with the pointer gone from it the
+    // next look unlights it.
+    mScreen->MouseDown(5, 5, 1);
+    ASSERT_EQ(mScreen->GetHeldItem(), nullptr);
+    leaf->set_world_position_2d(leaf->get_world_position_2d() + LumoVector2(0.0f, 300.0f));
+    mScreen->UpdatePointerTarget();
     EXPECT_FALSE(leaf->get_drawable().get_current()->has_echo());
 }
 

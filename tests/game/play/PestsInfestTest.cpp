@@ -216,7 +216,20 @@ TEST_F(PestsInfestTest, ARavenBurstSendsTheCountSpreadByTheRange) {
         int count, range;
         int least, most;
     };
-    const Case cases[] = {{3, 2, 1, 4}, {0, 2, 0, 1}, {2, 0, 2, 2}, {2, -3, 2, 2}, {0, 0, 0, 0}};
+    // A level file's huge numbers are bounded: no more than the most a burst
+    // sends, and a spread as wide as the bound (without overflow of its
+    // doubled range).
+    const int most = Lumo::PestsInfest::kMaxRavenBurst;
+    const Case cases[] = {{3, 2, 1, 4},
+                          {0, 2, 0, 1},
+                          {2, 0, 2, 2},
+                          {2, -3, 2, 2},
+                          {0, 0, 0, 0},
+                          {100000, 0, most, most},
+                          {100000, 5, most - 5, most},
+                          {0, 2000000000, 0, most - 1},
+                          {-100000, 3, 0, 0},
+                          {2000000000, 2000000000, 0, most}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " ravens, range " + std::to_string(c.range));
         std::set<size_t> sent;

@@ -181,6 +181,49 @@ TEST_F(PlayerProfileTest, VolumesAreReadWithinZeroToOne) {
     }
 }
 
+// Money and a level's total read within 0 .. kMaxMoney whatever the file
+// holds, so that buying and storing results on them cannot overflow.
+TEST_F(PlayerProfileTest, MoneyAndLevelTotalsAreReadWithinTheirRange) {
+    const int most = PlayerProfile::kMaxMoney;
+    const std::pair<const char*, int> cases[] = {
+        {"250", 250},         {"-40", 0},    {"2147483647", most}, {"99999999999999999999", most},
+        {"-2147483648", 0},   {"abc", 0},    {"12abc", 12},        {"999999999", most},
+    };
+    for (const auto& [text, expected] : cases) {
+        LoadFile(std::string("<player><levels><level id=\"3\" score=\"") + text +
+                 "\"/></levels><stat money=\"" + text + "\"/></player>");
+        EXPECT_EQ(Profile().mMoney, expected) << text;
+        EXPECT_EQ(Profile().mLevelRecords[3].total, expected) << text;
+    }
+}
+
+TEST_F(PlayerProfileTest, MoneyStaysWithinItsRangeThroughWinsAndPurchases) {
+    // A crafted profile: the most money and a record of nothing on level 3.
+    LoadFile(R"(<player><levels><level id="3" score="-2147483648"/></levels>
+        <stat money="2147483647"/></player>)");
+    ASSERT_EQ(Profile().mMoney, PlayerProfile::kMaxMoney);
+    LevelStats win;
+    win.result = LevelStats::kWon;
+    win.levelGlobalId = 3;
+    win.total = 2000000000;
+    Profile().StoreLevelResult(win);
+    EXPECT_EQ(Profile().mMoney, PlayerProfile::kMaxMoney);
+
+    // An item whose cost would overflow the difference is refused, and one
+    // that pays the player back keeps the money at the most.
+    ShopItem item;
+    item.type = 1;
+    item.purp = 3;
+    Profile().mMoney = 5;
+    item.cost = 2147483647;
+    EXPECT_FALSE(Profile().BuyMapItem(item, 7));
+    EXPECT_EQ(Profile().mMoney, 5);
+    Profile().mMoney = PlayerProfile::kMaxMoney;
+    item.cost = -2147483647 - 1;
+    ASSERT_TRUE(Profile().BuyMapItem(item, 7));
+    EXPECT_EQ(Profile().mMoney, PlayerProfile::kMaxMoney);
+}
+
 TEST_F(PlayerProfileTest, HintFlagsCoverZeroTo999) {
     Profile().SetHintShown(999);
     Profile().SetHintShown(1000);

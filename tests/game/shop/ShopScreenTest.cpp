@@ -304,6 +304,25 @@ TEST_F(ShopScreenTest, TheShopQueuesItsPageAndBuyHintsOnce) {
     EXPECT_EQ(mHints.mLog, Strings{});
 }
 
+// The "click Buy" note waits half a second after a choice; a press on Buy in
+// that time drops it, so that it cannot open over the button under the press
+// and take the click that buys.
+TEST_F(ShopScreenTest, APressOnBuyDropsTheWaitingBuyHint) {
+    mWithHints = true;
+    Unlock(kMapShopKind, {"bench_1", "garden_bed_1"});
+    Profile().mMoney = 1000;
+    ShopScreen& shop = Open(kMapShopKind);
+    ClickSlot(0);
+    ASSERT_TRUE(mHints.IsHintQueued(ShopScreen::kHintBuy));
+    shop.ButtonPressedClicks(ShopScreen::kBuyButtonId, 1);
+    EXPECT_FALSE(mHints.IsHintQueued(ShopScreen::kHintBuy));
+    // A press on the close button leaves the hints alone.
+    ClickSlot(0);
+    ASSERT_TRUE(mHints.IsHintQueued(ShopScreen::kHintBuy));
+    shop.ButtonPressedClicks(ShopScreen::kCloseButtonId, 1);
+    EXPECT_TRUE(mHints.IsHintQueued(ShopScreen::kHintBuy));
+}
+
 TEST_F(ShopScreenTest, ALayoutThatCannotServeClosesTheShop) {
     Unlock(kMapShopKind, {"bench_1"});
     const struct {

@@ -74,6 +74,24 @@ TEST(LevelDescTest, GeneratorsKeepKnownKindsOnly) {
     EXPECT_FLOAT_EQ(level.generators[0].probability, 0.5f);
 }
 
+// A period below the shortest one reads as the shortest, so a tiny period
+// cannot make a hundred leaves a step nor overflow the count of periods; a
+// period of 0 or less still makes nothing.
+TEST(LevelDescTest, GeneratorPeriodsBelowTheShortestReadAsTheShortest) {
+    const float shortest = Lumo::FallingItemGenerator::kMinGeneratePeriod;
+    const std::pair<const char*, float> cases[] = {
+        {"0.0001", shortest}, {"1e-9", shortest}, {"1e-50", 0.0f}, {"0.1", 0.1f},
+        {"2.5", 2.5f},        {"0", 0.0f},        {"-3", -3.0f},   {"nan", 0.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        const LevelDesc level = ReadLevel(
+            std::string(R"(<Level><FallingItems><Item name="leaf" generate_period=")") + text +
+            R"(" probability="1"/></FallingItems></Level>)");
+        ASSERT_EQ(level.generators.size(), 1u) << text;
+        EXPECT_FLOAT_EQ(level.generators[0].generate_period, expected) << text;
+    }
+}
+
 // Each list keeps, per event, the delay since its own previous event: events
 // of other kinds pass their time on, and a named kind that does not exist
 // still restarts its list's running delay.
