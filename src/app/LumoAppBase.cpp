@@ -439,7 +439,7 @@ void LumoAppBase::Quit() {
     }
 
     if (mMainWindow != nullptr) {
-        mMainWindow->Show(false);
+        mMainWindow->Hide();
     }
 
     if (mSettingsLoaded) {
