@@ -20,6 +20,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
+#include "platform/random/RunSeed.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/system/MemoryReuse.h"
@@ -272,7 +273,9 @@ void LumoAppBase::StartUp() {
     PakInterface* pak = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
     pak->AddPakFile("main.pak");
 
-    mRandSeed = static_cast<int>(mClock->GetTickCount());
+    // A fresh seed each run, so every run draws differently; a played demo
+    // replaces it with the recorded run's seed below.
+    mRandSeed = static_cast<int>(Platform::MakeRunSeed());
     SeedRandom(static_cast<uint32_t>(mRandSeed));
 
     if (mPlayingDemo) {

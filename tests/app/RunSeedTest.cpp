@@ -30,6 +30,20 @@ TEST_F(RunSeedTest, StartUpHandsOnTheRunsSeedOnce) {
     EXPECT_EQ(app.mSeeds, (std::vector<int>{app.mRandSeed}));
 }
 
+TEST_F(RunSeedTest, TwoStartUpsOnTheRealClockDrawDifferently) {
+    const auto startUpSeed = [] {
+        SeedApp app;
+        app.SetClock(nullptr);
+        app.mRegKey = "Test\\RunSeed";
+        app.StartUp();
+        EXPECT_EQ(app.mSeeds.size(), 1u);
+        return app.mSeeds.empty() ? 0 : app.mSeeds[0];
+    };
+    const int first = startUpSeed();
+    const int second = startUpSeed();
+    EXPECT_NE(first, second);
+}
+
 TEST_F(RunSeedTest, APlayedDemoHandsOnTheRecordedSeed) {
     const std::string demoPath = (mHome / "seed.dmo").string();
     int recordedSeed = 0;
@@ -39,22 +53,19 @@ TEST_F(RunSeedTest, APlayedDemoHandsOnTheRecordedSeed) {
         recorder.mProductVersion = "1.00";
         recorder.mDemoFilePath = demoPath;
         recorder.mRecordingDemo = true;
-        recorder.mClock.mNow = 4321;
         recorder.StartUp();
         recordedSeed = recorder.mRandSeed;
         recorder.WriteDemoFile();
         recorder.mRecordingDemo = false;
     }
-    ASSERT_EQ(recordedSeed, 4321);
     SeedApp app;
     app.mRegKey = "Test\\RunSeed";
     app.mProductVersion = "1.00";
     app.mDemoFilePath = demoPath;
     app.mPlayingDemo = true;
-    app.mClock.mNow = 99;
     app.StartUp();
     app.mPlayingDemo = false;
-    EXPECT_EQ(app.mSeeds, (std::vector<int>{4321}));
+    EXPECT_EQ(app.mSeeds, (std::vector<int>{recordedSeed}));
 }
 
 TEST_F(RunSeedTest, TheGameFillsItsRandomTablesFromTheSeed) {
