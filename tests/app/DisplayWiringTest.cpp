@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
+#include "app/ApplicationRun.h"
 #include "app/WindowSystem.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/display/RenderDevice.h"
@@ -205,6 +206,31 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         }
         EXPECT_EQ(StoredIs3D(), c.storedAfter);
     }
+}
+
+TEST_F(DisplayWiringTest, TheExitQuestionGoesToTheWindowSystemOfTheRun) {
+    // Switches 3D on during its run and quits at its first update.
+    class SwitchingApp : public DisplayApp {
+    public:
+        SwitchingApp() : DisplayApp(nullptr) {}
+        void OnInitDone() override {
+            OpenDisplay(false);
+            Switch3D(true, true);
+        }
+        bool UpdateIfAllowed() override {
+            Quit();
+            return false;
+        }
+    };
+    {
+        Lumo::Platform::SettingsStore store(Lumo::Platform::ConfigFolder());
+        store.Delete(kRegKey, "Is3D");
+    }
+    mBoxes.mAnswer = Platform::DialogAnswer::Yes;
+    EXPECT_EQ(Lumo::RunAndDeleteApplication(new SwitchingApp(), mBoxes), 0);
+    ASSERT_EQ(mBoxes.mTexts.size(), 1u);
+    EXPECT_EQ(mBoxes.mTexts[0].rfind(L"Hardware Acceleration was switched on", 0), 0u);
+    EXPECT_EQ(StoredIs3D(), 1);
 }
 
 TEST_F(DisplayWiringTest, FailedPresentReinitialisesOnTheSurfaceRoad) {
