@@ -30,18 +30,24 @@ TEST_F(RunSeedTest, StartUpHandsOnTheRunsSeedOnce) {
     EXPECT_EQ(app.mSeeds, (std::vector<int>{app.mRandSeed}));
 }
 
-TEST_F(RunSeedTest, TwoStartUpsOnTheRealClockDrawDifferently) {
-    const auto startUpSeed = [] {
-        SeedApp app;
-        app.SetClock(nullptr);
-        app.mRegKey = "Test\\RunSeed";
-        app.StartUp();
-        EXPECT_EQ(app.mSeeds.size(), 1u);
-        return app.mSeeds.empty() ? 0 : app.mSeeds[0];
-    };
-    const int first = startUpSeed();
-    const int second = startUpSeed();
-    EXPECT_NE(first, second);
+// The seed is not the application clock's time: two start-ups draw
+// differently on the real clock and even at the same moment of a fake one.
+TEST_F(RunSeedTest, TwoStartUpsDrawDifferently) {
+    for (const bool realClock : {true, false}) {
+        const auto startUpSeed = [realClock] {
+            SeedApp app;
+            if (realClock) {
+                app.SetClock(nullptr);
+            }
+            app.mRegKey = "Test\\RunSeed";
+            app.StartUp();
+            EXPECT_EQ(app.mSeeds.size(), 1u);
+            return app.mSeeds.empty() ? 0 : app.mSeeds[0];
+        };
+        const int first = startUpSeed();
+        const int second = startUpSeed();
+        EXPECT_NE(first, second) << (realClock ? "real clock" : "fake clock");
+    }
 }
 
 TEST_F(RunSeedTest, APlayedDemoHandsOnTheRecordedSeed) {
