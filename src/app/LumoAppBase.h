@@ -266,6 +266,12 @@ public:
     // cannot be read (0) or lies outside 60..100 Hz switches the
     // refresh-synchronised stepping off for the rest of the run.
     void SetDisplayRefreshRate(int hertz) override;
+    // The display cannot make a present wait for the monitor's refresh, so
+    // refresh-synchronised stepping would race: it stays off for the run.
+    void DisableRefreshSync() override;
+    // Sleeps until one display frame has passed since the last present
+    // began (a window's stand-in for waiting on the refresh).
+    void WaitOneDisplayFrame();
 
     // Loading and cursor threads.
     void LaunchLoadingThread();

@@ -233,6 +233,43 @@ TEST_F(DisplayWiringTest, TheExitQuestionGoesToTheWindowSystemOfTheRun) {
     EXPECT_EQ(StoredIs3D(), 1);
 }
 
+// Runs the loop over one second of the fake clock (bounded in steps, since a
+// loop whose presents return at once may never move the clock).
+void RunOneSecond(DisplayApp& app) {
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    for (int step = 0; step < 100000 && app.mClock.GetTimer() - start < 1000; ++step) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+}
+
+// The offscreen output's presents return at once, as a full-screen window's
+// do where the driver cannot wait for the refresh: synchronised updates never
+// start there, while a window leaves the choice to the full-screen display.
+TEST_F(DisplayWiringTest, FullScreenPresentsThatCannotWaitKeepRefreshSyncOff) {
+    for (const bool windowed : {false, true}) {
+        DisplayApp app(&mBoxes);
+        app.mVSyncUpdates = true;
+        app.OpenDisplay(false, windowed);
+        EXPECT_EQ(app.mVSyncBroken, !windowed) << windowed;
+    }
+}
+
+// "WaitForVSync" in a window: the loop spaces its presents one display frame
+// apart (16 ms at the probe's 60 Hz) while game time keeps to real time.
+TEST_F(DisplayWiringTest, WindowedVSyncWaitSpacesPresentsAndKeepsGameTime) {
+    DisplayApp app(&mBoxes);
+    app.mWaitForVSync = true;
+    app.mLoaded = true;
+    app.mAlwaysChanged = true;
+    app.OpenDisplay(false, true);
+    EXPECT_FALSE(app.mVSyncBroken);
+    RunOneSecond(app);
+    EXPECT_NEAR(app.mUpdateCount, 100, 1);
+    EXPECT_LE(app.mDrawCount.load(), 1000 / 16 + 1);
+    EXPECT_GE(app.mDrawCount.load(), 1000 / 20);
+}
+
 TEST_F(DisplayWiringTest, FailedPresentReinitialisesOnTheSurfaceRoad) {
     DisplayApp app(&mBoxes);
     app.OpenDisplay(true);
