@@ -197,6 +197,10 @@ void LumoAppBase::AskAboutHardwareAcceleration() {
     }
 }
 
+uint32_t LumoAppBase::ChooseRunSeed() {
+    return Platform::MakeRunSeed();
+}
+
 void LumoAppBase::SetClock(AppClock* clock) {
     mClock = clock != nullptr ? clock : &GetSystemAppClock();
     // The times taken so far were read from the old clock.
@@ -275,7 +279,7 @@ void LumoAppBase::StartUp() {
 
     // A fresh seed each run, so every run draws differently; a played demo
     // replaces it with the recorded run's seed below.
-    mRandSeed = static_cast<int>(Platform::MakeRunSeed());
+    mRandSeed = static_cast<int>(ChooseRunSeed());
     SeedRandom(static_cast<uint32_t>(mRandSeed));
 
     if (mPlayingDemo) {

@@ -109,6 +109,9 @@ public:
     // framework's generators are seeded with it; the game fills its own
     // random tables from it here, so a replay draws what the recording drew.
     virtual void OnRandomSeedChosen(int seed) { (void)seed; }
+    // The seed of a run that plays no demo: a fresh one each run, so every
+    // run draws differently. Tests on a fake clock pin it.
+    virtual uint32_t ChooseRunSeed();
     // Around a system box over the display: show it, then restore the state.
     virtual void PrepareSystemDialog();
     virtual void FinishSystemDialog();

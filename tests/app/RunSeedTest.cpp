@@ -14,6 +14,8 @@ namespace {
 class SeedApp : public LumoTest::TestApp {
 public:
     void OnRandomSeedChosen(int seed) override { mSeeds.push_back(seed); }
+    // The seed a real run chooses.
+    uint32_t ChooseRunSeed() override { return LumoAppBase::ChooseRunSeed(); }
     std::vector<int> mSeeds;
 };
 
