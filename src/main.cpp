@@ -1,3 +1,4 @@
+#include "app/ApplicationRun.h"
 #include "app/CrashReporter.h"
 #include "app/DesktopWindowSystem.h"
 #include "app/LumoAppBase.h"
@@ -11,11 +12,5 @@ int main(int argc, char** argv) {
     Lumo::SetProgramArguments(argc, argv);
     Lumo::GameApp* app = new Lumo::GameApp();
     Lumo::DesktopWindowSystem windows(*app);
-    app->SetWindowSystem(&windows);
-    app->StartUp();
-    app->Run();
-    app->SetWindowSystem(nullptr);
-    const int exitCode = app->GetExitCode();
-    delete app;
-    return exitCode;
+    return Lumo::RunAndDeleteApplication(app, windows);
 }

@@ -13,7 +13,7 @@ public:
 
     // Milliseconds of the fine timer that paces the loop (1 ms resolution).
     virtual uint32_t GetTimer() = 0;
-    // Milliseconds of the coarse tick count (random seeds, loading time).
+    // Milliseconds of the coarse tick count (loading time, session time).
     virtual uint32_t GetTickCount() = 0;
     // Blocks the caller for the given milliseconds.
     virtual void Sleep(uint32_t milliseconds) = 0;

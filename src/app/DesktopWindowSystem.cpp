@@ -19,7 +19,10 @@ void DesktopWindowSystem::PumpMessages() {
 int DesktopWindowSystem::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
                                         unsigned type) {
     mApp.PrepareSystemDialog();
-    const Platform::WindowHandle owner = mApp.mMainWindow ? mApp.mMainWindow->Handle() : 0;
+    // A hidden window (after the quit, when the exit questions come) cannot
+    // hold a box up; the box then stands on its own.
+    const Platform::WindowHandle owner =
+        mApp.mMainWindow && mApp.mMainWindow->IsVisible() ? mApp.mMainWindow->Handle() : 0;
     const int answer = Platform::ShowMessageBox(owner, WideToUtf8(text), WideToUtf8(caption), type);
     mApp.FinishSystemDialog();
     return answer;

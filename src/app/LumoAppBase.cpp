@@ -20,6 +20,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/random/CRandom.h"
+#include "platform/random/RunSeed.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/Clock.h"
 #include "platform/system/MemoryReuse.h"
@@ -196,6 +197,10 @@ void LumoAppBase::AskAboutHardwareAcceleration() {
     }
 }
 
+uint32_t LumoAppBase::ChooseRunSeed() {
+    return Platform::MakeRunSeed();
+}
+
 void LumoAppBase::SetClock(AppClock* clock) {
     mClock = clock != nullptr ? clock : &GetSystemAppClock();
     // The times taken so far were read from the old clock.
@@ -272,7 +277,9 @@ void LumoAppBase::StartUp() {
     PakInterface* pak = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
     pak->AddPakFile("main.pak");
 
-    mRandSeed = static_cast<int>(mClock->GetTickCount());
+    // A fresh seed each run, so every run draws differently; a played demo
+    // replaces it with the recorded run's seed below.
+    mRandSeed = static_cast<int>(ChooseRunSeed());
     SeedRandom(static_cast<uint32_t>(mRandSeed));
 
     if (mPlayingDemo) {
@@ -440,7 +447,7 @@ void LumoAppBase::Quit() {
     }
 
     if (mMainWindow != nullptr) {
-        mMainWindow->Show(false);
+        mMainWindow->Hide();
     }
 
     if (mSettingsLoaded) {

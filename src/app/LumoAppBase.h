@@ -109,6 +109,9 @@ public:
     // framework's generators are seeded with it; the game fills its own
     // random tables from it here, so a replay draws what the recording drew.
     virtual void OnRandomSeedChosen(int seed) { (void)seed; }
+    // The seed of a run that plays no demo: a fresh one each run, so every
+    // run draws differently. Tests on a fake clock pin it.
+    virtual uint32_t ChooseRunSeed();
     // Around a system box over the display: show it, then restore the state.
     virtual void PrepareSystemDialog();
     virtual void FinishSystemDialog();
@@ -266,6 +269,12 @@ public:
     // cannot be read (0) or lies outside 60..100 Hz switches the
     // refresh-synchronised stepping off for the rest of the run.
     void SetDisplayRefreshRate(int hertz) override;
+    // The display cannot make a present wait for the monitor's refresh, so
+    // refresh-synchronised stepping would race: it stays off for the run.
+    void DisableRefreshSync() override;
+    // Sleeps until one display frame has passed since the last present
+    // began (a window's stand-in for waiting on the refresh).
+    void WaitOneDisplayFrame();
 
     // Loading and cursor threads.
     void LaunchLoadingThread();

@@ -326,6 +326,9 @@ bool LumoAppBase::DrawFrame() {
     if (mShowOverlay) {
         DrawOverlays();
     }
+    if (mWaitForVSync && mDisplayIsWindowed && mWindowedSyncOff) {
+        WaitOneDisplayFrame();
+    }
     mLastPresentTime = mClock->GetTimer();
     // Cleared before the present reads the cursor position: a move reported
     // meanwhile asks for the next present.
@@ -350,6 +353,17 @@ bool LumoAppBase::DrawFrame() {
     mUpdatedSinceDraw = false;
     mCursorChanged = false;
     return true;
+}
+
+void LumoAppBase::WaitOneDisplayFrame() {
+    // A window's presents never wait for the monitor, so the loop paces them
+    // itself: at most one present per display frame.
+    const int frameTime =
+        mDDInterface != nullptr ? mDDInterface->GetMillisecondsPerFrame() : 1000 / mRefreshRate;
+    const int since = TimeDiff(mClock->GetTimer(), mLastPresentTime);
+    if (since >= 0 && since < frameTime) {
+        mClock->Sleep(static_cast<uint32_t>(frameTime - since));
+    }
 }
 
 void LumoAppBase::PresentScreen(const Rect* rect) {
@@ -429,6 +443,10 @@ void LumoAppBase::AccumulateUpdateTime() {
                                   kMaxAccumulatedMs);
     }
     mLastTimeSample = now;
+}
+
+void LumoAppBase::DisableRefreshSync() {
+    mVSyncBroken = true;
 }
 
 void LumoAppBase::SetDisplayRefreshRate(int hertz) {

@@ -230,6 +230,11 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
         CheckDXError(Platform::DisplayError::kGeneric, "DirectDrawCreateEx");
         return RESULT_DD_CREATE_FAIL;
     }
+    // Refresh-synchronised updates count on a full-screen present waiting for
+    // the monitor; where it returns at once they would run ahead of time.
+    if (!windowed && mApp != nullptr && !mRenderDevice->PresentsWaitForRefresh()) {
+        mApp->DisableRefreshSync();
+    }
 
     if (Run3DTest() && mD3DTester->IsFreshResult() && mApp != nullptr) {
         mApp->On3DTestFinished();

@@ -39,6 +39,8 @@ public:
     // Where the 800x600 picture lies inside the window's client area.
     virtual void SetScreenRect(int x, int y, int width, int height) = 0;
     virtual void SetDisplayRefreshRate(int hertz) = 0;
+    // Full-screen presents cannot wait for the monitor's refresh.
+    virtual void DisableRefreshSync() = 0;
     virtual void On3DTestFinished() = 0;
     // While a system box is shown over the display, presents are held back.
     virtual bool IsSystemDialogShowing() const = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "FakeWindow.h"
 #include "TempDir.h"
 #include "app/WindowSystem.h"
 #include "assets/DSoundManager.h"
@@ -72,6 +73,16 @@ TEST_F(AppLifecycleTest, RunAfterAShutDownStartUpReturnsAtOnce) {
     EXPECT_TRUE(app.mEvents.empty());
     EXPECT_EQ(app.mUpdateCount, 0);
     EXPECT_FALSE(app.mCursorThreadRunning);
+}
+
+TEST_F(AppLifecycleTest, QuitHidesTheMainWindow) {
+    LifecycleApp app;
+    LumoTest::FakeWindow window;
+    app.mMainWindow = &window;
+    window.Show(true);
+    app.Quit();
+    EXPECT_FALSE(window.IsVisible());
+    app.mMainWindow = nullptr;
 }
 
 TEST_F(AppLifecycleTest, StartUpMakesTheUserDataFolderAndPlacesTheDemoFile) {

@@ -34,6 +34,9 @@ public:
     TestApp() { SetClock(&mClock); }
     ~TestApp() override = default;
 
+    // A test's run draws the same every time: its seed is its clock's time.
+    uint32_t ChooseRunSeed() override { return mClock.GetTickCount(); }
+
     bool KeepCurrentDirectory(const std::string&) override { return true; }
     void OnBeforeSettingsLoad() override { mEvents.push_back("OnBeforeSettingsLoad"); }
     void LoadSettings() override {

@@ -81,6 +81,9 @@ public:
     }
     ~DesktopApp() override { SetWindowSystem(nullptr); }
 
+    // A test's run draws the same every time: its seed is its clock's time.
+    uint32_t ChooseRunSeed() override { return mClock.GetTickCount(); }
+
     void CreateMainWindow() override { OpenMainWindow(); }
     void RestoreAllImages() override { ++mRestores; }
     bool OnCloseRequested() override {

@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
+#include "app/ApplicationRun.h"
 #include "app/WindowSystem.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/display/RenderDevice.h"
@@ -205,6 +206,68 @@ TEST_F(DisplayWiringTest, ExitQuestionsAboutHardwareAcceleration) {
         }
         EXPECT_EQ(StoredIs3D(), c.storedAfter);
     }
+}
+
+TEST_F(DisplayWiringTest, TheExitQuestionGoesToTheWindowSystemOfTheRun) {
+    // Switches 3D on during its run and quits at its first update.
+    class SwitchingApp : public DisplayApp {
+    public:
+        SwitchingApp() : DisplayApp(nullptr) {}
+        void OnInitDone() override {
+            OpenDisplay(false);
+            Switch3D(true, true);
+        }
+        bool UpdateIfAllowed() override {
+            Quit();
+            return false;
+        }
+    };
+    {
+        Lumo::Platform::SettingsStore store(Lumo::Platform::ConfigFolder());
+        store.Delete(kRegKey, "Is3D");
+    }
+    mBoxes.mAnswer = Platform::DialogAnswer::Yes;
+    EXPECT_EQ(Lumo::RunAndDeleteApplication(new SwitchingApp(), mBoxes), 0);
+    ASSERT_EQ(mBoxes.mTexts.size(), 1u);
+    EXPECT_EQ(mBoxes.mTexts[0].rfind(L"Hardware Acceleration was switched on", 0), 0u);
+    EXPECT_EQ(StoredIs3D(), 1);
+}
+
+// Runs the loop over one second of the fake clock (bounded in steps, since a
+// loop whose presents return at once may never move the clock).
+void RunOneSecond(DisplayApp& app) {
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    for (int step = 0; step < 100000 && app.mClock.GetTimer() - start < 1000; ++step) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+}
+
+// The offscreen output's presents return at once, as a full-screen window's
+// do where the driver cannot wait for the refresh: synchronised updates never
+// start there, while a window leaves the choice to the full-screen display.
+TEST_F(DisplayWiringTest, FullScreenPresentsThatCannotWaitKeepRefreshSyncOff) {
+    for (const bool windowed : {false, true}) {
+        DisplayApp app(&mBoxes);
+        app.mVSyncUpdates = true;
+        app.OpenDisplay(false, windowed);
+        EXPECT_EQ(app.mVSyncBroken, !windowed) << windowed;
+    }
+}
+
+// "WaitForVSync" in a window: the loop spaces its presents one display frame
+// apart (16 ms at the probe's 60 Hz) while game time keeps to real time.
+TEST_F(DisplayWiringTest, WindowedVSyncWaitSpacesPresentsAndKeepsGameTime) {
+    DisplayApp app(&mBoxes);
+    app.mWaitForVSync = true;
+    app.mLoaded = true;
+    app.mAlwaysChanged = true;
+    app.OpenDisplay(false, true);
+    EXPECT_FALSE(app.mVSyncBroken);
+    RunOneSecond(app);
+    EXPECT_NEAR(app.mUpdateCount, 100, 1);
+    EXPECT_LE(app.mDrawCount.load(), 1000 / 16 + 1);
+    EXPECT_GE(app.mDrawCount.load(), 1000 / 20);
 }
 
 TEST_F(DisplayWiringTest, FailedPresentReinitialisesOnTheSurfaceRoad) {

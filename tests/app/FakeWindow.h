@@ -20,6 +20,8 @@ public:
     bool mPointerInside = false;
     // Every place the text-input rectangle was given, in order.
     std::vector<Lumo::Platform::IntRect> mTextInputPlaces;
+    // Shown and hidden as the program asks; a new window is hidden.
+    bool mVisible = false;
 
     Lumo::Platform::WindowHandle Handle() const override { return kHandle; }
     bool IsFullScreen() const override { return false; }
@@ -28,14 +30,14 @@ public:
     Lumo::Platform::FrameBorders GetFrameBorders() const override { return {}; }
     void GetClientPosition(int& x, int& y) const override { x = y = 64; }
     void MoveClientTo(int, int) override {}
-    void Show(bool) override {}
-    void Hide() override {}
+    void Show(bool) override { mVisible = true; }
+    void Hide() override { mVisible = false; }
     void SetTitle(const std::string&) override {}
     void Minimize() override {}
     void Restore() override {}
     void BringToFront() override {}
     bool IsMinimized() const override { return false; }
-    bool IsVisible() const override { return true; }
+    bool IsVisible() const override { return mVisible; }
     bool HasInputFocus() const override { return true; }
     Lumo::Platform::IntRect PresentationRect() const override { return {0, 0, 800, 600}; }
     bool IsPointerInside() const override { return mPointerInside; }

@@ -220,6 +220,26 @@ TEST(FrameLoopTest, RefreshSyncAtSixtyHertzAveragesOneHundredUpdatesPerSecond) {
     EXPECT_NEAR(app.mDrawCount.load(), 600, 10);
 }
 
+// Full screen on a display whose presents return at once (no wait for the
+// refresh): the display turns synchronised updates off before the first step,
+// and a second of real time is a second of game time. (At 100 Hz a step is a
+// whole 10 ms, so the fake clock moves by the loop's sleeps alone.)
+TEST(FrameLoopTest, FullScreenWithoutARefreshWaitKeepsGameTimeToRealTime) {
+    TestApp app;
+    app.mLoaded = true;
+    app.mVSyncUpdates = true;
+    app.mDisplayIsWindowed = false;
+    app.SetDisplayRefreshRate(100);
+    app.DisableRefreshSync();
+    app.mAlwaysChanged = true;
+    app.ResetUpdateTimer();
+    const uint32_t start = app.mClock.GetTimer();
+    for (int step = 0; step < 100000 && app.mClock.GetTimer() - start < 1000; ++step) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    EXPECT_NEAR(app.mUpdateCount, 100, 1);
+}
+
 // A monitor that really runs faster than the 60 Hz it reports: 100 updates
 // take 300 ms, and after the third such window the mode is off for good.
 TEST(FrameLoopTest, RefreshSyncSwitchesItselfOffAfterThreeFastWindows) {

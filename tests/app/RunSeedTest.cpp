@@ -14,6 +14,8 @@ namespace {
 class SeedApp : public LumoTest::TestApp {
 public:
     void OnRandomSeedChosen(int seed) override { mSeeds.push_back(seed); }
+    // The seed a real run chooses.
+    uint32_t ChooseRunSeed() override { return LumoAppBase::ChooseRunSeed(); }
     std::vector<int> mSeeds;
 };
 
@@ -30,6 +32,26 @@ TEST_F(RunSeedTest, StartUpHandsOnTheRunsSeedOnce) {
     EXPECT_EQ(app.mSeeds, (std::vector<int>{app.mRandSeed}));
 }
 
+// The seed is not the application clock's time: two start-ups draw
+// differently on the real clock and even at the same moment of a fake one.
+TEST_F(RunSeedTest, TwoStartUpsDrawDifferently) {
+    for (const bool realClock : {true, false}) {
+        const auto startUpSeed = [realClock] {
+            SeedApp app;
+            if (realClock) {
+                app.SetClock(nullptr);
+            }
+            app.mRegKey = "Test\\RunSeed";
+            app.StartUp();
+            EXPECT_EQ(app.mSeeds.size(), 1u);
+            return app.mSeeds.empty() ? 0 : app.mSeeds[0];
+        };
+        const int first = startUpSeed();
+        const int second = startUpSeed();
+        EXPECT_NE(first, second) << (realClock ? "real clock" : "fake clock");
+    }
+}
+
 TEST_F(RunSeedTest, APlayedDemoHandsOnTheRecordedSeed) {
     const std::string demoPath = (mHome / "seed.dmo").string();
     int recordedSeed = 0;
@@ -39,22 +61,19 @@ TEST_F(RunSeedTest, APlayedDemoHandsOnTheRecordedSeed) {
         recorder.mProductVersion = "1.00";
         recorder.mDemoFilePath = demoPath;
         recorder.mRecordingDemo = true;
-        recorder.mClock.mNow = 4321;
         recorder.StartUp();
         recordedSeed = recorder.mRandSeed;
         recorder.WriteDemoFile();
         recorder.mRecordingDemo = false;
     }
-    ASSERT_EQ(recordedSeed, 4321);
     SeedApp app;
     app.mRegKey = "Test\\RunSeed";
     app.mProductVersion = "1.00";
     app.mDemoFilePath = demoPath;
     app.mPlayingDemo = true;
-    app.mClock.mNow = 99;
     app.StartUp();
     app.mPlayingDemo = false;
-    EXPECT_EQ(app.mSeeds, (std::vector<int>{4321}));
+    EXPECT_EQ(app.mSeeds, (std::vector<int>{recordedSeed}));
 }
 
 TEST_F(RunSeedTest, TheGameFillsItsRandomTablesFromTheSeed) {

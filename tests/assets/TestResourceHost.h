@@ -134,6 +134,7 @@ public:
     Lumo::DDInterface* GetDisplayDevice() const override { return nullptr; }
     void SetScreenRect(int, int, int, int) override {}
     void SetDisplayRefreshRate(int) override {}
+    void DisableRefreshSync() override {}
     void On3DTestFinished() override {}
     bool IsSystemDialogShowing() const override { return false; }
     bool IsMinimized() const override { return false; }

@@ -135,6 +135,10 @@ public:
     // What the output shows now (offscreen devices; false for windows whose
     // system cannot read back).
     virtual bool ReadOutput(std::vector<uint32_t>& argb) = 0;
+    // Whether a present waits for the monitor's next refresh (a window made
+    // full screen on a display whose driver can wait); offscreen outputs and
+    // the headless drivers never wait.
+    virtual bool PresentsWaitForRefresh() const = 0;
 
     // The device was lost: every texture is rebuilt from its system copy and
     // every target comes back black.

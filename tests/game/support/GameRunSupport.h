@@ -131,6 +131,9 @@ public:
     explicit ObservedGame(const std::vector<std::string>& switches = {});
     ~ObservedGame() override;
 
+    // A test's run draws the same every time: its seed is its clock's time.
+    uint32_t ChooseRunSeed() override { return mClock.GetTickCount(); }
+
     void PlaySoundId(int soundId) override;
     void PlaySoundIdPan(int soundId, int pan) override;
     void PlaySoundIdVolume(int soundId, double volume) override;

@@ -28,6 +28,9 @@ public:
     }
     ~FlowApp() override { WaitForLoadingThread(); }
 
+    // A test's run draws the same every time: its seed is its clock's time.
+    uint32_t ChooseRunSeed() override { return mClock.GetTickCount(); }
+
     void LoadResourcesInBackground() override {
         if (mRealLoading) {
             GameApp::LoadResourcesInBackground();

@@ -461,6 +461,20 @@ public:
         return ok;
     }
 
+    bool PresentsWaitForRefresh() const override {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (mOutput || !driver || std::strcmp(driver, "dummy") == 0 ||
+            std::strcmp(driver, "offscreen") == 0) {
+            return false;
+        }
+        // The software renderer copies into the window's own picture, which
+        // the display server shows whenever it likes: nothing waits there.
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(mRenderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+               std::strcmp(info.name, "software") != 0;
+    }
+
     DisplayResult Reset() override {
         SDL_SetRenderTarget(mRenderer, nullptr);
         for (auto& streaming : mStreaming) {

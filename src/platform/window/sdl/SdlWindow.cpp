@@ -86,6 +86,12 @@ std::string VideoDriverName() {
 
 namespace Lumo::Platform::SdlBackend {
 
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool fullScreen) {
+    // In full screen a present waits for the monitor's refresh, as a flip
+    // does; a window's presents are paced by the frame loop.
+    return SDL_CreateRenderer(window, -1, fullScreen ? SDL_RENDERER_PRESENTVSYNC : 0);
+}
+
 SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
     : mWindow(window), mHandle(SDL_GetWindowID(window)), mSettings(settings) {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -247,7 +253,7 @@ bool SdlWindow::TakeDueTimer(uint32_t now, uint32_t& id) {
 
 bool SdlWindow::EnsureRenderer() {
     if (!mRenderer) {
-        mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+        mRenderer = CreateWindowRenderer(mWindow, mSettings.fullScreen);
         if (!mRenderer) {
             return false;
         }

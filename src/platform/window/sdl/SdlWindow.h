@@ -10,6 +10,10 @@
 
 namespace Lumo::Platform::SdlBackend {
 
+// The one renderer of a window, waiting for the monitor's refresh in full
+// screen. Null on failure (SDL_GetError tells why).
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool fullScreen);
+
 class SdlWindow final : public Window {
 public:
     SdlWindow(SDL_Window* window, const WindowSettings& settings);
