@@ -3,15 +3,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
+#include "app/AppClock.h"
 #include "app/DemoControls.h"
 #include "app/JumpToTimeDialog.h"
 #include "platform/settings/SettingsStore.h"
@@ -60,13 +67,36 @@ TEST(DemoJumpTimeTest, TypedTimesGiveTheirJumpTargets) {
     }
 }
 
+// An application whose "Jump To Time" dialog gets its player's input from
+// the test.
+class ScriptedJumpApp : public LumoTest::TestApp {
+public:
+    void OnJumpToTimeDialogShown(JumpToTimeDialog& dialog) override {
+        if (mPlayer) {
+            mPlayer(dialog);
+        }
+    }
+    std::function<void(JumpToTimeDialog&)> mPlayer;
+};
+
+// The replayed game's widgets, also hearing the calls that reset their key
+// and pointer states.
+class WatchedTarget : public LumoTest::InputLogTarget {
+public:
+    using InputLogTarget::InputLogTarget;
+    void ClearKeyDownTable() override { mLog.push_back("clear keys"); }
+    void ReleaseCapture() override { mLog.push_back("release capture"); }
+    void GotFocus() override { mLog.push_back("got focus"); }
+    void LostFocus() override { mLog.push_back("lost focus"); }
+};
+
 // An application replaying a demo of kTotalUpdates updates, its settings in
 // a home of its own.
 class JumpKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mHome.UseAsHome();
-        mApp = std::make_unique<LumoTest::TestApp>();
+        mApp = std::make_unique<ScriptedJumpApp>();
         mApp->mRegKey = kKey;
         mApp->mPlayingDemo = true;
         mApp->mDemo.mTotalUpdates = kTotalUpdates;
@@ -75,8 +105,11 @@ protected:
         mApp->SetInputTarget(&mTarget);
     }
     void TearDown() override {
-        mApp->SetInputTarget(nullptr);
-        mApp->mPlayingDemo = false;
+        // A skipped test made no application.
+        if (mApp) {
+            mApp->SetInputTarget(nullptr);
+            mApp->mPlayingDemo = false;
+        }
     }
 
     std::string StoredJumpTime() {
@@ -89,8 +122,8 @@ protected:
 
     LumoTest::TempDir mHome;
     int mUpdate = 0;
-    LumoTest::InputLogTarget mTarget{mUpdate};
-    std::unique_ptr<LumoTest::TestApp> mApp;
+    WatchedTarget mTarget{mUpdate};
+    std::unique_ptr<ScriptedJumpApp> mApp;
 };
 
 // Headless the dialog is answered as a message box is: its caption and text
@@ -347,13 +380,112 @@ TEST_F(JumpToTimeDialogTest, TheOwnerGetsNoInputAndItsOtherMessagesWait) {
         owner.get(), &after);
     EXPECT_EQ(answer, JumpToTimeDialog::Answer::Ok);
     EXPECT_EQ(text, "7");
-    std::vector<uint32_t> ownerMessages;
+    // A desktop adds messages of its own (activation, paints); the pushed
+    // close and move come out in their order, and no input at all.
+    std::vector<uint32_t> closeAndMove;
     for (const Lumo::Platform::WindowMessage& message : after) {
-        if (message.window == ownerId) {
-            ownerMessages.push_back(message.message);
+        if (message.window != ownerId) {
+            continue;
+        }
+        EXPECT_FALSE(message.message >= Msg::KeyDown && message.message <= Msg::MouseWheel)
+            << "input message " << message.message << " reached the owner";
+        if (message.message == Msg::Close || message.message == Msg::Move) {
+            closeAndMove.push_back(message.message);
         }
     }
-    EXPECT_EQ(ownerMessages, (std::vector<uint32_t>{Msg::Close, Msg::Move}));
+    ASSERT_FALSE(closeAndMove.empty());
+    EXPECT_EQ(closeAndMove.front(), Msg::Close);
+    EXPECT_EQ(closeAndMove.back(), Msg::Move);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The dialog as the replay shows it on a desktop (an X server) ----
+
+class JumpToTimeDialogAppTest : public JumpKeyTest {
+protected:
+    void SetUp() override {
+        if (!LumoTest::X11TestWanted()) {
+            GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+        }
+        JumpKeyTest::SetUp();
+        DrainMessages();
+        Lumo::Platform::SettingsStore::ForCurrentUser().WriteString(kKey, "DemoJumpTime", "0:10");
+        mApp->mDemoJumpTarget = 1234;
+    }
+};
+
+TEST_F(JumpToTimeDialogAppTest, TheTypedTimeIsStoredAndJumpedToAndTheGameHearsNothing) {
+    mApp->mPlayer = [](JumpToTimeDialog& dialog) {
+        EXPECT_EQ(dialog.Field().mText, L"0:10");
+        PushText(dialog.Handle(), "1:30");
+        PushClick(dialog.Handle(), JumpToTimeDialog::OkRect());
+        PushClose(dialog.Handle());
+    };
+    EXPECT_TRUE(mApp->HandlePlaybackKey('J'));
+    EXPECT_EQ(mApp->mDemoJumpTarget, kTotalUpdates - 9100);
+    EXPECT_EQ(StoredJumpTime(), "1:30");
+    EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+}
+
+TEST_F(JumpToTimeDialogAppTest, CancelLeavesTheTargetAndTheStoredTime) {
+    mApp->mPlayer = [](JumpToTimeDialog& dialog) {
+        PushText(dialog.Handle(), "1:30");
+        PushClick(dialog.Handle(), JumpToTimeDialog::CancelRect());
+        PushClose(dialog.Handle());
+    };
+    EXPECT_TRUE(mApp->HandlePlaybackKey('j'));
+    EXPECT_EQ(mApp->mDemoJumpTarget, 1234);
+    EXPECT_EQ(StoredJumpTime(), "0:10");
+    EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+}
+
+// The player's own keys and pointer, through the X server: the dialog is
+// found by its caption, given the keyboard, typed into and its "Ok" clicked.
+TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
+    ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
+    // The dialog waits in real time for the X server's input.
+    mApp->SetClock(&Lumo::GetSystemAppClock());
+    LumoTest::ChildProcess player(std::chrono::seconds(60));
+    std::atomic<bool> answered{false};
+    std::thread watchdog;
+    mApp->mPlayer = [&](JumpToTimeDialog& dialog) {
+        const Lumo::Rect ok = JumpToTimeDialog::OkRect();
+        // "type" takes every word after it as text: the click is a command
+        // of its own.
+        const std::string script =
+            "xdotool search --sync --name '^Jump To Time$' windowfocus --sync %1 "
+            "type --delay 30 '1:30' && "
+            "xdotool search --name '^Jump To Time$' mousemove --window %1 " +
+            std::to_string(ok.mX + ok.mWidth / 2) + " " + std::to_string(ok.mY + ok.mHeight / 2) +
+            " click 1";
+        if (player.Fork() == 0) {
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // A player that never reaches the window must not leave the dialog
+        // waiting: the close box ends it then.
+        const Uint32 window = dialog.Handle();
+        watchdog = std::thread([&answered, window] {
+            for (int i = 0; i < 300 && !answered; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!answered) {
+                PushClose(window);
+            }
+        });
+    };
+    EXPECT_TRUE(mApp->HandlePlaybackKey('j'));
+    answered = true;
+    if (watchdog.joinable()) {
+        watchdog.join();
+    }
+    EXPECT_EQ(LumoTest::ExitCodeOf(player.Wait()), 0);
+    EXPECT_EQ(mApp->mDemoJumpTarget, kTotalUpdates - 9100);
+    EXPECT_EQ(StoredJumpTime(), "1:30");
+    EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
 }
 
 }  // namespace
