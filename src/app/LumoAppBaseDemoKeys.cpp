@@ -9,7 +9,6 @@
 
 namespace Lumo {
 
-
 bool LumoAppBase::HandlePlaybackKey(int character) {
     switch (character) {
         case '+':
@@ -78,10 +77,9 @@ void LumoAppBase::ShowJumpToTimeDialog() {
     // states stay as the demo has them.
     std::string text;
     ReadDemoJumpTime(text);
-    const bool ok = AskJumpToTime(GetClock(), mMainWindow, text,
-                                  [this](JumpToTimeDialog& dialog) {
-                                      OnJumpToTimeDialogShown(dialog);
-                                  });
+    const bool ok = AskJumpToTime(GetClock(), mMainWindow, text, [this](JumpToTimeDialog& dialog) {
+        OnJumpToTimeDialogShown(dialog);
+    });
     // The time spent in the dialog is not caught up, and the pointer over
     // the game shows again what the replay shows.
     ResetUpdateTimer();

@@ -2,15 +2,15 @@
 // DemoJumpTime, and the "Jump To Time" dialog driven with scripted input.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -226,8 +226,7 @@ std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
 // ends with the close box, so a player whose input went astray cannot leave
 // the dialog waiting; after an answer the close is dropped with the rest.
 // What the queue holds afterwards goes to after when given.
-JumpToTimeDialog::Answer RunScripted(std::string& text,
-                                     const std::function<void(Uint32)>& script,
+JumpToTimeDialog::Answer RunScripted(std::string& text, const std::function<void(Uint32)>& script,
                                      const Lumo::Platform::Window* owner = nullptr,
                                      std::vector<Lumo::Platform::WindowMessage>* after = nullptr) {
     LumoTest::FakeClock clock;
