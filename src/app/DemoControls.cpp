@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "core/TextUtils.h"
 
@@ -19,18 +20,20 @@ int JumpTargetForKey(int character, int totalUpdates, int updatePeriodMs) {
 }
 
 int ParseJumpSeconds(const std::string& text) {
+    // Bounded so that absurd input cannot overflow the arithmetic: each
+    // number and every partial sum stay within the bound.
+    const auto bounded = [](long value) {
+        constexpr long kBound = 10000000;
+        return std::max(-kBound, std::min(value, kBound));
+    };
     long seconds = 0;
     size_t start = 0;
     for (;;) {
         const size_t colon = text.find(':', start);
         const std::string part =
             text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        // Bounded so that absurd input cannot overflow the arithmetic.
-        const long number = std::strtol(part.c_str(), nullptr, 10);
-        seconds = seconds * 60 + number;
-        if (seconds > 10000000 || seconds < -10000000) {
-            seconds = seconds > 0 ? 10000000 : -10000000;
-        }
+        const long number = bounded(std::strtol(part.c_str(), nullptr, 10));
+        seconds = bounded(seconds * 60 + number);
         if (colon == std::string::npos) {
             break;
         }
@@ -44,7 +47,11 @@ int JumpTargetForTime(const std::string& text, int totalUpdates, int updatePerio
         return totalUpdates;
     }
     const long long seconds = ParseJumpSeconds(text);
-    return static_cast<int>(totalUpdates - (seconds + 1) * 1000 / updatePeriodMs);
+    const long long target =
+        static_cast<long long>(totalUpdates) - (seconds + 1) * 1000 / updatePeriodMs;
+    // A time longer than the demo jumps to its start, not before it.
+    return static_cast<int>(
+        std::max(0LL, std::min(target, static_cast<long long>(std::numeric_limits<int>::max()))));
 }
 
 std::vector<MarkerChoice> MarkerChoicesAfter(const std::vector<DemoMarker>& markers,

@@ -16,7 +16,8 @@ int JumpTargetForKey(int character, int totalUpdates, int updatePeriodMs);
 
 // "h:m:s", "m:s" or "s": each ":" multiplies what came before by 60.
 int ParseJumpSeconds(const std::string& text);
-// The update that lies that long (plus one second) before the end.
+// The update that lies that long (plus one second) before the end; never
+// before the start (0) nor past the largest update number.
 int JumpTargetForTime(const std::string& text, int totalUpdates, int updatePeriodMs);
 
 struct MarkerChoice {

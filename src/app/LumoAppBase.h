@@ -35,6 +35,7 @@ class Font;
 class Image;
 class ImageHandle;
 class InputTarget;
+class JumpToTimeDialog;
 class MemoryImage;
 class MusicInterface;
 struct Rect;
@@ -115,6 +116,8 @@ public:
     // Around a system box over the display: show it, then restore the state.
     virtual void PrepareSystemDialog();
     virtual void FinishSystemDialog();
+    // The replay's "Jump To Time" dialog shows and waits for the player.
+    virtual void OnJumpToTimeDialogShown(JumpToTimeDialog& dialog) { (void)dialog; }
     virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
                                    unsigned type);
     int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type) override;
@@ -366,7 +369,8 @@ public:
     bool HandlePlaybackKey(int character);
     void ShowMarkerListDialog();
     void ShowJumpToTimeDialog();
-    // The jump to "h:m:s" before the end; the text is kept as DemoJumpTime.
+    // The jump to "h:m:s" before the end; the text (at most 500 characters)
+    // is kept as DemoJumpTime.
     void ApplyJumpTime(const std::string& text);
     // "DemoJumpTime" straight in the store, never through the demo records.
     bool ReadDemoJumpTime(std::string& text);

@@ -1,5 +1,6 @@
 // The keys that steer a demo replay, its two dialogs and its sound toggle.
 #include "app/DemoControls.h"
+#include "app/JumpToTimeDialog.h"
 #include "app/LumoAppBase.h"
 #include "core/TextUtils.h"
 #include "platform/dialogs/MessageBox.h"
@@ -7,7 +8,6 @@
 #include "platform/window/Window.h"
 
 namespace Lumo {
-
 
 bool LumoAppBase::HandlePlaybackKey(int character) {
     switch (character) {
@@ -71,26 +71,28 @@ void LumoAppBase::ShowMarkerListDialog() {
 }
 
 void LumoAppBase::ShowJumpToTimeDialog() {
-    // The time to jump to lives in "DemoJumpTime" under the application's
-    // key, straight in the store (not through the demo records); the box
-    // offers it and the player confirms.
+    // The time lives in "DemoJumpTime" under the application's key, read and
+    // written straight in the store, not through the demo records. The
+    // dialog is a window of its own: the replayed game's widgets and key
+    // states stay as the demo has them.
     std::string text;
     ReadDemoJumpTime(text);
-    PrepareSystemDialog();
-    const int answer = Platform::ShowMessageBox(
-        mMainWindow != nullptr ? mMainWindow->Handle() : 0,
-        "Jump to " + (text.empty() ? std::string("0") : text) +
-            " before the end of the demo?\n(hours:minutes:seconds, set as DemoJumpTime)",
-        "Jump To Time", Platform::MessageBoxType::OkCancel);
-    FinishSystemDialog();
-    if (answer == Platform::DialogAnswer::Ok) {
+    const bool ok = AskJumpToTime(GetClock(), mMainWindow, text, [this](JumpToTimeDialog& dialog) {
+        OnJumpToTimeDialogShown(dialog);
+    });
+    // The time spent in the dialog is not caught up, and the pointer over
+    // the game shows again what the replay shows.
+    ResetUpdateTimer();
+    ApplyCursor();
+    if (ok) {
         ApplyJumpTime(text);
     }
 }
 
 void LumoAppBase::ApplyJumpTime(const std::string& text) {
-    WriteDemoJumpTime(text.substr(0, 500));
-    mDemoJumpTarget = JumpTargetForTime(text, mDemo.mTotalUpdates, mUpdatePeriod);
+    const std::string kept = text.substr(0, JumpToTimeDialog::kMaxTextChars);
+    WriteDemoJumpTime(kept);
+    mDemoJumpTarget = JumpTargetForTime(kept, mDemo.mTotalUpdates, mUpdatePeriod);
 }
 
 bool LumoAppBase::ReadDemoJumpTime(std::string& text) {

@@ -167,3 +167,63 @@ TEST(XvfbWindowTest, AFullScreenWindowCoversTheDesktopWithoutAWindowManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's id of the window with that title (xwininfo's "Window id").
+std::string ServerWindowId(const std::string& title) {
+    std::string output;
+    if (LumoTest::RunCommand("xwininfo -name '" + title + "' 2>/dev/null", &output) != 0) {
+        return "";
+    }
+    const std::string marker = "Window id: ";
+    const size_t at = output.find(marker);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + marker.size();
+    return output.substr(start, output.find(' ', start) - start);
+}
+
+// A dialog made with an owner is its transient window: the window manager
+// keeps it above the owner and treats both as one program window.
+TEST(XvfbWindowTest, ADialogWindowIsTransientForItsOwner) {
+    if (!X11TestWanted()) {
+        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+    }
+    ASSERT_EQ(LumoTest::RunCommand("command -v xprop >/dev/null && command -v xwininfo >/dev/null"),
+              0)
+        << "xprop and xwininfo are needed";
+    WindowSettings settings;
+    settings.title = "Owner Window";
+    std::string error;
+    auto owner = Window::Create(settings, &error);
+    ASSERT_NE(owner, nullptr) << error;
+    settings.title = "Dialog Window";
+    settings.clientWidth = 300;
+    settings.clientHeight = 81;
+    settings.owner = owner->Handle();
+    auto dialog = Window::Create(settings, &error);
+    ASSERT_NE(dialog, nullptr) << error;
+    settings.title = "Free Window";
+    settings.owner = 0;
+    auto free = Window::Create(settings, &error);
+    ASSERT_NE(free, nullptr) << error;
+    owner->Show(false);
+    dialog->Show(true);
+    free->Show(false);
+    WindowMessage message;
+    while (PeekWindowMessage(message)) {
+    }
+
+    const std::string ownerId = ServerWindowId("Owner Window");
+    ASSERT_FALSE(ownerId.empty());
+    std::string hint;
+    ASSERT_EQ(LumoTest::RunCommand("xprop -name 'Dialog Window' WM_TRANSIENT_FOR", &hint), 0);
+    EXPECT_NE(hint.find("window id # " + ownerId), std::string::npos) << hint;
+    // A window without an owner is not the owner's (SDL may name the root).
+    ASSERT_EQ(LumoTest::RunCommand("xprop -name 'Free Window' WM_TRANSIENT_FOR", &hint), 0);
+    EXPECT_EQ(hint.find("window id # " + ownerId), std::string::npos) << hint;
+}
+
+}  // namespace

@@ -52,6 +52,9 @@ struct WindowSettings {
     bool hidden = false;  // never shown: the helper window
     int x = 64;           // top-left of the client area on the desktop (framed windows)
     int y = 64;
+    // A dialog's owner: the window manager keeps the dialog above it and
+    // treats the two as one program window (0: none).
+    WindowHandle owner = 0;
 };
 
 // Size of the frame drawn around a framed window's client area.

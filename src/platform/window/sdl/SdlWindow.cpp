@@ -58,6 +58,12 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         SDL_SetWindowMinimumSize(window, settings.clientWidth, settings.clientHeight);
         SDL_SetWindowMaximumSize(window, settings.clientWidth, settings.clientHeight);
     }
+    if (settings.owner != 0) {
+        // Drivers without window managers refuse this; the dialog still works.
+        if (SDL_Window* owner = SDL_GetWindowFromID(settings.owner)) {
+            SDL_SetWindowModalFor(window, owner);
+        }
+    }
     return std::make_unique<SdlBackend::SdlWindow>(window, settings);
 }
 
