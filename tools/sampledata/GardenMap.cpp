@@ -40,7 +40,7 @@ std::string ButtonsXml() {
         const char* text;
     };
     const Button buttons[] = {{0, 130, 548, "IDS_PLAY"},
-                              {1, 6, 4, "IDS_MENU"},
+                              {1, 4, 2, "IDS_MENU"},
                               {2, 20, 488, "IDS_MAP_SHOP"},
                               {3, 150, 488, "IDS_CANCEL"},
                               {4, 768, 6, nullptr}};

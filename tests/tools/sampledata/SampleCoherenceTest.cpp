@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -199,7 +200,8 @@ TEST_F(SampleCoherenceTest, EverySliceHasADriftingCloudAndABushWithItsAnimations
     }
     for (int group = 0; group < kCoherenceGroups; ++group) {
         Lumo::HierarchyFile scene;
-        ASSERT_TRUE(scene.Load(InSet("data/levels/" + CoherenceGroupFile(group)))) << CoherenceGroupFile(group);
+        ASSERT_TRUE(scene.Load(InSet("data/levels/" + CoherenceGroupFile(group))))
+            << CoherenceGroupFile(group);
         std::vector<int> clouds(kCoherenceLevelsPerGroup), bushes(kCoherenceLevelsPerGroup);
         for (const TiXmlElement* shape : scene.TopShapes()) {
             const std::string name = shape->Attribute("str_id");
@@ -279,9 +281,9 @@ float ReachFromPivot(const Lumo::ImageEntry& entry) {
 int HudTop(LevelTest::SampleLevelHarness& level) {
     const Lumo::ImageEntry* bar = level.FindImage("hud");
     int top = bar != nullptr ? LevelTest::kScreenHeight - bar->image->GetHeight() : 0;
-    for (const char* id : {"level_label", "MenuButton", "TimeBar", "AntiParasiteButton",
-                           "FertilizerButton", "TodayScoreBar", "TotalScoreBar",
-                           "hud_hero_backgr"}) {
+    for (const char* id :
+         {"level_label", "MenuButton", "TimeBar", "AntiParasiteButton", "FertilizerButton",
+          "TodayScoreBar", "TotalScoreBar", "hud_hero_backgr"}) {
         const Lumo::HudItem item = Lumo::Hud::GetItem(id);
         if (!item.id.empty()) {
             top = std::min(top, item.y);
@@ -321,6 +323,41 @@ TEST(FallenFruitTest, FruitLandsAboveTheHudInEveryLevel) {
                     << tree.get_kind().name << " reaches down to y " << bottom
                     << ", under the HUD's top at " << hudTop;
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The map's buttons stand over the map's lands: none may cover the middle of a
+// land, where a player clicks to choose its level.
+TEST_F(SampleCoherenceTest, NoMapButtonCoversTheMiddleOfALand) {
+    const auto sizeOf = [](const std::string& picture) {
+        const std::unique_ptr<ImageLib::Image> image =
+            ImageLib::LoadPicture(InSet("data/images/" + picture + ".png"));
+        return image != nullptr ? std::make_pair(image->GetWidth(), image->GetHeight())
+                                : std::make_pair(0, 0);
+    };
+    const std::pair<int, int> plot = sizeOf("mapscreen/BASE_BACKGROUND_LEVEL_01");
+    ASSERT_GT(plot.first, 0);
+    const std::map<int, std::string> buttonPictures = {{0, "init/button_green_norm"},
+                                                       {1, "init/button_round_norm"},
+                                                       {2, "init/button_green_norm"},
+                                                       {3, "init/button_green_norm"},
+                                                       {4, "init/button_close_norm"}};
+    for (const Lumo::MapLayout::Button& button : mMap.buttons) {
+        std::pair<int, int> size = sizeOf(buttonPictures.at(button.id));
+        ASSERT_GT(size.first, 0) << "button " << button.id;
+        if (button.id == 0) {
+            size.first -= 40;  // the play button is narrower than its picture
+        }
+        for (const Lumo::MapLayout::Land& land : mMap.lands) {
+            const int x = land.x + plot.first / 2, y = land.y + plot.second / 2;
+            EXPECT_FALSE(x >= button.x && x < button.x + size.first && y >= button.y &&
+                         y < button.y + size.second)
+                << "button " << button.id << " covers land " << land.id;
         }
     }
 }
