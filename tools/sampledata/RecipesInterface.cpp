@@ -126,7 +126,9 @@ void ButtonPart(Canvas& c, const RecipeArgs& a) {
 void RoundButton(Canvas& c, const RecipeArgs& a) {
     const State state = StateOf(a);
     const float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
-    const float r = std::min(cx, cy) * 0.82f;
+    // "disc" is the disc's share of the picture: a button with a label
+    // gives it more room than one with only an icon.
+    const float r = std::min(cx, cy) * a.Number("disc", 0.82f);
     const float press = state == State::Pressed ? 1.0f : 0.0f;
     const Shape disc = Circle(cx, cy + press, r);
     if (state == State::Hover) {
