@@ -18,9 +18,9 @@
 #include "game/play/FallingItems.h"
 #include "game/play/GameScreen.h"
 #include "game/profile/PlayerProfile.h"
+#include "widgets/gui/Label.h"
 #include "world/items/TFallItem.h"
 #include "world/items/TFallLeaf.h"
-#include "widgets/gui/Label.h"
 
 namespace {
 
@@ -39,16 +39,7 @@ public:
     // From the main menu through the map's start comic into level 0, with
     // the start page's OK pressed.
     void StartFirstLevel() {
-        ASSERT_TRUE(RunUntil([&] { return Shows(GetMainMenuScreen()); }, 20000));
-        OnMainMenuButton(0);
-        ASSERT_TRUE(RunUntil([&] { return Shows(GetMapScreen()); }, 20000));
-        StepUpdates(60);
-        while (mPlayer.ClickThroughMapComic()) {
-            StepUpdates(5);
-        }
-        ASSERT_TRUE(mPlayer.PickLand(0));
-        ASSERT_TRUE(RunUntil([&] { return Shows(GetGameScreen()); }, 20000));
-        ASSERT_TRUE(RunUntil([&] { return mPlayer.PressStartPageOk(); }));
+        ASSERT_TRUE(mPlayer.EnterFirstLevel());
         StepUpdates(20);
     }
 

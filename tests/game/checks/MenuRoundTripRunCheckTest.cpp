@@ -50,9 +50,7 @@ public:
         mPlayer.Key(code);
         StepUpdates(3);
     }
-    Lumo::InGameMenu* Menu() {
-        return OpenInGameMenu();
-    }
+    Lumo::InGameMenu* Menu() { return OpenInGameMenu(); }
     bool MenuReady() {
         Lumo::InGameMenu* menu = Menu();
         return menu != nullptr && menu->IsAppearComplete();
@@ -62,16 +60,7 @@ public:
     // From the main menu through the map's start comic into level 0, with
     // the start page's OK pressed.
     void StartFirstLevel() {
-        ASSERT_TRUE(RunUntil([&] { return OnMainMenu(); }, 20000));
-        OnMainMenuButton(0);
-        ASSERT_TRUE(RunUntil([&] { return Shows(GetMapScreen()); }, 20000));
-        StepUpdates(60);
-        while (mPlayer.ClickThroughMapComic()) {
-            StepUpdates(5);
-        }
-        ASSERT_TRUE(mPlayer.PickLand(0));
-        ASSERT_TRUE(RunUntil([&] { return Shows(GetGameScreen()); }, 20000));
-        ASSERT_TRUE(RunUntil([&] { return mPlayer.PressStartPageOk(); }));
+        ASSERT_TRUE(mPlayer.EnterFirstLevel());
         StepUpdates(100);
     }
 

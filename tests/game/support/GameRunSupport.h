@@ -292,6 +292,10 @@ public:
     // The campaign's verbs. The map's comic is clicked on: its next or end
     // button, or the picture.
     bool ClickThroughMapComic();
+    // From the main menu, once it shows, through the map's start comic into
+    // level 0 with the start page's OK pressed; false where a screen does
+    // not come within its bound.
+    bool EnterFirstLevel();
     // In an open shop the forced item is chosen and bought; without one
     // the shop is closed.
     bool TendShop(const Lumo::ShopScreen& shop);

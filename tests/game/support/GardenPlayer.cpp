@@ -1,12 +1,11 @@
 // The scripted gardener of the whole-game checks: keys and clicks queued for
 // the frames to come, the ways through the start page, the statistic window,
 // the shops and the map, and the tending of a level one update at a time.
-#include "GameRunSupport.h"
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "CasualAim.h"
+#include "GameRunSupport.h"
 #include "StartPageSupport.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
@@ -515,6 +514,29 @@ bool GardenPlayer::FindShape(Lumo::GameScreen& screen, int minRank, int& x, int&
         return true;
     }
     return false;
+}
+
+bool GardenPlayer::EnterFirstLevel() {
+    constexpr int kScreenBound = 20000;
+    if (!mGame.StepUntil(
+            [&] {
+                return mGame.Shows(mGame.GetMainMenuScreen()) &&
+                       mGame.GetMainMenuScreen()->mVisible;
+            },
+            kScreenBound)) {
+        return false;
+    }
+    mGame.OnMainMenuButton(0);
+    if (!mGame.StepUntil([&] { return mGame.Shows(mGame.GetMapScreen()); }, kScreenBound)) {
+        return false;
+    }
+    mGame.StepUpdates(60);
+    while (ClickThroughMapComic()) {
+        mGame.StepUpdates(5);
+    }
+    return PickLand(0) &&
+           mGame.StepUntil([&] { return mGame.Shows(mGame.GetGameScreen()); }, kScreenBound) &&
+           mGame.StepUntil([&] { return PressStartPageOk(); }, 6000);
 }
 
 bool GardenPlayer::ClickThroughMapComic() {
