@@ -183,3 +183,38 @@ TEST(RenderDevice, TextureCoordinatesRoundedPastTheTileEdgeStillDraw) {
     ASSERT_GE(device->Draw(Primitive::TriangleFan, texture.get(), fan, 4), 0);
     EXPECT_EQ(Read(*device, target.get(), 1, 1), 0xFF3060C0u);
 }
+
+// Two pieces of a stretched picture that share a fractional edge (the halves
+// of a button stretched to its width) fill the pixels whose centres they
+// cover, as a rasteriser would: no pixel between them stays unfilled, and
+// none outside them is filled.
+TEST(RenderDevice, StretchedPiecesMeetingOnAFractionalEdgeLeaveNoSeam) {
+    auto device = Offscreen(16, 4);
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(16, 4, target), 0);
+    std::shared_ptr<RenderTexture> texture;
+    ASSERT_GE(device->CreateTexture(2, 2, TextureFormat::A8R8G8B8, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_GE(texture->Lock(texels, pitch), 0);
+    for (int y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
+        std::fill(row, row + 2, 0xFF3060C0u);
+    }
+    ASSERT_GE(texture->Unlock(true), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    const auto piece = [&](float left, float right) {
+        const RenderVertex strip[4] = {{left, -0.5f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                       {left, 3.5f, 0xFFFFFFFF, 0.0f, 1.0f},
+                                       {right, -0.5f, 0xFFFFFFFF, 1.0f, 0.0f},
+                                       {right, 3.5f, 0xFFFFFFFF, 1.0f, 1.0f}};
+        ASSERT_GE(device->Draw(Primitive::TriangleStrip, texture.get(), strip, 4), 0);
+    };
+    piece(0.2f, 5.6f);
+    piece(5.6f, 11.0f);
+    EXPECT_EQ(Read(*device, target.get(), 0, 1), 0xFF000000u);
+    for (int x = 1; x <= 10; ++x) {
+        EXPECT_EQ(Read(*device, target.get(), x, 1), 0xFF3060C0u) << "at x " << x;
+    }
+    EXPECT_EQ(Read(*device, target.get(), 11, 1), 0xFF000000u);
+}

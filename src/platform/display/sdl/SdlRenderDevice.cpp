@@ -120,6 +120,17 @@ private:
     bool mLocked = false;
 };
 
+// A target is drawn opaque and read back opaque, so its alpha is never used.
+// SDL's software renderer keeps it without one, in the layout of a window's
+// own picture, so that presenting it is a plain stretch of rows rather than a
+// conversion of every pixel.
+Uint32 TargetFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+                          std::strcmp(info.name, "software") == 0;
+    return software ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+}
+
 class SdlTarget final : public RenderTarget, public SdlDeviceTexture {
 public:
     SdlTarget(SdlRenderDevice* device, int width, int height)
@@ -130,7 +141,7 @@ public:
 
     bool Build(SDL_Renderer* renderer) {
         Destroy();
-        mTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+        mTexture = SDL_CreateTexture(renderer, TargetFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                      mWidth, mHeight);
         if (!mTexture) {
             return false;
@@ -160,6 +171,7 @@ public:
         const char* video = SDL_GetCurrentVideoDriver();
         mIdentity.videoDriver = output ? "offscreen" : (video ? video : "");
         mIdentity.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        mWholePixelCopies = mIdentity.rendererName == "software";
         // SDL reports 0 for a renderer without a size limit (the software one).
         mIdentity.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : 16384;
         mIdentity.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : 16384;
@@ -389,9 +401,9 @@ public:
         if (!sdlTarget || !sdlTarget->Native()) {
             return kInvalidParams;
         }
-        BeginOutput();
         const SDL_Rect src = ToSdl(source);
         const SDL_Rect dst = ToSdl(destination);
+        BeginOutput(dst);
         SDL_RenderCopy(mRenderer, sdlTarget->Native(), &src, &dst);
         if (sprite && sprite->texture) {
             if (SDL_Texture* native = static_cast<SdlTexture*>(sprite->texture)->Native()) {
@@ -435,8 +447,8 @@ public:
                               surface.Pitch()) != 0) {
             return DisplayError::kGeneric;
         }
-        BeginOutput();
         const SDL_Rect dst = ToSdl(destination);
+        BeginOutput(dst);
         SDL_RenderCopy(mRenderer, streaming, &src, &dst);
         return EndOutput();
     }
@@ -598,6 +610,21 @@ private:
         }
     }
 
+    // The pixels a rectangle covers, as a rasteriser fills them: those whose
+    // centre lies inside, the left and top edges included. SDL's software
+    // renderer cuts a fractional rectangle's corner and size down to whole
+    // pixels separately, which leaves a one-pixel seam where two stretched
+    // pieces meet; whole edges make neighbours share theirs exactly. Edges a
+    // rounding error away from a whole pixel count as on it.
+    static SDL_FRect CoveredPixels(float left, float top, float right, float bottom) {
+        constexpr float kOnEdge = 1e-3f;
+        const float x0 = std::ceil(left - kOnEdge);
+        const float y0 = std::ceil(top - kOnEdge);
+        const float x1 = std::ceil(right - kOnEdge);
+        const float y1 = std::ceil(bottom - kOnEdge);
+        return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    }
+
     // An axis-aligned textured quad of one colour (every plain blit) is a
     // rectangle copy: SDL copies those texel for texel, where its triangle
     // rasteriser may sample a neighbouring texel.
@@ -623,9 +650,13 @@ private:
             std::abs(src.h - srcH) > 1e-3f) {
             return false;
         }
-        const float left = std::min(v[0].x, v[2].x) + 0.5f;
-        const float top = std::min(v[0].y, v[1].y) + 0.5f;
-        const SDL_FRect dst{left, top, std::abs(v[2].x - v[0].x), std::abs(v[1].y - v[0].y)};
+        const float left = std::min(v[0].x, v[2].x);
+        const float top = std::min(v[0].y, v[1].y);
+        const float right = std::max(v[0].x, v[2].x);
+        const float bottom = std::max(v[0].y, v[1].y);
+        const SDL_FRect dst = mWholePixelCopies ? CoveredPixels(left, top, right, bottom)
+                                                : SDL_FRect{left + 0.5f, top + 0.5f, right - left,
+                                                            bottom - top};
         int flip = SDL_FLIP_NONE;
         if ((v[2].x - v[0].x) * (v[2].u - v[0].u) < 0) {
             flip |= SDL_FLIP_HORIZONTAL;
@@ -702,14 +733,32 @@ private:
         }
     }
 
-    void BeginOutput() {
+    // Binds the output and blackens what the picture at `picture` leaves
+    // uncovered; the picture itself is copied over its area whole, so a
+    // processor-drawn output is spared filling it first.
+    void BeginOutput(const SDL_Rect& picture) {
         SDL_SetRenderTarget(mRenderer, nullptr);
         // The viewport kept from a smaller target would scale the output.
         SDL_RenderSetViewport(mRenderer, nullptr);
         SDL_RenderSetClipRect(mRenderer, nullptr);
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(mRenderer, &width, &height);
+        const int left = std::clamp(picture.x, 0, width);
+        const int top = std::clamp(picture.y, 0, height);
+        const int right = std::clamp(picture.x + picture.w, left, width);
+        const int bottom = std::clamp(picture.y + picture.h, top, height);
+        const SDL_Rect borders[4] = {{0, 0, width, top},
+                                     {0, bottom, width, height - bottom},
+                                     {0, top, left, bottom - top},
+                                     {right, top, width - right, bottom - top}};
+        for (const SDL_Rect& border : borders) {
+            if (border.w > 0 && border.h > 0) {
+                SDL_RenderFillRect(mRenderer, &border);
+            }
+        }
     }
 
     DisplayResult EndOutput() {
@@ -745,6 +794,8 @@ private:
     SdlTarget* mTarget = nullptr;
     bool mAdditive = false;
     bool mLinear = false;
+    // SDL's software renderer draws copies only to whole pixels.
+    bool mWholePixelCopies = false;
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;

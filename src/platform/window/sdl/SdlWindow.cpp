@@ -92,10 +92,87 @@ std::string VideoDriverName() {
 
 namespace Lumo::Platform::SdlBackend {
 
+namespace {
+
+// Whether the renderer's OpenGL is drawn by the processor (Mesa's llvmpipe,
+// softpipe or swrast).
+bool DrawsOpenGLInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetStringFn = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(text, software) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the renderer SDL would pick is an OpenGL drawn by the processor.
+// Asked once per process, on a hidden window of its own: a window that has
+// carried an OpenGL renderer no longer shows the software renderer's picture.
+bool OnlySoftwareOpenGL() {
+    static const bool answer = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+            return false;
+        }
+        SDL_Window* probe =
+            SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!probe) {
+            return false;
+        }
+        SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0);
+        const bool software = renderer != nullptr && DrawsOpenGLInSoftware(renderer);
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        SDL_DestroyWindow(probe);
+        return software;
+    }();
+    return answer;
+}
+
+int SoftwareRendererIndex() {
+    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 && std::strcmp(info.name, "software") == 0) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool fullScreen) {
     // In full screen a present waits for the monitor's refresh, as a flip
-    // does; a window's presents are paced by the frame loop.
-    return SDL_CreateRenderer(window, -1, fullScreen ? SDL_RENDERER_PRESENTVSYNC : 0);
+    // does (SDL times the wait itself for a renderer that cannot); a window's
+    // presents are paced by the frame loop.
+    const Uint32 presentFlags = fullScreen ? SDL_RENDERER_PRESENTVSYNC : 0;
+    // Without a graphics card the processor draws either way; SDL's software
+    // renderer straight into the window's own picture costs a fraction of a
+    // software OpenGL, whose every present runs the whole GL pipeline on
+    // several threads. The window's picture must then be the display
+    // server's own, not a texture of yet another OpenGL renderer.
+    if (OnlySoftwareOpenGL()) {
+        const int software = SoftwareRendererIndex();
+        if (software >= 0) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_Renderer* renderer = SDL_CreateRenderer(window, software, presentFlags)) {
+                return renderer;
+            }
+        }
+    }
+    return SDL_CreateRenderer(window, -1, presentFlags);
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)

@@ -10,8 +10,9 @@
 
 namespace Lumo::Platform::SdlBackend {
 
-// The one renderer of a window, waiting for the monitor's refresh in full
-// screen. Null on failure (SDL_GetError tells why).
+// The one renderer of a window: waiting for the monitor's refresh in full
+// screen, and SDL's software renderer where the only OpenGL is drawn by the
+// processor. Null on failure (SDL_GetError tells why).
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool fullScreen);
 
 class SdlWindow final : public Window {
