@@ -66,16 +66,21 @@ public:
     LumoTest::GardenPlayer mPlayer;
 };
 
-TEST(LevelEndHintRunCheckTest, AHintAskedForAsTheDayEndsNeverOpensAndStaysUnseen) {
-    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
-    LumoTest::FreshHome home;
-    home.AddPlayer("Ann");
-    LevelEndGame game;
-    game.StartUp();
-    game.StartFirstLevel();
-    if (HasFatalFailure()) {
-        return;
+// Each check starts a new player, Ann, in level 0.
+class LevelEndHintRunCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+        home.AddPlayer("Ann");
+        game.StartUp();
+        game.StartFirstLevel();
     }
+
+    LumoTest::FreshHome home;
+    LevelEndGame game;
+};
+
+TEST_F(LevelEndHintRunCheckTest, AHintAskedForAsTheDayEndsNeverOpensAndStaysUnseen) {
     Lumo::GameScreen* play = game.GetGameScreen();
     Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
     // A new player has the hints on.
@@ -114,16 +119,7 @@ TEST(LevelEndHintRunCheckTest, AHintAskedForAsTheDayEndsNeverOpensAndStaysUnseen
 // Nothing picked: the hurry-up warning's bonus is all the day brought. The
 // statistic window sums it with the harvest money under a caption that says
 // so, not under one that names the harvest alone.
-TEST(LevelEndHintRunCheckTest, TheHurryUpBonusAloneShowsAsTheDaysMoneyBesideNoFruit) {
-    FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
-    LumoTest::FreshHome home;
-    home.AddPlayer("Ann");
-    LevelEndGame game;
-    game.StartUp();
-    game.StartFirstLevel();
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(LevelEndHintRunCheckTest, TheHurryUpBonusAloneShowsAsTheDaysMoneyBesideNoFruit) {
     Lumo::GameScreen* play = game.GetGameScreen();
     // The last tenth of the day: the hurry-up warning comes at once.
     play->GetStats().elapsed = play->CurrentTask().time * 0.9f;

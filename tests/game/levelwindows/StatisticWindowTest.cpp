@@ -59,6 +59,13 @@ protected:
         }
         ASSERT_TRUE(window.IsRevealing());
     }
+    // Updates until the reveal has handed over to the count-up.
+    void RevealUntilCounting(StatisticWindow& window) {
+        for (int i = 0; i < 1000 && !window.IsCounting(); ++i) {
+            Tick();
+        }
+        ASSERT_TRUE(window.IsCounting());
+    }
     static std::wstring Text(const Lumo::GUI::Label* label) { return label->GetText(); }
     static std::vector<std::wstring> Texts(const StatisticWindow& window) {
         std::vector<std::wstring> texts;
@@ -309,11 +316,9 @@ TEST_F(StatisticWindowTest, AQuestionOverTheCountUpLeavesItCountingAndTicking) {
     StatisticWindow* window = Open();
     ASSERT_NE(window, nullptr);
     GrowIn(*window);
-    for (int i = 0; i < 1000 && !window->IsCounting(); ++i) {
-        Tick();
-    }
-    ASSERT_TRUE(window->IsCounting());
-    auto* question = dynamic_cast<Lumo::MessageWindow*>(mManager->ShowWindow("GameQuitMessage", false));
+    RevealUntilCounting(*window);
+    auto* question =
+        dynamic_cast<Lumo::MessageWindow*>(mManager->ShowWindow("GameQuitMessage", false));
     ASSERT_NE(question, nullptr);
     // The window stays as it is, below the question.
     EXPECT_TRUE(window->mVisible);
@@ -338,10 +343,7 @@ TEST_F(StatisticWindowTest, OnlyTheNoticeSilencesTheWindowWhileItIsOutOfSight) {
     StatisticWindow* window = Open();
     ASSERT_NE(window, nullptr);
     GrowIn(*window);
-    for (int i = 0; i < 1000 && !window->IsCounting(); ++i) {
-        Tick();
-    }
-    ASSERT_TRUE(window->IsCounting());
+    RevealUntilCounting(*window);
     const int stops = mSounds.stopAll;
     window->SetVisible(false);
     Tick(5);
