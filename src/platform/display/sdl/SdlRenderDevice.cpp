@@ -12,8 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/FrameRecording.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/display/Surface.h"
+#include "platform/display/sdl/SdlDrawing.h"
+#include "platform/display/sdl/SdlTextures.h"
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace Lumo::Platform {
@@ -38,140 +41,33 @@ namespace {
 using DisplayError::kInvalidParams;
 using DisplayError::kOk;
 using DisplayError::kOutOfVideoMemory;
-using DisplayError::kSurfaceBusy;
 using DisplayError::kSurfaceLost;
-
-Uint32 SdlFormatOf(TextureFormat format) {
-    switch (format) {
-        case TextureFormat::A4R4G4B4:
-            return SDL_PIXELFORMAT_ARGB4444;
-        case TextureFormat::R5G6B5:
-            return SDL_PIXELFORMAT_RGB565;
-        default:
-            return SDL_PIXELFORMAT_ARGB8888;  // palette textures are uploaded as colours
-    }
-}
 
 SDL_Rect ToSdl(const DisplayRect& rect) {
     return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
 }
 
-class SdlRenderDevice;
-
-// What a texture and a render target share: the SDL texture behind them and
-// the device that made them. A device that goes first detaches them, so they
-// neither use nor tell a device that is gone.
-class SdlDeviceTexture {
-public:
-    void Destroy() {
-        if (mTexture) {
-            SDL_DestroyTexture(mTexture);
-            mTexture = nullptr;
-        }
-    }
-    void Detach() {
-        Destroy();
-        mDevice = nullptr;
-    }
-    SDL_Texture* Native() const { return mTexture; }
-
-protected:
-    explicit SdlDeviceTexture(SdlRenderDevice* device) : mDevice(device) {}
-    ~SdlDeviceTexture() = default;
-
-    SdlRenderDevice* mDevice;
-    SDL_Texture* mTexture = nullptr;
-};
-
-class SdlTexture final : public RenderTexture, public SdlDeviceTexture {
-public:
-    SdlTexture(SdlRenderDevice* device, int width, int height, TextureFormat format)
-        : SdlDeviceTexture(device),
-          mWidth(width),
-          mHeight(height),
-          mFormat(format),
-          mPitch(width * TexelBytes(format)),
-          mTexels(static_cast<size_t>(mPitch) * height, 0) {
-        std::fill(std::begin(mPalette), std::end(mPalette), 0xFF000000u);
-    }
-    ~SdlTexture() override;
-
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
-    TextureFormat Format() const override { return mFormat; }
-    DisplayResult Lock(uint8_t*& texels, int& pitch) override;
-    DisplayResult Unlock(bool changed) override;
-    void SetPalette(const uint32_t* argb) override {
-        std::memcpy(mPalette, argb, sizeof(mPalette));
-    }
-    const uint32_t* Palette() const override { return mPalette; }
-
-    // (Re)creates the SDL texture and uploads the system copy.
-    bool Build(SDL_Renderer* renderer);
-    bool Upload();
-
-private:
-    int mWidth;
-    int mHeight;
-    TextureFormat mFormat;
-    int mPitch;
-    std::vector<uint8_t> mTexels;
-    uint32_t mPalette[256];
-    bool mLocked = false;
-};
-
-// A target is drawn opaque and read back opaque, so its alpha is never used.
-// SDL's software renderer keeps it without one, in the layout of a window's
-// own picture, so that presenting it is a plain stretch of rows rather than a
-// conversion of every pixel.
-Uint32 TargetFormat(SDL_Renderer* renderer) {
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
-                          std::strcmp(info.name, "software") == 0;
-    return software ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+           std::strcmp(info.name, "software") == 0;
 }
 
-class SdlTarget final : public RenderTarget, public SdlDeviceTexture {
-public:
-    SdlTarget(SdlRenderDevice* device, int width, int height)
-        : SdlDeviceTexture(device), mWidth(width), mHeight(height) {}
-    ~SdlTarget() override;
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
-
-    bool Build(SDL_Renderer* renderer) {
-        Destroy();
-        mTexture = SDL_CreateTexture(renderer, TargetFormat(renderer), SDL_TEXTUREACCESS_TARGET,
-                                     mWidth, mHeight);
-        if (!mTexture) {
-            return false;
-        }
-        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        SDL_SetRenderTarget(renderer, mTexture);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_SetRenderTarget(renderer, previous);
-        return true;
-    }
-
-private:
-    int mWidth;
-    int mHeight;
-};
-
-class SdlRenderDevice final : public RenderDevice {
+class SdlRenderDevice final : public RenderDevice, public SdlTextureHost {
 public:
     // Takes the renderer; owns it (and the output surface) when asked.
     SdlRenderDevice(SDL_Renderer* renderer, bool ownsRenderer, SDL_Surface* output)
-        : mRenderer(renderer), mOwnsRenderer(ownsRenderer), mOutput(output) {
+        : mRenderer(renderer),
+          mOwnsRenderer(ownsRenderer),
+          mOutput(output),
+          mSoftware(IsSoftwareRenderer(renderer)),
+          mDrawer(renderer, mSoftware) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         mIdentity.rendererName = info.name ? info.name : "";
         const char* video = SDL_GetCurrentVideoDriver();
         mIdentity.videoDriver = output ? "offscreen" : (video ? video : "");
         mIdentity.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        mWholePixelCopies = mIdentity.rendererName == "software";
         // SDL reports 0 for a renderer without a size limit (the software one).
         mIdentity.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : 16384;
         mIdentity.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : 16384;
@@ -263,7 +159,6 @@ public:
         }
         mTarget = static_cast<SdlTarget*>(target);
         SDL_SetRenderTarget(mRenderer, mTarget ? mTarget->Native() : nullptr);
-        ApplyClip();
         return kOk;
     }
 
@@ -271,15 +166,10 @@ public:
         if (!Usable()) {
             return kSurfaceLost;
         }
-        if (!BindTarget()) {
+        if (!mTarget || !mTarget->Native()) {
             return kInvalidParams;
         }
-        SDL_RenderSetClipRect(mRenderer, nullptr);
-        SDL_SetRenderDrawColor(mRenderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
-                               argb >> 24);
-        SDL_RenderClear(mRenderer);
-        ApplyClip();
-        return kOk;
+        return Submit(SdlDrawer::DescribeClear(argb, TargetArea(*mTarget)), nullptr, nullptr);
     }
 
     void SetAdditive(bool additive) override { mAdditive = additive; }
@@ -289,7 +179,6 @@ public:
         if (clip) {
             mClip = *clip;
         }
-        ApplyClip();
     }
 
     DisplayResult Draw(Primitive primitive, RenderTexture* texture, const RenderVertex* vertices,
@@ -297,70 +186,17 @@ public:
         if (!Usable()) {
             return kSurfaceLost;
         }
-        if (!BindTarget() || count < 0 || (count > 0 && vertices == nullptr)) {
+        if (!mTarget || !mTarget->Native() || count < 0 || (count > 0 && vertices == nullptr)) {
             return kInvalidParams;
         }
-        const SDL_BlendMode blend = mAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (primitive == Primitive::LineStrip) {
-            return DrawLines(vertices, count, blend);
+        auto* sdlTexture = static_cast<SdlTexture*>(texture);
+        if (sdlTexture && !sdlTexture->Native()) {
+            return kSurfaceLost;
         }
-        if (texture && primitive == Primitive::TriangleStrip && count == 4 &&
-            CopyAlignedQuad(static_cast<SdlTexture*>(texture), vertices, blend)) {
-            return kOk;
-        }
-        mVertices.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const RenderVertex& in = vertices[i];
-            SDL_Vertex& out = mVertices[static_cast<size_t>(i)];
-            // Pixel centres lie on integers above, on halves in SDL.
-            out.position = SDL_FPoint{in.x + 0.5f, in.y + 0.5f};
-            out.color =
-                SDL_Color{static_cast<Uint8>(in.color >> 16), static_cast<Uint8>(in.color >> 8),
-                          static_cast<Uint8>(in.color), static_cast<Uint8>(in.color >> 24)};
-            // SDL refuses a whole draw when one texture coordinate lies outside
-            // [0, 1]; callers clip to that range, so only rounding of the
-            // clipped edges lands outside, and clamping it changes no texel.
-            out.tex_coord = SDL_FPoint{std::clamp(in.u, 0.0f, 1.0f), std::clamp(in.v, 0.0f, 1.0f)};
-        }
-        mIndices.clear();
-        switch (primitive) {
-            case Primitive::TriangleList:
-                for (int i = 0; i + 2 < count; i += 3) {
-                    mIndices.insert(mIndices.end(), {i, i + 1, i + 2});
-                }
-                break;
-            case Primitive::TriangleStrip:
-                for (int i = 0; i + 2 < count; ++i) {
-                    mIndices.insert(mIndices.end(), {i, i + 1, i + 2});
-                }
-                break;
-            case Primitive::TriangleFan:
-                for (int i = 1; i + 1 < count; ++i) {
-                    mIndices.insert(mIndices.end(), {0, i, i + 1});
-                }
-                break;
-            case Primitive::LineStrip:
-                break;
-        }
-        if (mIndices.empty()) {
-            return kOk;
-        }
-        SDL_Texture* native = nullptr;
-        if (texture) {
-            native = static_cast<SdlTexture*>(texture)->Native();
-            if (!native) {
-                return kSurfaceLost;
-            }
-            SDL_SetTextureBlendMode(native, blend);
-            SDL_SetTextureScaleMode(native, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        } else {
-            SDL_SetRenderDrawBlendMode(mRenderer, blend);
-        }
-        if (SDL_RenderGeometry(mRenderer, native, mVertices.data(), count, mIndices.data(),
-                               static_cast<int>(mIndices.size())) != 0) {
-            return DisplayError::kGeneric;
-        }
-        return kOk;
+        const RecordedDraw draw =
+            mDrawer.Describe(primitive, sdlTexture, vertices, count, mAdditive, mLinear,
+                             mHasClip ? &mClip : nullptr, TargetArea(*mTarget));
+        return Submit(draw, vertices, sdlTexture);
     }
 
     DisplayResult ReadPixels(RenderTarget* target, const DisplayRect& rect, uint32_t* argb,
@@ -372,6 +208,9 @@ public:
         if (!sdlTarget || !sdlTarget->Native() || rect.IsEmpty() ||
             !DisplayRect{0, 0, target->Width(), target->Height()}.Contains(rect)) {
             return kInvalidParams;
+        }
+        if (sdlTarget == mFrameTarget) {
+            DrawPending();
         }
         SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
         SDL_SetRenderTarget(mRenderer, sdlTarget->Native());
@@ -401,6 +240,7 @@ public:
         if (!sdlTarget || !sdlTarget->Native()) {
             return kInvalidParams;
         }
+        const DisplayResult drawn = FinishFrame(sdlTarget);
         const SDL_Rect src = ToSdl(source);
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
@@ -413,7 +253,8 @@ public:
                 SDL_RenderCopy(mRenderer, native, nullptr, &spriteRect);
             }
         }
-        return EndOutput();
+        const DisplayResult presented = EndOutput();
+        return drawn < 0 ? drawn : presented;
     }
 
     DisplayResult PresentSurface(Surface& surface, const DisplayRect& source,
@@ -488,6 +329,9 @@ public:
     }
 
     DisplayResult Reset() override {
+        // The targets' pictures are gone, and with them what the kept frame
+        // would have been drawn over.
+        ForgetFrame();
         SDL_SetRenderTarget(mRenderer, nullptr);
         for (auto& streaming : mStreaming) {
             SDL_DestroyTexture(streaming.texture);
@@ -510,11 +354,21 @@ public:
     void MarkLost() override { mLost = true; }
     bool IsLost() const override { return mLost; }
 
-    void Forget(SdlTexture* texture) {
+    bool BlendsOnProcessor() const override { return mSoftware; }
+    void BeforeTextureChange(const SdlTexture* texture) override {
+        if (mFrameTarget && mFrame.Uses(texture, mDrawnCalls)) {
+            DrawPending();
+        }
+    }
+    void Forget(SdlTexture* texture) override {
         mTextures.erase(std::remove(mTextures.begin(), mTextures.end(), texture), mTextures.end());
     }
-    void Forget(SdlTarget* target) {
+    void Forget(SdlTarget* target) override {
         mTargets.erase(std::remove(mTargets.begin(), mTargets.end(), target), mTargets.end());
+        if (mFrameTarget == target) {
+            ForgetFrame();
+            mFrameTarget = nullptr;
+        }
         if (mTarget == target) {
             mTarget = nullptr;
             SDL_SetRenderTarget(mRenderer, nullptr);
@@ -522,7 +376,7 @@ public:
     }
     // Rebuilds the device first when SDL has reset it since the last use;
     // false while it is lost.
-    bool Usable() {
+    bool Usable() override {
         if (mResetPending.exchange(false)) {
             Reset();
             mRebuiltAfterReset = true;
@@ -590,146 +444,110 @@ private:
         return {width, height};
     }
 
-    bool BindTarget() {
-        if (!mTarget || !mTarget->Native()) {
-            return false;
-        }
-        if (SDL_GetRenderTarget(mRenderer) != mTarget->Native()) {
-            SDL_SetRenderTarget(mRenderer, mTarget->Native());
-            ApplyClip();
-        }
-        return true;
+    static DisplayRect TargetArea(const SdlTarget& target) {
+        return DisplayRect{0, 0, target.Width(), target.Height()};
     }
 
-    void ApplyClip() {
-        if (mHasClip && mTarget) {
-            const SDL_Rect clip = ToSdl(mClip);
-            SDL_RenderSetClipRect(mRenderer, &clip);
+    void Bind(const SdlTarget& target) {
+        if (SDL_GetRenderTarget(mRenderer) != target.Native()) {
+            SDL_SetRenderTarget(mRenderer, target.Native());
+        }
+    }
+
+    // The texture of a call of the frame being kept: it is alive, since a
+    // texture that changes or goes first has the calls that use it drawn.
+    static SdlTexture* TextureOf(const RecordedDraw& draw) {
+        return static_cast<SdlTexture*>(const_cast<void*>(draw.texture));
+    }
+
+    // Where the processor draws, calls into the target last presented are
+    // kept until it is presented again, so that only what differs from the
+    // frame before is drawn; every other call is drawn at once.
+    DisplayResult Submit(const RecordedDraw& draw, const RenderVertex* vertices,
+                         SdlTexture* texture) {
+        if (mSoftware && mTarget == mFrameTarget) {
+            mDrawer.CoverSolid(draw, vertices, texture, mCover);
+            mFrame.Add(draw, vertices);
+            if (mFrameIsKept) {
+                return kOk;
+            }
+            mDrawnCalls = mFrame.Size();
+        }
+        Bind(*mTarget);
+        return mDrawer.Execute(draw, vertices, texture, nullptr);
+    }
+
+    // Draws the kept calls not drawn yet, whole: something is about to read
+    // the target or change a picture they use. The rest of the frame is then
+    // drawn as it comes.
+    void DrawPending() {
+        if (!mFrameTarget) {
+            return;
+        }
+        Bind(*mFrameTarget);
+        for (size_t i = mDrawnCalls; i < mFrame.Size(); ++i) {
+            const RecordedDraw& draw = mFrame.Draw(i);
+            NoteResult(mDrawer.Execute(draw, mFrame.Vertices(draw), TextureOf(draw), nullptr));
+        }
+        mDrawnCalls = mFrame.Size();
+        mFrameIsKept = false;
+    }
+
+    // Brings `target` up to date before it is presented: where the frame is
+    // kept and the one before is known, only the areas where their calls
+    // differ are drawn. That leaves what drawing the frame whole would only
+    // when every pixel is painted solid by it, as then drawing it over
+    // itself changes nothing; otherwise the frame is drawn whole.
+    DisplayResult FinishFrame(SdlTarget* target) {
+        if (!mSoftware) {
+            return kOk;
+        }
+        if (target != mFrameTarget) {
+            DrawPending();
+            ForgetFrame();
+            mFrameTarget = target;
+            mCover.Reset(target->Width(), target->Height());
+            return std::exchange(mDeferredResult, kOk);
+        }
+        if (mFrameIsKept && mHavePrevious && mCover.Full()) {
+            Bind(*target);
+            for (const DisplayRect& area : ChangedAreas(mPrevious, mFrame, TargetArea(*target))) {
+                for (size_t i = 0; i < mFrame.Size(); ++i) {
+                    const RecordedDraw& draw = mFrame.Draw(i);
+                    if (!draw.bounds.Intersect(area).IsEmpty()) {
+                        NoteResult(mDrawer.Execute(draw, mFrame.Vertices(draw), TextureOf(draw),
+                                                   &area));
+                    }
+                }
+            }
         } else {
-            SDL_RenderSetClipRect(mRenderer, nullptr);
+            DrawPending();
+        }
+        std::swap(mPrevious, mFrame);
+        mFrame.Clear();
+        mHavePrevious = true;
+        mDrawnCalls = 0;
+        mFrameIsKept = true;
+        mCover.Reset(target->Width(), target->Height());
+        return std::exchange(mDeferredResult, kOk);
+    }
+
+    // Drops the kept frame and the one before: the target's picture is no
+    // longer what they left.
+    void ForgetFrame() {
+        mFrame.Clear();
+        mPrevious.Clear();
+        mHavePrevious = false;
+        mDrawnCalls = 0;
+        mFrameIsKept = true;
+        if (mFrameTarget) {
+            mCover.Reset(mFrameTarget->Width(), mFrameTarget->Height());
         }
     }
 
-    // The pixels a rectangle covers, as a rasteriser fills them: those whose
-    // centre lies inside, the left and top edges included. SDL's software
-    // renderer cuts a fractional rectangle's corner and size down to whole
-    // pixels separately, which leaves a one-pixel seam where two stretched
-    // pieces meet; whole edges make neighbours share theirs exactly. Edges a
-    // rounding error away from a whole pixel count as on it.
-    static SDL_FRect CoveredPixels(float left, float top, float right, float bottom) {
-        constexpr float kOnEdge = 1e-3f;
-        const float x0 = std::ceil(left - kOnEdge);
-        const float y0 = std::ceil(top - kOnEdge);
-        const float x1 = std::ceil(right - kOnEdge);
-        const float y1 = std::ceil(bottom - kOnEdge);
-        return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
-    }
-
-    // An axis-aligned textured quad of one colour (every plain blit) is a
-    // rectangle copy: SDL copies those texel for texel, where its triangle
-    // rasteriser may sample a neighbouring texel.
-    bool CopyAlignedQuad(SdlTexture* texture, const RenderVertex* v, SDL_BlendMode blend) {
-        const bool aligned = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y &&
-                             v[1].y == v[3].y && v[0].u == v[1].u && v[2].u == v[3].u &&
-                             v[0].v == v[2].v && v[1].v == v[3].v;
-        const bool oneColour =
-            v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color;
-        SDL_Texture* native = texture->Native();
-        if (!aligned || !oneColour || !native) {
-            return false;
-        }
-        const float srcX = std::min(v[0].u, v[2].u) * texture->Width();
-        const float srcY = std::min(v[0].v, v[1].v) * texture->Height();
-        const float srcW = std::abs(v[2].u - v[0].u) * texture->Width();
-        const float srcH = std::abs(v[1].v - v[0].v) * texture->Height();
-        const SDL_Rect src{static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
-                           static_cast<int>(std::lround(srcW)),
-                           static_cast<int>(std::lround(srcH))};
-        if (src.w <= 0 || src.h <= 0 || std::abs(src.w - srcW) > 1e-3f ||
-            std::abs(src.x - srcX) > 1e-3f || std::abs(src.y - srcY) > 1e-3f ||
-            std::abs(src.h - srcH) > 1e-3f) {
-            return false;
-        }
-        const float left = std::min(v[0].x, v[2].x);
-        const float top = std::min(v[0].y, v[1].y);
-        const float right = std::max(v[0].x, v[2].x);
-        const float bottom = std::max(v[0].y, v[1].y);
-        const SDL_FRect dst = mWholePixelCopies ? CoveredPixels(left, top, right, bottom)
-                                                : SDL_FRect{left + 0.5f, top + 0.5f, right - left,
-                                                            bottom - top};
-        int flip = SDL_FLIP_NONE;
-        if ((v[2].x - v[0].x) * (v[2].u - v[0].u) < 0) {
-            flip |= SDL_FLIP_HORIZONTAL;
-        }
-        if ((v[1].y - v[0].y) * (v[1].v - v[0].v) < 0) {
-            flip |= SDL_FLIP_VERTICAL;
-        }
-        const uint32_t c = v[0].color;
-        SDL_SetTextureColorMod(native, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-        SDL_SetTextureAlphaMod(native, c >> 24);
-        SDL_SetTextureBlendMode(native, blend);
-        SDL_SetTextureScaleMode(native, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        const int result = SDL_RenderCopyExF(mRenderer, native, &src, &dst, 0.0, nullptr,
-                                             static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(native, 255, 255, 255);
-        SDL_SetTextureAlphaMod(native, 255);
-        return result == 0;
-    }
-
-    // A line strip lights the pixels of each segment from its first end up to,
-    // not including, its last, as 3D hardware rasterises lines; pixel centres
-    // lie on whole coordinates. Renderers disagree on line ends (OpenGL draws
-    // the last point off by one row), so the pixels are worked out here and
-    // drawn as points, the same on every renderer.
-    DisplayResult DrawLines(const RenderVertex* vertices, int count, SDL_BlendMode blend) {
-        if (count < 2) {
-            return kOk;
-        }
-        mPoints.clear();
-        for (int i = 0; i + 1 < count; ++i) {
-            AppendSegmentPixels(vertices[i], vertices[i + 1], mPoints);
-        }
-        if (mPoints.empty()) {
-            return kOk;
-        }
-        const uint32_t color = vertices[0].color;
-        SDL_SetRenderDrawBlendMode(mRenderer, blend);
-        SDL_SetRenderDrawColor(mRenderer, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF,
-                               color >> 24);
-        return SDL_RenderDrawPoints(mRenderer, mPoints.data(), static_cast<int>(mPoints.size())) ==
-                       0
-                   ? kOk
-                   : DisplayError::kGeneric;
-    }
-
-    static int NearestPixel(float coordinate) {
-        return static_cast<int>(std::floor(coordinate + 0.5f));
-    }
-
-    // Bresenham from the first end's pixel towards the last end's, the last
-    // one left out.
-    static void AppendSegmentPixels(const RenderVertex& from, const RenderVertex& to,
-                                    std::vector<SDL_Point>& points) {
-        int x = NearestPixel(from.x);
-        int y = NearestPixel(from.y);
-        const int endX = NearestPixel(to.x);
-        const int endY = NearestPixel(to.y);
-        const int dx = std::abs(endX - x);
-        const int dy = -std::abs(endY - y);
-        const int stepX = x < endX ? 1 : -1;
-        const int stepY = y < endY ? 1 : -1;
-        int error = dx + dy;
-        while (x != endX || y != endY) {
-            points.push_back(SDL_Point{x, y});
-            const int doubled = 2 * error;
-            if (doubled >= dy) {
-                error += dy;
-                x += stepX;
-            }
-            if (doubled <= dx) {
-                error += dx;
-                y += stepY;
-            }
+    void NoteResult(DisplayResult result) {
+        if (result < 0 && mDeferredResult >= 0) {
+            mDeferredResult = result;
         }
     }
 
@@ -794,76 +612,30 @@ private:
     SdlTarget* mTarget = nullptr;
     bool mAdditive = false;
     bool mLinear = false;
-    // SDL's software renderer draws copies only to whole pixels.
-    bool mWholePixelCopies = false;
+    // SDL's software renderer: copies land only on whole pixels, and every
+    // blended texel costs processor time.
+    bool mSoftware;
+    SdlDrawer mDrawer;
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;
     std::atomic<bool> mResetPending{false};
     bool mRebuiltAfterReset = false;
-    std::vector<SDL_Vertex> mVertices;
-    std::vector<SDL_Point> mPoints;
-    std::vector<int> mIndices;
+
+    // The processor-drawn frame being kept: the target it goes into (the
+    // one last presented), its calls, how many of them are drawn already,
+    // and whether the rest waits for the present.
+    SdlTarget* mFrameTarget = nullptr;
+    FrameRecording mFrame;
+    size_t mDrawnCalls = 0;
+    bool mFrameIsKept = true;
+    CoverMask mCover;
+    // The frame presented last, which the target shows.
+    FrameRecording mPrevious;
+    bool mHavePrevious = false;
+    // The first failure of a call drawn after it was made, for the present.
+    DisplayResult mDeferredResult = kOk;
 };
-
-SdlTexture::~SdlTexture() {
-    if (mDevice) {
-        mDevice->Forget(this);
-    }
-    Destroy();
-}
-
-DisplayResult SdlTexture::Lock(uint8_t*& texels, int& pitch) {
-    if (mDevice == nullptr || !mDevice->Usable()) {
-        return kSurfaceLost;
-    }
-    if (mLocked) {
-        return kSurfaceBusy;
-    }
-    mLocked = true;
-    texels = mTexels.data();
-    pitch = mPitch;
-    return kOk;
-}
-
-DisplayResult SdlTexture::Unlock(bool changed) {
-    if (!mLocked) {
-        return DisplayError::kNotLocked;
-    }
-    mLocked = false;
-    if (changed && !Upload()) {
-        return kSurfaceLost;
-    }
-    return kOk;
-}
-
-bool SdlTexture::Build(SDL_Renderer* renderer) {
-    Destroy();
-    mTexture = SDL_CreateTexture(renderer, SdlFormatOf(mFormat), SDL_TEXTUREACCESS_STATIC, mWidth,
-                                 mHeight);
-    return mTexture != nullptr && Upload();
-}
-
-bool SdlTexture::Upload() {
-    if (!mTexture) {
-        return false;
-    }
-    if (mFormat != TextureFormat::Palette8) {
-        return SDL_UpdateTexture(mTexture, nullptr, mTexels.data(), mPitch) == 0;
-    }
-    std::vector<uint32_t> colours(static_cast<size_t>(mWidth) * mHeight);
-    for (size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = mPalette[mTexels[i]];
-    }
-    return SDL_UpdateTexture(mTexture, nullptr, colours.data(), mWidth * 4) == 0;
-}
-
-SdlTarget::~SdlTarget() {
-    if (mDevice) {
-        mDevice->Forget(this);
-    }
-    Destroy();
-}
 
 }  // namespace
 

@@ -195,6 +195,12 @@ bool SingleInstance::PollWakeUp() {
     if (mListener < 0) {
         return false;
     }
+    // Asking first is much cheaper than an accept that finds nobody, and the
+    // message loop asks at every pump.
+    pollfd waiting{mListener, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0) {
+        return false;
+    }
     bool woken = false;
     for (;;) {
         const int connection = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -1,0 +1,206 @@
+#include "platform/display/FrameRecording.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Lumo::Platform {
+
+namespace {
+
+// Past this many separate areas one rectangle around them all costs less
+// than walking the calls once for each.
+constexpr size_t kMostAreas = 8;
+// How far ahead a call taken out or put in is looked for.
+constexpr size_t kLookAhead = 8;
+
+bool Overlap(const DisplayRect& a, const DisplayRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// Sharing an edge counts: two areas side by side are drawn as one.
+bool Touch(const DisplayRect& a, const DisplayRect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
+           b.y <= a.y + a.height;
+}
+
+DisplayRect Union(const DisplayRect& a, const DisplayRect& b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+void JoinTouching(std::vector<DisplayRect>& areas) {
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                if (Touch(areas[i], areas[j])) {
+                    areas[i] = Union(areas[i], areas[j]);
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (areas.size() > kMostAreas) {
+        DisplayRect all = areas.front();
+        for (const DisplayRect& area : areas) {
+            all = Union(all, area);
+        }
+        areas.assign(1, all);
+    }
+}
+
+void AddBounds(const FrameRecording& frame, size_t from, size_t to, const DisplayRect& whole,
+               std::vector<DisplayRect>& areas) {
+    for (size_t i = from; i < to; ++i) {
+        const DisplayRect bounds = frame.Draw(i).bounds.Intersect(whole);
+        if (!bounds.IsEmpty()) {
+            areas.push_back(bounds);
+        }
+    }
+}
+
+}  // namespace
+
+void FrameRecording::Clear() {
+    mDraws.clear();
+    mVertices.clear();
+}
+
+void FrameRecording::Add(RecordedDraw draw, const RenderVertex* vertices) {
+    draw.firstVertex = static_cast<uint32_t>(mVertices.size());
+    if (draw.vertexCount > 0) {
+        mVertices.insert(mVertices.end(), vertices, vertices + draw.vertexCount);
+    }
+    mDraws.push_back(draw);
+}
+
+const RenderVertex* FrameRecording::Vertices(const RecordedDraw& draw) const {
+    return draw.vertexCount > 0 ? mVertices.data() + draw.firstVertex : nullptr;
+}
+
+bool FrameRecording::Uses(const void* texture, size_t from) const {
+    for (size_t i = from; i < mDraws.size(); ++i) {
+        if (mDraws[i].texture == texture) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FrameRecording::SameDraw(size_t index, const FrameRecording& other,
+                              size_t otherIndex) const {
+    const RecordedDraw& a = mDraws[index];
+    const RecordedDraw& b = other.mDraws[otherIndex];
+    if (a.isClear != b.isClear || a.clearColor != b.clearColor || a.primitive != b.primitive ||
+        a.texture != b.texture || a.textureVersion != b.textureVersion ||
+        a.additive != b.additive || a.linear != b.linear || a.hasClip != b.hasClip ||
+        (a.hasClip && !(a.clip == b.clip)) || a.vertexCount != b.vertexCount ||
+        !(a.bounds == b.bounds)) {
+        return false;
+    }
+    return a.vertexCount == 0 || std::memcmp(Vertices(a), other.Vertices(b),
+                                             a.vertexCount * sizeof(RenderVertex)) == 0;
+}
+
+std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous,
+                                      const FrameRecording& current, const DisplayRect& whole) {
+    // The calls are paired in order, each with an equal one of the other
+    // frame; the ones left without a pair mark the areas. Outside them every
+    // pixel meets the same calls in the same order in both frames.
+    std::vector<DisplayRect> areas;
+    const auto mark = [&](const FrameRecording& frame, size_t index) {
+        AddBounds(frame, index, index + 1, whole, areas);
+    };
+    const size_t oldCount = previous.Size();
+    const size_t newCount = current.Size();
+    size_t oldIndex = 0;
+    size_t newIndex = 0;
+    while (oldIndex < oldCount && newIndex < newCount) {
+        if (current.SameDraw(newIndex, previous, oldIndex)) {
+            ++oldIndex;
+            ++newIndex;
+            continue;
+        }
+        // A call taken out or put in shifts the rest: look a little ahead
+        // on either side for the pair to carry on from.
+        size_t skipOld = 0;
+        size_t skipNew = 0;
+        for (size_t ahead = 1; ahead <= kLookAhead && skipOld + skipNew == 0; ++ahead) {
+            if (oldIndex + ahead < oldCount &&
+                current.SameDraw(newIndex, previous, oldIndex + ahead)) {
+                skipOld = ahead;
+            } else if (newIndex + ahead < newCount &&
+                       current.SameDraw(newIndex + ahead, previous, oldIndex)) {
+                skipNew = ahead;
+            }
+        }
+        if (skipOld + skipNew == 0) {
+            skipOld = skipNew = 1;
+        }
+        for (size_t i = 0; i < skipOld; ++i) {
+            mark(previous, oldIndex++);
+        }
+        for (size_t i = 0; i < skipNew; ++i) {
+            mark(current, newIndex++);
+        }
+    }
+    AddBounds(previous, oldIndex, oldCount, whole, areas);
+    AddBounds(current, newIndex, newCount, whole, areas);
+    bool widened = !areas.empty();
+    while (widened) {
+        JoinTouching(areas);
+        widened = false;
+        for (size_t i = 0; i < newCount; ++i) {
+            const RecordedDraw& draw = current.Draw(i);
+            if (draw.clipExact) {
+                continue;
+            }
+            const DisplayRect bounds = draw.bounds.Intersect(whole);
+            for (DisplayRect& area : areas) {
+                if (Overlap(area, bounds) && !area.Contains(bounds)) {
+                    area = Union(area, bounds);
+                    widened = true;
+                }
+            }
+        }
+    }
+    return areas;
+}
+
+void CoverMask::Reset(int width, int height) {
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    mAll = false;
+    mCovered.assign(static_cast<size_t>(mWidth) * mHeight, 0);
+}
+
+void CoverMask::Cover(const DisplayRect& rect) {
+    if (mAll) {
+        return;
+    }
+    const DisplayRect inside = rect.Intersect(DisplayRect{0, 0, mWidth, mHeight});
+    if (inside.IsEmpty()) {
+        return;
+    }
+    for (int y = inside.y; y < inside.y + inside.height; ++y) {
+        std::memset(mCovered.data() + static_cast<size_t>(y) * mWidth + inside.x, 1,
+                    static_cast<size_t>(inside.width));
+    }
+}
+
+void CoverMask::CoverAll() {
+    mAll = true;
+}
+
+bool CoverMask::Full() const {
+    return mAll || mCovered.empty() || std::memchr(mCovered.data(), 0, mCovered.size()) == nullptr;
+}
+
+}  // namespace Lumo::Platform
