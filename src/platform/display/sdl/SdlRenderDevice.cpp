@@ -479,9 +479,10 @@ private:
 
     // Draws the kept calls not drawn yet, whole: something is about to read
     // the target or change a picture they use. The rest of the frame is then
-    // drawn as it comes.
+    // drawn as it comes. Before the frame's first call the target shows the
+    // frame before, and the frame can still be kept.
     void DrawPending() {
-        if (!mFrameTarget) {
+        if (!mFrameTarget || mDrawnCalls == mFrame.Size()) {
             return;
         }
         Bind(*mFrameTarget);

@@ -1,0 +1,163 @@
+#include "platform/display/FrameRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Lumo::Platform;
+
+namespace {
+
+const DisplayRect kWhole{0, 0, 200, 100};
+
+// A call told apart from others by its colour, touching `bounds`.
+struct Call {
+    DisplayRect bounds;
+    uint32_t colour;
+    bool clipExact = true;
+};
+
+FrameRecording Frame(const std::vector<Call>& calls) {
+    FrameRecording frame;
+    for (const Call& call : calls) {
+        RecordedDraw draw;
+        draw.primitive = Primitive::TriangleStrip;
+        draw.vertexCount = 1;
+        draw.bounds = call.bounds;
+        draw.clipExact = call.clipExact;
+        const RenderVertex vertex{static_cast<float>(call.bounds.x),
+                                  static_cast<float>(call.bounds.y), call.colour, 0, 0};
+        frame.Add(draw, &vertex);
+    }
+    return frame;
+}
+
+std::vector<DisplayRect> Sorted(std::vector<DisplayRect> areas) {
+    std::sort(areas.begin(), areas.end(), [](const DisplayRect& a, const DisplayRect& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    return areas;
+}
+
+const Call kBackground{{0, 0, 200, 100}, 1};
+const Call kTree{{10, 10, 20, 20}, 2};
+const Call kBird{{100, 60, 8, 8}, 3};
+const Call kCloud{{150, 5, 30, 10}, 4};
+
+}  // namespace
+
+TEST(FrameRecordingTest, AFrameLikeTheOneBeforeChangesNothing) {
+    const FrameRecording frame = Frame({kBackground, kTree, kBird, kCloud});
+    EXPECT_TRUE(ChangedAreas(frame, Frame({kBackground, kTree, kBird, kCloud}), kWhole).empty());
+}
+
+struct ChangeCase {
+    const char* name;
+    std::vector<Call> before;
+    std::vector<Call> after;
+    std::vector<DisplayRect> areas;
+};
+
+TEST(FrameRecordingTest, OnlyCallsWithoutAnEqualPartnerMarkAreas) {
+    const Call movedBird{{120, 60, 8, 8}, 3};
+    const Call recolouredTree{{10, 10, 20, 20}, 7};
+    const Call touchingBird{{108, 60, 8, 8}, 3};
+    const ChangeCase cases[] = {
+        {"a call moved: its old and its new place",
+         {kBackground, kTree, kBird, kCloud},
+         {kBackground, kTree, movedBird, kCloud},
+         {{100, 60, 8, 8}, {120, 60, 8, 8}}},
+        {"a call changed in place",
+         {kBackground, kTree, kBird, kCloud},
+         {kBackground, recolouredTree, kBird, kCloud},
+         {{10, 10, 20, 20}}},
+        {"a call put in: the rest still pair up",
+         {kBackground, kTree, kCloud},
+         {kBackground, kTree, kBird, kCloud},
+         {{100, 60, 8, 8}}},
+        {"a call taken out",
+         {kBackground, kTree, kBird, kCloud},
+         {kBackground, kTree, kCloud},
+         {{100, 60, 8, 8}}},
+        {"a call added at the end",
+         {kBackground, kTree},
+         {kBackground, kTree, kCloud},
+         {{150, 5, 30, 10}}},
+        {"areas side by side are joined",
+         {kBackground, kTree, kBird, kCloud},
+         {kBackground, kTree, touchingBird, kCloud},
+         {{100, 60, 16, 8}}},
+        {"two calls swapped: one is paired, the other drawn again",
+         {kBackground, kTree, kBird, kCloud},
+         {kBackground, kTree, kCloud, kBird},
+         {{100, 60, 8, 8}}},
+    };
+    for (const ChangeCase& change : cases) {
+        SCOPED_TRACE(change.name);
+        EXPECT_EQ(Sorted(ChangedAreas(Frame(change.before), Frame(change.after), kWhole)),
+                  Sorted(change.areas));
+    }
+}
+
+// A call that cannot be drawn clipped exactly (a stretched or turned picture)
+// and reaches into an area is drawn whole: the area grows to its bounds, and
+// may reach further such calls in turn.
+TEST(FrameRecordingTest, AnAreaGrowsOverCallsThatCannotBeClippedExactly) {
+    const Call stretched{{90, 50, 30, 30}, 8, false};
+    const Call turned{{115, 75, 20, 20}, 9, false};
+    const Call exactNeighbour{{60, 50, 25, 10}, 10};
+    const Call movedBird{{101, 60, 8, 8}, 3};
+    const std::vector<DisplayRect> areas =
+        ChangedAreas(Frame({kBackground, kBird, stretched, turned, exactNeighbour}),
+                     Frame({kBackground, movedBird, stretched, turned, exactNeighbour}), kWhole);
+    EXPECT_EQ(areas, (std::vector<DisplayRect>{{90, 50, 45, 45}}));
+}
+
+TEST(FrameRecordingTest, ManySeparateChangesBecomeOneAreaAroundThemAll) {
+    std::vector<Call> before{kBackground};
+    std::vector<Call> after{kBackground};
+    for (int i = 0; i < 12; ++i) {
+        before.push_back(Call{{i * 15, 40, 4, 4}, 100u + i});
+        after.push_back(Call{{i * 15, 40, 4, 4}, 200u + i});
+    }
+    EXPECT_EQ(ChangedAreas(Frame(before), Frame(after), kWhole),
+              (std::vector<DisplayRect>{{0, 40, 169, 4}}));
+}
+
+TEST(FrameRecordingTest, AreasStayInsideTheTarget) {
+    const Call offEdge{{190, 90, 30, 30}, 5};
+    EXPECT_EQ(ChangedAreas(Frame({kBackground}), Frame({kBackground, offEdge}), kWhole),
+              (std::vector<DisplayRect>{{190, 90, 10, 10}}));
+}
+
+TEST(FrameRecordingTest, ATextureChangedUnderTheSameCallIsAChange) {
+    FrameRecording before;
+    FrameRecording after;
+    RecordedDraw draw;
+    draw.bounds = {5, 5, 10, 10};
+    draw.texture = &draw;
+    draw.textureVersion = 1;
+    before.Add(draw, nullptr);
+    draw.textureVersion = 2;
+    after.Add(draw, nullptr);
+    EXPECT_EQ(ChangedAreas(before, after, kWhole), (std::vector<DisplayRect>{{5, 5, 10, 10}}));
+    EXPECT_TRUE(after.Uses(&draw, 0));
+    EXPECT_FALSE(after.Uses(&draw, 1));
+}
+
+TEST(FrameRecordingTest, TheCoverIsFullOnlyWhenEveryPixelIsCovered) {
+    CoverMask cover;
+    cover.Reset(10, 5);
+    EXPECT_FALSE(cover.Full());
+    cover.Cover({0, 0, 10, 4});
+    EXPECT_FALSE(cover.Full());
+    cover.Cover({-5, 4, 9, 3});
+    EXPECT_FALSE(cover.Full());
+    cover.Cover({4, 4, 20, 20});
+    EXPECT_TRUE(cover.Full());
+    cover.Reset(10, 5);
+    EXPECT_FALSE(cover.Full());
+    cover.CoverAll();
+    EXPECT_TRUE(cover.Full());
+}

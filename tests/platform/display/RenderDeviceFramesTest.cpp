@@ -1,0 +1,215 @@
+// Where the processor draws, the device draws a frame again only where it
+// differs from the frame before. These tests play the same frames on two
+// devices, one of them made to draw every frame whole (reading the target
+// before each present draws what waits), and expect the same pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/display/RenderDevice.h"
+
+using namespace Lumo::Platform;
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+std::shared_ptr<RenderTexture> MakeTexture(RenderDevice& device, int width, int height,
+                                           const std::vector<uint32_t>& argb) {
+    std::shared_ptr<RenderTexture> texture;
+    EXPECT_GE(device.CreateTexture(width, height, TextureFormat::A8R8G8B8, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    EXPECT_GE(texture->Lock(texels, pitch), 0);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(texels + static_cast<size_t>(y) * pitch,
+                    argb.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+    }
+    EXPECT_GE(texture->Unlock(true), 0);
+    return texture;
+}
+
+std::vector<uint32_t> Solid(int width, int height, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> argb(static_cast<size_t>(width) * height);
+    for (uint32_t& texel : argb) {
+        texel = 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    return argb;
+}
+
+// A sprite: clear corners, a solid middle and a half-clear ring, in a
+// texture padded with clear texels.
+std::vector<uint32_t> Sprite(int size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> argb(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = x - size / 2 + 0.5f;
+            const float dy = y - size / 2 + 0.5f;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const uint32_t alpha = distance < size * 0.3f ? 255u : distance < size * 0.45f ? 120u : 0u;
+            argb[static_cast<size_t>(y) * size + x] = (alpha << 24) | (random() & 0xFFFFFF);
+        }
+    }
+    return argb;
+}
+
+void Quad(RenderDevice& device, RenderTexture* texture, float x, float y, float width,
+          float height, uint32_t colour = 0xFFFFFFFFu) {
+    const float left = x - 0.5f;
+    const float top = y - 0.5f;
+    const RenderVertex strip[4] = {{left, top, colour, 0, 0},
+                                   {left, top + height, colour, 0, 1},
+                                   {left + width, top, colour, 1, 0},
+                                   {left + width, top + height, colour, 1, 1}};
+    ASSERT_GE(device.Draw(Primitive::TriangleStrip, texture, strip, 4), 0);
+}
+
+void Turned(RenderDevice& device, RenderTexture* texture, float cx, float cy, float half,
+            float angle) {
+    RenderVertex strip[4];
+    const float corners[4][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i][0] * half;
+        const float y = corners[i][1] * half;
+        strip[i] = RenderVertex{cx + x * std::cos(angle) - y * std::sin(angle),
+                                cy + x * std::sin(angle) + y * std::cos(angle), 0xFFFFFFFFu,
+                                corners[i][2], corners[i][3]};
+    }
+    ASSERT_GE(device.Draw(Primitive::TriangleStrip, texture, strip, 4), 0);
+}
+
+struct Player {
+    std::unique_ptr<RenderDevice> device;
+    std::shared_ptr<RenderTarget> target;
+    std::shared_ptr<RenderTexture> background;
+    std::shared_ptr<RenderTexture> sprite;
+    std::shared_ptr<RenderTexture> padded;
+
+    explicit Player() {
+        std::string error;
+        device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error);
+        EXPECT_NE(device, nullptr) << error;
+        EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
+        background = MakeTexture(*device, kWidth, kHeight, Solid(kWidth, kHeight, 1));
+        sprite = MakeTexture(*device, 16, 16, Sprite(16, 2));
+        // 12 solid rows in a texture of 16: the rest is clear padding.
+        std::vector<uint32_t> rows = Solid(32, 16, 3);
+        std::fill(rows.begin() + 32 * 12, rows.end(), 0u);
+        padded = MakeTexture(*device, 32, 16, rows);
+    }
+
+    std::vector<uint32_t> Target() {
+        std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
+        EXPECT_GE(device->ReadPixels(target.get(), DisplayRect{0, 0, kWidth, kHeight}, argb.data(),
+                                     kWidth),
+                  0);
+        return argb;
+    }
+
+    // One frame of a scene where some things stand still, some move now and
+    // then and some change at every frame; frames 30 to 39 have no solid
+    // background, so the translucent sprite piles up over itself.
+    void Frame(int f, bool drawWhole) {
+        ASSERT_GE(device->SetTarget(target.get()), 0);
+        if (f == 25) {
+            ASSERT_GE(device->Clear(0xFF204060u), 0);
+        }
+        if (f < 30 || f >= 40) {
+            Quad(*device, background.get(), 0, 0, kWidth, kHeight);
+        }
+        Quad(*device, padded.get(), 20, 36, 32, 12, 0xFFFFFFFFu);
+        Quad(*device, sprite.get(), 5.0f + 2 * (f / 3), 10, 16, 16);
+        Quad(*device, sprite.get(), 30, 20, 16, 16, 0xFF80C0FFu);
+        Quad(*device, sprite.get(), 50, 35, 16, 16, 0x80FFFFFFu);
+        if (f % 5 == 0) {
+            device->SetAdditive(true);
+            Quad(*device, sprite.get(), 40, 30, 16, 16);
+            device->SetAdditive(false);
+        }
+        Quad(*device, sprite.get(), 2, 30, 20, 13);
+        // Stretched and turned pictures that stand still under a sprite that
+        // jumps about, and a solid block that does too.
+        Quad(*device, sprite.get(), 8, 8, 23, 19);
+        Turned(*device, padded.get(), 26, 30, 9, 0.7f);
+        Quad(*device, sprite.get(), static_cast<float>((f * 11) % 40), 14, 16, 16);
+        Quad(*device, padded.get(), static_cast<float>((f * 13) % 50),
+             static_cast<float>((f * 7) % 40), 6, 6, 0xFF30FF30u);
+        Quad(*device, sprite.get(), 2.0f + f % 7, 2, 9.5f, 7.25f);
+        Turned(*device, sprite.get(), 48, 12, 7, 0.1f * f);
+        const DisplayRect clip{10, 10, 30, 20};
+        device->SetClipRect(&clip);
+        Quad(*device, sprite.get(), static_cast<float>(f % 20), 15, 16, 16);
+        device->SetClipRect(nullptr);
+        const RenderVertex line[3] = {{0, 47, 0xFFFFFF00u, 0, 0},
+                                      {63, static_cast<float>(f % 48), 0xFFFFFF00u, 0, 0},
+                                      {40, 5, 0xFFFFFF00u, 0, 0}};
+        ASSERT_GE(device->Draw(Primitive::LineStrip, nullptr, line, 3), 0);
+        if (f == 18) {
+            // The sprite changes after being drawn in this frame.
+            sprite = MakeTexture(*device, 16, 16, Sprite(16, 18));
+            Quad(*device, sprite.get(), 12, 12, 16, 16);
+        }
+        if (f == 22) {
+            // A picture drawn and let go within the frame.
+            auto once = MakeTexture(*device, 8, 8, Solid(8, 8, 22));
+            Quad(*device, once.get(), 30, 5, 8, 8);
+        }
+        if (f == 12) {
+            uint8_t* texels = nullptr;
+            int pitch = 0;
+            ASSERT_GE(padded->Lock(texels, pitch), 0);
+            texels[5 * pitch + 40] ^= 0xFF;
+            ASSERT_GE(padded->Unlock(true), 0);
+        }
+        if (drawWhole) {
+            uint32_t pixel = 0;
+            ASSERT_GE(device->ReadPixels(target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
+        }
+        ASSERT_GE(device->PresentTarget(target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                        DisplayRect{0, 0, kWidth, kHeight}, nullptr),
+                  0);
+    }
+};
+
+}  // namespace
+
+TEST(RenderDeviceFramesTest, DrawingOnlyWhatChangedLeavesTheSamePicturesAsDrawingEverything) {
+    Player kept;
+    Player whole;
+    for (int f = 0; f < 50; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        kept.Frame(f, false);
+        whole.Frame(f, true);
+        const std::vector<uint32_t> a = kept.Target();
+        const std::vector<uint32_t> b = whole.Target();
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i], b[i]) << "at " << i % kWidth << "," << i / kWidth;
+        }
+        std::vector<uint32_t> output;
+        ASSERT_TRUE(kept.device->ReadOutput(output));
+        EXPECT_EQ(output[static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2] | 0xFF000000u,
+                  a[static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2]);
+    }
+}
+
+// The target's picture is lost in a reset; the frame after it is drawn whole.
+TEST(RenderDeviceFramesTest, AResetDropsTheKeptFrame) {
+    Player kept;
+    Player whole;
+    for (int f = 0; f < 6; ++f) {
+        if (f == 3) {
+            kept.device->MarkLost();
+            ASSERT_GE(kept.device->Reset(), 0);
+        }
+        kept.Frame(f, false);
+        whole.Frame(f, true);
+        ASSERT_EQ(kept.Target(), whole.Target()) << "frame " << f;
+    }
+}
