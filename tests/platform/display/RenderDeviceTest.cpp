@@ -218,3 +218,38 @@ TEST(RenderDevice, StretchedPiecesMeetingOnAFractionalEdgeLeaveNoSeam) {
     }
     EXPECT_EQ(Read(*device, target.get(), 11, 1), 0xFF000000u);
 }
+
+// The same for pieces that reach the device as triangle fans with texture
+// coordinates inside the texels (a clipped, smoothed button end beside its
+// middle): the software renderer turns them into rectangle copies, which
+// must not leave the column between them unfilled.
+TEST(RenderDevice, ClippedPiecesDrawnAsTrianglesMeetWithoutASeam) {
+    auto device = Offscreen(24, 4);
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(24, 4, target), 0);
+    std::shared_ptr<RenderTexture> texture;
+    ASSERT_GE(device->CreateTexture(16, 2, TextureFormat::A8R8G8B8, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    ASSERT_GE(texture->Lock(texels, pitch), 0);
+    for (int y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
+        std::fill(row, row + 16, 0xFF3060C0u);
+    }
+    ASSERT_GE(texture->Unlock(true), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    const auto piece = [&](float left, float right) {
+        const float inset = 0.5f / 16;
+        const RenderVertex fan[4] = {{left, -0.5f, 0xFFFFFFFF, inset, 0.25f},
+                                     {right, -0.5f, 0xFFFFFFFF, 1.0f - inset, 0.25f},
+                                     {right, 3.5f, 0xFFFFFFFF, 1.0f - inset, 0.75f},
+                                     {left, 3.5f, 0xFFFFFFFF, inset, 0.75f}};
+        ASSERT_GE(device->Draw(Primitive::TriangleFan, texture.get(), fan, 4), 0);
+    };
+    piece(0.0f, 15.5f);
+    piece(15.5f, 22.0f);
+    for (int x = 0; x <= 21; ++x) {
+        EXPECT_EQ(Read(*device, target.get(), x, 1), 0xFF3060C0u) << "at x " << x;
+    }
+    EXPECT_EQ(Read(*device, target.get(), 22, 1), 0xFF000000u);
+}

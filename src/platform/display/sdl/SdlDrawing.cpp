@@ -329,6 +329,9 @@ DisplayResult SdlDrawer::DrawGeometry(const RecordedDraw& draw, const RenderVert
         // edges lands outside, and clamping it changes no texel.
         out.tex_coord = SDL_FPoint{std::clamp(in.u, 0.0f, 1.0f), std::clamp(in.v, 0.0f, 1.0f)};
     }
+    if (mSoftware) {
+        SnapRectangleToPixels(vertices, count);
+    }
     mIndices.clear();
     switch (draw.primitive) {
         case Primitive::TriangleList:
@@ -368,6 +371,41 @@ DisplayResult SdlDrawer::DrawGeometry(const RecordedDraw& draw, const RenderVert
         return DisplayError::kGeneric;
     }
     return DisplayError::kOk;
+}
+
+// SDL's software renderer draws two triangles that make an upright
+// rectangle as a rectangle copy, cutting its fractional corner and size down
+// to whole pixels separately: two pieces of a picture meeting on a fractional
+// edge (a clipped button end beside its middle) leave a column between them.
+// Such a rectangle is given the edges of the pixels whose centres it covers,
+// so neighbours share theirs exactly, as a rasteriser's would.
+void SdlDrawer::SnapRectangleToPixels(const RenderVertex* vertices, int count) {
+    if (count != 4 && count != 6) {
+        return;
+    }
+    float left = vertices[0].x;
+    float right = left;
+    float top = vertices[0].y;
+    float bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, vertices[i].x);
+        right = std::max(right, vertices[i].x);
+        top = std::min(top, vertices[i].y);
+        bottom = std::max(bottom, vertices[i].y);
+    }
+    for (int i = 0; i < count; ++i) {
+        const float x = vertices[i].x;
+        const float y = vertices[i].y;
+        if ((x != left && x != right) || (y != top && y != bottom)) {
+            return;
+        }
+    }
+    const SDL_FRect covered = CoveredPixels(left, top, right, bottom);
+    for (int i = 0; i < count; ++i) {
+        SDL_FPoint& position = mVertices[static_cast<size_t>(i)].position;
+        position.x = vertices[i].x == left ? covered.x : covered.x + covered.w;
+        position.y = vertices[i].y == top ? covered.y : covered.y + covered.h;
+    }
 }
 
 DisplayResult SdlDrawer::Clear(uint32_t argb, const DisplayRect* area) {

@@ -53,6 +53,7 @@ private:
     DisplayResult DrawLines(const RenderVertex* vertices, int count, SDL_BlendMode blend);
     DisplayResult DrawGeometry(const RecordedDraw& draw, const RenderVertex* vertices,
                                SdlTexture* texture, SDL_BlendMode blend);
+    void SnapRectangleToPixels(const RenderVertex* vertices, int count);
     DisplayResult Clear(uint32_t argb, const DisplayRect* area);
 
     SDL_Renderer* mRenderer;
