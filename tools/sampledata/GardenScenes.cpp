@@ -97,9 +97,10 @@ void AddGround(int level, std::vector<SceneItem>& items) {
     static const std::vector<std::string> paths = {"path_04",  "path_05", "path_06",
                                                    "path_06a", "path_07", "path_07a",
                                                    "path_08",  "path_09", "path_10"};
+    // Laid edge to edge, so that no tile hides the stones of the one before.
     for (int tile = 0; tile < 7; ++tile) {
         items.push_back({kGardenLayer, kImageItem, Pick(paths, level + tile),
-                         64.0f + 112.0f * static_cast<float>(tile), kGardenGround + 45});
+                         64.0f + 128.0f * static_cast<float>(tile), kGardenGround + 45});
     }
     for (int tuft = 0; tuft < 3; ++tuft) {
         items.push_back({kGardenLayer, kImageItem, "grass_" + Num(1 + (level + tuft) % 3),

@@ -248,9 +248,13 @@ void Tile(Canvas& c, const RecipeArgs& a) {
                return Lighten(base, (Fbm(x / 12, y / 12, a.seed) - 0.5f) * 0.35f);
            });
     if (a.Text("stones", "") == "1") {
+        // Whole stones only: tiles laid side by side would show a stone cut
+        // at every join.
         Dice dice(a.seed);
+        const float rx = w * 0.08f, ry = h * 0.06f;
         for (int i = 0; i < 8; ++i) {
-            const Shape s = Ellipse(dice.Range(0, w), dice.Range(0, h), w * 0.08f, h * 0.06f);
+            const Shape s = Ellipse(dice.Range(rx + 2, w - rx - 2), dice.Range(ry + 2, h - ry - 2),
+                                    rx, ry);
             c.Fill(s, Shaded(s, Hex(0xC9C2B4), 3, 0.2f));
         }
     }
