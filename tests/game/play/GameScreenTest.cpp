@@ -385,10 +385,7 @@ TEST_F(GameScreenTest, RightAndMiddleClicksDoNothing) {
 TEST_F(GameScreenTest, FallingItemsAreFrozenWhileTheScreenIsPaused) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     mScreen->GetMainQueue().Clear(false);
-    const std::vector<Lumo::tfall_itm*>& falling = mScreen->GetFallingItems()->GetItems();
-    for (int frame = 0; frame < 6000 && falling.empty(); ++frame) {
-        Frame();
-    }
+    const std::vector<Lumo::tfall_itm*>& falling = WaitForFallingItems();
     ASSERT_FALSE(falling.empty());
     mApp.mDialogMap[Lumo::GameScreen::kHintDialogId] = nullptr;
     Frame();
@@ -409,10 +406,7 @@ TEST_F(GameScreenTest, FallingItemsAreFrozenWhileTheScreenIsPaused) {
 TEST_F(GameScreenTest, ACaughtLeafGlowsUntilItIsLetGo) {
     ASSERT_TRUE(mScreen->StartLevel(kDeviceLevel));
     mScreen->GetMainQueue().Clear(false);
-    const std::vector<Lumo::tfall_itm*>& falling = mScreen->GetFallingItems()->GetItems();
-    for (int frame = 0; frame < 6000 && falling.empty(); ++frame) {
-        Frame();
-    }
+    const std::vector<Lumo::tfall_itm*>& falling = WaitForFallingItems();
     ASSERT_FALSE(falling.empty());
     Lumo::tfall_itm* leaf = falling.front();
     const LumoVector2 centre = CentreOnScreen(*leaf);

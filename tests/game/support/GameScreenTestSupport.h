@@ -19,6 +19,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/shell/PlayScreenParts.h"
 #include "world/climate/TItemUpgrade.h"
+#include "world/items/TFallItem.h"
 #include "world/items/TItemTree.h"
 #include "world/level/TLevelMgr.h"
 #include "world/tree/TShape.h"
@@ -147,6 +148,14 @@ protected:
     Lumo::tcamera& Camera() { return mScreen->GetLevelMgr()->GetCamera(); }
     float TaskTime() { return mScreen->CurrentTask().time; }
     void Frame() { mScreen->UpdateSmooth(1.0f); }
+    // The falling items once the first has come, after at most 6000 frames.
+    const std::vector<Lumo::tfall_itm*>& WaitForFallingItems() {
+        const std::vector<Lumo::tfall_itm*>& falling = mScreen->GetFallingItems()->GetItems();
+        for (int frame = 0; frame < 6000 && falling.empty(); ++frame) {
+            Frame();
+        }
+        return falling;
+    }
     // Gives the player the game shop's tool of that name.
     void GiveTool(const std::string& name) {
         mShops->GetGameShop()->UnlockItemByName(name);

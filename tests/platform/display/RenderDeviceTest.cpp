@@ -18,6 +18,22 @@ std::unique_ptr<RenderDevice> Offscreen(int width, int height) {
     return device;
 }
 
+std::shared_ptr<RenderTexture> OneColourTexture(RenderDevice& device, int width, int height,
+                                                uint32_t argb) {
+    std::shared_ptr<RenderTexture> texture;
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    if (device.CreateTexture(width, height, TextureFormat::A8R8G8B8, texture) < 0 ||
+        texture->Lock(texels, pitch) < 0) {
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
+        std::fill(row, row + width, argb);
+    }
+    return texture->Unlock(true) < 0 ? nullptr : texture;
+}
+
 uint32_t Read(RenderDevice& device, RenderTarget* target, int x, int y) {
     uint32_t pixel = 0;
     EXPECT_GE(device.ReadPixels(target, DisplayRect{x, y, 1, 1}, &pixel, 1), 0);
@@ -163,16 +179,8 @@ TEST(RenderDevice, TextureCoordinatesRoundedPastTheTileEdgeStillDraw) {
     auto device = Offscreen(8, 8);
     std::shared_ptr<RenderTarget> target;
     ASSERT_GE(device->CreateTarget(8, 8, target), 0);
-    std::shared_ptr<RenderTexture> texture;
-    ASSERT_GE(device->CreateTexture(4, 4, TextureFormat::A8R8G8B8, texture), 0);
-    uint8_t* texels = nullptr;
-    int pitch = 0;
-    ASSERT_GE(texture->Lock(texels, pitch), 0);
-    for (int y = 0; y < 4; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
-        std::fill(row, row + 4, 0xFF3060C0u);
-    }
-    ASSERT_GE(texture->Unlock(true), 0);
+    std::shared_ptr<RenderTexture> texture = OneColourTexture(*device, 4, 4, 0xFF3060C0u);
+    ASSERT_NE(texture, nullptr);
     ASSERT_GE(device->SetTarget(target.get()), 0);
     const float over = 1.0000001f;
     const float under = -0.0000001f;
@@ -192,16 +200,8 @@ TEST(RenderDevice, StretchedPiecesMeetingOnAFractionalEdgeLeaveNoSeam) {
     auto device = Offscreen(16, 4);
     std::shared_ptr<RenderTarget> target;
     ASSERT_GE(device->CreateTarget(16, 4, target), 0);
-    std::shared_ptr<RenderTexture> texture;
-    ASSERT_GE(device->CreateTexture(2, 2, TextureFormat::A8R8G8B8, texture), 0);
-    uint8_t* texels = nullptr;
-    int pitch = 0;
-    ASSERT_GE(texture->Lock(texels, pitch), 0);
-    for (int y = 0; y < 2; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
-        std::fill(row, row + 2, 0xFF3060C0u);
-    }
-    ASSERT_GE(texture->Unlock(true), 0);
+    std::shared_ptr<RenderTexture> texture = OneColourTexture(*device, 2, 2, 0xFF3060C0u);
+    ASSERT_NE(texture, nullptr);
     ASSERT_GE(device->SetTarget(target.get()), 0);
     const auto piece = [&](float left, float right) {
         const RenderVertex strip[4] = {{left, -0.5f, 0xFFFFFFFF, 0.0f, 0.0f},
@@ -227,16 +227,8 @@ TEST(RenderDevice, ClippedPiecesDrawnAsTrianglesMeetWithoutASeam) {
     auto device = Offscreen(24, 4);
     std::shared_ptr<RenderTarget> target;
     ASSERT_GE(device->CreateTarget(24, 4, target), 0);
-    std::shared_ptr<RenderTexture> texture;
-    ASSERT_GE(device->CreateTexture(16, 2, TextureFormat::A8R8G8B8, texture), 0);
-    uint8_t* texels = nullptr;
-    int pitch = 0;
-    ASSERT_GE(texture->Lock(texels, pitch), 0);
-    for (int y = 0; y < 2; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(texels + static_cast<size_t>(y) * pitch);
-        std::fill(row, row + 16, 0xFF3060C0u);
-    }
-    ASSERT_GE(texture->Unlock(true), 0);
+    std::shared_ptr<RenderTexture> texture = OneColourTexture(*device, 16, 2, 0xFF3060C0u);
+    ASSERT_NE(texture, nullptr);
     ASSERT_GE(device->SetTarget(target.get()), 0);
     const auto piece = [&](float left, float right) {
         const float inset = 0.5f / 16;

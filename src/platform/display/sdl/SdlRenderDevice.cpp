@@ -47,12 +47,6 @@ SDL_Rect ToSdl(const DisplayRect& rect) {
     return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
 }
 
-bool IsSoftwareRenderer(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
-           std::strcmp(info.name, "software") == 0;
-}
-
 class SdlRenderDevice final : public RenderDevice, public SdlTextureHost {
 public:
     // Takes the renderer; owns it (and the output surface) when asked.
@@ -323,9 +317,8 @@ public:
         // The software renderer copies into the window's own picture, which
         // the display server shows whenever it likes: nothing waits there.
         SDL_RendererInfo info{};
-        return SDL_GetRendererInfo(mRenderer, &info) == 0 &&
-               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-               std::strcmp(info.name, "software") != 0;
+        return !mSoftware && SDL_GetRendererInfo(mRenderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
 
     DisplayResult Reset() override {

@@ -23,10 +23,7 @@ Uint32 SdlFormatOf(TextureFormat format) {
 // own picture, so that presenting it is a plain stretch of rows rather than a
 // conversion of every pixel.
 Uint32 TargetFormat(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
-                          std::strcmp(info.name, "software") == 0;
-    return software ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    return IsSoftwareRenderer(renderer) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
 }
 
 uint64_t NextTextureVersion() {
@@ -35,6 +32,12 @@ uint64_t NextTextureVersion() {
 }
 
 }  // namespace
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+           std::strcmp(info.name, "software") == 0;
+}
 
 SdlTexture::SdlTexture(SdlTextureHost* device, int width, int height, TextureFormat format)
     : SdlDeviceTexture(device),

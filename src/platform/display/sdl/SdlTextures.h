@@ -16,6 +16,10 @@ namespace Lumo::Platform {
 class SdlTexture;
 class SdlTarget;
 
+// SDL's software renderer: it blends on the processor and copies to whole
+// pixels only.
+bool IsSoftwareRenderer(SDL_Renderer* renderer);
+
 // What the textures need of the device that made them.
 class SdlTextureHost {
 public:
