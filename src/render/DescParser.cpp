@@ -298,6 +298,10 @@ std::string DescParser::ElementText(const DataElement& value) {
     return text + ")";
 }
 
+size_t DescParser::CountElements(const DataElement& value) {
+    return SizeOf(value).elements;
+}
+
 bool DescParser::ReportUndefinedName(const std::string& name) {
     return ReportError("Unable to Dereference \"" + name + "\"");
 }

@@ -90,6 +90,8 @@ public:
     static bool IsLiteralToken(const std::string& token);
     static std::string StripQuotes(const std::string& token);
     static std::string ElementText(const DataElement& value);
+    // The tokens and lists of a value, itself included.
+    static size_t CountElements(const DataElement& value);
 
     // Parameter readers for the commands. A resolved list beyond the bounds
     // above fails with "List Too Large" or "List Nested Too Deeply".

@@ -15,6 +15,7 @@ namespace Lumo {
 namespace {
 
 const char* const kInvalidParameterType = "Invalid Paramater Type";
+const char* const kDescriptorTooLarge = "Descriptor Too Large";
 
 }  // namespace
 
@@ -44,7 +45,7 @@ bool FontData::Load(RenderHost* app, const std::string& path) {
 bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widthsPath) {
     if (mInitialized)
         return false;
-    FontLayer& layer = AddLayer("", nullptr);
+    FontLayer& layer = *AddLayer("", nullptr);
     // A handle assigned from another takes only its shared record, so an
     // unshared strip is handed over as such.
     if (image.mUnsharedImage != nullptr) {
@@ -234,8 +235,14 @@ bool FontData::ReadChar(const std::string& text, uint8_t& character) {
     return true;
 }
 
-FontLayer& FontData::AddLayer(const std::string& name, const FontLayer* copyFrom) {
+FontLayer* FontData::AddLayer(const std::string& name, const FontLayer* copyFrom) {
+    if (mFontLayerList.size() >= MAX_LAYERS) {
+        ReportError("Too Many Layers");
+        return nullptr;
+    }
     if (copyFrom != nullptr) {
+        if (!ReserveStored(copyFrom->mRequiredTags.size() + copyFrom->mExcludedTags.size()))
+            return nullptr;
         mFontLayerList.push_back(*copyFrom);
     } else {
         mFontLayerList.emplace_back(this);
@@ -246,7 +253,39 @@ FontLayer& FontData::AddLayer(const std::string& name, const FontLayer* copyFrom
     } else {
         mFontLayerMap[name] = &layer;
     }
-    return layer;
+    return &layer;
+}
+
+bool FontData::ReserveStored(size_t count) {
+    if (count > MAX_STORED_ELEMENTS - mStoredElements)
+        return ReportError(kDescriptorTooLarge);
+    mStoredElements += count;
+    return true;
+}
+
+bool FontData::DefineFits(const std::string& name, size_t size) {
+    auto earlier = mDefines.find(name);
+    const size_t freed = earlier != mDefines.end() ? CountElements(*earlier->second) : 0;
+    return size <= MAX_STORED_ELEMENTS - (mStoredElements - freed) ||
+           ReportError(kDescriptorTooLarge);
+}
+
+void FontData::ForgetDefine(const std::string& name) {
+    auto earlier = mDefines.find(name);
+    if (earlier == mDefines.end())
+        return;
+    mStoredElements -= CountElements(*earlier->second);
+    mDefines.erase(earlier);
+}
+
+bool FontData::StoreDefine(const std::string& name, std::unique_ptr<DataElement> value) {
+    const size_t size = CountElements(*value);
+    if (!DefineFits(name, size))
+        return false;
+    ForgetDefine(name);
+    mStoredElements += size;
+    mDefines[name] = std::move(value);
+    return true;
 }
 
 bool FontData::CmdDefine(ListDataElement& statement) {
@@ -259,21 +298,25 @@ bool FontData::CmdDefine(ListDataElement& statement) {
     }
     std::string name;
     ParamName(statement, 1, name);
-    mDefines.erase(name);
+    // Gone before the value is read: a definition never names itself.
+    ForgetDefine(name);
 
     const DataElement& value = *statement.mElementVector[2];
     if (value.mIsList) {
+        // Resolving is bounded on its own; the result is kept only when it
+        // fits what the descriptor may keep.
         auto resolved = std::make_unique<ListDataElement>();
         if (!ResolveNames(static_cast<const ListDataElement&>(value), *resolved))
             return false;
-        mDefines[name] = std::move(resolved);
-    } else if (DataElement* defined =
-                   LookupDefine(static_cast<const SingleDataElement&>(value).mString)) {
-        mDefines[name] = defined->Clone();
-    } else {
-        mDefines[name] = value.Clone();
+        return StoreDefine(name, std::move(resolved));
     }
-    return true;
+    const DataElement* source = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
+    if (source == nullptr)
+        source = &value;
+    // Measured before it is copied, so an oversized copy is never made.
+    if (!DefineFits(name, CountElements(*source)))
+        return false;
+    return StoreDefine(name, source->Clone());
 }
 
 bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
@@ -289,6 +332,8 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
     // One list of four numbers per width, within the bound of every definition.
     if (widths.size() > (MAX_RESOLVED_ELEMENTS - 1) / 5)
         return ReportError("List Too Large");
+    if (!DefineFits(name, widths.size() * 5 + 1))
+        return false;
     auto spans = std::make_unique<ListDataElement>();
     // Wide enough that no sum of widths overflows; a position past the range
     // of an int is refused where the rectangle is read.
@@ -302,8 +347,7 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
         spans->mElementVector.push_back(std::move(span));
         x += width;
     }
-    mDefines[name] = std::move(spans);
-    return true;
+    return StoreDefine(name, std::move(spans));
 }
 
 bool FontData::CmdSetDefaultPointSize(ListDataElement& statement) {
@@ -344,8 +388,7 @@ bool FontData::CmdCreateLayer(ListDataElement& statement) {
     std::string name;
     if (!ParamName(statement, 1, name))
         return ReportError(kInvalidParameterType);
-    AddLayer(name, nullptr);
-    return true;
+    return AddLayer(name, nullptr) != nullptr;
 }
 
 bool FontData::CmdCreateLayerFrom(ListDataElement& statement) {
@@ -356,8 +399,7 @@ bool FontData::CmdCreateLayerFrom(ListDataElement& statement) {
     if (!ParamName(statement, 1, name) || !ParamLayer(statement, 2, source)) {
         return ReportError(kInvalidParameterType);
     }
-    AddLayer(name, source);
-    return true;
+    return AddLayer(name, source) != nullptr;
 }
 
 bool FontData::SetLayerTags(ListDataElement& statement, std::vector<std::string> FontLayer::*tags) {
@@ -368,6 +410,8 @@ bool FontData::SetLayerTags(ListDataElement& statement, std::vector<std::string>
     if (!ParamLayer(statement, 1, layer) || !ReadStringList(*statement.mElementVector[2], names)) {
         return ReportError(kInvalidParameterType);
     }
+    if (!ReserveStored(names.size()))
+        return false;
     for (const std::string& tag : names)
         (layer->*tags).push_back(UpperCaseCopy(tag));
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,15 @@ public:
 // then only read.
 class FontData : public DescParser {
 public:
+    // The most tokens and lists that one descriptor may keep in all: its
+    // definitions, names expanded, and its layers' tags. Each definition is a
+    // copy of what it names, so without this a few bytes per line could store
+    // a whole large list again. The generated fonts keep about 1,100.
+    static constexpr size_t MAX_STORED_ELEMENTS = 4 * MAX_RESOLVED_ELEMENTS;
+    // The most layers one descriptor may make; each holds a full glyph table
+    // of about 74 KB. The generated fonts make at most two.
+    static constexpr size_t MAX_LAYERS = 256;
+
     FontData();
     ~FontData() override;
 
@@ -126,7 +137,19 @@ private:
     bool ParamName(const ListDataElement& statement, size_t index, std::string& name);
     bool ParamLayer(const ListDataElement& statement, size_t index, FontLayer*& layer);
     static bool ReadChar(const std::string& text, uint8_t& character);
-    FontLayer& AddLayer(const std::string& name, const FontLayer* copyFrom);
+    // Null (reported) past MAX_LAYERS or when the copied tags do not fit.
+    FontLayer* AddLayer(const std::string& name, const FontLayer* copyFrom);
+    // Takes count more stored elements from what the descriptor may keep;
+    // false (reported, nothing taken) when they do not fit.
+    bool ReserveStored(size_t count);
+    // Whether a definition of size elements may take the place of name's
+    // earlier one (reported when not).
+    bool DefineFits(const std::string& name, size_t size);
+    // Drops name's definition and what it took of the bound.
+    void ForgetDefine(const std::string& name);
+    // Keeps value under name in place of an earlier definition of it, when
+    // it fits what the descriptor may keep; false (reported) otherwise.
+    bool StoreDefine(const std::string& name, std::unique_ptr<DataElement> value);
     // The widths file after it was opened: the blank's width and the ascent,
     // then pairs of a character and its width. False (reported) when a glyph
     // does not fit the strip.
@@ -165,6 +188,9 @@ private:
     bool SetLayerColor(ListDataElement& statement, Color FontLayer::*color);
     // Sets one int field of the glyphs: "layer, characters, integers".
     bool SetCharInts(ListDataElement& statement, int GlyphInfo::*field);
+
+    // Stored elements so far, counted against MAX_STORED_ELEMENTS.
+    size_t mStoredElements = 0;
 };
 
 }  // namespace Lumo

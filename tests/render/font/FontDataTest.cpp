@@ -187,6 +187,73 @@ TEST_F(FontDataTest, DefinitionsAreBoundedInSizeAndDepth) {
               2u);
 }
 
+// Each definition keeps its own copy of what it names, so what one descriptor
+// keeps is bounded in all: a short line naming a large list cannot store it
+// again and again, nor can tags or layers pile up without end.
+TEST_F(FontDataTest, WhatOneDescriptorKeepsIsBoundedInAll) {
+    // Twelve doublings make a list just inside the bound of one list.
+    std::string large = "Define A0 (1 1);";
+    for (int i = 1; i <= 12; ++i) {
+        const std::string previous = "A" + std::to_string(i - 1);
+        large += "Define A" + std::to_string(i) + " (" + previous + " " + previous + ");";
+    }
+    std::string copies = large;
+    std::string listCopies = large;
+    for (int i = 0; i < 1000; ++i) {
+        copies += "Define B" + std::to_string(i) + " A12;";
+        listCopies += "Define B" + std::to_string(i) + " (A11 A11);";
+    }
+    // A flat list of 3,000 numbers.
+    std::string flat = "Define W (";
+    for (int i = 0; i < 3000; ++i)
+        flat += "1 ";
+    flat += ");";
+    std::string spans = flat;
+    for (int i = 0; i < 100; ++i)
+        spans += "CreateHorzSpanRectList S" + std::to_string(i) + " (0 0 10 10) W;";
+    std::string tags = flat + "CreateLayer M;";
+    for (int i = 0; i < 100; ++i)
+        tags += "LayerRequireTags M W;";
+    std::string layerCopies = flat + "CreateLayer M; LayerExcludeTags M W;";
+    for (int i = 0; i < 100; ++i)
+        layerCopies += "CreateLayerFrom C" + std::to_string(i) + " M;";
+    std::string layers;
+    for (int i = 0; i < 1000; ++i)
+        layers += "CreateLayer L" + std::to_string(i) + ";";
+    const struct {
+        const char* shape;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"copies of a large definition", copies, "Descriptor Too Large"},
+        {"large lists resolved anew", listCopies, "Descriptor Too Large"},
+        {"span lists", spans, "Descriptor Too Large"},
+        {"tags", tags, "Descriptor Too Large"},
+        {"copied layers", layerCopies, "Descriptor Too Large"},
+        {"layers", layers, "Too Many Layers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        mApp.mFatalErrors.clear();
+        EXPECT_FALSE(Load(c.text));
+        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        const std::string& error = mApp.mFatalErrors[0];
+        EXPECT_EQ(
+            error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
+            0u)
+            << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+
+    // A definition given again gives back what its earlier value took.
+    std::string redefined = large;
+    for (int i = 0; i < 1000; ++i)
+        redefined += "Define B A12; CreateHorzSpanRectList S (0 0 10 10) (1 2 3);";
+    EXPECT_TRUE(Load(redefined)) << (mApp.mFatalErrors.empty() ? "" : mApp.mFatalErrors.back());
+    // Two copies of the largest list still fit beside the lists they came from.
+    EXPECT_TRUE(Load(large + "Define B0 A12; Define B1 A12;"));
+}
+
 TEST_F(FontDataTest, OlderStripAndWidthsForm) {
     LumoTest::WriteFile(mDir / "widths.txt", "4 9\nA 5 B 6\nc 7");
     auto* strip = new Lumo::DDImage();
