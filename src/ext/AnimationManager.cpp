@@ -177,77 +177,136 @@ CompositeAnimationTemplate* AnimationManager::ReadCompositeTemplate(const TiXmlE
         parts.push_back(std::move(part));
     }
     auto composite = std::make_unique<CompositeAnimationTemplate>(snapX, snapY);
+    const std::string name = ReadTextAttribute(element, "name");
     if (!complete) {
-        AddPending(std::move(composite), ReadTextAttribute(element, "name"), std::move(parts));
+        AddPending(std::move(composite), name, label, std::move(parts));
         return nullptr;
     }
-    for (const CompositePartDesc& part : parts) {
-        composite->AddPart(part.mTemplate, part.mOffsetX, part.mOffsetY, part.mStartTime);
+    if (!FillComposite(*composite, name, label, parts)) {
+        return nullptr;
     }
     return composite.release();
 }
 
+bool AnimationManager::FillComposite(CompositeAnimationTemplate& composite, const std::string& name,
+                                     const std::string& label,
+                                     const std::vector<CompositePartDesc>& parts) {
+    int depth = 1;
+    size_t visited = 1;
+    for (const CompositePartDesc& part : parts) {
+        depth = std::max(depth, part.mTemplate->GetNestingDepth() + 1);
+        visited += std::min(part.mTemplate->CountTemplatesVisited(), MAX_TEMPLATES_VISITED);
+    }
+    if (depth > MAX_COMPOSITE_DEPTH || visited > MAX_TEMPLATES_VISITED) {
+        ReportError(
+            FormatString("failed to load animation from file '%s':\n\tcomposite '%s' "
+                         "nests its animations too deeply or too often",
+                         label.c_str(), name.c_str()));
+        return false;
+    }
+    for (const CompositePartDesc& part : parts) {
+        composite.AddPart(part.mTemplate, part.mOffsetX, part.mOffsetY, part.mStartTime);
+    }
+    return true;
+}
+
 void AnimationManager::RegisterTemplate(const std::string& name,
                                         AnimationTemplate* animationTemplate) {
+    EnterTemplate(name, animationTemplate);
+    ResolvePending(name, animationTemplate);
+}
+
+void AnimationManager::EnterTemplate(const std::string& name,
+                                     AnimationTemplate* animationTemplate) {
     if (mTemplatesByName.count(name) == 0) {
         mTemplatesByName[name].reset(animationTemplate);
     } else {
         mShadowedTemplates.emplace_back(animationTemplate);
     }
-    ResolvePending(name, animationTemplate);
 }
 
 void AnimationManager::AddPending(std::unique_ptr<CompositeAnimationTemplate> composite,
-                                  const std::string& name, std::vector<CompositePartDesc> parts) {
+                                  const std::string& name, const std::string& label,
+                                  std::vector<CompositePartDesc> parts) {
     auto pending = std::make_unique<PendingComposite>();
     pending->mComposite = std::move(composite);
     pending->mName = name;
+    pending->mLabel = label;
     pending->mParts = std::move(parts);
     for (const CompositePartDesc& part : pending->mParts) {
         if (part.mTemplate != nullptr) {
             continue;
         }
+        // Parts are added here all at once, so a composite already in the
+        // sequence is its last entry.
         std::vector<PendingComposite*>& waiting = mPendingByAwaitedName[part.mName];
-        if (std::find(waiting.begin(), waiting.end(), pending.get()) == waiting.end()) {
+        if (waiting.empty() || waiting.back() != pending.get()) {
             waiting.push_back(pending.get());
         }
     }
-    mPending.push_back(std::move(pending));
+    const PendingComposite* key = pending.get();
+    mPending[key] = std::move(pending);
 }
 
 void AnimationManager::ResolvePending(const std::string& name,
                                       AnimationTemplate* animationTemplate) {
+    // Each entry stands for one registration, the innermost last: a completed
+    // composite is registered and its own waiters worked through before the
+    // next composite waiting for the same name, as a recursive walk would.
+    std::vector<Resolution> work;
+    BeginResolution(work, name, animationTemplate);
+    while (!work.empty()) {
+        Resolution& current = work.back();
+        if (current.mNext == current.mWaiting.size()) {
+            work.pop_back();
+            continue;
+        }
+        PendingComposite* pending = current.mWaiting[current.mNext++];
+        std::string compositeName;
+        CompositeAnimationTemplate* composite =
+            CompletePending(pending, current.mName, current.mTemplate, compositeName);
+        if (composite == nullptr) {
+            continue;
+        }
+        EnterTemplate(compositeName, composite);
+        BeginResolution(work, compositeName, composite);
+    }
+}
+
+void AnimationManager::BeginResolution(std::vector<Resolution>& work, const std::string& name,
+                                       AnimationTemplate* animationTemplate) {
     auto found = mPendingByAwaitedName.find(name);
     if (found == mPendingByAwaitedName.end()) {
         return;
     }
-    // Taken out first: registering a completed composite may resolve others
-    // and change the map.
-    std::vector<PendingComposite*> waiting = std::move(found->second);
+    // Taken out at once: the sequence is this registration's alone.
+    Resolution resolution{name, animationTemplate, std::move(found->second)};
     mPendingByAwaitedName.erase(found);
-    for (PendingComposite* pending : waiting) {
-        bool complete = true;
-        for (CompositePartDesc& part : pending->mParts) {
-            if (part.mTemplate == nullptr && part.mName == name) {
-                part.mTemplate = animationTemplate;
-            }
-            complete = complete && part.mTemplate != nullptr;
+    work.push_back(std::move(resolution));
+}
+
+CompositeAnimationTemplate* AnimationManager::CompletePending(PendingComposite* pending,
+                                                              const std::string& name,
+                                                              AnimationTemplate* animationTemplate,
+                                                              std::string& compositeName) {
+    bool complete = true;
+    for (CompositePartDesc& part : pending->mParts) {
+        if (part.mTemplate == nullptr && part.mName == name) {
+            part.mTemplate = animationTemplate;
         }
-        if (!complete) {
-            continue;
-        }
-        for (const CompositePartDesc& part : pending->mParts) {
-            pending->mComposite->AddPart(part.mTemplate, part.mOffsetX, part.mOffsetY,
-                                         part.mStartTime);
-        }
-        const std::string compositeName = pending->mName;
-        CompositeAnimationTemplate* composite = pending->mComposite.release();
-        mPending.erase(std::find_if(mPending.begin(), mPending.end(),
-                                    [pending](const std::unique_ptr<PendingComposite>& entry) {
-                                        return entry.get() == pending;
-                                    }));
-        RegisterTemplate(compositeName, composite);
+        complete = complete && part.mTemplate != nullptr;
     }
+    if (!complete) {
+        return nullptr;
+    }
+    auto owned = mPending.find(pending);
+    std::unique_ptr<PendingComposite> record = std::move(owned->second);
+    mPending.erase(owned);
+    if (!FillComposite(*record->mComposite, record->mName, record->mLabel, record->mParts)) {
+        return nullptr;
+    }
+    compositeName = record->mName;
+    return record->mComposite.release();
 }
 
 }  // namespace Lumo::Ext

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct CompositePartDesc {
 struct PendingComposite {
     std::unique_ptr<CompositeAnimationTemplate> mComposite;
     std::string mName;
+    // The file it was read from, for reports made when it completes.
+    std::string mLabel;
     std::vector<CompositePartDesc> mParts;
 };
 
@@ -37,6 +40,12 @@ struct PendingComposite {
 // that names animations not read yet waits until all of them exist.
 class AnimationManager {
 public:
+    // Playing a composite walks its parts recursively: a composite whose parts
+    // nest deeper than this, or whose play would visit more templates than
+    // MAX_TEMPLATES_VISITED, is reported and not registered.
+    static constexpr int MAX_COMPOSITE_DEPTH = 32;
+    static constexpr size_t MAX_TEMPLATES_VISITED = 4096;
+
     explicit AnimationManager(IOManager& io);
     AnimationManager(const AnimationManager&) = delete;
     AnimationManager& operator=(const AnimationManager&) = delete;
@@ -61,13 +70,41 @@ public:
                                                       const std::string& label);
     void RegisterTemplate(const std::string& name, AnimationTemplate* animationTemplate);
     void AddPending(std::unique_ptr<CompositeAnimationTemplate> composite, const std::string& name,
-                    std::vector<CompositePartDesc> parts);
+                    const std::string& label, std::vector<CompositePartDesc> parts);
+    // Registers, depth first, every composite that the template completes and
+    // every one those complete in turn, in the order in which they started
+    // waiting. A work list, not recursion: a long chain of composites, each
+    // waiting for the next, cannot exhaust the stack.
     void ResolvePending(const std::string& name, AnimationTemplate* animationTemplate);
 
 private:
+    // One registration whose waiting composites are being worked through.
+    struct Resolution {
+        std::string mName;
+        AnimationTemplate* mTemplate;
+        std::vector<PendingComposite*> mWaiting;
+        size_t mNext = 0;
+    };
+
+    // Enters the template under its name; a name already taken keeps its first.
+    void EnterTemplate(const std::string& name, AnimationTemplate* animationTemplate);
+    // Takes the composites waiting for the name onto the work list.
+    void BeginResolution(std::vector<Resolution>& work, const std::string& name,
+                         AnimationTemplate* animationTemplate);
+    // Gives the pending composite the template of the name; when that was the
+    // last part it lacked, fills and answers its composite (null otherwise, or
+    // when the composite is refused) and frees the pending record.
+    CompositeAnimationTemplate* CompletePending(PendingComposite* pending, const std::string& name,
+                                                AnimationTemplate* animationTemplate,
+                                                std::string& compositeName);
+    // Adds the parts to the composite, unless they nest past the bounds
+    // above: then reports and answers false.
+    bool FillComposite(CompositeAnimationTemplate& composite, const std::string& name,
+                       const std::string& label, const std::vector<CompositePartDesc>& parts);
+
     IOManager& mIO;
     std::map<std::string, std::vector<PendingComposite*>> mPendingByAwaitedName;
-    std::vector<std::unique_ptr<PendingComposite>> mPending;
+    std::map<const PendingComposite*, std::unique_ptr<PendingComposite>> mPending;
     std::map<std::string, std::unique_ptr<AnimationTemplate>> mTemplatesByName;
     // Templates read under a name already taken: composites waiting for that
     // name may hold them, so they live as long as the manager.

@@ -240,6 +240,8 @@ void CompositeAnimationTemplate::AddPart(AnimationTemplate* part, int offsetX, i
                                          float startTime) {
     mParts.push_back(CompositePart{part->CreateAnimation(), startTime, offsetX, offsetY});
     mDuration = std::max(mDuration, startTime + part->GetDuration());
+    mNestingDepth = std::max(mNestingDepth, part->GetNestingDepth() + 1);
+    mTemplatesVisited += part->CountTemplatesVisited();
     Rect moved = part->GetBounds();
     moved.mX += offsetX;
     moved.mY += offsetY;

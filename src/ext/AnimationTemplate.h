@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "render/Rect.h"
@@ -56,6 +57,12 @@ public:
     virtual void Draw(float time, Graphics& g, int x, int y) = 0;
     virtual bool HitTestState(const AnimationState& state, int x, int y, int alphaThreshold) = 0;
     virtual bool HitTest(float time, int x, int y, int alphaThreshold) = 0;
+
+    // Playing a composite walks its parts, and theirs in turn: how deep that
+    // walk goes (1 for a template without parts) and how many templates it
+    // visits, this one included.
+    virtual int GetNestingDepth() const { return 1; }
+    virtual size_t CountTemplatesVisited() const { return 1; }
 };
 
 // What both kinds of template share: bounds, snap point, duration and the
@@ -167,9 +174,13 @@ public:
     bool HitTest(float time, int x, int y, int alphaThreshold) override;
 
     const std::vector<CompositePart>& GetParts() const { return mParts; }
+    int GetNestingDepth() const override { return mNestingDepth; }
+    size_t CountTemplatesVisited() const override { return mTemplatesVisited; }
 
 private:
     std::vector<CompositePart> mParts;
+    int mNestingDepth = 1;
+    size_t mTemplatesVisited = 1;
 };
 
 }  // namespace Lumo::Ext

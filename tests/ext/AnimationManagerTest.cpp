@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 
 #include "ExtTestSupport.h"
@@ -28,6 +30,34 @@ std::string NormalAnimation(const std::string& name, const std::string& picture,
 std::string Composite(const std::string& name, const std::string& parts) {
     return "<animation name=\"" + name + "\" type=\"composite\"><animations>" + parts +
            "</animations></animation>";
+}
+
+// A chain of composites, each listed before the one it waits for: link0 waits
+// for link1 and so on, and the last link waits for the leaf.
+std::string CompositeChain(int links) {
+    std::string xml;
+    for (int i = 0; i < links; ++i) {
+        const std::string next = i + 1 < links ? "link" + std::to_string(i + 1) : "leaf";
+        xml += Composite("link" + std::to_string(i), "<animation name=\"" + next + "\"/>");
+    }
+    return xml;
+}
+
+// Runs work on a thread with a stack of the given size: a fault that grows
+// the stack with the input shows at a small input, fast.
+void RunWithStack(size_t stackBytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
 }
 
 class AnimationManagerTest : public ::testing::Test {
@@ -141,6 +171,95 @@ TEST_F(AnimationManagerTest, EachFileFailureIsReportedInItsOwnWords) {
         AnimationManager manager(io);
         ASSERT_EQ(mHost.mReports.size(), 1u);
         EXPECT_EQ(mHost.mReports[0], c.report);
+    }
+}
+
+// Twenty thousand links need far more stack than 512 KB when each registration
+// resolves the next one by calling itself; the chain is resolved from a work
+// list, and only as deep as a composite may nest.
+TEST_F(AnimationManagerTest, ALongChainOfWaitingCompositesResolvesWithoutDeepCalls) {
+    const int links = 20000;
+    WriteAnimations("chain.xml", "<animations>" + CompositeChain(links) +
+                                     NormalAnimation("leaf", mPicture, 2) + "</animations>");
+    std::unique_ptr<AnimationManager> manager;
+    RunWithStack(512 * 1024, [&] { manager = Load(); });
+    ASSERT_NE(manager, nullptr);
+    const int deepest = links - (AnimationManager::MAX_COMPOSITE_DEPTH - 1);
+    ASSERT_NE(manager->FindTemplate("link" + std::to_string(deepest)), nullptr);
+    EXPECT_EQ(manager->FindTemplate("link" + std::to_string(deepest))->GetNestingDepth(),
+              AnimationManager::MAX_COMPOSITE_DEPTH);
+    EXPECT_EQ(manager->FindTemplate("link" + std::to_string(deepest - 1)), nullptr);
+    EXPECT_EQ(manager->CountTemplates(),
+              static_cast<size_t>(AnimationManager::MAX_COMPOSITE_DEPTH));
+    ASSERT_EQ(mHost.mReports.size(), 1u);
+    EXPECT_NE(mHost.mReports[0].find("composite 'link" + std::to_string(deepest - 1) +
+                                     "' nests its animations too deeply or too often"),
+              std::string::npos)
+        << mHost.mReports[0];
+}
+
+// A registration completes the composites waiting for it in the order they
+// started waiting, and registers what each one completes in turn before the
+// next: the first "dup" to complete is the one that waits for "b2".
+TEST_F(AnimationManagerTest, CompletedCompositesRegisterDepthFirst) {
+    WriteAnimations("order.xml", "<animations>" + Composite("b2", R"(<animation name="a"/>)") +
+                                     Composite("dup", R"(<animation name="b2"/>)") +
+                                     Composite("dup", R"(<animation name="a"/>)") +
+                                     NormalAnimation("a", mPicture, 2) + "</animations>");
+    auto manager = Load();
+    auto* dup = dynamic_cast<CompositeAnimationTemplate*>(manager->FindTemplate("dup"));
+    ASSERT_NE(dup, nullptr);
+    ASSERT_EQ(dup->GetParts().size(), 1u);
+    EXPECT_EQ(dup->GetNestingDepth(), 3);
+    EXPECT_EQ(manager->CountWaitingFor("a"), 0u);
+    EXPECT_TRUE(mHost.mReports.empty());
+}
+
+// Playing a composite walks its parts: composites nested too deeply, or
+// sharing parts so often that one play would visit thousands of templates,
+// are refused whether their parts came before or after them.
+TEST_F(AnimationManagerTest, CompositesThatNestTooDeeplyOrTooOftenAreRefused) {
+    // d(n) holds d(n-1) twice: one play of it visits 2^(n+1) - 1 templates.
+    std::string doubling = NormalAnimation("d0", mPicture, 2);
+    for (int i = 1; i <= 12; ++i) {
+        const std::string part = "<animation name=\"d" + std::to_string(i - 1) + "\"/>";
+        doubling += Composite("d" + std::to_string(i), part + part);
+    }
+    std::string deepAfter = NormalAnimation("leaf", mPicture, 2);
+    for (int i = 39; i >= 0; --i) {
+        deepAfter += Composite(
+            "link" + std::to_string(i),
+            "<animation name=\"" +
+                (i == 39 ? std::string("leaf") : "link" + std::to_string(i + 1)) + "\"/>");
+    }
+    const struct {
+        const char* shape;
+        std::string body;
+        std::string lastKept;
+        std::string refused;
+    } cases[] = {
+        {"shared parts", doubling, "d11", "d12"},
+        {"a chain listed after its parts", deepAfter, "link9", "link8"},
+        {"a chain listed before its parts",
+         CompositeChain(40) + NormalAnimation("leaf", mPicture, 2), "link9", "link8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        LumoTest::TempDir folder;
+        LumoTest::WritePicture(folder / "strip.png", 40, 10, [](int, int) { return 0xFF336699u; });
+        LumoTest::WriteFile(folder / "data/animations/nest.xml",
+                            "<animations>" + c.body + "</animations>");
+        mHost.mReports.clear();
+        IOManager io(folder.Path().string());
+        AnimationManager manager(io);
+        ASSERT_NE(manager.FindTemplate(c.lastKept), nullptr);
+        EXPECT_EQ(manager.FindTemplate(c.refused), nullptr);
+        ASSERT_EQ(mHost.mReports.size(), 1u);
+        EXPECT_NE(mHost.mReports[0].find("failed to load animation from file "
+                                         "'data/animations/nest.xml':\n\tcomposite '" +
+                                         c.refused + "' nests"),
+                  std::string::npos)
+            << mHost.mReports[0];
     }
 }
 
