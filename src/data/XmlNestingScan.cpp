@@ -38,8 +38,9 @@ int XmlNestingScan::Scan(const char* p, TiXmlEncoding encoding, int stopAbove) {
             open.pop_back();
         } else {
             std::unique_ptr<TiXmlNode> node(Identify(p, encoding));
+            // Outside every element the parser stops at anything but a tag.
             if (node == nullptr)
-                break;  // the document ends at anything but '<'; an element cannot
+                break;
             if (node->ToElement() != nullptr) {
                 const int level = int(open.size()) + 1;
                 deepest = std::max(deepest, level);
@@ -72,8 +73,8 @@ TiXmlEncoding XmlNestingScan::EncodingDeclared(const TiXmlDeclaration& declarati
     return TIXML_ENCODING_LEGACY;
 }
 
-const char* XmlNestingScan::ReadStartTag(const char* p, TiXmlEncoding encoding,
-                                         std::string& endTag, bool& selfClosed) {
+const char* XmlNestingScan::ReadStartTag(const char* p, TiXmlEncoding encoding, std::string& endTag,
+                                         bool& selfClosed) {
     p = SkipWhiteSpace(p, encoding);
     if (p == nullptr || *p != '<')
         return nullptr;

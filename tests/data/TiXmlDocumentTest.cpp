@@ -198,8 +198,8 @@ TEST_F(TiXmlDocumentTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed) {
 // after it in memory vary (an over-read runs on through them).
 TEST_F(TiXmlDocumentTest, AStrayUtf8LeadByteAtTheEndIsAParseErrorNotAnOverRead) {
     const std::string starts[] = {"\xEF\xBB\xBF", "<?xml version=\"1.0\"?>"};
-    const std::string tails[] = {"<a\xF4",       "<a b=\"\xF4",        "<a b='\xE0",
-                                 "<a>\xF4",       "<a>x\xC2",           "<a><![CDATA[\xF4",
+    const std::string tails[] = {"<a\xF4",         "<a b=\"\xF4",        "<a b='\xE0",
+                                 "<a>\xF4",        "<a>x\xC2",           "<a><![CDATA[\xF4",
                                  "<a><b x=\"\xF0", "<a>\xF4\xF4\xF4\xF4"};
     for (int round = 0; round < 100; ++round) {
         for (const std::string& start : starts) {

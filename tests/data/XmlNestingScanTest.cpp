@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -98,9 +97,8 @@ TEST(XmlNestingScanTest, StopsOnceTheBoundIsPassed) {
     std::string deep;
     for (int i = 0; i < 1000; ++i)
         deep += "<a>";
-    EXPECT_EQ(Lumo::XmlNestingScan::DeepestElement(Padded(deep).c_str(), TIXML_ENCODING_UNKNOWN,
-                                                   10),
-              11);
+    EXPECT_EQ(
+        Lumo::XmlNestingScan::DeepestElement(Padded(deep).c_str(), TIXML_ENCODING_UNKNOWN, 10), 11);
 }
 
 std::string Copies(const std::string& part, int times) {
