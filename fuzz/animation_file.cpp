@@ -4,7 +4,6 @@
 // looping and once, sought far and near, rendered and hit-tested.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -62,11 +61,6 @@ void Play(Lumo::Ext::AnimationTemplate& animationTemplate) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzSupport::ExtHostStub host;
-    static const bool folderMade = [] {
-        std::filesystem::create_directories(FuzzSupport::ScratchFolder() + "/data/animations");
-        return true;
-    }();
-    (void)folderMade;
     // A box answered "ignore" silences the reports for the rest of the run.
     Lumo::Ext::SetReportingSilenced(false);
     FuzzSupport::WriteScratchFile(data, size, "data/animations/input.xml");

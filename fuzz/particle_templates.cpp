@@ -13,27 +13,23 @@
 #include "world/visuals/TParticleSystemMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Lumo::MemoryImage* picture = [] {
-        auto* made = new Lumo::MemoryImage();
-        made->SetSize(4, 4);
-        return made;
-    }();
-    static Lumo::MemoryImage* canvas = [] {
-        auto* made = new Lumo::MemoryImage();
-        made->SetSize(64, 64);
-        return made;
-    }();
+    // Made anew for every run: a picture drawn into by an earlier run would
+    // make what this run draws depend on it.
+    Lumo::MemoryImage picture;
+    picture.SetSize(4, 4);
+    Lumo::MemoryImage canvas;
+    canvas.SetSize(64, 64);
     const std::string path = FuzzSupport::WriteScratchFile(data, size, "particles.xml");
 
-    Lumo::TParticleSystemMgr manager([](const std::string&) { return picture; });
+    Lumo::TParticleSystemMgr manager([&picture](const std::string&) { return &picture; });
     manager.LoadTemplatesFrom(path);
     for (int i = 0; i < manager.GetNumTemplates(); ++i) {
-        std::unique_ptr<Lumo::ParticleSystem> system = manager.CloneTemplate(i, picture);
+        std::unique_ptr<Lumo::ParticleSystem> system = manager.CloneTemplate(i, &picture);
         if (system == nullptr)
             continue;
         system->SetPosition(32.0f, 32.0f);
         system->Start();
-        Lumo::Graphics g(canvas);
+        Lumo::Graphics g(&canvas);
         for (int step = 0; step < 30; ++step) {
             system->Update(0.1f);
             system->Draw(g);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/PathUtils.h"
 #include "game/config/ConfigMgr.h"
@@ -57,8 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         profile.HasGardenTool(0, 1);
     }
     profile.Reset();
-    for (const auto& entry : std::filesystem::directory_iterator(DataFolder())) {
-        std::filesystem::remove(entry.path());
-    }
+    // Whatever the run left (the profile, a copy kept aside, a temporary file
+    // or folder) goes, so the next run starts from an empty folder.
+    std::error_code ignored;
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ignored))
+        left.push_back(entry.path());
+    for (const auto& entry : left)
+        std::filesystem::remove_all(entry, ignored);
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "data/TiXmlDocument.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "data/PakInterface.h"
+#include "data/XmlNestingScan.h"
 #include "platform/files/PathResolver.h"
 
 namespace Lumo {
@@ -15,54 +15,12 @@ namespace {
 
 constexpr const char* kNestedTooDeepText = "Elements nested too deep.";
 
-// Skips to just past the terminator; the end of the text when there is none.
-size_t SkipPast(const std::string& text, size_t from, const char* terminator) {
-    const size_t found = text.find(terminator, from);
-    return found == std::string::npos ? text.size() : found + std::strlen(terminator);
-}
-
-// Whether any element of the text lies more than maxDepth elements deep, by
-// counting start and end tags (an unclosed tag counts as open). Comments,
-// CDATA sections, declarations and quoted attribute values are skipped, so
-// that a '<' or '>' inside them is not taken for a tag.
-bool NestsDeeperThan(const std::string& text, int maxDepth) {
-    int depth = 0;
-    size_t at = text.find('<');
-    while (at != std::string::npos && at < text.size()) {
-        if (text.compare(at, 4, "<!--") == 0) {
-            at = SkipPast(text, at + 4, "-->");
-        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
-            at = SkipPast(text, at + 9, "]]>");
-        } else if (text.compare(at, 2, "<?") == 0) {
-            at = SkipPast(text, at + 2, "?>");
-        } else if (text.compare(at, 2, "<!") == 0) {
-            at = SkipPast(text, at + 2, ">");
-        } else if (text.compare(at, 2, "</") == 0) {
-            depth = depth > 0 ? depth - 1 : 0;
-            at = SkipPast(text, at + 2, ">");
-        } else {
-            char quote = 0;
-            size_t end = at + 1;
-            for (; end < text.size(); ++end) {
-                const char c = text[end];
-                if (quote != 0) {
-                    quote = c == quote ? 0 : quote;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            const bool selfClosing = end < text.size() && text[end - 1] == '/';
-            if (!selfClosing && ++depth > maxDepth) {
-                return true;
-            }
-            at = end + 1;
-        }
-        at = text.find('<', at);
-    }
-    return false;
-}
+// Zero bytes added after the text handed to TinyXML. In UTF-8, TinyXML steps over a
+// whole character from its lead byte (up to four bytes) before it looks for
+// the terminator again, so a lead byte at the very end would carry it up to
+// three bytes past the first zero byte; with these it lands on a zero byte and
+// stops, instead of reading (and copying names from) memory after the text.
+constexpr size_t kTerminatorPadding = 4;
 
 }  // namespace
 
@@ -126,7 +84,7 @@ bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncodin
     Clear();
     ClearError();
     std::string normalized;
-    normalized.reserve(length);
+    normalized.reserve(length + kTerminatorPadding);
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\r') {
             normalized += '\n';
@@ -136,7 +94,10 @@ bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncodin
             normalized += text[i];
         }
     }
-    mNestedTooDeep = NestsDeeperThan(normalized, kMaxElementDepth);
+    // The scan reads the text exactly as the parser will, padding included.
+    normalized.append(kTerminatorPadding, '\0');
+    mNestedTooDeep = XmlNestingScan::DeepestElement(normalized.c_str(), encoding,
+                                                    kMaxElementDepth) > kMaxElementDepth;
     if (mNestedTooDeep) {
         SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
         return false;

@@ -191,4 +191,28 @@ TEST_F(TiXmlDocumentTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed) {
     }
 }
 
+// In UTF-8 the parser steps over a whole character from its lead byte, and
+// only then looks for the end of the text: a stray lead byte at the very end
+// of a tag, a value or a text must leave it on a zero byte, never past the
+// text. Each text comes in many lengths, many times over, so that the bytes
+// after it in memory vary (an over-read runs on through them).
+TEST_F(TiXmlDocumentTest, AStrayUtf8LeadByteAtTheEndIsAParseErrorNotAnOverRead) {
+    const std::string starts[] = {"\xEF\xBB\xBF", "<?xml version=\"1.0\"?>"};
+    const std::string tails[] = {"<a\xF4",         "<a b=\"\xF4",        "<a b='\xE0",
+                                 "<a>\xF4",        "<a>x\xC2",           "<a><![CDATA[\xF4",
+                                 "<a><b x=\"\xF0", "<a>\xF4\xF4\xF4\xF4"};
+    for (int round = 0; round < 100; ++round) {
+        for (const std::string& start : starts) {
+            for (const std::string& tail : tails) {
+                for (int blanks = 0; blanks < 40; ++blanks) {
+                    const std::string text = start + std::string(blanks, ' ') + tail;
+                    Lumo::TiXmlDocument doc(false);
+                    ASSERT_FALSE(doc.LoadFromMemory(text.data(), text.size())) << text;
+                    EXPECT_FALSE(doc.IsNestedTooDeep());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -345,6 +345,31 @@ TEST_F(PlayerProfileTest, AProfileCutShortAnywhereIsKeptAsideAndThePlayerStartsA
     }
 }
 
+// A profile nested far deeper than the XML reader allows, behind a
+// declaration closed by ">" alone, is damage like any other: it is kept aside
+// whole, the player starts anew, and the new player's file saves and loads.
+TEST_F(PlayerProfileTest, AProfileNestedTooDeepIsKeptAsideAndThePlayerStartsAnew) {
+    std::string deep = "<?xml version=\"1.0\"><player>";
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<a>";
+    }
+    LumoTest::WriteFile(DataFile("Tester.pfl"), deep);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Profile().Load(L"Tester"));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos) << reported;
+    EXPECT_EQ(ReadData("Tester.pfl.corrupt"), deep);
+    EXPECT_EQ(Profile().mMoney, 0);
+    EXPECT_NE(Profile().FindGardenItem(7), nullptr);
+
+    Profile().mMoney = 55;
+    ASSERT_TRUE(Profile().Save());
+    Profile().Reset();
+    ASSERT_TRUE(Profile().Load(L"Tester"));
+    EXPECT_EQ(Profile().mMoney, 55);
+    EXPECT_FALSE(std::filesystem::exists(DataFile("Tester.pfl.corrupt.2")));
+}
+
 TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAside) {
     ASSERT_TRUE(Profile().Load(L"Tester"));
     Profile().mMoney = 1234;
