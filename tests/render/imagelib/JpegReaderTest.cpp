@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "PictureFixtures.h"
 #include "render/imagelib/JpegReader.h"
@@ -60,6 +62,41 @@ TEST(JpegReader, ReadsTheSizeFromTheHeader) {
     ASSERT_TRUE(ImageLib::ReadJpegSize(source, width, height));
     EXPECT_EQ(width, 16);
     EXPECT_EQ(height, 8);
+}
+
+// The bytes with the frame header's size replaced.
+std::string WithDeclaredSize(std::string bytes, int width, int height) {
+    for (size_t i = 2; i + 9 < bytes.size();) {
+        const auto byte = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+        const uint8_t marker = byte(i + 1);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            bytes[i + 5] = static_cast<char>(height >> 8);
+            bytes[i + 6] = static_cast<char>(height & 0xFF);
+            bytes[i + 7] = static_cast<char>(width >> 8);
+            bytes[i + 8] = static_cast<char>(width & 0xFF);
+            return bytes;
+        }
+        i += 2 + (static_cast<size_t>(byte(i + 2)) << 8) + byte(i + 3);
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
+// A progressive file keeps all its coefficients in memory while it decodes: a
+// few hundred bytes declaring an allowed but huge size must not make one decode
+// take hundreds of megabytes, while a picture of a real size still decodes.
+TEST(JpegReader, ProgressivePictureWorkingMemoryIsBounded) {
+    const std::string progressive = FixtureBytes("progressive.jpg");
+    auto image = DecodeJpegBytes(progressive);
+    ASSERT_NE(image, nullptr);
+
+    image = DecodeJpegBytes(WithDeclaredSize(progressive, 2048, 1536));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 2048);
+    EXPECT_EQ(image->GetHeight(), 1536);
+
+    // 32 million pixels: 96 MB of coefficients besides 128 MB of pixels.
+    EXPECT_EQ(DecodeJpegBytes(WithDeclaredSize(progressive, 8192, 4096)), nullptr);
 }
 
 }  // namespace
