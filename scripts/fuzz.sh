@@ -120,8 +120,8 @@ for name in "${names[@]}"; do
     failed+=("$name")
   else
     # How much it ran and the most memory it held.
-    runs_done=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
-    peak=$(grep -ao 'stat::peak_rss_mb: [0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
+    runs_done=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
+    peak=$(grep -ao 'stat::peak_rss_mb: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
     echo "fuzz_$name: ${runs_done:-?} inputs, peak ${peak:-?} MB resident"
   fi
 done
