@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one over its
-# checked-in corpus plus a bounded number of new inputs, with its dictionary
-# fuzz/<name>.dict when it has one. FENWOLD_FUZZ_RUNS sets the number of runs
-# (default 2000).
+# checked-in corpus plus new inputs, with its dictionary fuzz/<name>.dict when it
+# has one, under a 512 MB memory cap (an input that blows up memory fails).
 #
-#   scripts/fuzz.sh [build|run]     (default: both)
+#   scripts/fuzz.sh [build|run] [NAME...]     (default: both, every target)
+#
+# NAME picks targets by their fuzz/NAME.cpp (e.g. particle_templates picture_jpeg);
+# without one, every target runs.
+#
+# How long each target runs:
+#   FENWOLD_FUZZ_RUNS=N      N new inputs per target (default 2000), as the tests do.
+#   FENWOLD_FUZZ_SECONDS=S   S seconds per target instead (libFuzzer's
+#                            -max_total_time), for a soak, e.g.
+#                              FENWOLD_FUZZ_SECONDS=300 scripts/fuzz.sh run
+#                            runs every target for five minutes. The targets run
+#                            side by side, as many at once as there are cores, so
+#                            the whole run takes S x (targets / cores) rounded up.
+#
+# A target that fails leaves its log and its failing input in
+# build-fuzz/findings/<name>/; the script exits non-zero.
 #
 # FENWOLD_CATALOG_MANIFEST, when set, names the resource manifest of a build that
 # generated the sample data, so that this tree need not generate it again.
@@ -13,9 +27,18 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 shopt -s nullglob
-targets=(fuzz/*.cpp)
-[ ${#targets[@]} -eq 0 ] && exit 0
 step=${1:-all}
+[ $# -gt 0 ] && shift
+if [ $# -gt 0 ]; then
+  targets=()
+  for name in "$@"; do
+    [ -f "fuzz/$name.cpp" ] || { echo "no fuzz target fuzz/$name.cpp" >&2; exit 2; }
+    targets+=("fuzz/$name.cpp")
+  done
+else
+  targets=(fuzz/*.cpp)
+fi
+[ ${#targets[@]} -eq 0 ] && exit 0
 
 if [ "$step" = all ] || [ "$step" = build ]; then
   # Only the fuzz programs are built: each links just the layers it reads through.
@@ -31,7 +54,20 @@ if [ "$step" = all ] || [ "$step" = build ]; then
 fi
 [ "$step" = build ] && exit 0
 
-runs=${FENWOLD_FUZZ_RUNS:-2000}
+# The length of each target's run: a number of inputs, or a time. The outer time
+# bound only catches a hang, so it leaves room for the corpus and the last input.
+if [ -n "${FENWOLD_FUZZ_SECONDS:-}" ]; then
+  [[ "$FENWOLD_FUZZ_SECONDS" =~ ^[1-9][0-9]*$ ]] || { echo "FENWOLD_FUZZ_SECONDS: whole seconds" >&2; exit 2; }
+  length=(-max_total_time="$FENWOLD_FUZZ_SECONDS")
+  described="$FENWOLD_FUZZ_SECONDS s"
+  limit=$((FENWOLD_FUZZ_SECONDS + 300))
+else
+  runs=${FENWOLD_FUZZ_RUNS:-2000}
+  length=(-runs="$runs")
+  described="$runs runs"
+  limit=900
+fi
+findings=build-fuzz/findings
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -46,9 +82,9 @@ fuzz_one() {
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   # An input a few kilobytes long has no business costing more than this; the
   # readers' own limits keep well below it, so a blow-up fails the run. The run
-  # count bounds the work; the time bound catches a hang.
-  timeout --kill-after=10 900 build-fuzz/bin/fuzz_"$name" "${dict[@]}" -runs="$runs" -max_len=65536 \
-    -timeout=10 -rss_limit_mb=512 -artifact_prefix="$work/$name/" "$work/$name" "${corpus[@]}" \
+  # count or time bounds the work; the outer time bound catches a hang.
+  timeout --kill-after=10 "$limit" build-fuzz/bin/fuzz_"$name" "${dict[@]}" "${length[@]}" -max_len=65536 \
+    -timeout=10 -rss_limit_mb=512 -print_final_stats=1 -artifact_prefix="$work/$name/" "$work/$name" "${corpus[@]}" \
     >"$work/$name.log" 2>&1
 }
 
@@ -58,7 +94,7 @@ names=()
 for source in "${targets[@]}"; do
   name=$(basename "$source" .cpp)
   names+=("$name")
-  echo "fuzz_$name: $runs runs"
+  echo "fuzz_$name: $described"
   (
     status=0
     fuzz_one "$name" || status=$?
@@ -73,8 +109,20 @@ failed=()
 for name in "${names[@]}"; do
   if [ "$(cat "$work/$name.status")" != 0 ]; then
     tail -n 40 "$work/$name.log"
-    echo "fuzz_$name found a failure or did not end within 900 s"
+    rm -rf "${findings:?}/$name"
+    mkdir -p "$findings/$name"
+    cp "$work/$name.log" "$findings/$name/"
+    # libFuzzer names a failing input after its kind: crash-, leak-, oom-, timeout-.
+    for input in "$work/$name"/{crash,leak,oom,timeout}-*; do
+      cp "$input" "$findings/$name/"
+    done
+    echo "fuzz_$name found a failure or did not end within $limit s (log and inputs in $findings/$name/)"
     failed+=("$name")
+  else
+    # How much it ran and the most memory it held.
+    runs_done=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
+    peak=$(grep -ao 'stat::peak_rss_mb: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
+    echo "fuzz_$name: ${runs_done:-?} inputs, peak ${peak:-?} MB resident"
   fi
 done
 if [ ${#failed[@]} -ne 0 ]; then

@@ -10,9 +10,14 @@ namespace ImageLib {
 
 namespace {
 
-// The library's working memory for one picture. Beyond it the library would
-// need temporary files, which it does not have here, so it fails cleanly.
-constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
+// The library's working memory for one picture: a progressive or multi-scan
+// file keeps every coefficient of the picture, 3 bytes a pixel at 4:2:0 and 6 at
+// 4:4:4, so this takes such pictures up to 11 to 22 million pixels (a
+// single-scan file needs a few rows whatever its size). Beyond it the library
+// would need temporary files, which it does not have here, so it fails cleanly,
+// before the pixels are allocated. With the pixels (at most 128 MB) one decode
+// thus stays below about 200 MB whatever a header declares.
+constexpr long kMaxDecoderMemory = 64L * 1024 * 1024;
 // A progressive file may repeat scans without end; real pictures use a dozen.
 constexpr int kMaxScans = 1000;
 

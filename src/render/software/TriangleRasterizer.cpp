@@ -66,11 +66,11 @@ SpanVertex ToSpanVertex(const TexVertex& vertex, const SpanTexture* texture, boo
 }
 
 void DispatchTriangleSpans(int index, const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
-                           const RasterTarget& target, const SpanTexture& texture,
-                           const SpanColor& color) {
+                           const RasterTarget& target, const SpanBounds& bounds,
+                           const SpanTexture& texture, const SpanColor& color) {
     const TriangleSpanRoutine routine = TriangleSpanTable[index];
     if (routine) {
-        routine(a, b, c, target.mPixels, target.mRowBytes, texture, color);
+        routine(a, b, c, target.mPixels, target.mRowBytes, bounds, texture, color);
     }
 }
 
@@ -150,6 +150,7 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
     const float top = clip.mY - 0.5f;
     const float right = clip.mX + clip.mWidth - 0.5f;
     const float bottom = clip.mY + clip.mHeight - 0.5f;
+    const SpanBounds bounds{clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight};
 
     const bool tinted = color != Color::White;
     // A translucent tint or vertex colour makes even an opaque picture translucent.
@@ -203,8 +204,8 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
             fixed[i] = ToSpanVertex(clipped[i], texture, walkColors);
         }
         for (int k = 2; k < clippedCount; ++k) {
-            DispatchTriangleSpans(triangleIndex, fixed[0], fixed[k - 1], fixed[k], target, *texture,
-                                  triangleColor);
+            DispatchTriangleSpans(triangleIndex, fixed[0], fixed[k - 1], fixed[k], target, bounds,
+                                  *texture, triangleColor);
         }
     }
 }

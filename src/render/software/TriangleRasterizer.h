@@ -46,7 +46,8 @@ int ClipPolygonToRect(const TexVertex* in, int count, float left, float top, flo
 int ClipPolygonToURange(const TexVertex* in, int count, float low, float high, TexVertex* out);
 
 // Draws the vertices as a triangle strip, each triangle clipped to the clip
-// rectangle and handed to the span routine that matches the options. A null
+// rectangle (which lies inside the target) and handed to the span routine that
+// matches the options; no pixel outside the clip rectangle is touched. A null
 // texture draws nothing (no flat-shaded routines exist).
 void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* vertices, int count,
                         const SpanTexture* texture, const RasterTarget& target,

@@ -43,8 +43,8 @@ inline int32_t ToFixedStep(double value) {
 
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
-                          uint32_t* destination, int rowBytes, const SpanTexture& texture,
-                          const SpanColor& color) {
+                          uint32_t* destination, int rowBytes, const SpanBounds& bounds,
+                          const SpanTexture& texture, const SpanColor& color) {
     std::array<const SpanVertex*, 3> v = {&a, &b, &c};
     std::sort(v.begin(), v.end(),
               [](const SpanVertex* l, const SpanVertex* r) { return l->mY < r->mY; });
@@ -83,9 +83,9 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
         (Dest888 ? SpanRows::kTriangleDest888 : 0);
     const SpanRows::TriangleRowFn rowLoop = SpanRows::Active().mTriangle[rowIndex];
 
-    // Rows whose centre y satisfies y0 <= y < y2.
-    const int firstRow = static_cast<int>(std::ceil(shape.y[0]));
-    const int endRow = static_cast<int>(std::ceil(shape.y[2]));
+    // Rows whose centre y satisfies y0 <= y < y2, within the bounds.
+    const int firstRow = std::max(bounds.mTop, static_cast<int>(std::ceil(shape.y[0])));
+    const int endRow = std::min(bounds.mBottom, static_cast<int>(std::ceil(shape.y[2])));
     for (int row = firstRow; row < endRow; ++row) {
         const double y = row;
         const double longX =
@@ -95,8 +95,10 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
                                                      (shape.y[1] - shape.y[0])
                                   : shape.x[1] + (y - shape.y[1]) * (shape.x[2] - shape.x[1]) /
                                                      (shape.y[2] - shape.y[1]);
-        const int firstColumn = static_cast<int>(std::ceil(std::min(longX, shortX)));
-        const int endColumn = static_cast<int>(std::ceil(std::max(longX, shortX)));
+        const int firstColumn =
+            std::max(bounds.mLeft, static_cast<int>(std::ceil(std::min(longX, shortX))));
+        const int endColumn =
+            std::min(bounds.mRight, static_cast<int>(std::ceil(std::max(longX, shortX))));
         if (firstColumn >= endColumn) {
             continue;
         }

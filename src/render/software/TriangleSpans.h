@@ -43,11 +43,22 @@ struct SpanColor {
     int mBlue = 255;
 };
 
+// The destination pixels a triangle may touch: columns [mLeft, mRight), rows
+// [mTop, mBottom), inside the destination.
+struct SpanBounds {
+    int mLeft = 0;
+    int mTop = 0;
+    int mRight = 0;
+    int mBottom = 0;
+};
+
 // Fills the destination pixels whose centres lie inside the triangle (top-left
-// fill rule, so triangles that share an edge never draw a pixel twice). The
-// caller has clipped the triangle to the destination.
+// fill rule, so triangles that share an edge never draw a pixel twice) and
+// inside `bounds`. The caller has clipped the triangle to the bounds, but in
+// floats: a corner cut from an edge millions of pixels long can land pixels
+// outside them, so the routine keeps its rows and spans to the bounds too.
 using TriangleSpanRoutine = void (*)(const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
-                                     uint32_t* destination, int rowBytes,
+                                     uint32_t* destination, int rowBytes, const SpanBounds& bounds,
                                      const SpanTexture& texture, const SpanColor& color);
 
 // Bits of an index into TriangleSpanTable.
