@@ -148,7 +148,7 @@ void Bud(Canvas& c, const RecipeArgs& a) {
     const Rgba outline = Hex(0x1E4712);
     const float rim = std::max(1.0f, w * 0.06f);
     const Shape stalk = Capsule({w / 2, h - 1}, {w / 2, h * 0.7f}, w * 0.09f, w * 0.08f);
-    const Shape body = LeafBlade({w / 2, h * 0.86f}, {w / 2, h * 0.05f + rim}, w - 2 * rim - 2);
+    const Shape body = LeafBlade({w / 2, h * 0.86f}, {w / 2, h * 0.05f + rim}, w * 0.8f);
     const Shape left = LeafBlade({w * 0.48f, h * 0.9f}, {w * 0.2f, h * 0.5f}, w * 0.3f);
     const Shape right = LeafBlade({w * 0.52f, h * 0.9f}, {w * 0.8f, h * 0.5f}, w * 0.3f);
     c.Fill(Grow(Union(Union(stalk, body), Union(left, right)), rim), outline);
