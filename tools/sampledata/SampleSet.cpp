@@ -302,7 +302,7 @@ bool SampleSet::MakeMusic() {
     }
     // Tracks are composed and encoded on parallel threads, each taking the
     // next track; no more threads than cores (and at most four), since a
-    // track being made holds some 100 MB of samples.
+    // track being made holds some 80 MB of samples.
     std::vector<std::string> encoded(lines.size());
     std::atomic<size_t> next{0};
     const size_t threads =
