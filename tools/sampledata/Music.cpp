@@ -21,15 +21,18 @@ int OptionInt(const std::map<std::string, std::string>& o, const std::string& ke
     return it == o.end() ? fallback : std::atoi(it->second.c_str());
 }
 
+// The progression's scale degrees: at most 32 chords, and the usual 1,5,6,4
+// when the line gives none.
 std::vector<int> Degrees(const std::map<std::string, std::string>& o) {
+    constexpr size_t kMostChords = 32;
     const auto it = o.find("chords");
     std::vector<int> out;
-    std::stringstream in(it == o.end() ? "1,5,6,4" : it->second);
+    std::stringstream in(it == o.end() ? "" : it->second);
     std::string item;
-    while (std::getline(in, item, ',')) {
+    while (out.size() < kMostChords && std::getline(in, item, ',')) {
         out.push_back(std::max(1, std::min(7, std::atoi(item.c_str()))));
     }
-    return out;
+    return out.empty() ? std::vector<int>{1, 5, 6, 4} : out;
 }
 
 // Semitone of a scale degree (0-based, may exceed 6 or be negative).
@@ -167,7 +170,8 @@ public:
             }
             const bool cadence = (c + 1) % std::max<size_t>(1, s.chords.size() / 2) == 0;
             const Motif& first = s.broad ? mMotifC : mMotifA;
-            const Motif second = s.broad ? mMotifD : s.invert ? Inverted(mMotifB) : mMotifB;
+            const Motif& answer = s.broad ? mMotifD : mMotifB;
+            const Motif second = s.invert ? Inverted(answer) : answer;
             Melody(cadence ? mClosing : (c % 2 == 0 ? first : second), root, chordStart, s, mix);
         }
     }
@@ -298,10 +302,12 @@ std::vector<Section> PlanSections(const std::vector<int>& chords, bool minor, bo
 
 AudioBuffer ComposeTrack(const std::map<std::string, std::string>& o) {
     const int key = OptionInt(o, "key", 60);
-    const int tempo = std::max(40, OptionInt(o, "tempo", 100));
+    // Tempo, bars and chords are bounded so that no line of the table can ask
+    // for hours of samples or thousands of sections.
+    const int tempo = std::clamp(OptionInt(o, "tempo", 100), 40, 240);
     const bool minor = OptionInt(o, "minor", 0) != 0;
     const bool loop = OptionInt(o, "loop", 1) != 0;
-    const int barsPerChord = std::max(1, OptionInt(o, "bars", 1));
+    const int barsPerChord = std::clamp(OptionInt(o, "bars", 1), 1, 8);
     const std::vector<int> chords = Degrees(o);
 
     const float beat = 60.0f / tempo;
