@@ -43,7 +43,7 @@ std::string ButtonsXml() {
                               {1, 4, 2, "IDS_MENU"},
                               {2, 20, 488, "IDS_MAP_SHOP"},
                               {3, 150, 488, "IDS_CANCEL"},
-                              {4, 768, 6, nullptr}};
+                              {4, 758, 6, nullptr}};
     std::string xml;
     for (const Button& b : buttons) {
         xml += "  <button" + Attr("id", b.id) + Attr("x", b.x) + Attr("y", b.y);

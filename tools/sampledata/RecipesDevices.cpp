@@ -254,12 +254,64 @@ void Spray(Canvas& c, const DeviceBox& b, int level) {
     DrawSoftGlow(c, b.Xof(0.72f), b.Yof(0.2f), b.w * 0.22f, Hex(0xCFF5C0, 0.8f));
 }
 
+// Fertilizer: an open burlap sack, full to its rolled rim with brown
+// granules, a few spilt at its foot, tied at the neck and printed with a green
+// label that carries a sprout. The stronger one's label has a gold rim and a
+// gold star.
 void Manure(Canvas& c, const DeviceBox& b, int level) {
-    Paint3d(c, RoundBox(b.Xof(0.2f), b.Yof(0.36f), b.w * 0.6f, b.h * 0.6f, 6), Hex(0x9C6B3C),
-            b.w * 0.12f);
-    Paint3d(c, Circle(b.Xof(0.5f), b.Yof(0.34f), b.w * 0.14f), Hex(0x8A5A2E), 2);
-    c.Fill(Ellipse(b.Xof(0.5f), b.Yof(0.65f), b.w * 0.15f, b.h * 0.08f),
-           level > 1 ? Hex(0x4CA33A) : Hex(0x5D3A1A));
+    GroundShadow(c, b, 0.34f);
+    const Rgba burlap = Hex(0xC99A5B);
+    const Shape sack = Union(
+        RoundBox(b.Xof(0.16f), b.Yof(0.42f), b.w * 0.68f, b.h * 0.55f, b.w * 0.14f),
+        Polygon({b.At(0.22f, 0.5f), b.At(0.78f, 0.5f), b.At(0.7f, 0.26f), b.At(0.3f, 0.26f)}));
+    c.Fill(Grow(sack, 0.7f), Lighten(burlap, -0.55f));
+    // The weave: a faint grid of threads over the shaded cloth.
+    const float thread = std::max(2.0f, b.w * 0.045f);
+    c.Fill(sack, [&](float x, float y, float d) {
+        const float weave =
+            std::fabs(std::sin(x * 3.14159f / thread)) * std::fabs(std::sin(y * 3.14159f / thread));
+        return Shaded(sack, Lighten(burlap, (weave - 0.5f) * 0.12f), b.w * 0.12f, 0.3f)(x, y, d);
+    });
+    // The open mouth, heaped with granules, behind a rolled rim.
+    const Shape mouth = Ellipse(b.Xof(0.5f), b.Yof(0.26f), b.w * 0.24f, b.h * 0.07f);
+    c.Fill(mouth, Hex(0x4A2C14));
+    Dice dice(0x5EED5u + static_cast<uint32_t>(level));
+    const float grain = std::max(0.9f, b.w * 0.035f);
+    for (int i = 0; i < 22; ++i) {
+        const float gx = b.Xof(0.5f) + dice.Range(-0.2f, 0.2f) * b.w;
+        const float gy = b.Yof(0.25f) + dice.Range(-0.05f, 0.03f) * b.h;
+        const Rgba tint = i % 5 == 0 ? Hex(0x6FAE3A) : Hex(0x7A4B22);
+        c.Fill(Intersect(Grow(mouth, grain), Circle(gx, gy, grain)),
+               Shaded(Circle(gx, gy, grain), tint, grain, 0.6f));
+    }
+    const Shape rim = Subtract(Ellipse(b.Xof(0.5f), b.Yof(0.27f), b.w * 0.28f, b.h * 0.09f),
+                               Ellipse(b.Xof(0.5f), b.Yof(0.255f), b.w * 0.22f, b.h * 0.055f));
+    Paint3d(c, Intersect(rim, RoundBox(0, b.Yof(0.25f), c.Width(), b.h, 0)), Lighten(burlap, 0.1f),
+            b.w * 0.04f);
+    // The cord round the neck.
+    Paint3d(c, Capsule(b.At(0.27f, 0.37f), b.At(0.73f, 0.37f), b.w * 0.025f, b.w * 0.025f),
+            Hex(0x6B4423), 1);
+    // The label with its sprout.
+    const bool strong = level > 1;
+    const Shape label = RoundBox(b.Xof(0.28f), b.Yof(0.5f), b.w * 0.44f, b.h * 0.34f, b.w * 0.05f);
+    c.Fill(Grow(label, std::max(1.0f, b.w * 0.025f)), strong ? Hex(0xF2C21B) : Hex(0xF4F0DC));
+    c.Fill(label, Shaded(label, Hex(0x3F9A34), b.w * 0.06f, 0.4f));
+    const Point foot = b.At(0.5f, 0.79f);
+    const float stem = std::max(0.7f, b.w * 0.022f);
+    c.Fill(Capsule(foot, b.At(0.5f, 0.6f), stem, stem * 0.8f), Hex(0xE9F7D2));
+    c.Fill(LeafBlade(b.At(0.5f, 0.66f), b.At(0.36f, 0.57f), b.w * 0.11f), Hex(0xE9F7D2));
+    c.Fill(LeafBlade(b.At(0.5f, 0.63f), b.At(0.65f, 0.54f), b.w * 0.11f), Hex(0xE9F7D2));
+    if (strong) {
+        Paint3d(c, Star(b.Xof(0.76f), b.Yof(0.5f), b.w * 0.11f, b.w * 0.05f, 5), Hex(0xF2C21B),
+                b.w * 0.03f);
+    }
+    // Granules spilt on the ground in front.
+    for (int i = 0; i < 9; ++i) {
+        const float gx = b.Xof(0.64f + dice.Range(0.0f, 0.26f));
+        const float gy = b.Yof(0.95f + dice.Range(-0.015f, 0.02f));
+        const Shape g = Circle(gx, gy, grain);
+        c.Fill(g, Shaded(g, i % 4 == 0 ? Hex(0x6FAE3A) : Hex(0x7A4B22), grain, 0.6f));
+    }
 }
 
 void Device(Canvas& c, const RecipeArgs& a) {

@@ -138,16 +138,29 @@ void Leaf(Canvas& c, const RecipeArgs& a) {
     DrawLeaf(c, {w * 0.18f, h * 0.55f}, {w - 2, h * 0.42f}, h * 0.62f, colour, a.seed);
 }
 
+// A leaf bud the player drops leaves on: it must catch the eye on a green
+// hill at play scale, so its plump body is a light lime against the darker
+// greens behind it, ringed by a dark outline, with a glossy highlight and two
+// mid-green scales at its foot.
 void Bud(Canvas& c, const RecipeArgs& a) {
     const float w = c.Width(), h = c.Height();
-    const Rgba colour = a.Colour("colour", Hex(0x7CC34A));
-    c.Fill(Capsule({w / 2, h - 1}, {w / 2, h * 0.6f}, w * 0.06f, w * 0.05f), Hex(0x5B7A2A));
-    const Shape bud = LeafBlade({w / 2, h * 0.75f}, {w / 2, h * 0.12f}, w * 0.55f);
-    c.Fill(bud, Shaded(bud, colour, w * 0.2f, 0.35f));
-    const Shape scale = LeafBlade({w * 0.38f, h * 0.78f}, {w * 0.3f, h * 0.35f}, w * 0.25f);
-    c.Fill(scale, Shaded(scale, Lighten(colour, -0.2f), w * 0.08f));
-    const Shape scale2 = LeafBlade({w * 0.62f, h * 0.78f}, {w * 0.7f, h * 0.35f}, w * 0.25f);
-    c.Fill(scale2, Shaded(scale2, Lighten(colour, -0.2f), w * 0.08f));
+    const Rgba colour = a.Colour("colour", Hex(0x9BE04A));
+    const Rgba outline = Hex(0x1E4712);
+    const float rim = std::max(1.0f, w * 0.06f);
+    const Shape stalk = Capsule({w / 2, h - 1}, {w / 2, h * 0.7f}, w * 0.09f, w * 0.08f);
+    const Shape body = LeafBlade({w / 2, h * 0.86f}, {w / 2, h * 0.05f + rim}, w * 0.8f);
+    const Shape left = LeafBlade({w * 0.48f, h * 0.9f}, {w * 0.2f, h * 0.5f}, w * 0.3f);
+    const Shape right = LeafBlade({w * 0.52f, h * 0.9f}, {w * 0.8f, h * 0.5f}, w * 0.3f);
+    c.Fill(Grow(Union(Union(stalk, body), Union(left, right)), rim), outline);
+    c.Fill(stalk, Hex(0x4E7A24));
+    c.Fill(body, Shaded(body, colour, w * 0.3f, 0.6f));
+    // A paler tip, where the folded leaf inside shows through.
+    c.Fill(Intersect(body, Circle(w / 2, h * 0.05f, h * 0.3f)),
+           WithAlpha(Lighten(colour, 0.35f), 0.6f));
+    const Rgba scale = Hex(0x4FA02A);
+    c.Fill(left, Shaded(left, scale, w * 0.1f));
+    c.Fill(right, Shaded(right, scale, w * 0.1f));
+    c.Fill(Ellipse(w * 0.4f, h * 0.34f, w * 0.08f, h * 0.12f), Hex(0xFFFFFF, 0.65f));
 }
 
 void Flower(Canvas& c, const RecipeArgs& a) {

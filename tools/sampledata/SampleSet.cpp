@@ -300,14 +300,21 @@ bool SampleSet::MakeMusic() {
             return Fail("audio/music.txt: " + line.name + " must be a loop or a jingle");
         }
     }
-    // Tracks are encoded on parallel threads; each is independent.
+    // Tracks are composed and encoded on parallel threads, each taking the
+    // next track; no more threads than cores (and at most four), since a
+    // track being made holds some 80 MB of samples.
     std::vector<std::string> encoded(lines.size());
+    std::atomic<size_t> next{0};
+    const size_t threads =
+        std::min<size_t>({lines.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
     std::vector<std::thread> workers;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        workers.emplace_back([&, i] {
-            std::map<std::string, std::string> options = lines[i].options;
-            options["loop"] = lines[i].word == "jingle" ? "0" : "1";
-            encoded[i] = EncodeOggVorbis(ComposeTrack(options));
+    for (size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < lines.size(); i = next++) {
+                std::map<std::string, std::string> options = lines[i].options;
+                options["loop"] = lines[i].word == "jingle" ? "0" : "1";
+                encoded[i] = EncodeOggVorbis(ComposeTrack(options));
+            }
         });
     }
     for (std::thread& w : workers) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,24 +35,35 @@ std::vector<float> OptionList(const std::map<std::string, std::string>& options,
     return values;
 }
 
-// A sine from a 4096-entry table with linear interpolation; the synthesis
-// calls it hundreds of millions of times, where std::sin would dominate.
-float TableSine(double phase) {
-    static const std::vector<float> table = [] {
-        std::vector<float> t(4097);
-        for (size_t i = 0; i < t.size(); ++i) {
-            t[i] = static_cast<float>(std::sin(i * 6.283185307179586 / 4096));
-        }
-        return t;
-    }();
-    double turns = phase / 6.283185307179586;
-    turns -= std::floor(turns);
-    const auto pos = static_cast<float>(turns * 4096);
-    // A phase just below a whole turn rounds to 4096 in float: it reads the
-    // last interval instead of past the table.
-    const auto i = std::min<size_t>(static_cast<size_t>(pos), 4095);
-    return table[i] + (table[i + 1] - table[i]) * (pos - i);
-}
+// A sine oscillator: a 32-bit phase that wraps by itself, read from a
+// 4096-entry table with linear interpolation. The synthesis takes hundreds of
+// millions of samples, where std::sin (or even a division and floor per
+// sample) would dominate the generator's run time.
+class SineOscillator {
+public:
+    // `cycles` per second; frequencies above the sample rate fold back.
+    explicit SineOscillator(double cycles)
+        : mStep(static_cast<uint32_t>(std::fmod(cycles / kSampleRate, 1.0) * 4294967296.0)) {}
+
+    float Next() {
+        static const std::vector<float> table = [] {
+            std::vector<float> t(4097);
+            for (size_t i = 0; i < t.size(); ++i) {
+                t[i] = static_cast<float>(std::sin(i * 6.283185307179586 / 4096));
+            }
+            return t;
+        }();
+        const uint32_t phase = mPhase;
+        mPhase += mStep;
+        const uint32_t i = phase >> 20;
+        const float fraction = static_cast<float>(phase & 0xFFFFF) * (1.0f / 1048576.0f);
+        return table[i] + (table[i + 1] - table[i]) * fraction;
+    }
+
+private:
+    uint32_t mStep;
+    uint32_t mPhase = 0;
+};
 
 size_t Frames(float seconds) {
     return static_cast<size_t>(seconds * kSampleRate);
@@ -135,16 +147,16 @@ void AddPluck(std::vector<float>& out, size_t start, float freq, float seconds, 
     const float step = std::exp(-decay / kSampleRate);
     float e1 = 1, e2 = 1, e15 = 1, e3 = 1;
     const float step2 = step * step, step15 = std::pow(step, 1.5f), step3 = step2 * step;
-    const double w = 6.283185307179586 * freq / kSampleRate;
+    SineOscillator fundamental(freq), second(2.0 * freq), third(3.0 * freq);
+    SineOscillator bellLow(2.76 * freq), bellHigh(5.4 * freq);
     for (size_t i = 0; i < n && start + i < out.size(); ++i) {
-        const double p = w * static_cast<double>(i);
         const float attack = std::min(1.0f, i / (0.004f * kSampleRate));
-        float v = TableSine(p);
-        v += brightness * 0.5f * TableSine(2 * p) * e1;
-        v += brightness * 0.25f * TableSine(3 * p) * e2;
+        float v = fundamental.Next();
+        v += brightness * 0.5f * second.Next() * e1;
+        v += brightness * 0.25f * third.Next() * e2;
         if (bell > 0) {
-            v += bell * 0.4f * TableSine(2.76f * p) * e15;
-            v += bell * 0.2f * TableSine(5.4f * p) * e3;
+            v += bell * 0.4f * bellLow.Next() * e15;
+            v += bell * 0.2f * bellHigh.Next() * e3;
         }
         out[start + i] += v * attack * e1 * gain;
         e1 *= step;
@@ -157,14 +169,19 @@ void AddPluck(std::vector<float>& out, size_t start, float freq, float seconds, 
 void AddPad(std::vector<float>& out, size_t start, float freq, float seconds, float gain) {
     const size_t n = Frames(seconds);
     const float attack = std::min(0.25f, seconds * 0.3f), release = std::min(0.4f, seconds * 0.4f);
-    const double w = 6.283185307179586 * freq / kSampleRate;
+    std::vector<SineOscillator> partials;
+    for (double detune : {0.997, 1.0, 1.003}) {
+        for (int harmonic = 1; harmonic <= 3; ++harmonic) {
+            partials.emplace_back(freq * detune * harmonic);
+        }
+    }
     for (size_t i = 0; i < n && start + i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
         const float env = std::min(1.0f, t / attack) * std::min(1.0f, (seconds - t) / release);
         float v = 0;
-        for (float detune : {0.997f, 1.0f, 1.003f}) {
-            const double p = w * detune * static_cast<double>(i);
-            v += TableSine(p) + 0.18f * TableSine(2 * p) + 0.08f * TableSine(3 * p);
+        for (size_t k = 0; k < partials.size(); k += 3) {
+            v += partials[k].Next() + 0.18f * partials[k + 1].Next() +
+                 0.08f * partials[k + 2].Next();
         }
         out[start + i] += v / 3 * env * gain;
     }

@@ -56,12 +56,29 @@ struct SceneThing {
     float x, y;  // its place on the screen
 };
 
-// Hue in degrees, saturation and value of the mean colour of a cel's opaque
-// pixels.
+// Hue in degrees, saturation and value from 0 to 1.
 struct Hsv {
     float hue, saturation, value;
 };
 
+// Red, green and blue from 0 to 1 as hue, saturation and value.
+Hsv HsvOf(double r, double g, double b) {
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    double hue = 0;
+    if (high > low) {
+        if (high == r) {
+            hue = 60 * std::fmod((g - b) / (high - low) + 6, 6.0);
+        } else if (high == g) {
+            hue = 60 * ((b - r) / (high - low) + 2);
+        } else {
+            hue = 60 * ((r - g) / (high - low) + 4);
+        }
+    }
+    return {static_cast<float>(hue), static_cast<float>(high > 0 ? (high - low) / high : 0),
+            static_cast<float>(high)};
+}
+
+// The mean colour of a cel's opaque pixels.
 Hsv MeanColourOfCel(const ImageLib::Image& picture, int cel, int cels) {
     const int width = picture.GetWidth() / cels;
     double r = 0, g = 0, b = 0;
@@ -81,22 +98,12 @@ Hsv MeanColourOfCel(const ImageLib::Image& picture, int cel, int cels) {
     if (count == 0) {
         return {0, 0, 0};
     }
-    r /= count * 255.0;
-    g /= count * 255.0;
-    b /= count * 255.0;
-    const double high = std::max({r, g, b}), low = std::min({r, g, b});
-    double hue = 0;
-    if (high > low) {
-        if (high == r) {
-            hue = 60 * std::fmod((g - b) / (high - low) + 6, 6.0);
-        } else if (high == g) {
-            hue = 60 * ((b - r) / (high - low) + 2);
-        } else {
-            hue = 60 * ((r - g) / (high - low) + 4);
-        }
-    }
-    return {static_cast<float>(hue), static_cast<float>(high > 0 ? (high - low) / high : 0),
-            static_cast<float>(high)};
+    return HsvOf(r / (count * 255.0), g / (count * 255.0), b / (count * 255.0));
+}
+
+// The hue, saturation and value of one pixel.
+Hsv HsvOfPixel(uint32_t p) {
+    return HsvOf(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0);
 }
 
 class GardenSceneSampleTest : public SampleTest::GeneratedSetTest {
@@ -128,7 +135,8 @@ protected:
     }
 
     // Where the catalogue draws the picture when its pivot stands at (x, y).
-    ScreenBox PictureBox(const std::string& name, float x, float y, float scaleX = 1, float scaleY = 1) {
+    ScreenBox PictureBox(const std::string& name, float x, float y, float scaleX = 1,
+                         float scaleY = 1) {
         const Lumo::ImageEntry* entry = mCatalogue.Find(name);
         EXPECT_TRUE(entry != nullptr && entry->image != nullptr) << name;
         if (entry == nullptr || entry->image == nullptr) {
@@ -283,12 +291,13 @@ TEST_F(GardenSceneSampleTest, TheGardensThingsStandInViewClearOfTheBarAndTheCrow
         EXPECT_TRUE(entry != nullptr && entry->image != nullptr) << picture;
         const auto [x, y] = places.at(id);
         return ScreenBox{x, y, x + static_cast<float>(entry->image->GetCelWidth()),
-                   y + static_cast<float>(entry->image->GetCelHeight())};
+                         y + static_cast<float>(entry->image->GetCelHeight())};
     };
     const Lumo::ImageEntry* bar = mCatalogue.Find("hud");
     ASSERT_TRUE(bar != nullptr && bar->image != nullptr);
     const std::vector<std::pair<std::string, ScreenBox>> hudParts = {
-        {"the bar", ScreenBox{0, 600.0f - static_cast<float>(bar->image->GetCelHeight()), 800, 600}},
+        {"the bar",
+         ScreenBox{0, 600.0f - static_cast<float>(bar->image->GetCelHeight()), 800, 600}},
         {"the level label", drawnAt("level_label", "button_yellow_norm")},
         {"the score bar", drawnAt("TodayScoreBar", "scores_bar")},
         {"the face", drawnAt("hud_hero_backgr", "hud_hero_backgr")},
@@ -319,7 +328,7 @@ TEST_F(GardenSceneSampleTest, TheGardensThingsStandInViewClearOfTheBarAndTheCrow
                     for (int phase = 0; phase < PhaseCount(tree.name); ++phase) {
                         const ScreenBox crown = TreeBox(tree.name, phase, false);
                         const ScreenBox placed{tree.x + crown.left, tree.y + crown.top,
-                                         tree.x + crown.right, tree.y + crown.bottom};
+                                               tree.x + crown.right, tree.y + crown.bottom};
                         EXPECT_FALSE(thing.box.Overlaps(placed))
                             << thing.name << " at " << thing.box.Text() << " before the crown of "
                             << tree.name << " in phase " << phase << " at " << placed.Text();
@@ -452,6 +461,81 @@ TEST_F(GardenSceneSampleTest, LeavesAreTheColoursTheHintsGiveThem) {
         EXPECT_TRUE(colour.hue >= c.minHue && colour.hue <= c.maxHue) << what;
         EXPECT_GE(colour.saturation, c.minSaturation) << what;
         EXPECT_GE(colour.value, c.minValue) << what;
+    }
+}
+
+// The first hints send the player to the tree's buds: at play scale a bud
+// must catch the eye on the green hill behind the tree, so it is big enough to
+// notice, its body is light, and a dark outline rings it.
+TEST_F(GardenSceneSampleTest, BudsStandOutAtAGlance) {
+    int kinds = 0;
+    for (const char* kind : {"apple", "Cherri", "Pear", "orange", "wine", "fenwold"}) {
+        const std::string bud = std::string(kind) + "_lfovary_0_0";
+        if (mNames.Find(bud) < 0) {
+            continue;
+        }
+        ++kinds;
+        const std::unique_ptr<ImageLib::Image> picture = Picture(bud);
+        ASSERT_NE(picture, nullptr) << bud;
+        const int w = picture->GetWidth(), h = picture->GetHeight();
+        EXPECT_GE(w, 20) << bud;
+        EXPECT_GE(h, 28) << bud;
+        const auto alpha = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= w || y >= h ? 0u : picture->GetPixels()[y * w + x] >> 24;
+        };
+        // An opaque pixel beside a clear one is the outline; the rest, two
+        // pixels or more from any clear pixel, is the body.
+        double rim = 0, body = 0;
+        int rimCount = 0, bodyCount = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (alpha(x, y) < 250) {
+                    continue;
+                }
+                int nearest = 3;
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        if (alpha(x + dx, y + dy) < 128) {
+                            nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+                        }
+                    }
+                }
+                const float value = HsvOfPixel(picture->GetPixels()[y * w + x]).value;
+                if (nearest == 1) {
+                    rim += value, ++rimCount;
+                } else if (nearest == 3) {
+                    body += value, ++bodyCount;
+                }
+            }
+        }
+        ASSERT_GT(rimCount, 0) << bud;
+        ASSERT_GT(bodyCount, 0) << bud;
+        EXPECT_GE(body / bodyCount, 0.7) << bud << " has a dull body";
+        EXPECT_LE(rim / rimCount, 0.45) << bud << " has no dark outline";
+    }
+    EXPECT_GE(kinds, 1);
+}
+
+// The fertilizer's shop and play-screen pictures read as fertilizer: a
+// sizeable green label on the sack, not a plain brown or grey shape.
+TEST_F(GardenSceneSampleTest, FertilizerPicturesCarryAGreenLabel) {
+    for (const char* name : {"preview_manure_1", "preview_manure_2", "shop_manure_1"}) {
+        const std::unique_ptr<ImageLib::Image> picture = Picture(name);
+        ASSERT_NE(picture, nullptr) << name;
+        int opaque = 0, green = 0;
+        const int pixels = picture->GetWidth() * picture->GetHeight();
+        for (int i = 0; i < pixels; ++i) {
+            const uint32_t p = picture->GetPixels()[i];
+            if ((p >> 24) < 200) {
+                continue;
+            }
+            ++opaque;
+            const Hsv colour = HsvOfPixel(p);
+            green += colour.hue >= 75 && colour.hue <= 160 && colour.saturation >= 0.4f &&
+                     colour.value >= 0.35f;
+        }
+        ASSERT_GT(opaque, 0) << name;
+        EXPECT_GE(static_cast<double>(green) / opaque, 0.1) << name;
     }
 }
 

@@ -331,24 +331,31 @@ TEST(FallenFruitTest, FruitLandsAboveTheHudInEveryLevel) {
 
 namespace {
 
+// The size of a picture of the set (0x0 when it cannot be read).
+std::pair<int, int> PictureSize(const std::string& picture) {
+    const std::unique_ptr<ImageLib::Image> image =
+        ImageLib::LoadPicture(InSet("data/images/" + picture + ".png"));
+    return image != nullptr ? std::make_pair(image->GetWidth(), image->GetHeight())
+                            : std::make_pair(0, 0);
+}
+
+// The picture each map button shows when the mouse is not on it.
+const std::map<int, std::string>& MapButtonPictures() {
+    static const std::map<int, std::string> pictures = {{0, "init/button_green_norm"},
+                                                        {1, "init/button_round_norm"},
+                                                        {2, "init/button_green_norm"},
+                                                        {3, "init/button_green_norm"},
+                                                        {4, "init/button_close_norm"}};
+    return pictures;
+}
+
 // The map's buttons stand over the map's lands: none may cover the middle of a
 // land, where a player clicks to choose its level.
 TEST_F(SampleCoherenceTest, NoMapButtonCoversTheMiddleOfALand) {
-    const auto sizeOf = [](const std::string& picture) {
-        const std::unique_ptr<ImageLib::Image> image =
-            ImageLib::LoadPicture(InSet("data/images/" + picture + ".png"));
-        return image != nullptr ? std::make_pair(image->GetWidth(), image->GetHeight())
-                                : std::make_pair(0, 0);
-    };
-    const std::pair<int, int> plot = sizeOf("mapscreen/BASE_BACKGROUND_LEVEL_01");
+    const std::pair<int, int> plot = PictureSize("mapscreen/BASE_BACKGROUND_LEVEL_01");
     ASSERT_GT(plot.first, 0);
-    const std::map<int, std::string> buttonPictures = {{0, "init/button_green_norm"},
-                                                       {1, "init/button_round_norm"},
-                                                       {2, "init/button_green_norm"},
-                                                       {3, "init/button_green_norm"},
-                                                       {4, "init/button_close_norm"}};
     for (const Lumo::MapLayout::Button& button : mMap.buttons) {
-        std::pair<int, int> size = sizeOf(buttonPictures.at(button.id));
+        std::pair<int, int> size = PictureSize(MapButtonPictures().at(button.id));
         ASSERT_GT(size.first, 0) << "button " << button.id;
         if (button.id == 0) {
             size.first -= 40;  // the play button is narrower than its picture
@@ -359,6 +366,19 @@ TEST_F(SampleCoherenceTest, NoMapButtonCoversTheMiddleOfALand) {
                          y < button.y + size.second)
                 << "button " << button.id << " covers land " << land.id;
         }
+    }
+}
+
+// A button cut by the screen's edge looks broken and is hard to hit: each
+// map button's picture lies whole on the 800x600 screen.
+TEST_F(SampleCoherenceTest, EveryMapButtonLiesWholeOnTheScreen) {
+    for (const Lumo::MapLayout::Button& button : mMap.buttons) {
+        const std::pair<int, int> size = PictureSize(MapButtonPictures().at(button.id));
+        ASSERT_GT(size.first, 0) << "button " << button.id;
+        EXPECT_GE(button.x, 0) << "button " << button.id;
+        EXPECT_GE(button.y, 0) << "button " << button.id;
+        EXPECT_LE(button.x + size.first, LevelTest::kScreenWidth) << "button " << button.id;
+        EXPECT_LE(button.y + size.second, LevelTest::kScreenHeight) << "button " << button.id;
     }
 }
 

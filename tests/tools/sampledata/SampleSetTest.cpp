@@ -3,6 +3,8 @@
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "ext/IOSystem.h"
 #include "ext/ReportError.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/codecs/StreamDecoder.h"
 #include "render/FontData.h"
 #include "render/Image.h"
 #include "render/ImageFont.h"
@@ -114,25 +117,79 @@ bool IsPcmWave(const std::string& file) {
            std::memcmp(h + 36, "data", 4) == 0 && u32(40) > 0 && u32(40) + 44 == size;
 }
 
-// Decodes a whole Ogg Vorbis file; answers its length in seconds (0 on failure).
-double DecodedSeconds(const std::string& file, int& channels) {
+// A whole Ogg Vorbis file decoded: its channels, its 16-bit sample bytes and
+// the loudness of its channels' mix in steps of 10 ms (empty on failure).
+struct DecodedTrack {
+    int channels = 0;
+    long rate = 0;
+    size_t bytes = 0;
+    std::vector<float> loudness;
+    double Seconds() const {
+        return rate > 0 && channels > 0 ? static_cast<double>(bytes) / (2.0 * channels * rate)
+                                        : 0.0;
+    }
+};
+
+DecodedTrack Decode(const std::string& file) {
+    DecodedTrack track;
     FILE* f = std::fopen(file.c_str(), "rb");
     OggVorbis_File vf;
     if (f == nullptr || ov_open(f, &vf, nullptr, 0) != 0) {
         if (f != nullptr)
             std::fclose(f);
-        return 0;
+        return track;
     }
-    channels = ov_info(&vf, -1)->channels;
-    const long rate = ov_info(&vf, -1)->rate;
+    track.channels = ov_info(&vf, -1)->channels;
+    track.rate = ov_info(&vf, -1)->rate;
+    const size_t frame = 2 * static_cast<size_t>(track.channels);
+    const size_t window = static_cast<size_t>(track.rate / 100);
+    std::vector<char> pending;
     char buffer[8192];
     int section = 0;
-    long bytes = 0, got = 0;
+    long got = 0;
+    double energy = 0;
+    size_t frames = 0;
     while ((got = ov_read(&vf, buffer, sizeof buffer, &section)) > 0) {
-        bytes += got;
+        track.bytes += static_cast<size_t>(got);
+        pending.insert(pending.end(), buffer, buffer + got);
+        size_t used = 0;
+        for (; used + frame <= pending.size(); used += frame) {
+            double mix = 0;
+            for (int ch = 0; ch < track.channels; ++ch) {
+                int16_t sample;
+                std::memcpy(&sample, &pending[used + 2 * ch], 2);
+                mix += sample / 32768.0;
+            }
+            energy += mix * mix;
+            if (++frames == window) {
+                track.loudness.push_back(static_cast<float>(std::sqrt(energy / window)));
+                energy = 0, frames = 0;
+            }
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }
     ov_clear(&vf);  // closes the file
-    return got < 0 ? 0 : static_cast<double>(bytes) / (2.0 * channels * rate);
+    if (got < 0) {
+        return DecodedTrack();
+    }
+    return track;
+}
+
+// How little a track's loudness curve changes when shifted by any lag from
+// four seconds to half its length, relative to its level: about 0.05 for an
+// 18-second tune played four times over (Vorbis and the 10 ms steps keep it
+// off 0), above 0.1 for tracks whose sections differ.
+double LeastChangeUnderShift(const std::vector<float>& loudness) {
+    double least = 1e9;
+    for (size_t lag = 400; lag <= loudness.size() / 2; ++lag) {
+        double difference = 0, level = 0;
+        for (size_t i = 0; i + lag < loudness.size(); ++i) {
+            difference += std::fabs(loudness[i] - loudness[i + lag]);
+            level += loudness[i] + loudness[i + lag];
+        }
+        least = std::min(least, level > 0 ? 2 * difference / level : 0.0);
+    }
+    return least;
 }
 
 TEST(SampleSetTest, WritesTheManifestAndEveryFileItNamesInALoadableForm) {
@@ -257,10 +314,14 @@ TEST(SampleSetTest, WritesTheManifestAndEveryFileItNamesInALoadableForm) {
                                   "music_4",   "main_menu_music", "map_screen_music",
                                   "level_won", "level_lost",      "game_won"};
     for (const char* track : tracks) {
-        int channels = 0;
-        const double seconds = DecodedSeconds(root + "/data/music/" + track + ".ogg", channels);
-        EXPECT_GT(seconds, 3.0) << track;
-        EXPECT_EQ(channels, 2) << track;
+        const DecodedTrack decoded = Decode(root + "/data/music/" + track + ".ogg");
+        EXPECT_EQ(decoded.channels, 2) << track;
+        // A 90-second garden day should not hear its music start over after a
+        // few bars, yet a track stays far below what one decoded sound may take.
+        EXPECT_GE(decoded.Seconds(), 60.0) << track;
+        EXPECT_LE(decoded.bytes, Lumo::Platform::kMostDecodedBytes / 2) << track;
+        // Its length is music that goes somewhere, not one stretch played again.
+        EXPECT_GE(LeastChangeUnderShift(decoded.loudness), 0.08) << track;
     }
 }
 

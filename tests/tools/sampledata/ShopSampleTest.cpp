@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +101,26 @@ TEST_F(ShopSampleTest, EveryTitleAndDescriptionKeyIsInTheTextTable) {
     }
     EXPECT_EQ(items, 42);
     EXPECT_EQ(Find(true, "anti_bird_1").title, L"Scarecrow");
+}
+
+// The shop may offer a tool's higher level to a player who never owned the
+// level between (the first win unlocks the lowest and the highest), so a
+// tool's description never speaks of another tool by its title.
+TEST_F(ShopSampleTest, NoToolsDescriptionNamesAnotherTool) {
+    const auto lower = [](std::wstring text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        return text;
+    };
+    const auto tools = Items(*mConfig->GetGameShop());
+    for (const ShopItem* tool : tools) {
+        for (const ShopItem* other : tools) {
+            if (other != tool) {
+                EXPECT_EQ(lower(tool->text).find(lower(other->title)), std::wstring::npos)
+                    << tool->name << " names " << other->name;
+            }
+        }
+    }
 }
 
 TEST_F(ShopSampleTest, TheStarterItemsExistAndTheFirstWinPaysForTheFirstTwoBuys) {
