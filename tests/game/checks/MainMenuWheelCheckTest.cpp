@@ -143,7 +143,8 @@ void CheckWheel(WheelGame& app, const std::string& when) {
         }
     }
     if (chosen != -1) {
-        EXPECT_TRUE(app.WindowOfShown(chosen)) << "button " << chosen << " is chosen without its window";
+        EXPECT_TRUE(app.WindowOfShown(chosen))
+            << "button " << chosen << " is chosen without its window";
         EXPECT_FALSE(menu.HasChild(menu.GetChangePlayer())) << "button " << chosen << " is chosen";
         EXPECT_TRUE(menu.IsWindowOpen());
     }
@@ -227,6 +228,10 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
     const int start = app.mUpdateCount;
     int nextClick = start;
     int checked = -1;
+    // The burst must really hit the wheel while it turns and open windows.
+    int clicksWhileTurning = 0;
+    int choices = 0;
+    bool wasChosen = false;
     while (app.mUpdateCount - start < kBurstUpdates) {
         if (app.mUpdateCount != checked) {
             checked = app.mUpdateCount;
@@ -234,7 +239,14 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
             if (HasFailure()) {
                 return;
             }
+            bool chosen = false;
+            for (int id = 0; id < MainMenuScreen::kWheelButtons; ++id) {
+                chosen = chosen || HasChosenLook(*app.Menu().GetMovingButton(id));
+            }
+            choices += chosen && !wasChosen ? 1 : 0;
+            wasChosen = chosen;
             if (checked >= nextClick) {
+                clicksWhileTurning += app.Menu().GetPendingButton() != -1 ? 1 : 0;
                 // Bursts: mostly a few updates apart, now and then a pause.
                 ClickSomething(app, random);
                 nextClick = checked + (random() % 6 == 0 ? 20 + static_cast<int>(random() % 60)
@@ -245,20 +257,26 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
         ASSERT_TRUE(app.Shows(app.GetMainMenuScreen())) << "the menu was left";
     }
 
-    // No, then Back, then a click on the scene: the wheel comes to rest with
-    // play on top and every button in a slot of its own.
+    RecordProperty("clicksWhileTurning", clicksWhileTurning);
+    RecordProperty("choices", choices);
+    EXPECT_GE(clicksWhileTurning, 25);
+    EXPECT_GE(choices, 2);
+
+    // Back, a click on the scene and No (a window opened after the question
+    // covers it): the wheel comes to rest with play on top and every button
+    // in a slot of its own.
     MainMenuScreen& menu = app.Menu();
     for (int round = 0; round < 20 && (app.QuitAsked() || menu.IsWindowOpen() ||
                                        app.OptionsShown() || !app.Resting());
          ++round) {
-        if (app.QuitAsked()) {
-            app.AnswerQuitNo();
-        } else if (menu.HasChild(menu.GetChangePlayer())) {
+        if (menu.HasChild(menu.GetChangePlayer())) {
             app.mHand.ClickOn(*ChildButton(*menu.GetChangePlayer(), Lumo::ChangePlayer::CLOSE));
         } else if (app.OptionsShown()) {
             app.mHand.ClickOn(*app.GetOptions()->GetOkButton());
         } else if (menu.IsWindowOpen()) {
             app.mHand.Click(200, 520);
+        } else if (app.QuitAsked()) {
+            app.AnswerQuitNo();
         }
         for (int i = 0; i < 100; ++i) {
             ASSERT_TRUE(app.Step());
@@ -281,6 +299,7 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
     EXPECT_EQ(menu.GetMovingButton(MainMenuScreen::PLAY)->mReachedSlot, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MainMenuWheelCheckTest, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MainMenuWheelCheckTest,
+                         testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace
