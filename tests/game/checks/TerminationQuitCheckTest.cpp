@@ -60,8 +60,7 @@ TEST(TerminationQuitCheckTest, ATerminationSignalEndsTheFirstSessionPromptlyAski
     // The first player is named and chosen on the main menu.
     Lumo::MainMenuScreen* menu = app->GetMainMenuScreen();
     ASSERT_TRUE(app->StepUntil(
-        [&] { return app->GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow"); },
-        200000));
+        [&] { return app->GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow"); }, 200000));
     ASSERT_TRUE(app->StepUpdates(40));
     LumoTest::GardenPlayer hand(*app);
     hand.EnterName("Ann");
