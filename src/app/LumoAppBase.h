@@ -600,7 +600,7 @@ public:
     // The session ended or a termination signal came (kill, logout): nobody
     // may be there to answer, so from then on every question takes its
     // default answer unseen, its text going to standard error.
-    bool mEndedUnattended = false;
+    std::atomic<bool> mEndedUnattended{false};
     bool mCrashed = false;
     int mExitCode = 0;
     bool mSettingsLoaded = false;
