@@ -487,7 +487,11 @@ int LumoAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring
         AppendErrorLog(NarrowText(text));
         return Platform::DialogAnswer::Ok;
     }
-    return mWindowSystem->ShowMessageBox(text, caption, type);
+    return MessageBoxSystem().ShowMessageBox(text, caption, type);
+}
+
+WindowSystem& LumoAppBase::MessageBoxSystem() {
+    return mEndedUnattended ? *mHeadlessWindowSystem : *mWindowSystem;
 }
 
 int LumoAppBase::ShowMessageBox(const std::string& text, const std::string& caption,
@@ -503,7 +507,7 @@ void LumoAppBase::ShowFatalErrorWide(const std::wstring& text) {
     if (mShutdown) {
         return;
     }
-    mWindowSystem->ShowMessageBox(
+    MessageBoxSystem().ShowMessageBox(
         text, GetMessageText("FATAL_ERROR", L"FATAL ERROR"),
         Platform::MessageBoxType::IconError | Platform::MessageBoxType::Ok);
 }

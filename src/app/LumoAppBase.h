@@ -597,6 +597,10 @@ public:
     std::atomic<bool> mShutdown{false};
     bool mLoopBreak = false;
     std::atomic<bool> mQuitRequested{false};
+    // The session ended or a termination signal came (kill, logout): nobody
+    // may be there to answer, so from then on every question takes its
+    // default answer unseen, its text going to standard error.
+    std::atomic<bool> mEndedUnattended{false};
     bool mCrashed = false;
     int mExitCode = 0;
     bool mSettingsLoaded = false;
@@ -756,6 +760,9 @@ private:
     AppClock* mClock;
     WindowSystem* mWindowSystem;
     std::unique_ptr<WindowSystem> mHeadlessWindowSystem;
+    // Where a box goes: the run's window system, or, once the run ends
+    // unattended, the headless one that answers the default unseen.
+    WindowSystem& MessageBoxSystem();
     std::map<std::string, std::wstring> mMessageTexts;
     std::list<std::pair<int, Widget*>> mDeferredDeletions;
     std::thread mLoadingThread;

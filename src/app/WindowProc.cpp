@@ -81,6 +81,9 @@ int64_t LumoAppBase::WindowProc(const WindowMessage& message) {
             }
             return 0;
         case Msg::EndSession:
+            // A logout or a termination signal: the run ends now, and the
+            // questions its end asks must not wait for an answer.
+            mEndedUnattended = true;
             Quit();
             return Platform::DefaultWindowProc(message);
         case Msg::SetCursor:

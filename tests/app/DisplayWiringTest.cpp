@@ -19,6 +19,7 @@
 #include "platform/files/UserFolders.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowMessages.h"
 #include "render/D3DInterface.h"
 #include "render/DDImage.h"
 #include "render/DDInterface.h"
@@ -231,6 +232,50 @@ TEST_F(DisplayWiringTest, TheExitQuestionGoesToTheWindowSystemOfTheRun) {
     ASSERT_EQ(mBoxes.mTexts.size(), 1u);
     EXPECT_EQ(mBoxes.mTexts[0].rfind(L"Hardware Acceleration was switched on", 0), 0u);
     EXPECT_EQ(StoredIs3D(), 1);
+}
+
+TEST_F(DisplayWiringTest, AtTheEndOfTheSessionTheExitQuestionsTakeTheirDefaultUnseen) {
+    // The end of the session (a logout, or a termination signal that the
+    // platform turns into one) leaves nobody to answer: each exit question
+    // takes its default answer, yes, and no box is shown.
+    struct Case {
+        const char* name;
+        bool switchedOn;
+        bool sceneFailed;
+        int storedAfter;
+    } cases[] = {
+        {"switched on: kept", true, false, 1},
+        {"not working: kept, so nothing is written", false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Lumo::Platform::SettingsStore store(Lumo::Platform::ConfigFolder());
+            store.Delete(kRegKey, "Is3D");
+        }
+        mBoxes = ScriptedBoxes();
+        mBoxes.mAnswer = Platform::DialogAnswer::No;
+        testing::internal::CaptureStderr();
+        {
+            DisplayApp app(&mBoxes);
+            app.OpenDisplay(false);
+            if (c.switchedOn) {
+                app.Switch3D(true, true);
+            }
+            Lumo::D3DInterface::sBeginSceneFailed = c.sceneFailed;
+            Platform::WindowMessage end;
+            end.message = Platform::Msg::EndSession;
+            end.wparam = 1;
+            app.WindowProc(end);
+            EXPECT_TRUE(app.mShutdown);
+        }
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(mBoxes.mTexts.empty());
+        EXPECT_NE(written.find("Would you like to keep Hardware Acceleration switched on?"),
+                  std::string::npos)
+            << written;
+        EXPECT_EQ(StoredIs3D(), c.storedAfter);
+    }
 }
 
 // Runs the loop over one second of the fake clock (bounded in steps, since a

@@ -1,5 +1,6 @@
 #include "game/menu/MainMenuScreen.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "assets/MusicInterface.h"
@@ -285,12 +286,15 @@ void MainMenuScreen::TurnWheel() {
         mPending = -1;
         return;
     }
+    // Only a button standing in its slot counts: one still on its way has
+    // no slot yet, even when it is heading out of the first one.
+    if (!chosen->HasArrived()) {
+        return;
+    }
     if (chosen->mReachedSlot != 0) {
-        if (chosen->mTargetSlot == chosen->mReachedSlot) {
-            for (auto& button : mMovingButtons) {
-                --button->mTargetSlot;
-                button->StartStep();
-            }
+        for (auto& button : mMovingButtons) {
+            --button->mTargetSlot;
+            button->StartStep();
         }
         return;
     }
@@ -375,6 +379,11 @@ void MainMenuScreen::ButtonReleased(int id) {
     mApp->OnMainMenuButton(id);
     if (id != CHANGE_PLAYER && id != QUIT) {
         mPending = id;
+    } else if (mPending != -1) {
+        // The window the wheel was turning to has just been closed: the turn
+        // heads back to play instead of ending in a chosen button without
+        // its window.
+        mPending = PLAY;
     }
 }
 
@@ -411,8 +420,12 @@ void MainMenuScreen::HighlightButton(int id) {
             }
             continue;
         }
-        if (chosen && !mSlots.empty()) {
-            button->Move(mSlots[0].first, mSlots[0].second);
+        if (chosen) {
+            // Back to the slot it left for the chosen place.
+            const size_t slot = static_cast<size_t>(std::max(button->mTargetSlot, 0));
+            if (slot < mSlots.size()) {
+                button->Move(mSlots[slot].first, mSlots[slot].second);
+            }
         }
         button->mButtonImage = ResCatalog::button_07_norm;
         button->mOverImage = ResCatalog::button_07_hl;

@@ -25,6 +25,7 @@ void MovingButtonWidget::StartStep() {
     if (static_cast<size_t>(mTargetSlot) >= mSlots->size()) {
         return;
     }
+    mReachedSlot = kOnTheWay;
     const auto& target = (*mSlots)[static_cast<size_t>(mTargetSlot)];
     mStepX = static_cast<double>(target.first - mX) / kStepsPerMove;
     mStepY = static_cast<double>(target.second - mY) / kStepsPerMove;
