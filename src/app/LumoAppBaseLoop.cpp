@@ -63,6 +63,7 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         if (!mShutdown) {
             mWindowSystem->PumpMessages();
         }
+        mInputHold.OnPump(mPresentCount, mInputQueue.Size());
         // The due demo records first, then one queued input message. The step
         // stays in the pump state while input waits, so a burst of input is
         // handled whole before the next update. A replay hands its recorded
