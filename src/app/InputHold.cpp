@@ -7,17 +7,17 @@ namespace Lumo {
 
 namespace Msg = Platform::Msg;
 
-void InputHold::Begin(int presents) {
-    mWaitingForPresent = true;
-    mPresentsAtBegin = presents;
+void InputHold::Begin(int frames) {
+    mWaitingForFrame = true;
+    mFramesAtBegin = frames;
     mQueuedBeforeShown = 0;
 }
 
-void InputHold::OnPump(int presents, size_t queued) {
-    if (!mWaitingForPresent || presents == mPresentsAtBegin) {
+void InputHold::OnPump(int frames, size_t queued) {
+    if (!mWaitingForFrame || frames == mFramesAtBegin) {
         return;
     }
-    mWaitingForPresent = false;
+    mWaitingForFrame = false;
     mQueuedBeforeShown = queued;
 }
 
@@ -25,7 +25,7 @@ InputHold::Verdict InputHold::Take(const Platform::WindowMessage& message, bool 
     if (!IsOn()) {
         return Verdict::kPass;
     }
-    if (!mWaitingForPresent) {
+    if (!mWaitingForFrame) {
         --mQueuedBeforeShown;
     }
     return Judge(message, keyKnownDown);

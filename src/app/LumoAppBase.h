@@ -460,8 +460,8 @@ public:
     // Drops every queued input message (a close during loading, for one).
     void ClearQueuedInput();
     // A new screen was put up: presses, wheel turns, keys and characters the
-    // player gave before its first frame reached the display never reach it
-    // (see InputHold).
+    // player gave before its first frame was drawn never reach it (see
+    // InputHold).
     void HoldInputUntilShown();
     // Single instance: false when another copy runs and this one must leave
     // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
@@ -594,6 +594,9 @@ public:
     std::atomic<int> mDrawCount{0};
     int mSleepCount = 0;
     int mPresentCount = 0;
+    // The frames the loop has drawn, or found due and let the application
+    // draw as it sees fit: what the player is shown follows these.
+    int mFramesDue = 0;
     int mUpdatesWithChanges = 0;
     int mDrawTime = 0;
     int mLastPresentDuration = 0;

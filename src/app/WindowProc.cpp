@@ -353,7 +353,7 @@ bool LumoAppBase::HoldBackForNewScreen(WindowMessage& message) {
 }
 
 void LumoAppBase::HoldInputUntilShown() {
-    mInputHold.Begin(mPresentCount);
+    mInputHold.Begin(mFramesDue);
 }
 
 void LumoAppBase::RefreshFocusState() {

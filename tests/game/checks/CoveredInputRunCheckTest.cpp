@@ -162,7 +162,7 @@ TEST_F(CoveredInputRunCheckTest, TheInGameMenuTakesAClickOnTheGardenAtOnce) {
 }
 
 // The player clicks on the loading screen again and again until the map's
-// first frame has been presented: none of those clicks turns a page of the
+// first frame has been drawn: none of those clicks turns a page of the
 // start comic.
 TEST_F(CoveredInputRunCheckTest, ClicksOnTheLoadingScreenNeverTurnTheStartComic) {
     ASSERT_TRUE(game.StepUntil(
@@ -171,13 +171,13 @@ TEST_F(CoveredInputRunCheckTest, ClicksOnTheLoadingScreenNeverTurnTheStartComic)
     game.OnMainMenuButton(0);
     Lumo::MapScreen* map = game.GetMapScreen();
     ASSERT_TRUE(game.StepUntil([&] { return game.Shows(game.GetLoadingScreen()); }, 20000));
-    int presentsAtMap = -1;
+    int framesAtMap = -1;
     int clicks = 0;
     for (int step = 0; step < 20000 && game.Step(); ++step) {
-        if (game.Shows(map) && presentsAtMap < 0) {
-            presentsAtMap = game.mPresentCount;
+        if (game.Shows(map) && framesAtMap < 0) {
+            framesAtMap = game.mFramesDue;
         }
-        if (presentsAtMap >= 0 && game.mPresentCount != presentsAtMap) {
+        if (framesAtMap >= 0 && game.mFramesDue != framesAtMap) {
             break;
         }
         // A new click as soon as the one before has been handed out.
@@ -186,7 +186,7 @@ TEST_F(CoveredInputRunCheckTest, ClicksOnTheLoadingScreenNeverTurnTheStartComic)
             ++clicks;
         }
     }
-    ASSERT_GE(presentsAtMap, 0);
+    ASSERT_GE(framesAtMap, 0);
     ASSERT_GT(clicks, 0);
     game.StepUpdates(5);
     ASSERT_TRUE(map->HasChild(map->GetComix()));
