@@ -1,5 +1,7 @@
 #include "app/InputHold.h"
 
+#include <cstdint>
+
 #include "app/PointerButtons.h"
 #include "platform/window/VirtualKeys.h"
 

@@ -337,8 +337,7 @@ bool LumoAppBase::ProcessQueuedInput() {
 }
 
 bool LumoAppBase::HoldBackForNewScreen(WindowMessage& message) {
-    const bool keyRelease = IsKeyMessage(message.message) &&
-                            (message.message == Msg::KeyUp || message.message == Msg::SysKeyUp);
+    const bool keyRelease = message.message == Msg::KeyUp || message.message == Msg::SysKeyUp;
     const bool keyKnownDown = keyRelease && mInputTarget != nullptr &&
                               mInputTarget->IsKeyDown(static_cast<int>(message.wparam));
     const InputHold::Verdict verdict = mInputHold.Take(message, keyKnownDown);
