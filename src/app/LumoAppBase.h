@@ -13,6 +13,7 @@
 
 #include "app/DemoStream.h"
 #include "app/IdlePause.h"
+#include "app/InputHold.h"
 #include "app/InputQueue.h"
 #include "app/ScreenSaverInputFilter.h"
 #include "assets/ResourceHost.h"
@@ -450,10 +451,18 @@ public:
     // answers whether more wait.
     int64_t WindowProc(const Platform::WindowMessage& message);
     bool ProcessQueuedInput();
+    // Applies the hold after a screen change to the message just taken from
+    // the queue: false when it must not reach the widgets at all; a press
+    // may be turned into a plain move.
+    bool HoldBackForNewScreen(Platform::WindowMessage& message);
     void RefreshFocusState();
     void ClearKeyStates();
     // Drops every queued input message (a close during loading, for one).
     void ClearQueuedInput();
+    // A new screen was put up: presses, wheel turns, keys and characters the
+    // player gave before its first frame was drawn never reach it (see
+    // InputHold).
+    void HoldInputUntilShown();
     // Single instance: false when another copy runs and this one must leave
     // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
     bool ClaimSingleInstance();
@@ -585,6 +594,9 @@ public:
     std::atomic<int> mDrawCount{0};
     int mSleepCount = 0;
     int mPresentCount = 0;
+    // The frames the loop has drawn, or found due and let the application
+    // draw as it sees fit: what the player is shown follows these.
+    int mFramesDue = 0;
     int mUpdatesWithChanges = 0;
     int mDrawTime = 0;
     int mLastPresentDuration = 0;
@@ -673,6 +685,7 @@ public:
 
     // Window procedure and input queue (WindowProc.cpp).
     InputQueue mInputQueue;
+    InputHold mInputHold;
     InputTarget* mInputTarget = nullptr;
     bool mWindowProcMinimized = false;
     bool mLastFocusState = true;

@@ -63,6 +63,7 @@ bool LumoAppBase::ProcessStep(bool* updated) {
         if (!mShutdown) {
             mWindowSystem->PumpMessages();
         }
+        mInputHold.OnPump(mFramesDue, mInputQueue.Size());
         // The due demo records first, then one queued input message. The step
         // stays in the pump state while input waits, so a burst of input is
         // handled whole before the next update. A replay hands its recorded
@@ -81,6 +82,7 @@ bool LumoAppBase::ProcessStep(bool* updated) {
             mSingleStepMode = 2;
             UpdateIfAllowed();
             PerformFractionalUpdate(1.0f);
+            ++mFramesDue;
             DrawFrame();
         } else {
             const int updatesBefore = mUpdateCount;
@@ -210,6 +212,7 @@ bool LumoAppBase::RunTimingStep(bool allowSleep) {
         if (mUpdatedSinceDraw || cursorPresentDue) {
             mStepState = 3;
             mUpdatesInARow = 0;
+            ++mFramesDue;
             DrawFrame();
         } else {
             const int sleepMs = static_cast<int>(stepLength - mUpdateTimeAcc);

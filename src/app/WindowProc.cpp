@@ -164,6 +164,9 @@ bool LumoAppBase::ProcessQueuedInput() {
         return false;
     }
     InputTarget* target = mInputTarget;
+    if (!HoldBackForNewScreen(message)) {
+        return !mInputQueue.Empty();
+    }
     const bool fromMainWindow = mMainWindow != nullptr && message.window == mMainWindow->Handle();
     const uint32_t kind = message.message;
     RecordQueuedInput(message, fromMainWindow);
@@ -334,6 +337,25 @@ bool LumoAppBase::ProcessQueuedInput() {
         Quit();
     }
     return !mInputQueue.Empty();
+}
+
+bool LumoAppBase::HoldBackForNewScreen(WindowMessage& message) {
+    const bool keyRelease = message.message == Msg::KeyUp || message.message == Msg::SysKeyUp;
+    const bool keyKnownDown = keyRelease && mInputTarget != nullptr &&
+                              mInputTarget->IsKeyDown(static_cast<int>(message.wparam));
+    const InputHold::Verdict verdict = mInputHold.Take(message, keyKnownDown);
+    // A replay hands back only the input its recording let through.
+    if (mPlayingDemo) {
+        return true;
+    }
+    if (verdict == InputHold::Verdict::kMoveOnly) {
+        message.message = Msg::MouseMove;
+    }
+    return verdict != InputHold::Verdict::kDrop;
+}
+
+void LumoAppBase::HoldInputUntilShown() {
+    mInputHold.Begin(mFramesDue);
 }
 
 void LumoAppBase::RefreshFocusState() {

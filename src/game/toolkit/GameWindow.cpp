@@ -129,6 +129,9 @@ void GameWindow::OnAttached(WidgetManager* manager) {
         return;
     }
     mBlocker = new Widget();
+    // Full-sized at once: the window takes the pointer from the moment it is
+    // shown, not only once its appearance has grown it to its own rectangle.
+    CoverScreen();
     mParent->AddChild(mBlocker);
     mParent->MoveToTop(mBlocker);
     mParent->MoveToTop(this);
@@ -148,13 +151,17 @@ void GameWindow::RemoveBlocker() {
     delete blocker;
 }
 
-void GameWindow::Resize(int x, int y, int width, int height) {
-    Widget::Resize(x, y, width, height);
+void GameWindow::CoverScreen() {
     if (mBlocker != nullptr) {
         const int screenWidth = gLumoApp != nullptr ? gLumoApp->mWidth : 800;
         const int screenHeight = gLumoApp != nullptr ? gLumoApp->mHeight : 600;
         mBlocker->Resize(0, 0, screenWidth, screenHeight);
     }
+}
+
+void GameWindow::Resize(int x, int y, int width, int height) {
+    Widget::Resize(x, y, width, height);
+    CoverScreen();
 }
 
 int GameWindow::AddCentredLines(const std::vector<std::wstring>& lines, int y, int gap) {

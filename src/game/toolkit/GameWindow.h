@@ -26,8 +26,9 @@ class Label;
 // The base of the game's windows: the framed picture "dlg_frame" with a
 // centred title and a column of buttons that appear one after the other
 // after the window. While attached, a widget directly behind the window
-// swallows the pointer for everything below it. Not draggable; closing
-// removes and deletes the window and tells the window manager.
+// swallows the pointer for everything below it, from the moment the window
+// is shown. Not draggable; closing removes and deletes the window and tells
+// the window manager.
 class GameWindow : public GUI::BaseWindow, public GameControlExt {
 public:
     GameWindow();
@@ -84,6 +85,8 @@ protected:
 
 private:
     void OnAppearComplete(ControlEffect* effect, Ext::EventParams& params);
+    // Sizes the blocker to the whole application screen.
+    void CoverScreen();
     void RemoveBlocker();
 
     Widget* mBlocker = nullptr;

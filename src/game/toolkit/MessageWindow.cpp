@@ -75,7 +75,9 @@ void MessageWindow::Close() {
     GameWindow::Close();
     WindowManager* manager = WindowManager::GetInstance();
     WidgetManager* root = mShell.GetApp().mWidgetManager;
-    if (manager != nullptr && root != nullptr) {
+    // A question closed because its screen left finds no screen to hand the
+    // keys back to; the focus then stays where the screen change put it.
+    if (manager != nullptr && root != nullptr && manager->GetCurrentScreen() != nullptr) {
         root->SetFocus(manager->GetCurrentScreen());
     }
 }

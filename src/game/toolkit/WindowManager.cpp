@@ -62,8 +62,27 @@ void WindowManager::OnHostScreenAttached(Widget* screen) {
 
 void WindowManager::OnHostScreenDetached(Widget* screen) {
     WindowManager* manager = GetInstance();
-    if (manager != nullptr && manager->mCurrentScreen == screen) {
+    if (manager == nullptr) {
+        return;
+    }
+    if (manager->mCurrentScreen == screen) {
         manager->SetCurrentScreen(nullptr);
+    }
+    manager->CloseQuestionsOn(screen);
+}
+
+void WindowManager::CloseQuestionsOn(const Widget* screen) {
+    std::vector<MessageWindow*> questions;
+    for (auto& entry : mRegistry) {
+        auto* question = dynamic_cast<MessageWindow*>(entry.second.window);
+        if (question != nullptr && screen != nullptr && question->mParent == screen) {
+            questions.push_back(question);
+        }
+    }
+    // Closed unanswered: a question asked on a screen belongs to that screen,
+    // and its answer would act on a screen that is gone.
+    for (MessageWindow* question : questions) {
+        question->Close();
     }
 }
 

@@ -23,7 +23,8 @@ class Widget;
 // gets a copy of the shared appear effect, is placed on the screen that
 // currently hosts windows (or above everything) and is forgotten when it
 // closes. A question (a message window) joins the screen last, so it is
-// drawn above the windows already open there, which stay as they are. The
+// drawn above the windows already open there, which stay as they are; it
+// ends when its screen is left. The
 // manager registers the questions itself; a derived manager registers the
 // windows of its game. One instance, published while it lives.
 class WindowManager : public Singleton<WindowManager>, public Ext::EventListener {
@@ -51,7 +52,8 @@ public:
 
     void SetCurrentScreen(Widget* screen) { mCurrentScreen = screen; }
     // For the screens that host windows: the screen joined, respectively
-    // left, the widget tree. Nothing happens while no manager exists.
+    // left, the widget tree; the questions asked on a screen that left are
+    // closed unanswered. Nothing happens while no manager exists.
     static void OnHostScreenAttached(Widget* screen);
     static void OnHostScreenDetached(Widget* screen);
     // Whether the current window lies on the screen (the screen then pauses).
@@ -97,6 +99,7 @@ private:
     void OnQuitConfirmed(MessageWindow* sender, Ext::EventParams& params);
     void OnMessageDeclined(MessageWindow* sender, Ext::EventParams& params);
     void FocusCurrentScreen();
+    void CloseQuestionsOn(const Widget* screen);
 
     GameShell* mShell = nullptr;
     Widget* mCurrentScreen = nullptr;

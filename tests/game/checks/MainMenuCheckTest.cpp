@@ -69,9 +69,11 @@ public:
                     Next();
                 }
                 break;
-            case 1:  // the first player's name
-                if (onMenu && mApp.GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow") &&
-                    mWaited > 40) {
+            case 1:  // the first player's name, once the window has been seen a while
+                if (!onMenu ||
+                    mApp.GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow") == nullptr) {
+                    mWaited = 0;
+                } else if (mWaited > 40) {
                     mHand.EnterName("Tester");
                     Next();
                 }

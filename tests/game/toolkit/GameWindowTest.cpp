@@ -142,6 +142,25 @@ TEST_F(GameWindowTest, TheBlockerTakesThePointerForEverythingBelowTheWindow) {
     mGame->mWidgetManager->RemoveChild(&below);
 }
 
+TEST_F(GameWindowTest, WhileTheWindowGrowsInTheBlockerAlreadyTakesThePointer) {
+    WidgetTest::LogWidget below(&mGame->mLog, "below");
+    below.Resize(0, 0, 800, 600);
+    mGame->mWidgetManager->AddChild(&below);
+    TwoButtonWindow* window = ShowTwoButtonWindow();
+    for (int update = 0; update < 3; ++update) {
+        ASSERT_FALSE(window->IsAppearComplete());
+        EXPECT_EQ(window->GetBlocker()->GetRect(), Lumo::Rect(0, 0, 800, 600)) << update;
+        mGame->mLog.clear();
+        mGame->mWidgetManager->MouseMove(20, 20);
+        mGame->mWidgetManager->MouseDown(20, 20, 1);
+        mGame->mWidgetManager->MouseUp(20, 20, 1);
+        EXPECT_EQ(WidgetTest::Only(mGame->mLog, "below"), std::vector<std::string>{}) << update;
+        Tick();
+    }
+    window->Close();
+    mGame->mWidgetManager->RemoveChild(&below);
+}
+
 TEST_F(GameWindowTest, AWindowShownAgainReplaysItsEffectFromItsRectangle) {
     TwoButtonWindow* window = ShowTwoButtonWindow();
     window->mCloseMode = Lumo::GUI::BaseWindow::CLOSE_HIDE;

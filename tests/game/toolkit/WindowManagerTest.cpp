@@ -13,6 +13,37 @@ namespace {
 
 class WindowManagerTest : public GameWindowsFixture {};
 
+// A screen that hosts windows, telling the manager when it leaves the tree as
+// the game's screens do.
+class LeavingScreen : public FakeScreen {
+public:
+    void OnDetached(Lumo::WidgetManager* manager) override {
+        Lumo::WindowManager::OnHostScreenDetached(this);
+        FakeScreen::OnDetached(manager);
+    }
+};
+
+TEST_F(WindowManagerTest, AQuestionEndsUnansweredWhenItsScreenIsLeft) {
+    LeavingScreen screen;
+    HostOn(screen);
+    GameWindow* menu = mManager->ShowWindow("InGameMenu", false);
+    GameWindow* question = mManager->ShowWindow("GameQuitMessage", false);
+    ASSERT_NE(question, nullptr);
+    mGame->mWidgetManager->RemoveChild(&screen);
+    EXPECT_EQ(mManager->FindOpenWindow("GameQuitMessage"), nullptr);
+    EXPECT_FALSE(screen.HasChild(question));
+    EXPECT_EQ(mManager->GetCurrentWindow(), menu);
+    EXPECT_EQ(mGame->mLog, std::vector<std::string>{});  // neither yes nor no
+    mGame->ProcessDeferredDeletions();
+    // Back on the screen, only the menu is there.
+    HostOn(screen);
+    EXPECT_TRUE(screen.HasChild(menu));
+    EXPECT_EQ(mManager->FindOpenWindow("GameQuitMessage"), nullptr);
+    menu->Close();
+    mGame->mWidgetManager->RemoveChild(&screen);
+    mGame->ProcessDeferredDeletions();
+}
+
 TEST_F(WindowManagerTest, AskingTwiceForTheInGameMenuAnswersTheSameWindowWithoutReplayingIt) {
     FakeScreen screen;
     HostOn(screen);

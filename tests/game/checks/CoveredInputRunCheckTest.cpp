@@ -1,0 +1,201 @@
+// Input that must not reach what the player cannot reach, in the whole game
+// headless: a window that has just opened takes the clicks from its first
+// update on, a question asked on a screen ends when the screen is left, and
+// clicks given on the loading screen never act on the screen after it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GameRunSupport.h"
+#include "catalog/ResCatalog.h"
+#include "game/app/GameApp.h"
+#include "game/levelwindows/InGameMenu.h"
+#include "game/levelwindows/StatisticWindow.h"
+#include "game/map/Comix.h"
+#include "game/map/MapScreen.h"
+#include "game/play/FallingItems.h"
+#include "game/play/GameScreen.h"
+#include "game/profile/PlayerProfile.h"
+#include "game/startup/LoadingScreen.h"
+#include "game/toolkit/GameButton.h"
+#include "game/toolkit/MessageWindow.h"
+#include "game/toolkit/WindowManager.h"
+#include "world/items/TFallItem.h"
+#include "world/items/TFallLeaf.h"
+
+namespace {
+
+using Lumo::GameApp;
+using Lumo::GameScreen;
+
+// Each check starts Ann, a player who has been here before, in level 0.
+class CoveredInputRunCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+        home.AddPlayer("Ann");
+        game.StartUp();
+    }
+
+    void StartFirstLevel() {
+        ASSERT_TRUE(player.EnterFirstLevel());
+        game.StepUpdates(20);
+    }
+
+    // Ends the day at once and waits for the statistic window to stand
+    // grown in with its map button, the tutorial's hints closed on the way.
+    Lumo::StatisticWindow* EndTheDay() {
+        GameScreen* play = game.GetGameScreen();
+        play->GetStats().elapsed = play->CurrentTask().time - 0.05f;
+        Lumo::StatisticWindow* statistic = nullptr;
+        game.StepUntil(
+            [&] {
+                player.CloseHint();
+                statistic = game.OpenStatistic();
+                return statistic != nullptr && statistic->IsAppearComplete() &&
+                       statistic->GetMapButton() != nullptr &&
+                       statistic->GetMapButton()->mVisible && !statistic->IsRevealing() &&
+                       !statistic->IsCounting();
+            },
+            6000);
+        return game.OpenStatistic() == statistic ? statistic : nullptr;
+    }
+
+    Lumo::GameWindow* OpenQuestion() {
+        return game.GetWindowManager()->FindOpenWindow("GameQuitMessage");
+    }
+
+    LumoTest::FreshHome home;
+    LumoTest::ObservedGame game;
+    LumoTest::GardenPlayer player{game};
+};
+
+TEST_F(CoveredInputRunCheckTest, TheCloseQuestionTakesAClickOnTheStatisticWindowAtOnce) {
+    StartFirstLevel();
+    Lumo::StatisticWindow* statistic = EndTheDay();
+    ASSERT_NE(statistic, nullptr);
+    // Alt+F4, and the map button clicked two updates later, while the
+    // question is still growing in over it.
+    ASSERT_TRUE(game.OnCloseRequested());
+    Lumo::GameWindow* question = OpenQuestion();
+    ASSERT_NE(question, nullptr);
+    game.StepUpdates(2);
+    ASSERT_FALSE(question->IsAppearComplete());
+    player.ClickOn(*statistic->GetMapButton());
+    game.StepUpdates(200);
+    EXPECT_TRUE(game.Shows(game.GetGameScreen()));
+    EXPECT_FALSE(game.Shows(game.GetMapScreen()));
+    EXPECT_EQ(OpenQuestion(), question);
+    EXPECT_EQ(game.OpenStatistic(), statistic);
+    game.Finish();
+}
+
+TEST_F(CoveredInputRunCheckTest, AQuestionLeftOpenEndsWithItsScreenAndIsGoneAtTheNextLevel) {
+    StartFirstLevel();
+    Lumo::StatisticWindow* statistic = EndTheDay();
+    ASSERT_NE(statistic, nullptr);
+    // The map button, and Alt+F4 while the play screen fades out: the
+    // screen is left with the question unanswered.
+    player.ClickOn(*statistic->GetMapButton());
+    game.StepUpdates(5);
+    ASSERT_EQ(game.OpenStatistic(), nullptr);
+    ASSERT_TRUE(game.OnCloseRequested());
+    ASSERT_NE(OpenQuestion(), nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.Shows(game.GetMapScreen()); }, 20000));
+    EXPECT_EQ(OpenQuestion(), nullptr);
+    EXPECT_FALSE(game.mQuitRequested);
+    for (const Lumo::Widget* child : game.GetGameScreen()->mChildren) {
+        EXPECT_EQ(dynamic_cast<const Lumo::MessageWindow*>(child), nullptr);
+    }
+    // The next level opens with its start page, and Escape opens its menu.
+    game.StepUpdates(60);
+    ASSERT_TRUE(player.PickLand(0));
+    ASSERT_TRUE(game.StepUntil([&] { return game.Shows(game.GetGameScreen()); }, 20000));
+    EXPECT_TRUE(game.StepUntil([&] { return player.PressStartPageOk(); }, 6000));
+    EXPECT_EQ(OpenQuestion(), nullptr);
+    game.Finish();
+}
+
+TEST_F(CoveredInputRunCheckTest, TheInGameMenuTakesAClickOnTheGardenAtOnce) {
+    StartFirstLevel();
+    GameScreen* play = game.GetGameScreen();
+    // The player catches a falling leaf and holds it.
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+            if (play->GetHeldItem() != nullptr) {
+                return true;
+            }
+            if (!game.mInputQueue.Empty() || player.CloseHint() ||
+                play->GetFallingItems() == nullptr || game.mUpdateCount % 5 != 0) {
+                return false;
+            }
+            for (Lumo::tfall_itm* item : play->GetFallingItems()->GetItems()) {
+                Lumo::Point at;
+                if (item->get_alpha() > 0.5f && dynamic_cast<Lumo::tfall_leaf*>(item) != nullptr &&
+                    LumoTest::AimAtItem(*play, *item, at) && at.mY > 40 && at.mY < 400) {
+                    player.Click(at.mX, at.mY);
+                    break;
+                }
+            }
+            return false;
+        },
+        60000));
+    Lumo::tfall_itm* held = play->GetHeldItem();
+    game.StepUpdates(3);
+    ASSERT_EQ(play->GetHeldItem(), held);
+    // Escape opens the menu; two updates later, while it grows in, a click
+    // on the garden beside it.
+    player.Key(27);
+    game.StepUpdates(2);
+    Lumo::InGameMenu* menu = game.OpenInGameMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->IsAppearComplete());
+    const int score = play->GetStats().todayScore;
+    const int money = Lumo::PlayerProfile::GetInstance().mMoney;
+    player.Click(120, 300);
+    game.StepUpdates(10);
+    EXPECT_EQ(play->GetHeldItem(), held);
+    EXPECT_EQ(play->GetStats().todayScore, score);
+    EXPECT_EQ(Lumo::PlayerProfile::GetInstance().mMoney, money);
+    EXPECT_EQ(game.OpenInGameMenu(), menu);
+    game.Finish();
+}
+
+// The player clicks on the loading screen again and again until the map's
+// first frame has been drawn: none of those clicks turns a page of the
+// start comic.
+TEST_F(CoveredInputRunCheckTest, ClicksOnTheLoadingScreenNeverTurnTheStartComic) {
+    ASSERT_TRUE(game.StepUntil(
+        [&] { return game.Shows(game.GetMainMenuScreen()) && game.GetMainMenuScreen()->mVisible; },
+        20000));
+    game.OnMainMenuButton(0);
+    Lumo::MapScreen* map = game.GetMapScreen();
+    ASSERT_TRUE(game.StepUntil([&] { return game.Shows(game.GetLoadingScreen()); }, 20000));
+    int framesAtMap = -1;
+    int clicks = 0;
+    for (int step = 0; step < 20000 && game.Step(); ++step) {
+        if (game.Shows(map) && framesAtMap < 0) {
+            framesAtMap = game.mFramesDue;
+        }
+        if (framesAtMap >= 0 && game.mFramesDue != framesAtMap) {
+            break;
+        }
+        // A new click as soon as the one before has been handed out.
+        if (game.mInputQueue.Empty()) {
+            player.Click(351, 120);
+            ++clicks;
+        }
+    }
+    ASSERT_GE(framesAtMap, 0);
+    ASSERT_GT(clicks, 0);
+    game.StepUpdates(5);
+    ASSERT_TRUE(map->HasChild(map->GetComix()));
+    EXPECT_EQ(map->GetComix()->GetPage(), Lumo::ResCatalog::comix_start_01);
+    // A click now, with the map on the display, turns the page.
+    player.Click(400, 300);
+    game.StepUpdates(5);
+    EXPECT_EQ(map->GetComix()->GetPage(), Lumo::ResCatalog::comix_start_02);
+    game.Finish();
+}
+
+}  // namespace
