@@ -2,7 +2,8 @@
 // loaded: a second that passes before the first update counts toward it. The
 // real game records its start into a demo and replays it on a clock that
 // starts elsewhere; both runs read the same start tick, the recorded one, and
-// move on to the second picture at the same update.
+// move on to the second picture at the same update, also when the display
+// was switched during start-up before the tick was read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,10 +36,17 @@ std::vector<std::string> RunLogo(LumoTest::DemoMode mode, const std::filesystem:
     return game.Finish();
 }
 
-TEST(LogoTimingRunCheckTest, TheLogoIsTimedFromStartUpAndAReplayReadsTheRecordedStart) {
+// With a player the game keeps its window; on the first start of all it
+// switches to full screen during start-up, before the logo's pictures load.
+class LogoTimingRunCheckTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LogoTimingRunCheckTest, TheLogoIsTimedFromStartUpAndAReplayReadsTheRecordedStart) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
-    home.AddPlayer("Ann");
+    const bool firstStartOfAll = GetParam();
+    if (!firstStartOfAll) {
+        home.AddPlayer("Ann");
+    }
     const std::filesystem::path demo = home / "logo.dmo";
     constexpr uint32_t kRecordedStart = 100000;
 
@@ -59,5 +67,11 @@ TEST(LogoTimingRunCheckTest, TheLogoIsTimedFromStartUpAndAReplayReadsTheRecorded
         RunLogo(LumoTest::DemoMode::kPlay, demo, kRecordedStart + 7000);
     EXPECT_TRUE(LumoTest::SameLog(recorded, replayed));
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, LogoTimingRunCheckTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("FirstStartOfAll")
+                                               : std::string("WithAPlayer");
+                         });
 
 }  // namespace
