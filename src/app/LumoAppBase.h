@@ -763,6 +763,9 @@ private:
     enum class ReplayedRecord { kNone, kPointer, kInput, kOther };
     // Acts on the record due at the current update count, if any.
     ReplayedRecord ReplayDueDemoRecord();
+    // Applies the display modes recorded, at this update, before the next
+    // synchronisation point.
+    void ReplayDisplayModesBeforeSync();
     // The kind of the record whose header is held.
     ReplayedRecord HeldDemoRecordKind() const;
 

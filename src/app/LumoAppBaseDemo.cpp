@@ -72,6 +72,7 @@ void LumoAppBase::DemoSyncBuffer(Buffer& buffer) {
             mDemo.Stream().WriteBytes(buffer.GetData(), buffer.GetDataLen());
         }
     } else if (mPlayingDemo && !mClosedByWindow) {
+        ReplayDisplayModesBeforeSync();
         ReadDemoRecordHeader();
         mDemo.ConsumeRecord();
         std::vector<uint8_t> bytes;
@@ -81,6 +82,20 @@ void LumoAppBase::DemoSyncBuffer(Buffer& buffer) {
         }
         buffer.Clear();
         buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    }
+}
+
+void LumoAppBase::ReplayDisplayModesBeforeSync() {
+    // A display set up in the middle of start-up or of handling a message
+    // (the first start's switch to full screen) is recorded where it
+    // happened, ahead of the synchronisation points that follow it; the
+    // replay's loop would take the record only at its next pump. The mode is
+    // what the recording had by then, so it is applied here.
+    while (ReadDemoRecordHeader() && !mDemo.HeaderIsShort() &&
+           mDemo.HeaderCode() == DemoCode::DisplayMode) {
+        if (ReplayDueDemoRecord() == ReplayedRecord::kNone) {
+            return;
+        }
     }
 }
 

@@ -97,14 +97,14 @@ public:
     // In the field's font; 0 or less: no limit.
     int mMaxPixels = -1;
     wchar_t mMaskChar = 0;
+    // What undo exchanges the field's state with; the empty field until the
+    // first edit.
     std::wstring mUndoText;
     int mUndoCursor = 0;
     int mUndoAnchor = 0;
     // Where the next one-character edit must happen to extend the current
     // undo step.
     int mLastEditPos = 0;
-    // An edit has been recorded, so there is something to undo.
-    bool mHasUndo = false;
 
 private:
     bool HasSelection() const { return mAnchor != -1 && mAnchor != mCursor; }

@@ -239,13 +239,12 @@ void EditWidget::HandleEditKey(int key, wchar_t character) {
         }
         case kCharUndo:
             // Exchanging the states makes a second undo take the first back.
-            // Before any edit there is nothing to exchange with.
-            if (mHasUndo) {
-                mLastEditPos = -1;
-                std::swap(mText, mUndoText);
-                std::swap(mCursor, mUndoCursor);
-                std::swap(mAnchor, mUndoAnchor);
-            }
+            // Before any edit the saved state is the empty field, so a text
+            // set by the program can be undone to empty and brought back.
+            mLastEditPos = -1;
+            std::swap(mText, mUndoText);
+            std::swap(mCursor, mUndoCursor);
+            std::swap(mAnchor, mUndoAnchor);
             clearSelection = false;
             break;
         default:
@@ -304,7 +303,6 @@ void EditWidget::HandleEditKey(int key, wchar_t character) {
         mUndoText = oldText;
         mUndoCursor = oldCursor;
         mUndoAnchor = oldAnchor;
-        mHasUndo = true;
     }
     Invalidate();
 }

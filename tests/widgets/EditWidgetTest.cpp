@@ -156,11 +156,23 @@ TEST_F(EditFixture, UndoTakesBackTheStepAndASecondUndoRedoesIt) {
     EXPECT_EQ(edit.mCursor, 3);
 }
 
-TEST_F(EditFixture, UndoWithNothingToUndoChangesNothing) {
+TEST_F(EditFixture, UndoBeforeAnyEditEmptiesASetTextAndASecondUndoBringsItBack) {
+    edit.SetText(L"abc", true);
+    Control('Z');
+    EXPECT_EQ(Text(), L"");
+    EXPECT_EQ(edit.mCursor, 0);
+    EXPECT_EQ(edit.mAnchor, -1);
+    Control('Z');
+    EXPECT_EQ(Text(), L"abc");
+    EXPECT_EQ(edit.mCursor, 3);
+    EXPECT_EQ(edit.mAnchor, 0);
+}
+
+TEST_F(EditFixture, UndoBeforeAnyEditIsStillVetoedByTheListener) {
+    listener.mRefusedText = L"";
     edit.SetText(L"abc", true);
     Control('Z');
     EXPECT_EQ(Text(), L"abc");
-    EXPECT_EQ(edit.mAnchor, 0);
     EXPECT_EQ(edit.mCursor, 3);
 }
 
@@ -211,7 +223,6 @@ TEST_F(EditFixture, AdjacentEditsFormOneUndoStep) {
     };
     for (const auto& c : cases) {
         edit.SetText(L"", true);
-        edit.mHasUndo = false;
         edit.mLastEditPos = 0;
         c.act(*this);
         EXPECT_EQ(Text(), c.after) << c.name;

@@ -15,7 +15,9 @@ constexpr int kRightTabX = 704, kRightTabOutX = 718;
 constexpr int kFirstTabY = 86, kTabStep = 68;
 constexpr int kTabsPerEdge = 6;
 constexpr int kListX = 100, kFirstListY = 74, kListStep = 74, kListSlots = 6;
-constexpr int kPictureCentre = 39, kTitleCentreX = 178, kTitleCentreY = 35;
+// A title is wrapped into a 150 x 32 box starting at its point's x and
+// centred on its y: centred at x = 178 in the entry, right of the picture.
+constexpr int kPictureCentre = 39, kTitleBoxX = 103, kTitleCentreY = 35;
 constexpr int kPreviewX = 420, kPreviewY = 76;
 
 std::string Bookmark(int index) {
@@ -37,7 +39,7 @@ std::string Layout(int bookmarks) {
         const int y = kFirstListY + i * kListStep;
         xml += "    <litem" + Attr("x", kListX) + Attr("y", y) +
                Attr("imgx", kListX + kPictureCentre) + Attr("imgy", y + kPictureCentre) +
-               Attr("textx", kListX + kTitleCentreX) + Attr("texty", y + kTitleCentreY) + " />\n";
+               Attr("textx", kListX + kTitleBoxX) + Attr("texty", y + kTitleCentreY) + " />\n";
     }
     xml += "  </list_items>\n  <preview" + Attr("x", kPreviewX) + Attr("y", kPreviewY) +
            Attr("imgx", kPreviewX + 16) + Attr("imgy", kPreviewY + 16) + Attr("imgw", 248) +

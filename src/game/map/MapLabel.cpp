@@ -7,12 +7,16 @@
 
 namespace Lumo {
 
-void MapLabel::Update(bool hovered, int centreX, int centreY, int textWidth, int borderWidth) {
+void MapLabel::Update(bool hovered, bool mayShow, int centreX, int centreY, int textWidth,
+                      int borderWidth) {
     if (!hovered) {
         mShown = false;
         return;
     }
     if (!mShown) {
+        if (!mayShow) {
+            return;
+        }
         const uint32_t now = mClock.GetTickCount();
         if (!mClockRead) {
             // The wait counts from the first time the label is consulted.

@@ -28,10 +28,13 @@ public:
     explicit MapLabel(AppClock& clock) : mClock(clock) {}
 
     // One update with the hovered land's centre, or hovered false when no
-    // land is under the pointer (the label then hides). textWidth is the
-    // width of the label's text; borderWidth that of the border picture,
-    // which bounds the width while the label still grows upward.
-    void Update(bool hovered, int centreX, int centreY, int textWidth, int borderWidth);
+    // land is under the pointer (the label then hides). A hidden label comes
+    // up only when mayShow is set; one already up goes on growing either
+    // way. textWidth is the width of the label's text; borderWidth that of
+    // the border picture, which bounds the width while the label still grows
+    // upward.
+    void Update(bool hovered, bool mayShow, int centreX, int centreY, int textWidth,
+                int borderWidth);
     void Hide() { mShown = false; }
 
     bool IsShown() const { return mShown; }

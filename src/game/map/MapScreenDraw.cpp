@@ -265,9 +265,9 @@ std::wstring MapScreen::LabelText(const MapLayout::Land& land) const {
 
 void MapScreen::UpdateLabel() {
     const bool hovered = mHoveredLand >= 0 && mHoveredLand < static_cast<int>(mLands.size());
-    // A shop, a comic or a window in front of the map holds the focus: the
-    // label would stand over it or peek out beside it, so it goes.
-    if (!hovered || !HasFocus() || mPlacing) {
+    // While an item waits the pointer chooses slots, not lands: a label left
+    // from before would name a land nobody points at.
+    if (!hovered || mPlacing) {
         mLabel.Hide();
         return;
     }
@@ -275,8 +275,10 @@ void MapScreen::UpdateLabel() {
     Image* image = mLandPictures[mHoveredLand].image;
     Font* font = ResCatalog::FONT_HOBOSTD18;
     const int textWidth = font != nullptr ? font->MeasureText(LabelText(land)) : 0;
-    mLabel.Update(true, land.x + WidthOf(image) / 2, land.y + HeightOf(image) / 2, textWidth,
-                  WidthOf(ResCatalog::IMAGE_GUI_GBORDER));
+    // A shop, a comic or a window in front of the map holds the focus: no new
+    // label comes up under it, and one already up stays beneath it.
+    mLabel.Update(true, HasFocus(), land.x + WidthOf(image) / 2, land.y + HeightOf(image) / 2,
+                  textWidth, WidthOf(ResCatalog::IMAGE_GUI_GBORDER));
 }
 
 void MapScreen::DrawLabel(Graphics& g) {
@@ -340,9 +342,9 @@ void MapScreen::RebuildDrawList() {
             const int y = slot.y - item->by;
             const bool pointed = mPointerX >= x && mPointerX < x + image->GetWidth() &&
                                  mPointerY >= y && mPointerY < y + image->GetHeight();
-            // While an item waits, every slot it can go to glows: those that
-            // hold an item, as the install hint tells the player.
-            mDrawList.push_back({image, x, y, pointed || mPlacing, true});
+            // Only the item under the pointer glows; while an item waits, the
+            // arrows mark the slots it can go to.
+            mDrawList.push_back({image, x, y, pointed, true});
         } else if (item == nullptr && ResCatalog::lock != nullptr) {
             Image* lock = ResCatalog::lock;
             mDrawList.push_back(

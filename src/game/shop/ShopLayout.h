@@ -40,7 +40,8 @@ struct ShopBookmark {
 };
 
 // One entry of the journal's item list: its top-left corner, the centre of
-// the item's picture and the centre of its title.
+// the item's picture and the title point ("textx", "texty"): the title is
+// wrapped into a box that starts at its x and is centred on its y.
 struct ShopListSlot {
     int x = 0;
     int y = 0;

@@ -35,6 +35,7 @@ constexpr float kShopHintDelay = 0.5f;
 // The glow, new-item marker and sparkles sit this far inside a list entry.
 constexpr int kGlowInset = 12;
 constexpr int kMarkerInsetX = 15;
+// The box an entry's title is wrapped into, right of its title point.
 constexpr int kTitleWidth = 150;
 constexpr int kTitleHeight = 32;
 constexpr int kSparkleCount = 10;
@@ -354,25 +355,20 @@ void ShopScreen::MouseDown(int x, int y, int clickCode) {
 }
 
 bool ShopScreen::HasNowhereToGo(const ShopItem& item) const {
-    if (mKind != kMapShop || item.purp == 0 || StandsAlready(item)) {
+    // Fixed items have their own place; a shop opened for a slot puts the
+    // item there.
+    if (mKind != kMapShop || item.purp == 0 || mChosenSlotItem != nullptr) {
         return false;
     }
-    const auto sameItem = [&item](const ShopItem* standing) {
-        return standing != nullptr && standing->level == -1 && item.level == -1 &&
-               standing->type == item.type && standing->mapImage == item.mapImage;
-    };
-    if (mChosenSlotItem != nullptr) {
-        return sameItem(mChosenSlotItem);
-    }
-    // A slot that was opened and is empty takes the next free-slot item.
+    // A slot that was opened and is empty takes the next slot item.
     const PlayerProfile& profile = Profile();
     if (profile.mMustBuySlot > 0 && profile.FindGardenItem(profile.mMustBuySlot) == nullptr) {
         return false;
     }
-    // Otherwise it goes where the player chooses among the free slots that
-    // hold an item.
-    for (const auto& [slot, standing] : profile.mGarden) {
-        if (slot >= 0 && !sameItem(&standing)) {
+    // Otherwise it takes the place of an item in a slot the player chooses,
+    // the same item again included: the same-upgrade hint speaks for that.
+    for (const auto& entry : profile.mGarden) {
+        if (entry.first >= 0) {
             return false;
         }
     }
@@ -516,8 +512,7 @@ void ShopScreen::DrawSlot(Graphics& g, const ShopListSlot& slot, const ShopItem&
     g.SetFont(ResCatalog::FONT_HOBOSTD10);
     g.SetColor(kInkColor);
     g.DrawTextWrapped(item.title,
-                      Rect(slot.titleX - kTitleWidth / 2, slot.titleY - kTitleHeight / 2,
-                           kTitleWidth, kTitleHeight),
+                      Rect(slot.titleX, slot.titleY - kTitleHeight / 2, kTitleWidth, kTitleHeight),
                       -1, kCentred);
 }
 

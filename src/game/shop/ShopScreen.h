@@ -113,11 +113,11 @@ private:
     void JudgeBuyButton();
     bool IsToolOwned(const ShopItem& item) const;
     bool StandsAlready(const ShopItem& item) const;
-    // Whether a map-shop item cannot be bought although the player has the
-    // money: a free-slot item would only take the place of the very same item
-    // (no upgrade level, same picture) wherever it may go, or no slot could
-    // take it. False when it can be placed, and for an item the same-upgrade
-    // hint speaks for.
+    // Whether a map-shop item that goes into a slot has no slot at all to go
+    // to: the shop was not opened for a slot, no opened slot waits empty and
+    // no slot holds an item to make way for it. Bought, it would wait on the
+    // map for good (a forced one with no way to cancel it), so it is not for
+    // sale.
     bool HasNowhereToGo(const ShopItem& item) const;
     bool MayQueueHint(int hint) const;
     void QueueHint(int hint, float delay, int x, int y);

@@ -24,9 +24,11 @@ void LogoScreen::LoadImages() {
         image->mD3DFlags |= MemoryImage::D3DFLAG_A8R8G8B8;
         mImages.emplace_back(image);
     }
-    // The first picture's time starts with the screen's first update: a
-    // replay reads the recorded times only once updates run.
-    mTimingStarted = false;
+    // The first picture's time starts at start-up, so the screen's fade-in
+    // counts toward it. The tick count goes through the demo stream, which
+    // carries records written during start-up, so a replay reads the
+    // recorded start.
+    mStartTick = mApp->ReadGameTickCount();
 }
 
 void LogoScreen::FreeImages() {
@@ -36,10 +38,6 @@ void LogoScreen::FreeImages() {
 void LogoScreen::Update() {
     Widget::Update();
     mLastTick = mApp->ReadGameTickCount();
-    if (!mTimingStarted) {
-        mStartTick = mLastTick;
-        mTimingStarted = true;
-    }
     if (mLastTick - mStartTick > kPictureMs) {
         ++mIndex;
         mStartTick = mLastTick;
@@ -83,7 +81,6 @@ void LogoScreen::MouseDown(int x, int y, int clickCode) {
 
 void LogoScreen::SkipPicture() {
     mStartTick = mApp->ReadGameTickCount() - kPictureMs;
-    mTimingStarted = true;
 }
 
 }  // namespace Lumo

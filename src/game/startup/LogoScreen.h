@@ -22,12 +22,14 @@ public:
     ~LogoScreen() override;
 
     // Loads the numbered pictures up to the first that is missing; the first
-    // picture's time starts with the next update.
+    // picture's time starts now.
     void LoadImages();
     void FreeImages();
     int GetNumImages() const { return static_cast<int>(mImages.size()); }
     // The picture shown now; one past the last is the closing white frame.
     uint32_t GetIndex() const { return mIndex; }
+    // The tick count at which the picture shown now started.
+    uint32_t GetStartTick() const { return mStartTick; }
 
     void Update() override;
     void Draw(Graphics& g) override;
@@ -42,7 +44,6 @@ private:
     uint32_t mStartTick = 0;
     // The tick count the last update read.
     uint32_t mLastTick = 0;
-    bool mTimingStarted = false;
     uint32_t mIndex = 0;
     std::vector<std::unique_ptr<Image>> mImages;
 };

@@ -17,7 +17,7 @@ constexpr int kTextWidth = 120;
 constexpr int kBorderWidth = 60;
 
 void Step(MapLabel& label) {
-    label.Update(true, kCentreX, kCentreY, kTextWidth, kBorderWidth);
+    label.Update(true, true, kCentreX, kCentreY, kTextWidth, kBorderWidth);
 }
 
 TEST(MapLabelTest, AppearsHalfASecondAfterThePreviousLabel) {
@@ -33,7 +33,7 @@ TEST(MapLabelTest, AppearsHalfASecondAfterThePreviousLabel) {
     EXPECT_TRUE(label.IsShown());
 
     // Another land: hidden, and back only 500 ms after the last appearance.
-    label.Update(false, 0, 0, 0, 0);
+    label.Update(false, true, 0, 0, 0, 0);
     EXPECT_FALSE(label.IsShown());
     clock.Advance(400);
     Step(label);
@@ -69,6 +69,30 @@ TEST(MapLabelTest, GrowsUpwardThenWidensToTheText) {
     }
     EXPECT_EQ(label.GetRect().width, kTextWidth + 10);
     EXPECT_EQ(label.GetRect().y, kCentreY - MapLabel::kTargetHeight);
+}
+
+// Without leave to show, a hidden label stays hidden (and its wait does not
+// start); a label already up goes on growing, and only a land no longer
+// pointed at hides it.
+TEST(MapLabelTest, WithoutLeaveToShowNoLabelComesUpButOneUpKeepsGrowing) {
+    LumoTest::FakeClock clock;
+    MapLabel label(clock);
+    label.Update(true, false, kCentreX, kCentreY, kTextWidth, kBorderWidth);
+    clock.Advance(501);
+    label.Update(true, false, kCentreX, kCentreY, kTextWidth, kBorderWidth);
+    EXPECT_FALSE(label.IsShown());
+    Step(label);  // the first consult with leave starts the wait
+    EXPECT_FALSE(label.IsShown());
+    clock.Advance(501);
+    Step(label);
+    ASSERT_TRUE(label.IsShown());
+    EXPECT_EQ(label.GetRect().height, MapLabel::kStep);
+
+    label.Update(true, false, kCentreX, kCentreY, kTextWidth, kBorderWidth);
+    EXPECT_TRUE(label.IsShown());
+    EXPECT_EQ(label.GetRect().height, 2 * MapLabel::kStep);
+    label.Update(false, false, 0, 0, 0, 0);
+    EXPECT_FALSE(label.IsShown());
 }
 
 // A label over a land at the screen's edge moves inside; one larger than the

@@ -443,9 +443,9 @@ TEST_F(MapScreenTest, TheLabelRisesOnTheLandAndComesBackHalfASecondAfterTheLastO
     EXPECT_TRUE(Map().IsLabelShown());
 }
 
-// The label of a land at the top edge is drawn inside the screen, and it
-// goes as soon as something in front of the map takes the focus.
-TEST_F(MapScreenTest, TheLabelStaysOnTheScreenAndGoesWhenTheShopOpens) {
+// The label of a land at the top edge is drawn inside the screen; a shop
+// taking the focus in front of the map leaves it where it is, beneath it.
+TEST_F(MapScreenTest, TheLabelStaysOnTheScreenAndStaysWhenTheShopOpensOverIt) {
     WinFirst(3);
     Map().SetChosenLevel(2);
     Attach();
@@ -470,9 +470,29 @@ TEST_F(MapScreenTest, TheLabelStaysOnTheScreenAndGoesWhenTheShopOpens) {
     Map().AddChild(Map().GetShop());
     mApp.mWidgetManager->SetFocus(Map().GetShop());
     Update(1);
+    EXPECT_TRUE(Map().IsLabelShown());
+    EXPECT_EQ(Map().GetLabel().GetRect().height, 82);
+}
+
+// Without the keyboard focus the map brings up no label: the land pointed at
+// gets its label only once the map has the focus again.
+TEST_F(MapScreenTest, NoLabelComesUpWhileSomethingInFrontHoldsTheFocus) {
+    WinFirst(3);
+    Map().SetChosenLevel(2);
+    Attach();
+    PointAt(LandX(1) + 5, LandY(1) + 5);
+    Map().AddChild(Map().GetShop());
+    mApp.mWidgetManager->SetFocus(Map().GetShop());
+    Update(100);
     EXPECT_FALSE(Map().IsLabelShown());
     Draw();
     EXPECT_TRUE(mLog.Of("IMAGE_GUI_GBORDER").empty());
+    Map().RemoveChild(Map().GetShop());
+    mApp.mWidgetManager->SetFocus(&Map());
+    for (int i = 0; i < 100 && !Map().IsLabelShown(); ++i) {
+        Update(1);
+    }
+    EXPECT_TRUE(Map().IsLabelShown());
 }
 
 // The map shop is closed until the first win, its button greyed; pointing
@@ -669,8 +689,9 @@ TEST_F(MapScreenTest, WhileAnItemWaitsArrowsStandOnTheFilledSlotsCentredOnTheirP
 }
 
 // A bought item waiting for its slot: the land label pointed at before goes
-// and stays away, and the slots it can go to glow as the install hint says.
-TEST_F(MapScreenTest, WhileAnItemWaitsTheLandLabelGoesAndItsSlotsGlow) {
+// and stays away, and only the slot item under the pointer glows (the arrows
+// mark where the item can go).
+TEST_F(MapScreenTest, WhileAnItemWaitsTheLandLabelGoesAndOnlyThePointedSlotGlows) {
     WinFirst(1);
     Map().SetChosenLevel(0);
     Attach();
@@ -694,7 +715,10 @@ TEST_F(MapScreenTest, WhileAnItemWaitsTheLandLabelGoesAndItsSlotsGlow) {
     Update(30);
     EXPECT_FALSE(Map().IsLabelShown());
     EXPECT_EQ(Map().GetHoveredLand(), -1);
-    // Only slot 7 holds an item (the bed): it glows without being pointed at.
+    // Only slot 7 holds an item (the bed): it glows only under the pointer.
+    EXPECT_EQ(glowingSlots(), 0);
+    PointAt(SlotX(7), kSlotY);
+    Update(1);
     EXPECT_EQ(glowingSlots(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../../widgets/TestFont.h"
 #include "ShopScreenTestSupport.h"
 #include "game/profile/PlayerProfile.h"
 #include "game/shop/ShopScreen.h"
@@ -101,6 +102,35 @@ TEST_F(ShopScreenTest, AListShowsOnlyThePageItems) {
     ClickSlot(5);
     EXPECT_EQ(shop.GetSelectedItem(), 2);
     EXPECT_EQ(shop.GetSelectedShopItem()->name, "bench_3");
+}
+
+// An entry's title is wrapped with centred lines into the 150 x 32 box that
+// starts at the title point's x and is centred on its y.
+TEST_F(ShopScreenTest, AnEntryTitleIsCentredInTheBoxRightOfItsTitlePoint) {
+    std::string xml = ShopTest::kShopXml;
+    const std::string bench = "img=\"bench_1\"";
+    xml.replace(xml.find(bench), bench.size(), bench + " name=\"IDS_BENCH_1\"");
+    LumoTest::WriteFile(mHome / "all.xml", xml);
+    mConfig->Load();
+    std::vector<WidgetTest::TestFont::Rendered> rendered;
+    WidgetTest::TestFont font(&rendered);
+    mCatalog.Put(Lumo::ResCatalog::FONT_HOBOSTD10, &font);
+    Unlock(kMapShopKind, {"bench_1", "bench_2"});
+    Open(kMapShopKind);
+    ClickSlot(1);  // the preview's texts are of the second item
+    Drawn("bm_list_item");
+    std::vector<std::pair<int, int>> titles;
+    for (const auto& line : rendered) {
+        if (line.mText == L"Bench") {
+            titles.emplace_back(line.mX, line.mY);
+        }
+    }
+    // Slot 0's title point is (250, 0): "Bench", 40 wide, is centred in the
+    // box (250, -16, 150, 32), its first line at the box's top (the font's
+    // ascent is 12).
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].first, 250 + (150 - 40) / 2);
+    EXPECT_EQ(titles[0].second, -16 + 12);
 }
 
 TEST_F(ShopScreenTest, AKindBoughtBeforeShowsItsPictureButCannotBeBoughtWithoutMoney) {
@@ -219,9 +249,10 @@ TEST_F(ShopScreenTest, BuyingTheSameUpgradeAgainHintsOnceThenBuys) {
     }
 }
 
-// The odd item has no upgrade level: bought where the very same item stands
-// it would change nothing but the money.
-TEST_F(ShopScreenTest, AFreeSlotItemThatCouldOnlyReplaceItselfIsNotForSale) {
+// A slot item is for sale wherever a slot can take it, even where only the
+// very same item stands (the odd item has no upgrade level); only an item
+// that no slot could take, which would wait on the map for good, is not.
+TEST_F(ShopScreenTest, ASlotItemIsForSaleUnlessNoSlotCouldTakeIt) {
     Unlock(kMapShopKind, {"bench_1", "odd_item"});
     Profile().mMoney = 1000;
     const Lumo::ShopItem* oddInShop = Shop(kMapShopKind).FindItem("odd_item");
@@ -237,12 +268,14 @@ TEST_F(ShopScreenTest, AFreeSlotItemThatCouldOnlyReplaceItselfIsNotForSale) {
         const Lumo::ShopItem* chosen;  // opened for a garden slot holding it
         bool enabled;
     } cases[] = {
-        {"it stands in the only free slot", {{7, odd}}, -1, nullptr, false},
-        {"another free slot holds something else", {{7, odd}, {3, bench}}, -1, nullptr, true},
-        {"fixed items are not free slots", {{7, odd}, {-2, bench}}, -1, nullptr, false},
-        {"no free slot holds anything", {}, -1, nullptr, false},
-        {"an opened slot waits for it", {{7, odd}}, 5, nullptr, true},
-        {"it stands in the chosen slot", {{7, odd}, {3, bench}}, -1, &odd, false},
+        {"it stands in the only filled slot", {{7, odd}}, -1, nullptr, true},
+        {"another slot holds something else", {{7, odd}, {3, bench}}, -1, nullptr, true},
+        {"a fixed item besides", {{7, odd}, {-2, bench}}, -1, nullptr, true},
+        {"no slot holds anything", {}, -1, nullptr, false},
+        {"only fixed items stand", {{-2, bench}}, -1, nullptr, false},
+        {"an opened slot waits for it", {}, 5, nullptr, true},
+        {"the opened slot is filled already", {{5, odd}}, 5, nullptr, true},
+        {"it stands in the chosen slot", {{7, odd}, {3, bench}}, -1, &odd, true},
         {"the chosen slot holds something else", {{7, odd}}, -1, &bench, true},
     };
     for (const auto& c : cases) {

@@ -44,9 +44,10 @@ TEST_F(LogoScreenTest, EachPictureShowsForThreeSecondsThenTheScreenEnds) {
         indexes.push_back(Screen().GetIndex());
     }
     ASSERT_TRUE(Ended());
-    // The time starts with the first update; 3000 ms are not enough, the
+    // The first picture's time starts when the pictures are loaded, the
+    // second's at the update that shows it; 3000 ms are not enough, a
     // picture moves on when more have passed.
-    EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0u), 301);
+    EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0u), 300);
     EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 1u), 301);
     // One white frame, then the end.
     EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 2u), 1);
