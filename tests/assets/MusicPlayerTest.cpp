@@ -6,12 +6,14 @@
 
 #include "../data/PakTestSupport.h"
 #include "AudioTestSupport.h"
+#include "SoundTestSupport.h"
 #include "TempDir.h"
 #include "assets/BassMusicInterface.h"
 #include "assets/FModMusicInterface.h"
 #include "assets/SoundCache.h"
 #include "core/PathUtils.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/codecs/StreamDecoder.h"
 
 namespace Lumo {
 namespace {
@@ -360,6 +362,34 @@ TEST_F(SampleMusicTest, AnOggSampleAnnouncingMoreThanItHoldsFailsToLoad) {
     EXPECT_FALSE(player.LoadMusicIntroLoop(2, (mDir / "music" / "tone").string(),
                                            (mDir / "music" / "huge").string(), true));
     EXPECT_FALSE(std::filesystem::exists(mDir / "user" / "cached" / "huge.wav"));
+}
+
+// Silence packs tightly: a chain of ten-second silent links, a few hundred
+// kilobytes in all, decodes to a song longer than a sound effect may be.
+TEST_F(SampleMusicTest, ASongLongerThanASoundMayBeLoadsAsMusicOnly) {
+    const int seconds = 10;
+    const auto silence = LumoTest::SineTone(2, 44100, 44100 * seconds, 441.0, 0.0);
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(silence, 2, 44100, mDir / "quiet.ogg"));
+    const std::string link = LumoTest::ReadFile(mDir / "quiet.ogg");
+    const size_t links = Platform::kMostDecodedBytes / (44100 * 4 * seconds) + 1;
+    std::string chain;
+    for (size_t i = 0; i < links; ++i) {
+        chain += LumoTest::OggWithSerial(link, static_cast<uint32_t>(1000 + i));
+    }
+    LumoTest::WriteFile(mDir / "music" / "long.ogg", chain);
+    LumoTest::WriteFile(mDir / "music" / "intro.ogg", link);
+
+    NullSoundRig sounds;
+    EXPECT_FALSE(sounds.manager.LoadSound(1, (mDir / "music" / "long").string()));
+
+    MusicRig rig;
+    FModMusicInterface player(rig.mixer);
+    ASSERT_TRUE(player.LoadMusicSample(1, (mDir / "music" / "long").string(), false));
+    const auto cachePath = mDir / "user" / "cached" / "long.wav";
+    ASSERT_TRUE(std::filesystem::exists(cachePath));
+    EXPECT_EQ(std::filesystem::file_size(cachePath), 44u + links * seconds * 44100u * 4u);
+    EXPECT_TRUE(player.LoadMusicIntroLoop(2, (mDir / "music" / "intro").string(),
+                                          (mDir / "music" / "long").string(), true));
 }
 
 TEST_F(SampleMusicTest, AFadeInOfAPlayingSampleSongDoesNotRestartIt) {
