@@ -62,8 +62,9 @@ void LumoAppBase::ShowMarkerListDialog() {
     // them, whatever the player does in it.
     const std::vector<MarkerChoice> choices =
         MarkerChoicesAfter(mDemo.mMarkers, mUpdateCount, mDemo.mTotalUpdates, mUpdatePeriod);
-    const int picked = AskMarker(GetClock(), mMainWindow, choices,
-                                 [this](MarkerListDialog& dialog) { OnMarkerListDialogShown(dialog); });
+    const int picked =
+        AskMarker(GetClock(), mMainWindow, choices,
+                  [this](MarkerListDialog& dialog) { OnMarkerListDialogShown(dialog); });
     // The time spent in the dialog is not caught up, and the pointer over
     // the game shows again what the replay shows.
     ResetUpdateTimer();

@@ -35,6 +35,10 @@ constexpr int kOffsetUnits = 10;
 constexpr int kListMargin = 10;
 // A double click of the left button picks a marker.
 constexpr int kDoubleClick = 2;
+// The window's answer to Escape and the close box; a marker answers its
+// index.
+constexpr int kCancelAnswer = -2;
+static_assert(kCancelAnswer != NativeDialogWindow::kUnanswered, "an answer must end the dialog");
 // Lines scrolled by one notch of the wheel.
 constexpr int kWheelLines = 3;
 
@@ -94,7 +98,7 @@ MarkerListDialog::MarkerListDialog(AppClock& clock, const Platform::Window* owne
     mList->ResizeRect(ListRect());
     WidgetManager& widgets = mWindow.Widgets();
     widgets.AddChild(mList.get());
-    mWindow.SetEscapeAnswer(kCancelled);
+    mWindow.SetEscapeAnswer(kCancelAnswer);
     widgets.SetFocus(mList.get());
 }
 
@@ -118,7 +122,7 @@ MarkerListDialog::Answer MarkerListDialog::Run(
             onShown(*this);
         }
     });
-    if (answer == kCancelled) {
+    if (answer < 0) {
         return Answer::Cancel;
     }
     index = answer;

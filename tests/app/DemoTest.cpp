@@ -244,7 +244,8 @@ private:
 void RunHoldAndDrag(LumoTest::TestApp& app, HoldingTarget& target) {
     const std::vector<ScriptStep> script = {
         {5,
-         {{0, Msg::KeyDown, 'A', 0}, Pointer(Msg::MouseMove, 40, 40),
+         {{0, Msg::KeyDown, 'A', 0},
+          Pointer(Msg::MouseMove, 40, 40),
           Pointer(Msg::LButtonDown, 40, 40)}},
         {8, {Pointer(Msg::MouseMove, 60, 50)}},
         {13, {Pointer(Msg::MouseMove, 80, 60)}},
@@ -255,8 +256,9 @@ void RunHoldAndDrag(LumoTest::TestApp& app, HoldingTarget& target) {
         if (app.mPlayingDemo && app.mUpdateCount == 10) {
             EXPECT_TRUE(app.HandlePlaybackKey('L'));
         }
-        app.ReplayDemoRecords();
+        // Before the update's records: what the update found held.
         target.NoteState(app.mUpdateCount);
+        app.ReplayDemoRecords();
     };
     for (const ScriptStep& step : script) {
         while (app.mUpdateCount < step.update) {
@@ -291,6 +293,7 @@ TEST_F(DemoSessionTest, TheMarkerListLeavesAHeldKeyAndADragAsRecorded) {
         app.SetInputTarget(nullptr);
     }
     ASSERT_EQ(recordedStates[9], "10: keys 65, buttons 8");
+    ASSERT_EQ(recordedStates[15], "16: keys, buttons 0");
 
     LumoTest::TestApp app;
     app.mProductVersion = "1.00";

@@ -197,7 +197,9 @@ TEST_F(MarkerListDialogTest, TheWheelScrollsToTheLastMarker) {
     int index = -1;
     const auto answer = RunScripted(choices, index, [](MarkerListDialog& shown) {
         ASSERT_EQ(shown.List().mLines.size(), 500u);
-        PushWheel(shown.Handle(), -1000);
+        for (int turn = 0; turn < 5; ++turn) {
+            PushWheel(shown.Handle(), -100);
+        }
         PushWheel(shown.Handle(), 2);
         PushWheel(shown.Handle(), -2);
         // Pushed later, but the position is taken once the wheel has turned.
@@ -205,8 +207,7 @@ TEST_F(MarkerListDialogTest, TheWheelScrollsToTheLastMarker) {
         const int lineHeight = shown.List().LineHeight();
         ASSERT_GT(lineHeight, 0);
         const int lastLineTop = list.mY + list.mHeight - Lumo::ListWidget::kInset - lineHeight;
-        PushDoubleClick(shown.Handle(),
-                        Lumo::Rect(list.mX, lastLineTop, list.mWidth, lineHeight));
+        PushDoubleClick(shown.Handle(), Lumo::Rect(list.mX, lastLineTop, list.mWidth, lineHeight));
     });
     EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
     EXPECT_EQ(index, 499);

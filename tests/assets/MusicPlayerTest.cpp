@@ -214,8 +214,8 @@ TEST(MusicPlayerTest, LoweringTheMaximumOfAPlayingSongLowersItAtOnce) {
 TEST(MusicPlayerTest, AnOggFileNamedInCapitalsIsAStream) {
     LumoTest::TempDir dir;
     MusicRig rig;
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 4410, 441.0, 0.5), 2,
-                                          44100, dir / "song.OGG"));
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 4410, 441.0, 0.5), 2, 44100,
+                                          dir / "song.OGG"));
     BassMusicInterface player(rig.mixer);
     ASSERT_TRUE(player.LoadMusic(1, (dir / "song.OGG").string()));
     player.PlayMusic(1, 0, true);
@@ -241,7 +241,8 @@ TEST(MusicPlayerTest, ATrackerModuleIsReadThroughTheArchive) {
 TEST(MusicPlayerTest, AnMp3StreamWhoseFormatChangesEndsAtTheChange) {
     LumoTest::TempDir dir;
     MusicRig rig;
-    LumoTest::WriteFile(dir / "two.mp3", LumoTest::SilentStereoMp3(10) + LumoTest::SilentMonoMp3(40));
+    LumoTest::WriteFile(dir / "two.mp3",
+                        LumoTest::SilentStereoMp3(10) + LumoTest::SilentMonoMp3(40));
     BassMusicInterface player(rig.mixer);
     ASSERT_TRUE(player.LoadMusic(1, (dir / "two.mp3").string()));
     player.PlayMusic(1, 0, true);
@@ -353,10 +354,9 @@ TEST_F(SampleMusicTest, AnOggSampleAnnouncingMoreThanItHoldsFailsToLoad) {
     MusicRig rig;
     const auto tone = LumoTest::SineTone(1, 22050, 88200, 441.0, 0.5);
     ASSERT_TRUE(LumoTest::EncodeOggVorbis(tone, 1, 22050, mDir / "music" / "tone.ogg"));
-    LumoTest::WriteFile(
-        mDir / "music" / "huge.ogg",
-        LumoTest::OggWithLastGranule(LumoTest::ReadFile(mDir / "music" / "tone.ogg"),
-                                     int64_t{1} << 40));
+    LumoTest::WriteFile(mDir / "music" / "huge.ogg",
+                        LumoTest::OggWithLastGranule(
+                            LumoTest::ReadFile(mDir / "music" / "tone.ogg"), int64_t{1} << 40));
     FModMusicInterface player(rig.mixer);
     EXPECT_FALSE(player.LoadMusicSample(1, (mDir / "music" / "huge").string(), false));
     EXPECT_FALSE(player.LoadMusicIntroLoop(2, (mDir / "music" / "tone").string(),

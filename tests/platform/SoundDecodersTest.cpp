@@ -59,7 +59,8 @@ TEST(SoundDecodersTest, AnMp3WhoseFormatChangesEndsAtTheChange) {
 TEST(SoundDecodersTest, AChainedOggGoesOnOnlyIntoLinksOfItsFirstFormat) {
     LumoTest::TempDir dir;
     const std::string first = EncodedTone(dir, "first.ogg", 1, 22050, 22050);
-    const std::string same = LumoTest::OggWithSerial(EncodedTone(dir, "same.ogg", 1, 22050, 11025), 77);
+    const std::string same =
+        LumoTest::OggWithSerial(EncodedTone(dir, "same.ogg", 1, 22050, 11025), 77);
     const std::string other =
         LumoTest::OggWithSerial(EncodedTone(dir, "other.ogg", 2, 44100, 44100), 77);
 

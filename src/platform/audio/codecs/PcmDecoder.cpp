@@ -71,8 +71,7 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out, siz
         return false;  // it would end short of its announced length
     }
     const size_t block = static_cast<size_t>(decoded.format.BlockAlign());
-    if (block == 0 ||
-        (announced > 0 && static_cast<uint64_t>(announced) > mostBytes / block)) {
+    if (block == 0 || (announced > 0 && static_cast<uint64_t>(announced) > mostBytes / block)) {
         return false;
     }
     if (announced > 0) {
