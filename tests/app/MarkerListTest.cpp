@@ -241,9 +241,11 @@ TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
         owner.get(), &after);
     EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
     EXPECT_EQ(index, 2);
+    // A desktop moves the pointer over the owner of its own once the dialog
+    // hides; keys, buttons and the wheel come only from the player.
     for (const Lumo::Platform::WindowMessage& message : after) {
         EXPECT_FALSE(message.window == ownerId && message.message >= Msg::KeyDown &&
-                     message.message <= Msg::MouseWheel)
+                     message.message <= Msg::MouseWheel && message.message != Msg::MouseMove)
             << "input message " << message.message << " reached the owner";
     }
 }
