@@ -73,23 +73,4 @@ std::vector<MarkerChoice> MarkerChoicesAfter(const std::vector<DemoMarker>& mark
     return choices;
 }
 
-Platform::ButtonBoxRequest MarkerListBox(const std::vector<MarkerChoice>& choices,
-                                         Platform::WindowHandle owner) {
-    Platform::ButtonBoxRequest box;
-    box.owner = owner;
-    box.caption = "Marker List";
-    // A box holds no more buttons than a screen shows: the nearest markers
-    // ahead are offered, and later ones come into it as the replay passes
-    // the earlier ones.
-    constexpr int kNone = -1;
-    const size_t shown = std::min(choices.size(), kMarkerListButtons);
-    for (size_t i = 0; i < shown; ++i) {
-        box.buttons.push_back({static_cast<int>(i), choices[i].text});
-    }
-    box.buttons.push_back({kNone, "Cancel"});
-    box.defaultId = kNone;
-    box.escapeId = kNone;
-    return box;
-}
-
 }  // namespace Lumo

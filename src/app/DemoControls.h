@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/DemoStream.h"
-#include "platform/dialogs/MessageBox.h"
 
 namespace Lumo {
 
@@ -28,13 +27,5 @@ struct MarkerChoice {
 std::vector<MarkerChoice> MarkerChoicesAfter(const std::vector<DemoMarker>& markers,
                                              int currentUpdate, int totalUpdates,
                                              int updatePeriodMs);
-
-// The most markers the "Marker List" box offers at once.
-constexpr size_t kMarkerListButtons = 12;
-// The "Marker List" box: a button per marker (the first kMarkerListButtons
-// of the choices, answered by the choice's index) and "Cancel" (answered by
-// -1, as are Escape and the close box).
-Platform::ButtonBoxRequest MarkerListBox(const std::vector<MarkerChoice>& choices,
-                                         Platform::WindowHandle owner);
 
 }  // namespace Lumo

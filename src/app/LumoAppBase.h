@@ -37,6 +37,7 @@ class Image;
 class ImageHandle;
 class InputTarget;
 class JumpToTimeDialog;
+class MarkerListDialog;
 class MemoryImage;
 class MusicInterface;
 struct Rect;
@@ -119,6 +120,8 @@ public:
     virtual void FinishSystemDialog();
     // The replay's "Jump To Time" dialog shows and waits for the player.
     virtual void OnJumpToTimeDialogShown(JumpToTimeDialog& dialog) { (void)dialog; }
+    // The replay's "Marker List" dialog shows and waits for the player.
+    virtual void OnMarkerListDialogShown(MarkerListDialog& dialog) { (void)dialog; }
     virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
                                    unsigned type);
     int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type) override;

@@ -2,8 +2,7 @@
 #include "app/DemoControls.h"
 #include "app/JumpToTimeDialog.h"
 #include "app/LumoAppBase.h"
-#include "core/TextUtils.h"
-#include "platform/dialogs/MessageBox.h"
+#include "app/MarkerListDialog.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/Window.h"
 
@@ -58,12 +57,18 @@ bool LumoAppBase::HandlePlaybackKey(int character) {
 }
 
 void LumoAppBase::ShowMarkerListDialog() {
+    // The dialog is a window of its own, as Jump To Time is: the replayed
+    // game's widgets, held keys and pointer capture stay as the demo has
+    // them, whatever the player does in it.
     const std::vector<MarkerChoice> choices =
         MarkerChoicesAfter(mDemo.mMarkers, mUpdateCount, mDemo.mTotalUpdates, mUpdatePeriod);
-    PrepareSystemDialog();
-    const int picked = Platform::ShowButtonBox(
-        MarkerListBox(choices, mMainWindow != nullptr ? mMainWindow->Handle() : 0));
-    FinishSystemDialog();
+    const int picked =
+        AskMarker(GetClock(), mMainWindow, choices,
+                  [this](MarkerListDialog& dialog) { OnMarkerListDialogShown(dialog); });
+    // The time spent in the dialog is not caught up, and the pointer over
+    // the game shows again what the replay shows.
+    ResetUpdateTimer();
+    ApplyCursor();
     if (picked >= 0 && static_cast<size_t>(picked) < choices.size() &&
         choices[static_cast<size_t>(picked)].update > mUpdateCount) {
         mDemoJumpTarget = choices[static_cast<size_t>(picked)].update;

@@ -5,6 +5,7 @@
 #include "platform/cursor/Cursor.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowMessages.h"
 #include "render/Color.h"
 #include "render/Graphics.h"
 #include "widgets/Widget.h"
@@ -163,6 +164,10 @@ void NativeDialogWindow::HandleOwnMessage(const Platform::WindowMessage& message
             break;
         case Msg::Paint:
             Paint(true);
+            break;
+        case Msg::MouseWheel:
+            mWidgets.MouseWheel(Platform::HighWordSigned(static_cast<int64_t>(message.wparam)) /
+                                Platform::kWheelDelta);
             break;
         default:
             if (message.message >= Msg::MouseMove && message.message <= Msg::MButtonDoubleClick) {

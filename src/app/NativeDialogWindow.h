@@ -25,7 +25,7 @@ class Cursor;
 // up) and the owner's other messages are handed back to the message queue,
 // in their order, once the dialog ends. Nothing it does reaches the
 // application's widget tree. Enter answers the default button, Escape and the
-// close box the escape answer.
+// close box the escape answer; the wheel goes to the focused widget.
 class NativeDialogWindow {
 public:
     static constexpr int kUnanswered = -1;

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerVoice.h"
 #include "platform/audio/MusicChannel.h"
+#include "platform/audio/codecs/StreamDecoder.h"
 
 namespace Lumo {
 
@@ -80,7 +81,7 @@ std::shared_ptr<const Platform::PcmBuffer> FModMusicInterface::LoadCachedSample(
     }
     Platform::PcmBuffer sample;
     if (!Platform::DecodeWholeFile(Platform::OpenOggVorbisDecoder(std::move(bytes), nullptr),
-                                   sample)) {
+                                   sample, Platform::kMostDecodedMusicBytes)) {
         return nullptr;
     }
     WriteCacheFile(cachePath, BuildPlainWavFile(sample));
@@ -149,6 +150,10 @@ bool FModMusicInterface::LoadIntroLoop(int songId, const std::string& introFile,
     if (intro->format.samplesPerSecond != body->format.samplesPerSecond ||
         intro->format.channels != body->format.channels ||
         intro->format.bitsPerSample != body->format.bitsPerSample) {
+        return false;
+    }
+    // The joined song is held whole too, under the same bound as each part.
+    if (body->bytes.size() > Platform::kMostDecodedMusicBytes - intro->bytes.size()) {
         return false;
     }
     auto joined = std::make_shared<Platform::PcmBuffer>();

@@ -12,13 +12,6 @@
 
 namespace Lumo {
 
-namespace {
-
-// Space between the list's edge and its lines, on every side.
-constexpr int kInset = 4;
-
-}  // namespace
-
 ListWidget::ListWidget(ListListener* listener)
     : mFont(CurrentStockResources().mListFont), mListener(listener) {
     mLineHeight = mFont != nullptr ? mFont->GetHeight() : -1;

@@ -64,6 +64,9 @@ public:
     // neither is known.
     int LineHeight() const;
 
+    // Space between the list's edge and its lines, on every side.
+    static constexpr int kInset = 4;
+
     int mId = 5;
     Font* mFont;
     // 0 text starts 4 pixels from the left, 1 centred, anything else ends 4

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,130 @@ TEST_F(DemoSessionTest, LongClipboardTextsReplayAsRecorded) {
     }
     app.mPlayingDemo = false;
     EXPECT_EQ(replayed, recorded);
+}
+
+// The replayed game's widgets as far as a held key and a drag go: the keys
+// down and the buttons held, as a widget manager keeps them, written down
+// with every call at each update.
+class HoldingTarget : public LumoTest::InputLogTarget {
+public:
+    using InputLogTarget::InputLogTarget;
+    void MouseDown(int x, int y, int code) override {
+        mButtons |= 1 << (code + 2);
+        InputLogTarget::MouseDown(x, y, code);
+    }
+    void MouseUp(int x, int y, int code) override {
+        mButtons &= ~(1 << (code + 2));
+        InputLogTarget::MouseUp(x, y, code);
+    }
+    void KeyDown(int key) override {
+        mKeys.push_back(key);
+        InputLogTarget::KeyDown(key);
+    }
+    void KeyUp(int key) override {
+        mKeys.erase(std::remove(mKeys.begin(), mKeys.end(), key), mKeys.end());
+        InputLogTarget::KeyUp(key);
+    }
+    void ClearKeyDownTable() override { mKeys.clear(); }
+    void ReleaseCapture() override { mButtons = 0; }
+    bool IsKeyDown(int key) const override {
+        return std::find(mKeys.begin(), mKeys.end(), key) != mKeys.end();
+    }
+    int HeldButtons() const override { return mButtons; }
+
+    // The held keys and buttons, once an update.
+    void NoteState(int update) {
+        std::string keys;
+        for (int key : mKeys) {
+            keys += " " + std::to_string(key);
+        }
+        mStates.push_back(std::to_string(update) + ": keys" + keys + ", buttons " +
+                          std::to_string(mButtons));
+    }
+
+    std::vector<std::string> mStates;
+
+private:
+    std::vector<int> mKeys;
+    int mButtons = 0;
+};
+
+// A key held and a drag made across update 10; at it, the replay's player
+// opens the Marker List and cancels it (headless it is cancelled).
+void RunHoldAndDrag(LumoTest::TestApp& app, HoldingTarget& target) {
+    const std::vector<ScriptStep> script = {
+        {5,
+         {{0, Msg::KeyDown, 'A', 0},
+          Pointer(Msg::MouseMove, 40, 40),
+          Pointer(Msg::LButtonDown, 40, 40)}},
+        {8, {Pointer(Msg::MouseMove, 60, 50)}},
+        {13, {Pointer(Msg::MouseMove, 80, 60)}},
+        {15, {Pointer(Msg::LButtonUp, 80, 60), {0, Msg::KeyUp, 'A', 0}}},
+    };
+    auto update = [&app, &target] {
+        ++app.mUpdateCount;
+        if (app.mPlayingDemo && app.mUpdateCount == 10) {
+            EXPECT_TRUE(app.HandlePlaybackKey('L'));
+        }
+        // Before the update's records: what the update found held.
+        target.NoteState(app.mUpdateCount);
+        app.ReplayDemoRecords();
+    };
+    for (const ScriptStep& step : script) {
+        while (app.mUpdateCount < step.update) {
+            update();
+        }
+        for (const auto& message : step.messages) {
+            app.mInputQueue.Append(message);
+            app.ProcessQueuedInput();
+            app.ReplayDemoRecords();
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+}
+
+TEST_F(DemoSessionTest, TheMarkerListLeavesAHeldKeyAndADragAsRecorded) {
+    std::vector<std::string> recordedLog;
+    std::vector<std::string> recordedStates;
+    {
+        LumoTest::TestApp app;
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mRecordingDemo = true;
+        HoldingTarget target(app.mUpdateCount);
+        app.SetInputTarget(&target);
+        RunHoldAndDrag(app, target);
+        app.WriteDemoFile();
+        app.mRecordingDemo = false;
+        recordedLog = target.StampedLog();
+        recordedStates = target.mStates;
+        app.SetInputTarget(nullptr);
+    }
+    ASSERT_EQ(recordedStates[9], "10: keys 65, buttons 8");
+    ASSERT_EQ(recordedStates[15], "16: keys, buttons 0");
+
+    LumoTest::TestApp app;
+    app.mProductVersion = "1.00";
+    app.mDemoFilePath = DemoPath();
+    app.mPlayingDemo = true;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    app.mDemo.mMarkers = {{"late", 18}};
+    HoldingTarget target(app.mUpdateCount);
+    app.SetInputTarget(&target);
+    ::testing::internal::CaptureStderr();
+    RunHoldAndDrag(app, target);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    app.SetInputTarget(nullptr);
+    app.mPlayingDemo = false;
+
+    EXPECT_NE(shown.find("Marker List: late"), std::string::npos) << shown;
+    EXPECT_EQ(target.mStates, recordedStates);
+    EXPECT_EQ(WithoutRepeatedMoves(target.StampedLog()), WithoutRepeatedMoves(recordedLog));
+    // Cancelled: no jump.
+    EXPECT_EQ(app.mDemoJumpTarget, 0);
 }
 
 TEST(DemoStreamTest, FillerRecordsCoverLongGaps) {
@@ -427,28 +552,6 @@ TEST(DemoControlsTest, JumpToTimeAndMarkersCountFromTheEnd) {
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].text, "late (00:00:36)");
     EXPECT_EQ(choices[0].update, 96400);
-}
-
-// A demo with thousands of markers still gives a box of a few buttons: the
-// nearest markers ahead, in file order, and "Cancel".
-TEST(DemoControlsTest, MarkerListBoxOffersTheNearestMarkersOnly) {
-    std::vector<Lumo::DemoMarker> markers;
-    for (int i = 0; i < 5000; ++i) {
-        markers.push_back({"m" + std::to_string(i), 10 * i});
-    }
-    const auto choices = Lumo::MarkerChoicesAfter(markers, 95, 100000, 10);
-    ASSERT_EQ(choices.size(), 5000u - 10u);
-    const Lumo::Platform::ButtonBoxRequest box = Lumo::MarkerListBox(choices, 0);
-    EXPECT_EQ(box.caption, "Marker List");
-    ASSERT_EQ(box.buttons.size(), Lumo::kMarkerListButtons + 1);
-    EXPECT_EQ(box.buttons.front().label, choices.front().text);
-    EXPECT_EQ(box.buttons.front().id, 0);
-    EXPECT_EQ(box.buttons[Lumo::kMarkerListButtons - 1].label,
-              choices[Lumo::kMarkerListButtons - 1].text);
-    EXPECT_EQ(box.buttons.back().label, "Cancel");
-    EXPECT_EQ(box.escapeId, box.buttons.back().id);
-    // Fewer markers than the bound: each has its button.
-    EXPECT_EQ(Lumo::MarkerListBox({choices.begin(), choices.begin() + 2}, 0).buttons.size(), 3u);
 }
 
 TEST(DemoControlsTest, JumpRunsUpdatesToTheTargetWithoutPacing) {

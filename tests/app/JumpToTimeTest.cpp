@@ -21,6 +21,7 @@
 #include "app/AppClock.h"
 #include "app/DemoControls.h"
 #include "app/JumpToTimeDialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"

@@ -6,12 +6,14 @@
 
 #include "../data/PakTestSupport.h"
 #include "AudioTestSupport.h"
+#include "SoundTestSupport.h"
 #include "TempDir.h"
 #include "assets/BassMusicInterface.h"
 #include "assets/FModMusicInterface.h"
 #include "assets/SoundCache.h"
 #include "core/PathUtils.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/codecs/StreamDecoder.h"
 
 namespace Lumo {
 namespace {
@@ -212,8 +214,8 @@ TEST(MusicPlayerTest, LoweringTheMaximumOfAPlayingSongLowersItAtOnce) {
 TEST(MusicPlayerTest, AnOggFileNamedInCapitalsIsAStream) {
     LumoTest::TempDir dir;
     MusicRig rig;
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 4410, 441.0, 0.5), 2,
-                                          44100, dir / "song.OGG"));
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 4410, 441.0, 0.5), 2, 44100,
+                                          dir / "song.OGG"));
     BassMusicInterface player(rig.mixer);
     ASSERT_TRUE(player.LoadMusic(1, (dir / "song.OGG").string()));
     player.PlayMusic(1, 0, true);
@@ -239,7 +241,8 @@ TEST(MusicPlayerTest, ATrackerModuleIsReadThroughTheArchive) {
 TEST(MusicPlayerTest, AnMp3StreamWhoseFormatChangesEndsAtTheChange) {
     LumoTest::TempDir dir;
     MusicRig rig;
-    LumoTest::WriteFile(dir / "two.mp3", LumoTest::SilentStereoMp3(10) + LumoTest::SilentMonoMp3(40));
+    LumoTest::WriteFile(dir / "two.mp3",
+                        LumoTest::SilentStereoMp3(10) + LumoTest::SilentMonoMp3(40));
     BassMusicInterface player(rig.mixer);
     ASSERT_TRUE(player.LoadMusic(1, (dir / "two.mp3").string()));
     player.PlayMusic(1, 0, true);
@@ -351,15 +354,42 @@ TEST_F(SampleMusicTest, AnOggSampleAnnouncingMoreThanItHoldsFailsToLoad) {
     MusicRig rig;
     const auto tone = LumoTest::SineTone(1, 22050, 88200, 441.0, 0.5);
     ASSERT_TRUE(LumoTest::EncodeOggVorbis(tone, 1, 22050, mDir / "music" / "tone.ogg"));
-    LumoTest::WriteFile(
-        mDir / "music" / "huge.ogg",
-        LumoTest::OggWithLastGranule(LumoTest::ReadFile(mDir / "music" / "tone.ogg"),
-                                     int64_t{1} << 40));
+    LumoTest::WriteFile(mDir / "music" / "huge.ogg",
+                        LumoTest::OggWithLastGranule(
+                            LumoTest::ReadFile(mDir / "music" / "tone.ogg"), int64_t{1} << 40));
     FModMusicInterface player(rig.mixer);
     EXPECT_FALSE(player.LoadMusicSample(1, (mDir / "music" / "huge").string(), false));
     EXPECT_FALSE(player.LoadMusicIntroLoop(2, (mDir / "music" / "tone").string(),
                                            (mDir / "music" / "huge").string(), true));
     EXPECT_FALSE(std::filesystem::exists(mDir / "user" / "cached" / "huge.wav"));
+}
+
+// Silence packs tightly: a chain of ten-second silent links, a few hundred
+// kilobytes in all, decodes to a song longer than a sound effect may be.
+TEST_F(SampleMusicTest, ASongLongerThanASoundMayBeLoadsAsMusicOnly) {
+    const int seconds = 10;
+    const auto silence = LumoTest::SineTone(2, 44100, 44100 * seconds, 441.0, 0.0);
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(silence, 2, 44100, mDir / "quiet.ogg"));
+    const std::string link = LumoTest::ReadFile(mDir / "quiet.ogg");
+    const size_t links = Platform::kMostDecodedBytes / (44100 * 4 * seconds) + 1;
+    std::string chain;
+    for (size_t i = 0; i < links; ++i) {
+        chain += LumoTest::OggWithSerial(link, static_cast<uint32_t>(1000 + i));
+    }
+    LumoTest::WriteFile(mDir / "music" / "long.ogg", chain);
+    LumoTest::WriteFile(mDir / "music" / "intro.ogg", link);
+
+    NullSoundRig sounds;
+    EXPECT_FALSE(sounds.manager.LoadSound(1, (mDir / "music" / "long").string()));
+
+    MusicRig rig;
+    FModMusicInterface player(rig.mixer);
+    ASSERT_TRUE(player.LoadMusicSample(1, (mDir / "music" / "long").string(), false));
+    const auto cachePath = mDir / "user" / "cached" / "long.wav";
+    ASSERT_TRUE(std::filesystem::exists(cachePath));
+    EXPECT_EQ(std::filesystem::file_size(cachePath), 44u + links * seconds * 44100u * 4u);
+    EXPECT_TRUE(player.LoadMusicIntroLoop(2, (mDir / "music" / "intro").string(),
+                                          (mDir / "music" / "long").string(), true));
 }
 
 TEST_F(SampleMusicTest, AFadeInOfAPlayingSampleSongDoesNotRestartIt) {

@@ -59,7 +59,8 @@ TEST(SoundDecodersTest, AnMp3WhoseFormatChangesEndsAtTheChange) {
 TEST(SoundDecodersTest, AChainedOggGoesOnOnlyIntoLinksOfItsFirstFormat) {
     LumoTest::TempDir dir;
     const std::string first = EncodedTone(dir, "first.ogg", 1, 22050, 22050);
-    const std::string same = LumoTest::OggWithSerial(EncodedTone(dir, "same.ogg", 1, 22050, 11025), 77);
+    const std::string same =
+        LumoTest::OggWithSerial(EncodedTone(dir, "same.ogg", 1, 22050, 11025), 77);
     const std::string other =
         LumoTest::OggWithSerial(EncodedTone(dir, "other.ogg", 2, 44100, 44100), 77);
 
@@ -140,25 +141,33 @@ private:
 
 TEST(SoundDecodersTest, AFileDecodingToMoreThanTheLimitIsRefused) {
     const int64_t mostFrames = static_cast<int64_t>(kMostDecodedBytes / 4);
+    const int64_t mostMusicFrames = static_cast<int64_t>(kMostDecodedMusicBytes / 4);
+    const int64_t twentyMinutes = int64_t{20} * 60 * 44100;
     struct Case {
         const char* name;
         int64_t frames;
         bool announced;
+        size_t limit;
         bool decodes;
         bool read;  // whether the refusal came only after decoding
     } cases[] = {
-        {"announced, at the limit", mostFrames, true, true, true},
-        {"announced, past the limit", mostFrames + 1, true, false, false},
-        {"unannounced, at the limit", mostFrames, false, true, true},
-        {"unannounced, past the limit", mostFrames + 1, false, false, true},
+        {"announced, at the limit", mostFrames, true, kMostDecodedBytes, true, true},
+        {"announced, past the limit", mostFrames + 1, true, kMostDecodedBytes, false, false},
+        {"unannounced, at the limit", mostFrames, false, kMostDecodedBytes, true, true},
+        {"unannounced, past the limit", mostFrames + 1, false, kMostDecodedBytes, false, true},
+        // A long song is too long for a sound effect, not for the music player.
+        {"twenty minutes, as a sound", twentyMinutes, true, kMostDecodedBytes, false, false},
+        {"twenty minutes, as music", twentyMinutes, false, kMostDecodedMusicBytes, true, true},
+        {"announced, past the music limit", mostMusicFrames + 1, true, kMostDecodedMusicBytes,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int reads = 0;
         PcmBuffer whole;
-        EXPECT_EQ(
-            DecodeWholeFile(std::make_unique<SilentStream>(c.frames, c.announced, reads), whole),
-            c.decodes);
+        EXPECT_EQ(DecodeWholeFile(std::make_unique<SilentStream>(c.frames, c.announced, reads),
+                                  whole, c.limit),
+                  c.decodes);
         EXPECT_EQ(whole.Frames(), c.decodes ? c.frames : 0);
         EXPECT_EQ(reads > 0, c.read);
     }

@@ -16,6 +16,7 @@
 #include "game/map/Comix.h"
 #include "game/map/DynamicComix.h"
 #include "game/map/MapScreen.h"
+#include "game/menu/MainMenuScreen.h"
 #include "game/play/GameScreen.h"
 #include "game/play/PestsInfest.h"
 #include "game/shop/ShopScreen.h"

@@ -58,7 +58,7 @@ std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> s
     return std::make_unique<PcmDecoder>(std::move(sound));
 }
 
-bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
+bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out, size_t mostBytes) {
     out = PcmBuffer{};
     if (decoder == nullptr) {
         return false;
@@ -71,8 +71,7 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
         return false;  // it would end short of its announced length
     }
     const size_t block = static_cast<size_t>(decoded.format.BlockAlign());
-    if (block == 0 ||
-        (announced > 0 && static_cast<uint64_t>(announced) > kMostDecodedBytes / block)) {
+    if (block == 0 || (announced > 0 && static_cast<uint64_t>(announced) > mostBytes / block)) {
         return false;
     }
     if (announced > 0) {
@@ -87,7 +86,7 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out) {
             break;
         }
         const size_t gotBytes = static_cast<size_t>(got) * block;
-        if (gotBytes > kMostDecodedBytes - decoded.bytes.size()) {
+        if (gotBytes > mostBytes - decoded.bytes.size()) {
             return false;
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());

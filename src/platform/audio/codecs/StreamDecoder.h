@@ -48,20 +48,25 @@ std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_
 // PCM already decoded (a WAV file read by its loader).
 std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> sound);
 
-// The most bytes of samples a file decoded whole may take: 64 MiB, some six
-// minutes of 44.1 kHz 16-bit stereo. Compressed silence is tiny (an hour of
-// it fits in a few megabytes of Ogg Vorbis), so the file's size bounds
-// nothing.
+// The most bytes of samples a sound effect decoded whole may take: 64 MiB,
+// some six minutes of 44.1 kHz 16-bit stereo. Compressed silence is tiny (an
+// hour of it fits in a few megabytes of Ogg Vorbis), so the file's size
+// bounds nothing.
 constexpr size_t kMostDecodedBytes = size_t{64} << 20;
+// The same for a song the music player holds decoded whole: 256 MiB, some
+// 23 minutes of 48 kHz 16-bit stereo (25 at 44.1 kHz), so a long song fits
+// and still no file takes gigabytes.
+constexpr size_t kMostDecodedMusicBytes = size_t{256} << 20;
 
 // Decodes a whole file into one buffer of 16-bit samples. False, with out
 // left empty, when the file cannot be opened, decodes to nothing, ends before
-// the length its headers announce, or would take more than kMostDecodedBytes;
-// a file announcing more frames than its bytes can decode to, or more than
-// that limit holds, is refused before anything is decoded. Memory beyond a
+// the length its headers announce, or would take more than mostBytes; a file
+// announcing more frames than its bytes can decode to, or more than that
+// limit holds, is refused before anything is decoded. Memory beyond a
 // bounded first reserve is taken as the samples come, never from the
 // announced length alone.
-bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out);
+bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out,
+                     size_t mostBytes = kMostDecodedBytes);
 
 // Whether the MP3 and tracker-module libraries started; answered once.
 bool MusicCodecsAvailable(std::string* error);

@@ -1,0 +1,343 @@
+// The replay's "L" key: the "Marker List" dialog driven with scripted input,
+// and as the replay shows it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "InputLogTarget.h"
+#include "TempDir.h"
+#include "X11Tests.h"
+#include "app/DemoControls.h"
+#include "app/MarkerListDialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/window/EventQueue.h"
+#include "platform/window/Window.h"
+
+// A namespace of its own: the Jump To Time tests of the same unity batch have
+// helpers of the same names.
+namespace MarkerListTests {
+namespace {
+
+using Lumo::MarkerChoice;
+using Lumo::MarkerListDialog;
+namespace Msg = Lumo::Platform::Msg;
+
+constexpr int kTotalUpdates = 100000;
+constexpr int kPeriodMs = 10;
+
+// count markers, 100 updates apart from update 1000 on.
+std::vector<MarkerChoice> Choices(int count) {
+    std::vector<Lumo::DemoMarker> markers;
+    for (int i = 0; i < count; ++i) {
+        markers.push_back({"m" + std::to_string(i), 1000 + 100 * i});
+    }
+    return Lumo::MarkerChoicesAfter(markers, 0, kTotalUpdates, kPeriodMs);
+}
+
+void PushKey(Uint32 window, SDL_Keycode key) {
+    for (bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = window;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&event);
+    }
+}
+
+// A left click in the middle of the rectangle; clicks 2 is the second press
+// of a double click.
+void PushClick(Uint32 window, const Lumo::Rect& rect, int clicks) {
+    const int x = rect.mX + rect.mWidth / 2;
+    const int y = rect.mY + rect.mHeight / 2;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    for (bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = static_cast<Uint8>(clicks);
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
+void PushDoubleClick(Uint32 window, const Lumo::Rect& rect) {
+    PushClick(window, rect, 1);
+    PushClick(window, rect, 2);
+}
+
+void PushWheel(Uint32 window, int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = window;
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
+void PushClose(Uint32 window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
+    std::vector<Lumo::Platform::WindowMessage> messages;
+    Lumo::Platform::WindowMessage message;
+    while (Lumo::Platform::PeekWindowMessage(message)) {
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+class MarkerListDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { DrainMessages(); }
+
+    // Runs the dialog over the choices with a player script. Every script
+    // ends with the close box, so a player whose input went astray cannot
+    // leave the dialog waiting; after an answer the close is dropped.
+    MarkerListDialog::Answer RunScripted(
+        const std::vector<MarkerChoice>& choices, int& index,
+        const std::function<void(MarkerListDialog&)>& script,
+        const Lumo::Platform::Window* owner = nullptr,
+        std::vector<Lumo::Platform::WindowMessage>* after = nullptr) {
+        LumoTest::FakeClock clock;
+        MarkerListDialog dialog(clock, owner, choices);
+        const MarkerListDialog::Answer answer = dialog.Run(index, [&](MarkerListDialog& shown) {
+            script(shown);
+            PushClose(shown.Handle());
+        });
+        const std::vector<Lumo::Platform::WindowMessage> left = DrainMessages();
+        if (after != nullptr) {
+            *after = left;
+        }
+        return answer;
+    }
+};
+
+TEST_F(MarkerListDialogTest, ShowsTheMarkersAheadInAListInItsOwnWindow) {
+    const std::vector<MarkerChoice> choices = Choices(3);
+    int index = -1;
+    bool checked = false;
+    RunScripted(choices, index, [&](MarkerListDialog& shown) {
+        SDL_Window* window = SDL_GetWindowFromID(shown.Handle());
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "Marker List");
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        EXPECT_EQ(width, MarkerListDialog::ClientWidth());
+        EXPECT_EQ(height, MarkerListDialog::ClientHeight());
+        ASSERT_EQ(shown.List().mLines.size(), 3u);
+        EXPECT_EQ(shown.List().mLines[0], L"m0 (00:16:30)");
+        EXPECT_EQ(shown.List().mLines[2], L"m2 (00:16:28)");
+        EXPECT_EQ(shown.List().mSelectedIndex, -1);
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+    // 200 x 200 dialog units of Tahoma 8 pt; the list fills the client area
+    // but for 10 pixels on every side.
+    EXPECT_EQ(MarkerListDialog::ClientWidth(), 300);
+    EXPECT_EQ(MarkerListDialog::ClientHeight(), 325);
+    EXPECT_EQ(MarkerListDialog::ListRect(), Lumo::Rect(10, 10, 280, 305));
+}
+
+TEST_F(MarkerListDialogTest, ADoubleClickPicksAMarkerAndASingleClickOnlySelects) {
+    int index = -1;
+    const auto answer = RunScripted(Choices(5), index, [](MarkerListDialog& shown) {
+        PushClick(shown.Handle(), shown.LineRect(1), 1);
+        PushDoubleClick(shown.Handle(), shown.LineRect(3));
+    });
+    EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+    EXPECT_EQ(index, 3);
+}
+
+// Each way of leaving is followed by a double click on a marker, which would
+// pick it had the dialog still been waiting.
+TEST_F(MarkerListDialogTest, EscapeAndTheCloseBoxPickNothing) {
+    const std::vector<std::pair<const char*, std::function<void(Uint32)>>> ways = {
+        {"Escape", [](Uint32 window) { PushKey(window, SDLK_ESCAPE); }},
+        {"close box", [](Uint32 window) { PushClose(window); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        int index = -1;
+        const auto answer = RunScripted(Choices(3), index, [&leave](MarkerListDialog& shown) {
+            PushClick(shown.Handle(), shown.LineRect(0), 1);
+            leave(shown.Handle());
+            PushDoubleClick(shown.Handle(), shown.LineRect(0));
+        });
+        EXPECT_EQ(answer, MarkerListDialog::Answer::Cancel);
+        EXPECT_EQ(index, -1);
+    }
+}
+
+// Thousands of markers all stand in the list; the wheel brings the last one
+// into view, and no further.
+TEST_F(MarkerListDialogTest, TheWheelScrollsToTheLastMarker) {
+    const std::vector<MarkerChoice> choices = Choices(500);
+    int index = -1;
+    const auto answer = RunScripted(choices, index, [](MarkerListDialog& shown) {
+        ASSERT_EQ(shown.List().mLines.size(), 500u);
+        for (int turn = 0; turn < 5; ++turn) {
+            PushWheel(shown.Handle(), -100);
+        }
+        PushWheel(shown.Handle(), 2);
+        PushWheel(shown.Handle(), -2);
+        // Pushed later, but the position is taken once the wheel has turned.
+        const Lumo::Rect list = MarkerListDialog::ListRect();
+        const int lineHeight = shown.List().LineHeight();
+        ASSERT_GT(lineHeight, 0);
+        const int lastLineTop = list.mY + list.mHeight - Lumo::ListWidget::kInset - lineHeight;
+        PushDoubleClick(shown.Handle(), Lumo::Rect(list.mX, lastLineTop, list.mWidth, lineHeight));
+    });
+    EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+    EXPECT_EQ(index, 499);
+}
+
+// While the dialog is up its owner takes no input: the owner's keys and
+// pointer go nowhere, and its other messages wait until the dialog has
+// ended.
+TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
+    Lumo::Platform::WindowSettings settings;
+    settings.title = "Owner";
+    settings.clientWidth = 320;
+    settings.clientHeight = 240;
+    std::string error;
+    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    ASSERT_NE(owner, nullptr) << error;
+    owner->Show(false);
+    DrainMessages();
+    const Uint32 ownerId = owner->Handle();
+
+    int index = -1;
+    std::vector<Lumo::Platform::WindowMessage> after;
+    const auto answer = RunScripted(
+        Choices(3), index,
+        [ownerId](MarkerListDialog& shown) {
+            PushKey(ownerId, SDLK_a);
+            PushDoubleClick(ownerId, Lumo::Rect(10, 10, 10, 10));
+            PushWheel(ownerId, 1);
+            PushDoubleClick(shown.Handle(), shown.LineRect(2));
+        },
+        owner.get(), &after);
+    EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+    EXPECT_EQ(index, 2);
+    // A desktop moves the pointer over the owner of its own once the dialog
+    // hides; keys, buttons and the wheel come only from the player.
+    for (const Lumo::Platform::WindowMessage& message : after) {
+        EXPECT_FALSE(message.window == ownerId && message.message >= Msg::KeyDown &&
+                     message.message <= Msg::MouseWheel && message.message != Msg::MouseMove)
+            << "input message " << message.message << " reached the owner";
+    }
+}
+
+// Headless the dialog is answered as a message box is: its caption and the
+// markers on standard error, and cancelled.
+TEST(MarkerListHeadlessTest, TheMarkersArePrintedAndNothingIsPicked) {
+    if (!Lumo::Platform::DialogsAreHeadless()) {
+        GTEST_SKIP() << "a desktop shows the dialog";
+    }
+    LumoTest::FakeClock clock;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Lumo::AskMarker(clock, nullptr, Choices(2), nullptr), MarkerListDialog::kCancelled);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Marker List: m0 (00:16:30); m1 (00:16:29)\n");
+}
+
+// ---- The dialog as the replay shows it on a desktop (an X server) ----
+
+class ScriptedMarkerApp : public LumoTest::TestApp {
+public:
+    void OnMarkerListDialogShown(MarkerListDialog& dialog) override {
+        if (mPlayer) {
+            mPlayer(dialog);
+        }
+    }
+    std::function<void(MarkerListDialog&)> mPlayer;
+};
+
+// The replayed game's widgets, also hearing the calls that reset their key
+// and pointer states.
+class WatchedTarget : public LumoTest::InputLogTarget {
+public:
+    using InputLogTarget::InputLogTarget;
+    void ClearKeyDownTable() override { mLog.push_back("clear keys"); }
+    void ReleaseCapture() override { mLog.push_back("release capture"); }
+    void GotFocus() override { mLog.push_back("got focus"); }
+    void LostFocus() override { mLog.push_back("lost focus"); }
+    int HeldButtons() const override { return 1; }
+};
+
+class MarkerListDialogAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!LumoTest::X11TestWanted()) {
+            GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+        }
+        DrainMessages();
+        mApp = std::make_unique<ScriptedMarkerApp>();
+        mApp->mPlayingDemo = true;
+        mApp->mDemo.mTotalUpdates = kTotalUpdates;
+        mApp->mDemo.mMarkers = {{"early", 100}, {"boss", 5000}, {"late", 96400}};
+        mApp->mUpdateCount = 500;
+        mApp->mUpdatePeriod = kPeriodMs;
+        mApp->mDemoJumpTarget = 0;
+        mApp->SetInputTarget(&mTarget);
+    }
+    void TearDown() override {
+        if (mApp) {
+            mApp->SetInputTarget(nullptr);
+            mApp->mPlayingDemo = false;
+        }
+    }
+
+    int mUpdate = 0;
+    WatchedTarget mTarget{mUpdate};
+    std::unique_ptr<ScriptedMarkerApp> mApp;
+};
+
+TEST_F(MarkerListDialogAppTest, ADoubleClickedMarkerIsJumpedToAndTheGameHearsNothing) {
+    mApp->mPlayer = [](MarkerListDialog& dialog) {
+        ASSERT_EQ(dialog.List().mLines.size(), 2u);
+        EXPECT_EQ(dialog.List().mLines[1], L"late (00:00:36)");
+        PushDoubleClick(dialog.Handle(), dialog.LineRect(1));
+        PushClose(dialog.Handle());
+    };
+    EXPECT_TRUE(mApp->HandlePlaybackKey('L'));
+    EXPECT_EQ(mApp->mDemoJumpTarget, 96400);
+    EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+}
+
+TEST_F(MarkerListDialogAppTest, CancelLeavesTheTargetAndTheGameHearsNothing) {
+    mApp->mPlayer = [](MarkerListDialog& dialog) {
+        PushDoubleClick(dialog.Handle(), Lumo::Rect(0, 0, 4, 4));
+        PushKey(dialog.Handle(), SDLK_ESCAPE);
+        PushDoubleClick(dialog.Handle(), dialog.LineRect(1));
+        PushClose(dialog.Handle());
+    };
+    EXPECT_TRUE(mApp->HandlePlaybackKey('l'));
+    EXPECT_EQ(mApp->mDemoJumpTarget, 0);
+    EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace MarkerListTests
