@@ -79,7 +79,9 @@ TEST(TerminationQuitCheckTest, ATerminationSignalEndsTheFirstSessionPromptlyAski
     for (int step = 0; step < 1000 && app->Step(); ++step) {
     }
     EXPECT_TRUE(app->mShutdown) << "the run goes on after the signal";
-    EXPECT_LE(app->mUpdateCount - updatesAtSignal, 1);
+    // The loop may be between pumps when the signal comes: it finishes the
+    // update it is in, and the next pump ends the run.
+    EXPECT_LE(app->mUpdateCount - updatesAtSignal, 2);
 
     const std::string key = app->GetSettingsKey();
     app.reset();
