@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/DialogUnits.h"
 #include "core/TextUtils.h"
 #include "platform/dialogs/MessageBox.h"
 #include "render/SysFont.h"
@@ -12,26 +13,10 @@ namespace {
 
 const char kCaption[] = "Jump To Time";
 
-// The layout is given in dialog units of Tahoma 8 pt, whose base units at 96
-// dots per inch are 6 x 13 pixels: a unit is a quarter of the base width
-// across and an eighth of the base height down, rounded to the nearest pixel.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
-
-int UnitsAcross(int units) {
-    return (units * kBaseUnitX * 2 + 4) / 8;
-}
-
-int UnitsDown(int units) {
-    return (units * kBaseUnitY * 2 + 8) / 16;
-}
-
 Rect UnitsToPixels(int x, int y, int width, int height) {
-    return Rect(UnitsAcross(x), UnitsDown(y), UnitsAcross(width), UnitsDown(height));
+    return Rect(DialogUnits::Across(x), DialogUnits::Down(y), DialogUnits::Across(width),
+                DialogUnits::Down(height));
 }
-
-// The dialog lies this far from its owner's client corner.
-constexpr int kOffsetUnits = 10;
 
 }  // namespace
 
@@ -48,11 +33,11 @@ Rect JumpToTimeDialog::CancelRect() {
 }
 
 int JumpToTimeDialog::ClientWidth() {
-    return UnitsAcross(200);
+    return DialogUnits::Across(200);
 }
 
 int JumpToTimeDialog::ClientHeight() {
-    return UnitsDown(50);
+    return DialogUnits::Down(50);
 }
 
 JumpToTimeDialog::JumpToTimeDialog(AppClock& clock, const Platform::Window* owner,
@@ -66,8 +51,8 @@ JumpToTimeDialog::JumpToTimeDialog(AppClock& clock, const Platform::Window* owne
         settings.owner = owner->Handle();
         owner->GetClientPosition(settings.x, settings.y);
     }
-    settings.x += UnitsAcross(kOffsetUnits);
-    settings.y += UnitsDown(kOffsetUnits);
+    settings.x += DialogUnits::Across(DialogUnits::kOffsetFromOwner);
+    settings.y += DialogUnits::Down(DialogUnits::kOffsetFromOwner);
     mOpened = mWindow.Open(settings, nullptr);
 
     SysFont font(nullptr, "Tahoma", 8, SysFont::kAnsiCharSet);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/DialogUnits.h"
 #include "core/TextUtils.h"
 #include "platform/dialogs/MessageBox.h"
 #include "render/SysFont.h"
@@ -15,22 +16,6 @@ namespace {
 
 const char kCaption[] = "Marker List";
 
-// The layout is given in dialog units of Tahoma 8 pt, whose base units at 96
-// dots per inch are 6 x 13 pixels: a unit is a quarter of the base width
-// across and an eighth of the base height down, rounded to the nearest pixel.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
-
-int UnitsAcross(int units) {
-    return (units * kBaseUnitX * 2 + 4) / 8;
-}
-
-int UnitsDown(int units) {
-    return (units * kBaseUnitY * 2 + 8) / 16;
-}
-
-// The dialog lies this far from its owner's client corner.
-constexpr int kOffsetUnits = 10;
 // The list fills the client area but for this margin on every side.
 constexpr int kListMargin = 10;
 // A double click of the left button picks a marker.
@@ -62,11 +47,11 @@ Rect MarkerListDialog::ListRect() {
 }
 
 int MarkerListDialog::ClientWidth() {
-    return UnitsAcross(200);
+    return DialogUnits::Across(200);
 }
 
 int MarkerListDialog::ClientHeight() {
-    return UnitsDown(200);
+    return DialogUnits::Down(200);
 }
 
 MarkerListDialog::MarkerListDialog(AppClock& clock, const Platform::Window* owner,
@@ -82,8 +67,8 @@ MarkerListDialog::MarkerListDialog(AppClock& clock, const Platform::Window* owne
         settings.owner = owner->Handle();
         owner->GetClientPosition(settings.x, settings.y);
     }
-    settings.x += UnitsAcross(kOffsetUnits);
-    settings.y += UnitsDown(kOffsetUnits);
+    settings.x += DialogUnits::Across(DialogUnits::kOffsetFromOwner);
+    settings.y += DialogUnits::Down(DialogUnits::kOffsetFromOwner);
     mOpened = mWindow.Open(settings, nullptr);
 
     mList->mId = kListId;
