@@ -13,6 +13,7 @@
 #include "game/levelwindows/StatisticWindow.h"
 #include "game/map/Comix.h"
 #include "game/map/MapScreen.h"
+#include "game/menu/MainMenuScreen.h"
 #include "game/play/FallingItems.h"
 #include "game/play/GameScreen.h"
 #include "game/profile/PlayerProfile.h"
