@@ -138,8 +138,10 @@ public:
                     Next();
                 }
                 break;
-            case 5:  // the start comic: a click on the picture, then "next"
-                if (mApp.Shows(map) && map->HasChild(map->GetComix()) && mWaited > 60) {
+            case 5:  // the start comic, once it is on the display: a click on the
+                     // picture, then "next"
+                if (mApp.Shows(map) && map->HasChild(map->GetComix()) && mWaited > 60 &&
+                    !mApp.mInputHold.IsOn()) {
                     mHand.Click(400, 300);
                     Next();
                 }
