@@ -43,17 +43,7 @@ int JumpToTimeDialog::ClientHeight() {
 JumpToTimeDialog::JumpToTimeDialog(AppClock& clock, const Platform::Window* owner,
                                    const std::string& text)
     : mWindow(clock) {
-    Platform::WindowSettings settings;
-    settings.title = kCaption;
-    settings.clientWidth = ClientWidth();
-    settings.clientHeight = ClientHeight();
-    if (owner != nullptr) {
-        settings.owner = owner->Handle();
-        owner->GetClientPosition(settings.x, settings.y);
-    }
-    settings.x += DialogUnits::Across(DialogUnits::kOffsetFromOwner);
-    settings.y += DialogUnits::Down(DialogUnits::kOffsetFromOwner);
-    mOpened = mWindow.Open(settings, nullptr);
+    mOpened = mWindow.OpenBesideOwner(owner, kCaption, ClientWidth(), ClientHeight());
 
     SysFont font(nullptr, "Tahoma", 8, SysFont::kAnsiCharSet);
     mEdit.mId = kEditId;

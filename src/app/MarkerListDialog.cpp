@@ -59,17 +59,7 @@ MarkerListDialog::MarkerListDialog(AppClock& clock, const Platform::Window* owne
     : mWindow(clock),
       mFont(std::make_unique<SysFont>(nullptr, "Tahoma", 8, SysFont::kAnsiCharSet)),
       mList(std::make_unique<ScrollingList>(static_cast<ListListener*>(this))) {
-    Platform::WindowSettings settings;
-    settings.title = kCaption;
-    settings.clientWidth = ClientWidth();
-    settings.clientHeight = ClientHeight();
-    if (owner != nullptr) {
-        settings.owner = owner->Handle();
-        owner->GetClientPosition(settings.x, settings.y);
-    }
-    settings.x += DialogUnits::Across(DialogUnits::kOffsetFromOwner);
-    settings.y += DialogUnits::Down(DialogUnits::kOffsetFromOwner);
-    mOpened = mWindow.Open(settings, nullptr);
+    mOpened = mWindow.OpenBesideOwner(owner, kCaption, ClientWidth(), ClientHeight());
 
     mList->mId = kListId;
     mList->mFont = mFont.get();

@@ -1,6 +1,7 @@
 #include "app/NativeDialogWindow.h"
 
 #include "app/AppClock.h"
+#include "app/DialogUnits.h"
 #include "app/PointerButtons.h"
 #include "platform/cursor/Cursor.h"
 #include "platform/window/EventQueue.h"
@@ -42,6 +43,21 @@ NativeDialogWindow::~NativeDialogWindow() {
     while (!mWidgets.mChildren.empty()) {
         mWidgets.RemoveChild(mWidgets.mChildren.front());
     }
+}
+
+bool NativeDialogWindow::OpenBesideOwner(const Platform::Window* owner, const char* title,
+                                         int clientWidth, int clientHeight) {
+    Platform::WindowSettings settings;
+    settings.title = title;
+    settings.clientWidth = clientWidth;
+    settings.clientHeight = clientHeight;
+    if (owner != nullptr) {
+        settings.owner = owner->Handle();
+        owner->GetClientPosition(settings.x, settings.y);
+    }
+    settings.x += DialogUnits::Across(DialogUnits::kOffsetFromOwner);
+    settings.y += DialogUnits::Down(DialogUnits::kOffsetFromOwner);
+    return Open(settings, nullptr);
 }
 
 bool NativeDialogWindow::Open(const Platform::WindowSettings& settings, std::string* error) {

@@ -38,6 +38,10 @@ public:
     // Makes the window (hidden until RunModal); false, with the reason in
     // error, when none can be made.
     bool Open(const Platform::WindowSettings& settings, std::string* error);
+    // Opens a dialog with this title and client size a little below and right
+    // of its owner's client corner (or of the desktop's, without an owner).
+    bool OpenBesideOwner(const Platform::Window* owner, const char* title, int clientWidth,
+                         int clientHeight);
 
     // The dialog's widgets; the creator adds them and keeps them alive until
     // the dialog is destroyed.
