@@ -13,6 +13,7 @@
 #include "render/DDImage.h"
 #include "render/DXErrorName.h"
 #include "render/RenderHost.h"
+#include "render/software/RowLoopRasterizer.h"
 
 namespace Lumo {
 
@@ -32,6 +33,10 @@ int* MakeAddTable(int bits) {
 Platform::DisplayRect ToDisplayRect(const Rect& rect) {
     return {rect.mX, rect.mY, rect.mWidth, rect.mHeight};
 }
+
+// The row loops a device drawn on the processor draws with; stateless, so
+// every display shares it.
+RowLoopRasterizer sRowLoopRasterizer;
 
 }  // namespace
 
@@ -218,13 +223,14 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     // The device that shows the frames (and draws them in 3D).
     std::string deviceError;
     if (window != nullptr) {
-        mRenderDevice = Platform::RenderDevice::CreateForWindow(*window, &deviceError);
+        mRenderDevice =
+            Platform::RenderDevice::CreateForWindow(*window, &deviceError, &sRowLoopRasterizer);
     }
     if (mRenderDevice == nullptr) {
         const bool fitToDesktop = !windowed;
         mRenderDevice = Platform::RenderDevice::CreateOffscreen(
             fitToDesktop ? mDesktopWidth : mWidth, fitToDesktop ? mDesktopHeight : mHeight,
-            &deviceError);
+            &deviceError, &sRowLoopRasterizer);
     }
     if (mRenderDevice == nullptr) {
         CheckDXError(Platform::DisplayError::kGeneric, "DirectDrawCreateEx");

@@ -22,6 +22,7 @@
 // (black), as a real device loses them.
 namespace Lumo::Platform {
 
+class ProcessorRasterizer;
 class Surface;
 class Window;
 
@@ -88,12 +89,17 @@ struct OverlaySprite {
 class RenderDevice {
 public:
     // The device of a window made by the window layer; null with the reason in
-    // error when the window has no renderer.
-    static std::unique_ptr<RenderDevice> CreateForWindow(Window& window, std::string* error);
+    // error when the window has no renderer. Where the window's renderer is
+    // the processor's own, a device given `rasterizer` draws with it into
+    // render targets kept in memory.
+    static std::unique_ptr<RenderDevice> CreateForWindow(Window& window, std::string* error,
+                                                         ProcessorRasterizer* rasterizer = nullptr);
     // A software device whose output is a picture in memory of the given size
-    // (read back with ReadOutput): the headless stand-in for a window.
+    // (read back with ReadOutput): the headless stand-in for a window. Given
+    // `rasterizer`, it draws with it as above.
     static std::unique_ptr<RenderDevice> CreateOffscreen(int outputWidth, int outputHeight,
-                                                         std::string* error);
+                                                         std::string* error,
+                                                         ProcessorRasterizer* rasterizer = nullptr);
     virtual ~RenderDevice() = default;
 
     virtual AdapterIdentity Identity() const = 0;

@@ -12,21 +12,6 @@ SDL_Rect SdlRectOf(const DisplayRect& rect) {
     return SDL_Rect{rect.x, rect.y, rect.width, rect.height};
 }
 
-// The pixels a rectangle covers, as a rasteriser fills them: those whose
-// centre lies inside, the left and top edges included. SDL's software
-// renderer cuts a fractional rectangle's corner and size down to whole
-// pixels separately, which leaves a one-pixel seam where two stretched
-// pieces meet; whole edges make neighbours share theirs exactly. Edges a
-// rounding error away from a whole pixel count as on it.
-SDL_FRect CoveredPixels(float left, float top, float right, float bottom) {
-    constexpr float kOnEdge = 1e-3f;
-    const float x0 = std::ceil(left - kOnEdge);
-    const float y0 = std::ceil(top - kOnEdge);
-    const float x1 = std::ceil(right - kOnEdge);
-    const float y1 = std::ceil(bottom - kOnEdge);
-    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
-}
-
 // Every pixel the vertices can reach, with a pixel to spare on each side for
 // the renderers' rounding; anything not finite may reach anywhere.
 DisplayRect VertexBounds(const RenderVertex* vertices, int count, const DisplayRect& whole) {
@@ -59,37 +44,6 @@ DisplayRect VertexBounds(const RenderVertex* vertices, int count, const DisplayR
     return DisplayRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-int NearestPixel(float coordinate) {
-    return static_cast<int>(std::floor(coordinate + 0.5f));
-}
-
-// Bresenham from the first end's pixel towards the last end's, the last one
-// left out.
-void AppendSegmentPixels(const RenderVertex& from, const RenderVertex& to,
-                         std::vector<SDL_Point>& points) {
-    int x = NearestPixel(from.x);
-    int y = NearestPixel(from.y);
-    const int endX = NearestPixel(to.x);
-    const int endY = NearestPixel(to.y);
-    const int dx = std::abs(endX - x);
-    const int dy = -std::abs(endY - y);
-    const int stepX = x < endX ? 1 : -1;
-    const int stepY = y < endY ? 1 : -1;
-    int error = dx + dy;
-    while (x != endX || y != endY) {
-        points.push_back(SDL_Point{x, y});
-        const int doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            x += stepX;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            y += stepY;
-        }
-    }
-}
-
 }  // namespace
 
 RecordedDraw SdlDrawer::Describe(Primitive primitive, const SdlTexture* texture,
@@ -112,7 +66,7 @@ RecordedDraw SdlDrawer::Describe(Primitive primitive, const SdlTexture* texture,
         draw.bounds = VertexBounds(vertices, count, whole);
         draw.clipExact = true;
     } else if (texture != nullptr && primitive == Primitive::TriangleStrip && count == 4 &&
-               FindAlignedCopy(*texture, vertices, copy) && mSoftware) {
+               FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) && mSoftware) {
         draw.bounds = DisplayRect{static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y),
                                   static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
         draw.clipExact = IsTexelForTexel(copy);
@@ -144,7 +98,7 @@ void SdlDrawer::CoverSolid(const RecordedDraw& draw, const RenderVertex* vertice
     AlignedCopy copy{};
     if (!mSoftware || texture == nullptr || draw.additive ||
         draw.primitive != Primitive::TriangleStrip || draw.vertexCount != 4 ||
-        (vertices[0].color >> 24) != 255 || !FindAlignedCopy(*texture, vertices, copy) ||
+        (vertices[0].color >> 24) != 255 || !FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) ||
         !IsTexelForTexel(copy)) {
         return;
     }
@@ -194,55 +148,13 @@ DisplayResult SdlDrawer::Execute(const RecordedDraw& draw, const RenderVertex* v
     return DrawGeometry(draw, vertices, texture, blend);
 }
 
-bool SdlDrawer::FindAlignedCopy(const SdlTexture& texture, const RenderVertex* v,
-                                AlignedCopy& copy) const {
-    const bool aligned = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y &&
-                         v[1].y == v[3].y && v[0].u == v[1].u && v[2].u == v[3].u &&
-                         v[0].v == v[2].v && v[1].v == v[3].v;
-    const bool oneColour =
-        v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color;
-    if (!aligned || !oneColour) {
-        return false;
-    }
-    const float srcX = std::min(v[0].u, v[2].u) * texture.Width();
-    const float srcY = std::min(v[0].v, v[1].v) * texture.Height();
-    const float srcW = std::abs(v[2].u - v[0].u) * texture.Width();
-    const float srcH = std::abs(v[1].v - v[0].v) * texture.Height();
-    copy.src = SDL_Rect{static_cast<int>(std::lround(srcX)), static_cast<int>(std::lround(srcY)),
-                        static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH))};
-    if (copy.src.w <= 0 || copy.src.h <= 0 || std::abs(copy.src.w - srcW) > 1e-3f ||
-        std::abs(copy.src.x - srcX) > 1e-3f || std::abs(copy.src.y - srcY) > 1e-3f ||
-        std::abs(copy.src.h - srcH) > 1e-3f) {
-        return false;
-    }
-    const float left = std::min(v[0].x, v[2].x);
-    const float top = std::min(v[0].y, v[1].y);
-    const float right = std::max(v[0].x, v[2].x);
-    const float bottom = std::max(v[0].y, v[1].y);
-    copy.dst = mSoftware ? CoveredPixels(left, top, right, bottom)
-                         : SDL_FRect{left + 0.5f, top + 0.5f, right - left, bottom - top};
-    copy.flip = SDL_FLIP_NONE;
-    if ((v[2].x - v[0].x) * (v[2].u - v[0].u) < 0) {
-        copy.flip |= SDL_FLIP_HORIZONTAL;
-    }
-    if ((v[1].y - v[0].y) * (v[1].v - v[0].v) < 0) {
-        copy.flip |= SDL_FLIP_VERTICAL;
-    }
-    return true;
-}
-
-bool SdlDrawer::IsTexelForTexel(const AlignedCopy& copy) {
-    return copy.flip == SDL_FLIP_NONE && copy.dst.w == static_cast<float>(copy.src.w) &&
-           copy.dst.h == static_cast<float>(copy.src.h);
-}
-
 // SDL copies an aligned quad texel for texel, where its triangle rasteriser
 // may sample a neighbouring texel.
 bool SdlDrawer::CopyAlignedQuad(SdlTexture& texture, const RenderVertex* v, SDL_BlendMode blend,
                                 bool linear) {
     SDL_Texture* native = texture.Native();
     AlignedCopy copy{};
-    if (native == nullptr || !FindAlignedCopy(texture, v, copy)) {
+    if (native == nullptr || !FindAlignedCopy(texture.Width(), texture.Height(), v, mSoftware, copy)) {
         return false;
     }
     const uint32_t c = v[0].color;

@@ -8,6 +8,7 @@
 
 #include "platform/display/FrameRecording.h"
 #include "platform/display/OpacityMap.h"
+#include "platform/display/sdl/SdlQuads.h"
 #include "platform/display/sdl/SdlTextures.h"
 
 namespace Lumo::Platform {
@@ -34,18 +35,6 @@ public:
                           SdlTexture* texture, const DisplayRect* area);
 
 private:
-    // A textured quad lying along the axes in one colour (every plain blit)
-    // is a rectangle copy.
-    struct AlignedCopy {
-        SDL_Rect src;
-        SDL_FRect dst;
-        int flip;
-    };
-    bool FindAlignedCopy(const SdlTexture& texture, const RenderVertex* v,
-                         AlignedCopy& copy) const;
-    static bool IsTexelForTexel(const AlignedCopy& copy);
-
-    void ApplyClip(const RecordedDraw& draw, const DisplayRect* area);
     bool CopyAlignedQuad(SdlTexture& texture, const RenderVertex* v, SDL_BlendMode blend,
                          bool linear);
     int CopyByOpacity(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst,

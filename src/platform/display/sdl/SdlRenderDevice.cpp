@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/display/FrameRecording.h"
+#include "platform/display/ProcessorRasterizer.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/display/Surface.h"
+#include "platform/display/sdl/MemoryDrawing.h"
 #include "platform/display/sdl/SdlDrawing.h"
 #include "platform/display/sdl/SdlTextures.h"
 #include "platform/window/sdl/SdlWindow.h"
@@ -49,13 +52,19 @@ SDL_Rect ToSdl(const DisplayRect& rect) {
 
 class SdlRenderDevice final : public RenderDevice, public SdlTextureHost {
 public:
-    // Takes the renderer; owns it (and the output surface) when asked.
-    SdlRenderDevice(SDL_Renderer* renderer, bool ownsRenderer, SDL_Surface* output)
+    // Takes the renderer; owns it (and the output surface) when asked. On
+    // SDL's software renderer, given the row loops, the targets are kept in
+    // memory and drawn with them.
+    SdlRenderDevice(SDL_Renderer* renderer, bool ownsRenderer, SDL_Surface* output,
+                    ProcessorRasterizer* rasterizer)
         : mRenderer(renderer),
           mOwnsRenderer(ownsRenderer),
           mOutput(output),
           mSoftware(IsSoftwareRenderer(renderer)),
           mDrawer(renderer, mSoftware) {
+        if (mSoftware && rasterizer != nullptr) {
+            mMemoryDrawer = std::make_unique<MemoryDrawer>(*rasterizer);
+        }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         mIdentity.rendererName = info.name ? info.name : "";
@@ -139,7 +148,7 @@ public:
             return kInvalidParams;
         }
         auto made = std::make_shared<SdlTarget>(this, width, height);
-        if (!made->Build(mRenderer)) {
+        if (!made->Build(mRenderer, DrawsInMemory())) {
             return kOutOfVideoMemory;
         }
         mTargets.push_back(made.get());
@@ -152,7 +161,9 @@ public:
             return kSurfaceLost;
         }
         mTarget = static_cast<SdlTarget*>(target);
-        SDL_SetRenderTarget(mRenderer, mTarget ? mTarget->Native() : nullptr);
+        if (!DrawsInMemory()) {
+            SDL_SetRenderTarget(mRenderer, mTarget ? mTarget->Native() : nullptr);
+        }
         return kOk;
     }
 
@@ -206,6 +217,18 @@ public:
         if (sdlTarget == mFrameTarget) {
             DrawPending();
         }
+        if (sdlTarget->InMemory()) {
+            const MemoryCanvas canvas = sdlTarget->Canvas();
+            for (int y = 0; y < rect.height; ++y) {
+                const uint32_t* from = canvas.pixels +
+                                       static_cast<size_t>(rect.y + y) * canvas.pitchPixels + rect.x;
+                uint32_t* row = argb + static_cast<size_t>(y) * pitchPixels;
+                for (int x = 0; x < rect.width; ++x) {
+                    row[x] = from[x] | 0xFF000000u;
+                }
+            }
+            return kOk;
+        }
         SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
         SDL_SetRenderTarget(mRenderer, sdlTarget->Native());
         const SDL_Rect area = ToSdl(rect);
@@ -235,6 +258,13 @@ public:
             return kInvalidParams;
         }
         const DisplayResult drawn = FinishFrame(sdlTarget);
+        if (sdlTarget->InMemory()) {
+            const DisplayRect shown =
+                source.Intersect(DisplayRect{0, 0, target->Width(), target->Height()});
+            if (!shown.IsEmpty() && !sdlTarget->UploadPixels(shown)) {
+                return DisplayError::kGeneric;
+            }
+        }
         const SDL_Rect src = ToSdl(source);
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
@@ -332,13 +362,13 @@ public:
         mStreaming.clear();
         bool ok = true;
         for (SdlTarget* target : mTargets) {
-            ok = target->Build(mRenderer) && ok;
+            ok = target->Build(mRenderer, DrawsInMemory()) && ok;
         }
         for (SdlTexture* texture : mTextures) {
             ok = texture->Build(mRenderer) && ok;
         }
         mLost = !ok;
-        if (mTarget) {
+        if (mTarget && !DrawsInMemory()) {
             SDL_SetRenderTarget(mRenderer, mTarget->Native());
         }
         return ok ? kOk : kSurfaceLost;
@@ -348,6 +378,7 @@ public:
     bool IsLost() const override { return mLost; }
 
     bool BlendsOnProcessor() const override { return mSoftware; }
+    bool DrawsInMemory() const override { return mMemoryDrawer != nullptr; }
     void BeforeTextureChange(const SdlTexture* texture) override {
         if (mFrameTarget && mFrame.Uses(texture, mDrawnCalls)) {
             DrawPending();
@@ -441,10 +472,18 @@ private:
         return DisplayRect{0, 0, target.Width(), target.Height()};
     }
 
-    void Bind(const SdlTarget& target) {
+    // Draws a call into `target`: through SDL into the bound target, or
+    // with the row loops into the target's pixels.
+    DisplayResult Execute(SdlTarget& target, const RecordedDraw& draw,
+                          const RenderVertex* vertices, SdlTexture* texture,
+                          const DisplayRect* area) {
+        if (mMemoryDrawer) {
+            return mMemoryDrawer->Execute(draw, vertices, texture, area, target);
+        }
         if (SDL_GetRenderTarget(mRenderer) != target.Native()) {
             SDL_SetRenderTarget(mRenderer, target.Native());
         }
+        return mDrawer.Execute(draw, vertices, texture, area);
     }
 
     // The texture of a call of the frame being kept: it is alive, since a
@@ -466,8 +505,7 @@ private:
             }
             mDrawnCalls = mFrame.Size();
         }
-        Bind(*mTarget);
-        return mDrawer.Execute(draw, vertices, texture, nullptr);
+        return Execute(*mTarget, draw, vertices, texture, nullptr);
     }
 
     // Draws the kept calls not drawn yet, whole: something is about to read
@@ -478,10 +516,10 @@ private:
         if (!mFrameTarget || mDrawnCalls == mFrame.Size()) {
             return;
         }
-        Bind(*mFrameTarget);
         for (size_t i = mDrawnCalls; i < mFrame.Size(); ++i) {
             const RecordedDraw& draw = mFrame.Draw(i);
-            NoteResult(mDrawer.Execute(draw, mFrame.Vertices(draw), TextureOf(draw), nullptr));
+            NoteResult(
+                Execute(*mFrameTarget, draw, mFrame.Vertices(draw), TextureOf(draw), nullptr));
         }
         mDrawnCalls = mFrame.Size();
         mFrameIsKept = false;
@@ -504,13 +542,12 @@ private:
             return std::exchange(mDeferredResult, kOk);
         }
         if (mFrameIsKept && mHavePrevious && mCover.Full()) {
-            Bind(*target);
             for (const DisplayRect& area : ChangedAreas(mPrevious, mFrame, TargetArea(*target))) {
                 for (size_t i = 0; i < mFrame.Size(); ++i) {
                     const RecordedDraw& draw = mFrame.Draw(i);
                     if (!draw.bounds.Intersect(area).IsEmpty()) {
-                        NoteResult(mDrawer.Execute(draw, mFrame.Vertices(draw), TextureOf(draw),
-                                                   &area));
+                        NoteResult(Execute(*target, draw, mFrame.Vertices(draw),
+                                           TextureOf(draw), &area));
                     }
                 }
             }
@@ -610,6 +647,8 @@ private:
     // blended texel costs processor time.
     bool mSoftware;
     SdlDrawer mDrawer;
+    // Present where the targets are kept in memory.
+    std::unique_ptr<MemoryDrawer> mMemoryDrawer;
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;
@@ -633,7 +672,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(Window& window, std::string* error) {
+std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(Window& window, std::string* error,
+                                                            ProcessorRasterizer* rasterizer) {
     auto* sdlWindow = dynamic_cast<SdlBackend::SdlWindow*>(&window);
     if (!sdlWindow) {
         if (error) {
@@ -662,11 +702,12 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(Window& window, std:
         }
         return nullptr;
     }
-    return std::make_unique<SdlRenderDevice>(renderer, false, nullptr);
+    return std::make_unique<SdlRenderDevice>(renderer, false, nullptr, rasterizer);
 }
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int outputWidth, int outputHeight,
-                                                            std::string* error) {
+                                                            std::string* error,
+                                                            ProcessorRasterizer* rasterizer) {
     SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(
         0, std::max(outputWidth, 1), std::max(outputHeight, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!output) {
@@ -683,7 +724,7 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int outputWidth, int
         SDL_FreeSurface(output);
         return nullptr;
     }
-    return std::make_unique<SdlRenderDevice>(renderer, true, output);
+    return std::make_unique<SdlRenderDevice>(renderer, true, output, rasterizer);
 }
 
 }  // namespace Lumo::Platform

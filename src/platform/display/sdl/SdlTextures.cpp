@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/DisplayTypes.h"
 
 namespace Lumo::Platform {
 
@@ -24,6 +28,34 @@ Uint32 SdlFormatOf(TextureFormat format) {
 // conversion of every pixel.
 Uint32 TargetFormat(SDL_Renderer* renderer) {
     return IsSoftwareRenderer(renderer) ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+}
+
+// A texel of 4 bits a channel to 8: 0xF becomes 0xFF, as SDL's own
+// conversion does.
+uint32_t ExpandArgb4444(uint16_t texel) {
+    uint32_t argb = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        const uint32_t nibble = (texel >> (channel * 4)) & 0xFu;
+        argb |= (nibble * 0x11u) << (channel * 8);
+    }
+    return argb;
+}
+
+void ExpandToColours(const uint8_t* texels, TextureFormat format, const uint32_t* palette,
+                     std::vector<uint32_t>& colours) {
+    for (size_t i = 0; i < colours.size(); ++i) {
+        if (format == TextureFormat::Palette8) {
+            colours[i] = palette[texels[i]];
+        } else if (format == TextureFormat::A4R4G4B4) {
+            uint16_t texel = 0;
+            std::memcpy(&texel, texels + i * 2, 2);
+            colours[i] = ExpandArgb4444(texel);
+        } else {
+            uint16_t texel = 0;
+            std::memcpy(&texel, texels + i * 2, 2);
+            colours[i] = UnpackPixel(PixelFormat::Rgb565(), texel);
+        }
+    }
 }
 
 uint64_t NextTextureVersion() {
@@ -97,30 +129,59 @@ bool SdlTexture::Upload() {
     }
     mVersion = NextTextureVersion();
     const bool mapOpacity = mDevice != nullptr && mDevice->BlendsOnProcessor();
-    const auto mapFrom = [&](const uint32_t* argb, int pitchPixels) {
-        mFineOpacity.Build(argb, mWidth, mHeight, pitchPixels);
-        mOpacity.Build(mFineOpacity);
-    };
+    const bool inMemory = mDevice != nullptr && mDevice->DrawsInMemory();
     mOpacity.Forget();
     mFineOpacity.Forget();
-    if (mFormat != TextureFormat::Palette8) {
-        if (mapOpacity && mFormat == TextureFormat::A8R8G8B8) {
-            mapFrom(reinterpret_cast<const uint32_t*>(mTexels.data()), mPitch / 4);
-        }
-        return SDL_UpdateTexture(mTexture, nullptr, mTexels.data(), mPitch) == 0;
+    mColours.clear();
+    const uint32_t* colours = nullptr;
+    if (mFormat == TextureFormat::A8R8G8B8) {
+        colours = reinterpret_cast<const uint32_t*>(mTexels.data());
+    } else if (mFormat == TextureFormat::Palette8 || inMemory) {
+        mColours.resize(static_cast<size_t>(mWidth) * mHeight);
+        ExpandToColours(mTexels.data(), mFormat, mPalette, mColours);
+        colours = mColours.data();
     }
-    std::vector<uint32_t> colours(static_cast<size_t>(mWidth) * mHeight);
-    for (size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = mPalette[mTexels[i]];
+    if (mapOpacity && colours != nullptr) {
+        mFineOpacity.Build(colours, mWidth, mHeight, mWidth);
+        mOpacity.Build(mFineOpacity);
     }
-    if (mapOpacity) {
-        mapFrom(colours.data(), mWidth);
+    if (inMemory) {
+        mOpaque = std::all_of(colours, colours + static_cast<size_t>(mWidth) * mHeight,
+                              [](uint32_t argb) { return (argb >> 24) == 0xFF; });
     }
-    return SDL_UpdateTexture(mTexture, nullptr, colours.data(), mWidth * 4) == 0;
+    const bool uploaded = mFormat == TextureFormat::Palette8
+                              ? SDL_UpdateTexture(mTexture, nullptr, colours, mWidth * 4) == 0
+                              : SDL_UpdateTexture(mTexture, nullptr, mTexels.data(), mPitch) == 0;
+    if (mFormat == TextureFormat::Palette8 && !inMemory) {
+        std::vector<uint32_t>().swap(mColours);
+    }
+    return uploaded;
 }
 
-bool SdlTarget::Build(SDL_Renderer* renderer) {
+MemoryTexels SdlTexture::Texels() const {
+    MemoryTexels texels;
+    texels.argb = mFormat == TextureFormat::A8R8G8B8
+                      ? reinterpret_cast<const uint32_t*>(mTexels.data())
+                      : mColours.data();
+    texels.width = mWidth;
+    texels.height = mHeight;
+    texels.opaque = mOpaque;
+    return texels;
+}
+
+bool SdlTarget::Build(SDL_Renderer* renderer, bool inMemory) {
     Destroy();
+    mPixels.clear();
+    if (inMemory) {
+        mTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     mWidth, mHeight);
+        if (!mTexture) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
+        mPixels.assign(static_cast<size_t>(mWidth) * mHeight, 0);
+        return UploadPixels(DisplayRect{0, 0, mWidth, mHeight});
+    }
     mTexture = SDL_CreateTexture(renderer, TargetFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                  mWidth, mHeight);
     if (!mTexture) {
@@ -133,6 +194,16 @@ bool SdlTarget::Build(SDL_Renderer* renderer) {
     SDL_RenderClear(renderer);
     SDL_SetRenderTarget(renderer, previous);
     return true;
+}
+
+MemoryCanvas SdlTarget::Canvas() {
+    return MemoryCanvas{mPixels.data(), mWidth, mWidth, mHeight};
+}
+
+bool SdlTarget::UploadPixels(const DisplayRect& rect) {
+    const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
+    const uint32_t* first = mPixels.data() + static_cast<size_t>(rect.y) * mWidth + rect.x;
+    return mTexture != nullptr && SDL_UpdateTexture(mTexture, &area, first, mWidth * 4) == 0;
 }
 
 SdlTarget::~SdlTarget() {

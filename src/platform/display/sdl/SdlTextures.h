@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/OpacityMap.h"
+#include "platform/display/ProcessorRasterizer.h"
 #include "platform/display/RenderDevice.h"
 
 namespace Lumo::Platform {
@@ -27,6 +28,9 @@ public:
     virtual bool Usable() = 0;
     // Where the processor blends, textures keep a map of their opacity.
     virtual bool BlendsOnProcessor() const = 0;
+    // Where the device draws with its own pixel loops into targets in
+    // memory, textures keep their texels as 32-bit colours for them.
+    virtual bool DrawsInMemory() const = 0;
     // Told before a texture's pictures change or go, while the old ones
     // can still be drawn.
     virtual void BeforeTextureChange(const SdlTexture* texture) = 0;
@@ -87,6 +91,8 @@ public:
     const OpacityMap& FineOpacity() const { return mFineOpacity; }
     // Changes whenever the pictures do; no two textures ever share one.
     uint64_t Version() const { return mVersion; }
+    // The texels as colours, where the device draws in memory.
+    MemoryTexels Texels() const;
 
 private:
     int mWidth;
@@ -97,6 +103,11 @@ private:
     uint32_t mPalette[256];
     bool mLocked = false;
     uint64_t mVersion = 0;
+    // Where the device draws in memory: the texels of a 16-bit or palette
+    // texture as colours (a 32-bit one is read in place), and whether every
+    // texel is opaque.
+    std::vector<uint32_t> mColours;
+    bool mOpaque = false;
     // Kept only where blends are drawn by the processor.
     OpacityMap mOpacity{32};
     OpacityMap mFineOpacity{8};
@@ -110,12 +121,19 @@ public:
     int Width() const override { return mWidth; }
     int Height() const override { return mHeight; }
 
-    // (Re)creates the SDL texture, black.
-    bool Build(SDL_Renderer* renderer);
+    // (Re)creates the target, black. `inMemory`: the device draws into
+    // its pixels here and shows them through a streaming texture.
+    bool Build(SDL_Renderer* renderer, bool inMemory);
+
+    bool InMemory() const { return !mPixels.empty(); }
+    MemoryCanvas Canvas();
+    // Hands the pixels of `rect` to the streaming texture before a present.
+    bool UploadPixels(const DisplayRect& rect);
 
 private:
     int mWidth;
     int mHeight;
+    std::vector<uint32_t> mPixels;
 };
 
 }  // namespace Lumo::Platform
