@@ -75,6 +75,12 @@ if ! [[ "$seconds" =~ ^[0-9]{1,4}(\.[0-9]+)?$ ]] ||
   fail "--seconds takes a number from 1 to 3600"
 fi
 [ -x "$binary" ] || fail "no game program at $binary (build it, or pass --binary)"
+if [ -n "$screenshot" ]; then
+  screenshot_folder=$(dirname "$screenshot")
+  if ! { [ -d "$screenshot_folder" ] && [ -w "$screenshot_folder" ]; }; then
+    fail "cannot write the screenshot into $screenshot_folder"
+  fi
+fi
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 for tool in Xvfb xdotool xwd timeout getconf; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
@@ -105,8 +111,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "measure_play_cpu: interrupted" >&2; exit 130' INT
+trap 'echo "measure_play_cpu: terminated" >&2; exit 143' TERM
 
 # --- the X server ------------------------------------------------------------
 
@@ -131,9 +137,14 @@ start_xvfb() {
 
 # --- looking at the screen ---------------------------------------------------
 
+# A window that is made or destroyed while the screen is read (the game makes
+# its window again when it goes full screen) fails the read; the next one works.
 take_screenshot() {
-  timeout 20 xwd -root -silent >"$scratch/screen.xwd" ||
-    fail "could not read the screen of display $DISPLAY"
+  for _ in 1 2 3 4 5; do
+    timeout 20 xwd -root -silent >"$scratch/screen.xwd" 2>"$scratch/xwd.log" && return 0
+    sleep 0.5
+  done
+  fail "could not read the screen of display $DISPLAY: $(tail -n 5 "$scratch/xwd.log")"
 }
 
 keep_failure_picture() {
@@ -156,7 +167,7 @@ fail_step() {
   if game_alive; then
     fail "$message; the screen is kept in $(keep_failure_picture)"
   fi
-  fail "$message; the game has ended. Its last output:
+  fail "$message: the game has ended. Its last output:
 $(tail -n 5 "$scratch/game.log")"
 }
 
@@ -207,9 +218,11 @@ wait_for_screen() {
 
 # The first tip's note sits beside the falling leaf, which lands somewhere new on
 # every run, so it is found by its parchment: the pixels of that colour, opened
-# to drop thin lines such as cloud rims, bound the note. Sets tip_note to the
-# note's "width height x y", or to nothing while no such note shows. The status
-# bar at the bottom, of the same colour, is left out.
+# to drop thin lines such as cloud rims, bound the note. The search runs on
+# every second pixel, which is plenty for a note this size and five times as
+# fast. Sets tip_note to the note's "width height x y" on the screen, or to
+# nothing while no such note shows. The status bar at the bottom, of the same
+# colour, is left out.
 readonly TIP_PARCHMENT="srgb(251,243,218)"
 tip_note=""
 find_tip_note() {
@@ -217,13 +230,13 @@ find_tip_note() {
   take_screenshot
   local box
   box=$(timeout 60 "$CONVERT" "xwd:$scratch/screen.xwd" -crop "${SCREEN_WIDTH}x860+0+0" +repage \
-    -fuzz 1% -fill white -opaque "$TIP_PARCHMENT" -fill black +opaque white \
-    -morphology Open Square:8 -format '%@' info: 2>/dev/null) || box=""
+    -sample 50% -fuzz 1% -fill white -opaque "$TIP_PARCHMENT" -fill black +opaque white \
+    -morphology Open Square:4 -format '%@' info: 2>/dev/null) || box=""
   if [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
-    local width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
-    # The tip's note is about 312x219 on this screen; anything else is not it.
+    local width=$((BASH_REMATCH[1] * 2)) height=$((BASH_REMATCH[2] * 2))
+    # The tip's note is about 312x218 on this screen; anything else is not it.
     if [ "$width" -ge 280 ] && [ "$width" -le 340 ] && [ "$height" -ge 190 ] && [ "$height" -le 250 ]; then
-      tip_note="$width $height ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+      tip_note="$width $height $((BASH_REMATCH[3] * 2)) $((BASH_REMATCH[4] * 2))"
     fi
   fi
 }
@@ -253,8 +266,11 @@ start_game() {
       "$binary"
   ) >"$scratch/game.log" 2>&1 </dev/null &
   game_pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --name '^Fenwold' >/dev/null ||
-    fail_step "the game's window did not open within 60 s"
+  local deadline=$((SECONDS + 60))
+  until timeout 2 xdotool search --sync --onlyvisible --name '^Fenwold' >/dev/null 2>&1; do
+    game_alive || fail_step "waiting for the game's window"
+    [ "$SECONDS" -lt "$deadline" ] || fail_step "the game's window did not open within 60 s"
+  done
 }
 
 # Screens are told apart by a few pixels each, at 1280x1024 full screen, away
@@ -340,7 +356,7 @@ process_ticks=0
 process_threads=0
 read_process_time() {
   local stat
-  stat=$(<"/proc/$game_pid/stat") || fail_step "the game ended while it was measured"
+  stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || fail_step "measuring"
   local -a fields
   read -r -a fields <<<"${stat##*) }"
   process_ticks=$((fields[11] + fields[12]))
