@@ -30,6 +30,7 @@ readonly PLAYER_NAME="Tester"
 readonly SETTLE_SECONDS=2
 # How far each colour channel of a probed pixel may stray from the expected one.
 readonly COLOUR_TOLERANCE=40
+# ImageMagick of the imagemagick package, whatever other convert comes first on PATH.
 readonly CONVERT=/usr/bin/convert
 
 repo_root=$(cd "$(dirname "$0")/.." && pwd)
