@@ -102,6 +102,12 @@ stop_processes() {
   game_pid=""
   if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
+    local waited=0
+    while kill -0 "$xvfb_pid" 2>/dev/null && [ "$waited" -lt 50 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    kill -KILL "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
   xvfb_pid=""
@@ -258,8 +264,8 @@ start_game() {
   rm -rf "$home"
   mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
-  # Started from its folder, as run.sh starts it from the checkout: the game
-  # finds properties/ and data/ beside itself.
+  # Started from its own folder: the game goes to the folder of its program at
+  # start anyway and finds properties/ and data/ there, wherever it is run from.
   (
     cd "$(dirname "$binary")"
     exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
