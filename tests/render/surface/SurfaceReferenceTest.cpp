@@ -359,4 +359,37 @@ TEST_P(SurfaceReferenceTest, RotatedBlitMatchesThePixelByPixelArithmetic) {
     }
 }
 
+// Rows long enough for the four-pixel groups, at angles that walk the source
+// in every direction, from rectangles inside a larger picture, with every
+// row's left-over pixels at the end.
+TEST_P(SurfaceReferenceTest, RotatedBlitOnLongRowsMatchesThePixelByPixelArithmetic) {
+    const int sw = 83, sh = 71;
+    const auto pixels = RandomPicture(sw, sh, 29);
+    auto image = MakeImage(pixels, sw, sh);
+    const double angles[] = {0.0, 0.05, 0.9, 1.5708, 2.6, -0.4, -1.9, 3.6};
+    const Rect sources[] = {Rect(0, 0, sw, sh), Rect(5, 3, 61, 47)};
+    for (const Rect& src : sources) {
+        for (const double angle : angles) {
+            TestSurface actual(GetParam(), 120, 110), expected(GetParam(), 120, 110);
+            FillRandom(actual, 31);
+            FillRandom(expected, 31);
+            const float x = 60.3f, y = 54.7f;
+            const float cx = src.mWidth / 2.0f + 0.25f, cy = src.mHeight / 2.0f - 0.5f;
+            TRectD box;
+            ASSERT_TRUE(Lumo::MemoryImage::ClipRotatedBounds(src, x, y, cx, cy, angle,
+                                                             Rect(0, 0, 120, 110), box));
+            SD::BlitRotated(actual.Target(), SourceOf(*image, actual.Display(), false), src, box, x,
+                            y, cx, cy, angle, Color::White, 0);
+            ReferenceRotated(expected, pixels, sw, src, box, x, y, cx, cy, angle, Color::White, 0);
+            for (int py = 0; py < 110; ++py) {
+                for (int px = 0; px < 120; ++px) {
+                    ASSERT_EQ(actual.Get(px, py), expected.Get(px, py))
+                        << px << "," << py << " angle " << angle << " source " << src.mX;
+                }
+            }
+            EXPECT_TRUE(actual.PaddingIntact());
+        }
+    }
+}
+
 }  // namespace
