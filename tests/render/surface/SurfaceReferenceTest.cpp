@@ -10,6 +10,7 @@
 
 #include "SurfaceTestSupport.h"
 #include "render/surface/SurfaceLoops.h"
+#include "render/surface/SurfaceRoad.h"
 
 namespace {
 
@@ -218,6 +219,35 @@ TEST_P(SurfaceReferenceTest, OpaqueCopiesKeepTheNativeWords) {
         }
     }
     EXPECT_TRUE(s.PaddingIntact());
+}
+
+// The opaque blit's view for a display format: at 16 bits it carries the
+// native words' low halves, so the copy moves whole rows of them; with a
+// transparent pixel, or at 32 bits, it has none and the copy reads the words.
+TEST_P(SurfaceReferenceTest, CopyViewsCarryTheSixteenBitWordsOfOpaquePictures) {
+    const int width = 45, height = 3;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    std::mt19937 random(13);
+    for (auto& p : pixels) {
+        p = 0xFF000000 | (random() & 0xFFFFFF);
+    }
+    auto image = MakeImage(pixels, width, height);
+    TestSurface s(GetParam(), width + 2, height);
+    const auto view = Lumo::SurfaceRoad::ViewCopySource(*image, &s.Display());
+    ASSERT_NE(view.mNative, nullptr);
+    ASSERT_EQ(view.mNative16 != nullptr, s.Is16());
+    SD::BlitCopy(s.Target(), view, 2, 0, Rect(0, 0, width, height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = view.mNative[y * width + x];
+            ASSERT_EQ(s.Get(x + 2, y), s.Is16() ? (v & 0xFFFF) : v) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(s.PaddingIntact());
+
+    pixels[7] = 0;
+    auto keyed = MakeImage(pixels, width, height);
+    EXPECT_EQ(Lumo::SurfaceRoad::ViewCopySource(*keyed, &s.Display()).mNative16, nullptr);
 }
 
 // The rotated blit transcribed pixel by pixel: the row start, the range of
