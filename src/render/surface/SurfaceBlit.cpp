@@ -239,7 +239,7 @@ struct TintRgb32 {
         }
         return 256 - PixelBlend::Div255(alpha * mColorAlpha);
     }
-    uint32_t Pixel(uint32_t d, uint32_t v) const {
+    uint32_t Blend(uint32_t d, uint32_t v) const {
         const uint32_t inv = Inverse(v >> 24);
         return (((((d & 0xFF0000) * inv) + ((v & 0xFF0000) * mRed)) >> 8) & 0xFF0000) +
                (((((d & 0xFF00) * inv) + ((v & 0xFF00) * mGreen)) >> 8) & 0xFF00) +
@@ -309,7 +309,7 @@ inline void TintRow32(uint32_t* out, const uint32_t* in, int count, const TintRg
     }
 #endif
     for (; i < count; ++i) {
-        out[i] = tint.Pixel(out[i], in[i]);
+        out[i] = tint.Blend(out[i], in[i]);
     }
 }
 
@@ -338,7 +338,7 @@ void BlitNativeTinted(const SurfaceTarget& target, const BlitSource& source, int
                                 }
                                 for (int k = 0; k < n; ++k) {
                                     Pixel& d = out[k * step];
-                                    d = rgb.Pixel(d, source.NativeAt(first + k));
+                                    d = rgb.Blend(d, source.NativeAt(first + k));
                                 }
                             });
             return;
