@@ -10,6 +10,7 @@
 #include "../../tests/render/surface/SurfaceTestSupport.h"
 #include "../support/BenchPictures.h"
 #include "render/surface/SurfaceLoops.h"
+#include "render/surface/SurfaceRoad.h"
 #include "render/surface/SurfaceTarget.h"
 
 namespace {
@@ -26,8 +27,9 @@ void BM_LumoOpaqueBlit16(benchmark::State& state) {
         tables.Red(), tables.Green(), tables.Blue());
     auto picture =
         SurfaceTest::MakeImage(BenchPictures::MakeOpaque(kWidth, kHeight), kWidth, kHeight);
-    Lumo::SurfaceDraw::BlitSource view = SurfaceTest::SourceOf(*picture, display, false);
-    view.mNative16 = picture->GetNativeData16(&display);
+    // The view the game's opaque blit builds, with the picture's 16-bit form.
+    const Lumo::SurfaceDraw::BlitSource view =
+        Lumo::SurfaceRoad::ViewCopySource(*picture, &display);
     for (auto _ : state) {
         Lumo::SurfaceDraw::BlitCopy(target, view, 0, 0, Lumo::Rect(0, 0, kWidth, kHeight));
         benchmark::ClobberMemory();

@@ -14,6 +14,7 @@
 #include "render/MemoryImage.h"
 #include "render/NativeDisplay.h"
 #include "render/surface/SurfaceLoops.h"
+#include "render/surface/SurfaceRoad.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ struct Picture {
     SD::BlitSource View(const Lumo::NativeDisplay& format, bool additive) {
         return SurfaceTest::SourceOf(*mImage, format, additive);
     }
+    // The view the game's opaque blit copies from: with the 16-bit native
+    // pixels on a 16-bit screen, so whole rows are copied as they are.
+    SD::BlitSource CopyView(const Lumo::NativeDisplay& format) {
+        return Lumo::SurfaceRoad::ViewCopySource(*mImage, &format);
+    }
 };
 
 const Lumo::Rect kFullScreen(0, 0, kScreenWidth, kScreenHeight);
@@ -57,7 +63,7 @@ const Lumo::Rect kFullScreen(0, 0, kScreenWidth, kScreenHeight);
 void BM_SurfaceOpaqueBlit(benchmark::State& state) {
     Screen screen(static_cast<int>(state.range(0)));
     Picture picture(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight);
-    const SD::BlitSource view = picture.View(screen.mFormat, false);
+    const SD::BlitSource view = picture.CopyView(screen.mFormat);
     for (auto _ : state) {
         SD::BlitCopy(screen.mTarget, view, 0, 0, kFullScreen);
         benchmark::ClobberMemory();
@@ -113,7 +119,7 @@ void BM_SurfaceTypicalFrame(benchmark::State& state) {
     Picture background(MakeOpaque(kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight);
     Picture sprite(MakeSprite(96, 96), 96, 96);
     Picture glow(MakeSprite(128, 128), 128, 128);
-    const SD::BlitSource backgroundView = background.View(screen.mFormat, false);
+    const SD::BlitSource backgroundView = background.CopyView(screen.mFormat);
     const SD::BlitSource spriteView = sprite.View(screen.mFormat, false);
     const SD::BlitSource glowView = glow.View(screen.mFormat, true);
     const SD::BlitSource pieceView = sprite.View(screen.mFormat, false);

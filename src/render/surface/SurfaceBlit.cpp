@@ -222,6 +222,97 @@ uint32_t NativeTinted(const SurfaceTarget& target, const TintedNative& tint, uin
     return out;
 }
 
+// A coloured native pixel on the usual 32-bit layout: each channel
+// (d x inv + v x factor) >> 8, where inv = 256 - alpha x colour alpha / 255, or
+// 0 for an opaque pixel under an opaque colour (the destination is replaced).
+// Red and green keep 8 bits; blue is not masked, as the packed form adds it.
+struct TintRgb32 {
+    uint32_t mColorAlpha;
+    uint32_t mRed, mGreen, mBlue;  // premultiplied tint factors
+
+    TintRgb32(uint32_t colorAlpha, const uint32_t factors[3])
+        : mColorAlpha(colorAlpha), mRed(factors[0]), mGreen(factors[1]), mBlue(factors[2]) {}
+
+    uint32_t Inverse(uint32_t alpha) const {
+        if (alpha == 255 && mColorAlpha == 255) {
+            return 0;
+        }
+        return 256 - PixelBlend::Div255(alpha * mColorAlpha);
+    }
+    uint32_t Blend(uint32_t d, uint32_t v) const {
+        const uint32_t inv = Inverse(v >> 24);
+        return (((((d & 0xFF0000) * inv) + ((v & 0xFF0000) * mRed)) >> 8) & 0xFF0000) +
+               (((((d & 0xFF00) * inv) + ((v & 0xFF00) * mGreen)) >> 8) & 0xFF00) +
+               ((((d & 0xFF) * inv) + ((v & 0xFF) * mBlue)) >> 8);
+    }
+};
+
+#if defined(__SSE2__)
+// The 32-bit lane `lane` of v copied into all four lanes.
+template <int lane>
+inline __m128i EveryLane(__m128i v) {
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(lane, lane, lane, lane));
+}
+#endif
+
+// A run of coloured native pixels at 32 bits, four at a time where SSE2 is
+// there. Each channel's d x inv + v x factor is one multiply-add of 16-bit
+// pairs into 32 bits, so no intermediate wraps; the three channel results are
+// then summed into the word with the same carries as the scalar sum.
+inline void TintRow32(uint32_t* out, const uint32_t* in, int count, const TintRgb32& tint) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowWords = _mm_set_epi32(0, -1, -1, -1);
+    // The factors in the high half of the blue, green and red pairs.
+    const __m128i factors =
+        _mm_set_epi32(0, static_cast<int>(tint.mRed << 16), static_cast<int>(tint.mGreen << 16),
+                      static_cast<int>(tint.mBlue << 16));
+    // Red and green keep their low byte, blue all of it, the alpha lane nothing.
+    const __m128i keep = _mm_set_epi32(0, 0xFF, 0xFF, -1);
+    // b + 256 g in the low dword of each pixel's quadword, 256 r in the high one.
+    const __m128i places = _mm_set_epi16(0, 256, 256, 1, 0, 256, 256, 1);
+    const __m128i colourAlpha = _mm_set1_epi32(static_cast<int>(tint.mColorAlpha));
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i full = _mm_set1_epi32(256);
+    const __m128i opaque = _mm_set1_epi32(tint.mColorAlpha == 255 ? 255 : -1);
+    // One pixel's channel results: its d and v channel pairs times (inv, factor).
+    auto channels = [&](__m128i pairs, __m128i inv) {
+        const __m128i coefficients = _mm_or_si128(_mm_and_si128(inv, lowWords), factors);
+        return _mm_and_si128(_mm_srli_epi32(_mm_madd_epi16(pairs, coefficients), 8), keep);
+    };
+    // Two pixels' channel results as two words in the low dwords of the
+    // quadwords: b + 256 g + 65536 r, carries included.
+    auto pack = [&](__m128i first, __m128i second) {
+        const __m128i sums = _mm_madd_epi16(_mm_packs_epi32(first, second), places);
+        return _mm_add_epi32(sums, _mm_srli_epi64(sums, 24));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i alpha = _mm_srli_epi32(v, 24);
+        // 256 - floor(alpha x colour alpha / 255), 0 where both are opaque.
+        const __m128i product = _mm_mullo_epi16(alpha, colourAlpha);
+        __m128i inv = _mm_sub_epi32(
+            full, _mm_srli_epi32(
+                      _mm_add_epi32(_mm_add_epi32(product, one), _mm_srli_epi32(product, 8)), 8));
+        inv = _mm_andnot_si128(_mm_cmpeq_epi32(alpha, opaque), inv);
+        const __m128i dLow = _mm_unpacklo_epi8(d, zero), dHigh = _mm_unpackhi_epi8(d, zero);
+        const __m128i vLow = _mm_unpacklo_epi8(v, zero), vHigh = _mm_unpackhi_epi8(v, zero);
+        const __m128i p0 = channels(_mm_unpacklo_epi16(dLow, vLow), EveryLane<0>(inv));
+        const __m128i p1 = channels(_mm_unpackhi_epi16(dLow, vLow), EveryLane<1>(inv));
+        const __m128i p2 = channels(_mm_unpacklo_epi16(dHigh, vHigh), EveryLane<2>(inv));
+        const __m128i p3 = channels(_mm_unpackhi_epi16(dHigh, vHigh), EveryLane<3>(inv));
+        const __m128i low = _mm_shuffle_epi32(pack(p0, p1), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i high = _mm_shuffle_epi32(pack(p2, p3), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi64(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = tint.Blend(out[i], in[i]);
+    }
+}
+
 template <typename Pixel>
 void BlitNativeTinted(const SurfaceTarget& target, const BlitSource& source, int x, int y,
                       const Rect& srcRect, const Color& color, bool mirrored) {
@@ -235,30 +326,21 @@ void BlitNativeTinted(const SurfaceTarget& target, const BlitSource& source, int
         if (!tint.mGrey && target.mRed.mMask == 0xFF0000 && target.mGreen.mMask == 0xFF00 &&
             target.mBlue.mMask == 0xFF) {
             // The usual 32-bit layout with the masks known to the compiler.
-            const uint32_t colorAlpha = tint.mColorAlpha;
-            const uint32_t fr = tint.mFactor[0], fg = tint.mFactor[1], fb = tint.mFactor[2];
-            const bool opaqueColour = colorAlpha == 255;
-            WalkRuns<Pixel>(
-                target, source, x, y, srcRect, mirrored,
-                [&](Pixel* out, int step, size_t first, int n) {
-                    if ((source.NativeAt(first) >> 24) == 0) {
-                        return;
-                    }
-                    for (int k = 0; k < n; ++k) {
-                        Pixel& d = out[k * step];
-                        const uint32_t v = source.NativeAt(first + k);
-                        const uint32_t alpha = v >> 24;
-                        if (alpha == 255 && opaqueColour) {
-                            d = ((((v & 0xFF0000) * fr) >> 8) & 0xFF0000) +
-                                ((((v & 0xFF00) * fg) >> 8) & 0xFF00) + (((v & 0xFF) * fb) >> 8);
-                            continue;
-                        }
-                        const uint32_t inv = 256 - PixelBlend::Div255(alpha * colorAlpha);
-                        d = (((((d & 0xFF0000) * inv) + ((v & 0xFF0000) * fr)) >> 8) & 0xFF0000) +
-                            (((((d & 0xFF00) * inv) + ((v & 0xFF00) * fg)) >> 8) & 0xFF00) +
-                            ((((d & 0xFF) * inv) + ((v & 0xFF) * fb)) >> 8);
-                    }
-                });
+            const TintRgb32 rgb(tint.mColorAlpha, tint.mFactor);
+            WalkRuns<Pixel>(target, source, x, y, srcRect, mirrored,
+                            [&](Pixel* out, int step, size_t first, int n) {
+                                if ((source.NativeAt(first) >> 24) == 0) {
+                                    return;
+                                }
+                                if (step == 1 && source.mIndices == nullptr) {
+                                    TintRow32(out, source.mNative + first, n, rgb);
+                                    return;
+                                }
+                                for (int k = 0; k < n; ++k) {
+                                    Pixel& d = out[k * step];
+                                    d = rgb.Blend(d, source.NativeAt(first + k));
+                                }
+                            });
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/DDInterface.h"
+#include "render/NativeDisplay.h"
 
 namespace Lumo {
 namespace SurfaceRoad {
@@ -52,8 +53,16 @@ bool Display3D(const DDImage& image) {
 }
 
 SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, bool additiveRuns) {
+    return ViewSource(source, dest.mDDInterface, additiveRuns);
+}
+
+SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const DDImage& dest) {
+    return ViewCopySource(source, dest.mDDInterface);
+}
+
+SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const NativeDisplay* display,
+                                   bool additiveRuns) {
     SurfaceDraw::BlitSource view;
-    const NativeDisplay* display = dest.mDDInterface;
     view.mNative = source.GetNativeAlphaData(display);
     view.mRunLengths = additiveRuns ? source.GetRLAdditiveData(display) : source.GetRLAlphaData();
     view.mWidth = source.mWidth;
@@ -64,10 +73,10 @@ SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, boo
     return view;
 }
 
-SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const DDImage& dest) {
-    SurfaceDraw::BlitSource view = ViewSource(source, dest, false);
+SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const NativeDisplay* display) {
+    SurfaceDraw::BlitSource view = ViewSource(source, display, false);
     if (!view.mHasTrans) {
-        view.mNative16 = source.GetNativeData16(dest.mDDInterface);
+        view.mNative16 = source.GetNativeData16(display);
     }
     return view;
 }

@@ -5,6 +5,7 @@
 // keeping rectangles inside both pictures.
 
 #include "render/DDImage.h"
+#include "render/NativeDisplay.h"
 #include "render/surface/SurfaceLoops.h"
 
 namespace Lumo {
@@ -36,11 +37,17 @@ bool HasSurfaceRoad(DDImage& image);
 // The display runs in 3D.
 bool Display3D(const DDImage& image);
 
-// The source as the loops read it, with the alpha or additive run table.
+// The source as the loops read it, with the alpha or additive run table, for
+// drawing on dest (native words in the layout of dest's display).
 SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const DDImage& dest, bool additiveRuns);
 // As ViewSource, with the 16-bit copy of the native words on a 16-bit display,
 // for the opaque blit's whole-row copies.
 SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const DDImage& dest);
+// The same two views for a display given by its format alone (benchmarks and
+// tools draw into plain memory laid out as the display's surfaces).
+SurfaceDraw::BlitSource ViewSource(MemoryImage& source, const NativeDisplay* display,
+                                   bool additiveRuns);
+SurfaceDraw::BlitSource ViewCopySource(MemoryImage& source, const NativeDisplay* display);
 // The source's own pixels without the caches: its palette and index bytes, or
 // its ARGB pixels, for sources that change too often to cache.
 SurfaceDraw::BlitSource ViewPixels(MemoryImage& source);

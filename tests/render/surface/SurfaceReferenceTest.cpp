@@ -10,6 +10,7 @@
 
 #include "SurfaceTestSupport.h"
 #include "render/surface/SurfaceLoops.h"
+#include "render/surface/SurfaceRoad.h"
 
 namespace {
 
@@ -220,6 +221,35 @@ TEST_P(SurfaceReferenceTest, OpaqueCopiesKeepTheNativeWords) {
     EXPECT_TRUE(s.PaddingIntact());
 }
 
+// The opaque blit's view for a display format: at 16 bits it carries the
+// native words' low halves, so the copy moves whole rows of them; with a
+// transparent pixel, or at 32 bits, it has none and the copy reads the words.
+TEST_P(SurfaceReferenceTest, CopyViewsCarryTheSixteenBitWordsOfOpaquePictures) {
+    const int width = 45, height = 3;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    std::mt19937 random(13);
+    for (auto& p : pixels) {
+        p = 0xFF000000 | (random() & 0xFFFFFF);
+    }
+    auto image = MakeImage(pixels, width, height);
+    TestSurface s(GetParam(), width + 2, height);
+    const auto view = Lumo::SurfaceRoad::ViewCopySource(*image, &s.Display());
+    ASSERT_NE(view.mNative, nullptr);
+    ASSERT_EQ(view.mNative16 != nullptr, s.Is16());
+    SD::BlitCopy(s.Target(), view, 2, 0, Rect(0, 0, width, height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = view.mNative[y * width + x];
+            ASSERT_EQ(s.Get(x + 2, y), s.Is16() ? (v & 0xFFFF) : v) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(s.PaddingIntact());
+
+    pixels[7] = 0;
+    auto keyed = MakeImage(pixels, width, height);
+    EXPECT_EQ(Lumo::SurfaceRoad::ViewCopySource(*keyed, &s.Display()).mNative16, nullptr);
+}
+
 // The rotated blit transcribed pixel by pixel: the row start, the range of
 // each row, the bilinear weights and the blend of each draw mode and layout.
 uint32_t ReferenceBlend(const TestSurface& s, uint32_t d, const uint32_t taps[4], uint32_t fx,
@@ -355,6 +385,39 @@ TEST_P(SurfaceReferenceTest, RotatedBlitMatchesThePixelByPixelArithmetic) {
                 ASSERT_EQ(actual.Get(px, py), expected.Get(px, py))
                     << px << "," << py << " angle " << k.angle << " mode " << k.mode;
             }
+        }
+    }
+}
+
+// Rows long enough for the four-pixel groups, at angles that walk the source
+// in every direction, from rectangles inside a larger picture, with every
+// row's left-over pixels at the end.
+TEST_P(SurfaceReferenceTest, RotatedBlitOnLongRowsMatchesThePixelByPixelArithmetic) {
+    const int sw = 83, sh = 71;
+    const auto pixels = RandomPicture(sw, sh, 29);
+    auto image = MakeImage(pixels, sw, sh);
+    const double angles[] = {0.0, 0.05, 0.9, 1.5708, 2.6, -0.4, -1.9, 3.6};
+    const Rect sources[] = {Rect(0, 0, sw, sh), Rect(5, 3, 61, 47)};
+    for (const Rect& src : sources) {
+        for (const double angle : angles) {
+            TestSurface actual(GetParam(), 120, 110), expected(GetParam(), 120, 110);
+            FillRandom(actual, 31);
+            FillRandom(expected, 31);
+            const float x = 60.3f, y = 54.7f;
+            const float cx = src.mWidth / 2.0f + 0.25f, cy = src.mHeight / 2.0f - 0.5f;
+            TRectD box;
+            ASSERT_TRUE(Lumo::MemoryImage::ClipRotatedBounds(src, x, y, cx, cy, angle,
+                                                             Rect(0, 0, 120, 110), box));
+            SD::BlitRotated(actual.Target(), SourceOf(*image, actual.Display(), false), src, box, x,
+                            y, cx, cy, angle, Color::White, 0);
+            ReferenceRotated(expected, pixels, sw, src, box, x, y, cx, cy, angle, Color::White, 0);
+            for (int py = 0; py < 110; ++py) {
+                for (int px = 0; px < 120; ++px) {
+                    ASSERT_EQ(actual.Get(px, py), expected.Get(px, py))
+                        << px << "," << py << " angle " << angle << " source " << src.mX;
+                }
+            }
+            EXPECT_TRUE(actual.PaddingIntact());
         }
     }
 }
