@@ -40,8 +40,8 @@ public:
     // texture draws the vertex colours alone. No pixel outside `clip`
     // (which lies inside the canvas) changes.
     virtual void DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& clip,
-                               const MemoryTexels* texture, const RenderVertex* vertices,
-                               int count, bool additive, bool linear) = 0;
+                               const MemoryTexels* texture, const RenderVertex* vertices, int count,
+                               bool additive, bool linear) = 0;
 
     // Copies `source` of the texture texel for texel with its top-left corner
     // at (x, y), multiplied by `argb` and blended by alpha as DrawTriangles

@@ -57,11 +57,11 @@ void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
     const bool oneColour = std::all_of(vertices, vertices + count,
                                        [first](const auto& v) { return v.color == first; });
     options.mVertexColors = !oneColour;
-    const Color color = oneColour ? Color(static_cast<int>((first >> 16) & 0xFF),
-                                          static_cast<int>((first >> 8) & 0xFF),
-                                          static_cast<int>(first & 0xFF),
-                                          static_cast<int>(first >> 24))
-                                  : Color(0, 0, 0, 0);
+    const Color color =
+        oneColour
+            ? Color(static_cast<int>((first >> 16) & 0xFF), static_cast<int>((first >> 8) & 0xFF),
+                    static_cast<int>(first & 0xFF), static_cast<int>(first >> 24))
+            : Color(0, 0, 0, 0);
     for (int i = 0; i + 2 < count; i += 3) {
         TexVertex triangle[3];
         for (int corner = 0; corner < 3; ++corner) {
@@ -75,8 +75,8 @@ void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
 void RowLoopRasterizer::CopyTexels(const Platform::MemoryCanvas& canvas,
                                    const Platform::DisplayRect& clip,
                                    const Platform::MemoryTexels& texture,
-                                   const Platform::DisplayRect& source, int x, int y,
-                                   uint32_t argb, bool solid) {
+                                   const Platform::DisplayRect& source, int x, int y, uint32_t argb,
+                                   bool solid) {
     const Platform::DisplayRect inTexture =
         source.Intersect(Platform::DisplayRect{0, 0, texture.width, texture.height});
     const Platform::DisplayRect drawn =

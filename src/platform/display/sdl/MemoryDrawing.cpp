@@ -22,8 +22,8 @@ uint32_t BlendPixel(uint32_t pixel, uint32_t argb, bool additive) {
     for (int shift = 0; shift < 24; shift += 8) {
         const uint32_t source = MultiplyChannel((argb >> shift) & 0xFF, alpha);
         const uint32_t dest = (pixel >> shift) & 0xFF;
-        const uint32_t channel = additive ? std::min(dest + source, 255u)
-                                          : MultiplyChannel(dest, 255 - alpha) + source;
+        const uint32_t channel =
+            additive ? std::min(dest + source, 255u) : MultiplyChannel(dest, 255 - alpha) + source;
         out |= channel << shift;
     }
     return out;
@@ -107,7 +107,8 @@ void MemoryDrawer::DrawLines(const MemoryCanvas& canvas, const DisplayRect& clip
             point.y >= clip.y + clip.height) {
             continue;
         }
-        uint32_t& pixel = canvas.pixels[static_cast<size_t>(point.y) * canvas.pitchPixels + point.x];
+        uint32_t& pixel =
+            canvas.pixels[static_cast<size_t>(point.y) * canvas.pitchPixels + point.x];
         pixel = BlendPixel(pixel, color, additive);
     }
 }
@@ -123,7 +124,8 @@ void MemoryDrawer::DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& 
             break;
         case Primitive::TriangleStrip:
             for (int i = 0; i + 2 < count; ++i) {
-                mTriangles.insert(mTriangles.end(), {vertices[i], vertices[i + 1], vertices[i + 2]});
+                mTriangles.insert(mTriangles.end(),
+                                  {vertices[i], vertices[i + 1], vertices[i + 2]});
             }
             break;
         case Primitive::TriangleFan:
@@ -139,8 +141,8 @@ void MemoryDrawer::DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& 
     }
     const MemoryTexels texels = texture != nullptr ? texture->Texels() : MemoryTexels{};
     mRasterizer.DrawTriangles(canvas, clip, texture != nullptr ? &texels : nullptr,
-                              mTriangles.data(), static_cast<int>(mTriangles.size()),
-                              draw.additive, linear);
+                              mTriangles.data(), static_cast<int>(mTriangles.size()), draw.additive,
+                              linear);
 }
 
 }  // namespace Lumo::Platform

@@ -66,7 +66,8 @@ RecordedDraw SdlDrawer::Describe(Primitive primitive, const SdlTexture* texture,
         draw.bounds = VertexBounds(vertices, count, whole);
         draw.clipExact = true;
     } else if (texture != nullptr && primitive == Primitive::TriangleStrip && count == 4 &&
-               FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) && mSoftware) {
+               FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) &&
+               mSoftware) {
         draw.bounds = DisplayRect{static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y),
                                   static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
         draw.clipExact = IsTexelForTexel(copy);
@@ -98,12 +99,13 @@ void SdlDrawer::CoverSolid(const RecordedDraw& draw, const RenderVertex* vertice
     AlignedCopy copy{};
     if (!mSoftware || texture == nullptr || draw.additive ||
         draw.primitive != Primitive::TriangleStrip || draw.vertexCount != 4 ||
-        (vertices[0].color >> 24) != 255 || !FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) ||
+        (vertices[0].color >> 24) != 255 ||
+        !FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) ||
         !IsTexelForTexel(copy)) {
         return;
     }
     texture->FineOpacity().Split(DisplayRect{copy.src.x, copy.src.y, copy.src.w, copy.src.h},
-                             mPieces);
+                                 mPieces);
     for (const OpacityMap::Piece& piece : mPieces) {
         if (piece.coverage != OpacityMap::Coverage::Solid) {
             continue;
@@ -154,7 +156,8 @@ bool SdlDrawer::CopyAlignedQuad(SdlTexture& texture, const RenderVertex* v, SDL_
                                 bool linear) {
     SDL_Texture* native = texture.Native();
     AlignedCopy copy{};
-    if (native == nullptr || !FindAlignedCopy(texture.Width(), texture.Height(), v, mSoftware, copy)) {
+    if (native == nullptr ||
+        !FindAlignedCopy(texture.Width(), texture.Height(), v, mSoftware, copy)) {
         return false;
     }
     const uint32_t c = v[0].color;
@@ -162,11 +165,10 @@ bool SdlDrawer::CopyAlignedQuad(SdlTexture& texture, const RenderVertex* v, SDL_
     SDL_SetTextureAlphaMod(native, c >> 24);
     SDL_SetTextureBlendMode(native, blend);
     SDL_SetTextureScaleMode(native, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    const int result =
-        mSoftware && IsTexelForTexel(copy)
-            ? CopyByOpacity(texture, copy.src, copy.dst, blend, c >> 24)
-            : SDL_RenderCopyExF(mRenderer, native, &copy.src, &copy.dst, 0.0, nullptr,
-                                static_cast<SDL_RendererFlip>(copy.flip));
+    const int result = mSoftware && IsTexelForTexel(copy)
+                           ? CopyByOpacity(texture, copy.src, copy.dst, blend, c >> 24)
+                           : SDL_RenderCopyExF(mRenderer, native, &copy.src, &copy.dst, 0.0,
+                                               nullptr, static_cast<SDL_RendererFlip>(copy.flip));
     SDL_SetTextureColorMod(native, 255, 255, 255);
     SDL_SetTextureAlphaMod(native, 255);
     return result == 0;
@@ -175,8 +177,8 @@ bool SdlDrawer::CopyAlignedQuad(SdlTexture& texture, const RenderVertex* v, SDL_
 // A processor-drawn copy texel for texel, cut by the picture's opacity: clear
 // blocks are left out, solid ones copied without the blend when nothing fades
 // them; the result is the same as one blended copy.
-int SdlDrawer::CopyByOpacity(const SdlTexture& texture, const SDL_Rect& src,
-                             const SDL_FRect& dst, SDL_BlendMode blend, uint32_t alphaMod) {
+int SdlDrawer::CopyByOpacity(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst,
+                             SDL_BlendMode blend, uint32_t alphaMod) {
     SDL_Texture* native = texture.Native();
     texture.Opacity().Split(DisplayRect{src.x, src.y, src.w, src.h}, mPieces);
     const bool solidIsCopy = blend == SDL_BLENDMODE_BLEND && alphaMod == 255;

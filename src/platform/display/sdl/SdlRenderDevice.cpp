@@ -220,8 +220,8 @@ public:
         if (sdlTarget->InMemory()) {
             const MemoryCanvas canvas = sdlTarget->Canvas();
             for (int y = 0; y < rect.height; ++y) {
-                const uint32_t* from = canvas.pixels +
-                                       static_cast<size_t>(rect.y + y) * canvas.pitchPixels + rect.x;
+                const uint32_t* from =
+                    canvas.pixels + static_cast<size_t>(rect.y + y) * canvas.pitchPixels + rect.x;
                 uint32_t* row = argb + static_cast<size_t>(y) * pitchPixels;
                 for (int x = 0; x < rect.width; ++x) {
                     row[x] = from[x] | 0xFF000000u;
@@ -474,9 +474,8 @@ private:
 
     // Draws a call into `target`: through SDL into the bound target, or
     // with the row loops into the target's pixels.
-    DisplayResult Execute(SdlTarget& target, const RecordedDraw& draw,
-                          const RenderVertex* vertices, SdlTexture* texture,
-                          const DisplayRect* area) {
+    DisplayResult Execute(SdlTarget& target, const RecordedDraw& draw, const RenderVertex* vertices,
+                          SdlTexture* texture, const DisplayRect* area) {
         if (mMemoryDrawer) {
             return mMemoryDrawer->Execute(draw, vertices, texture, area, target);
         }
@@ -546,8 +545,8 @@ private:
                 for (size_t i = 0; i < mFrame.Size(); ++i) {
                     const RecordedDraw& draw = mFrame.Draw(i);
                     if (!draw.bounds.Intersect(area).IsEmpty()) {
-                        NoteResult(Execute(*target, draw, mFrame.Vertices(draw),
-                                           TextureOf(draw), &area));
+                        NoteResult(
+                            Execute(*target, draw, mFrame.Vertices(draw), TextureOf(draw), &area));
                     }
                 }
             }

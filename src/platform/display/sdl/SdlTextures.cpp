@@ -182,8 +182,8 @@ bool SdlTarget::Build(SDL_Renderer* renderer, bool inMemory) {
         mPixels.assign(static_cast<size_t>(mWidth) * mHeight, 0);
         return UploadPixels(DisplayRect{0, 0, mWidth, mHeight});
     }
-    mTexture = SDL_CreateTexture(renderer, TargetFormat(renderer), SDL_TEXTUREACCESS_TARGET,
-                                 mWidth, mHeight);
+    mTexture = SDL_CreateTexture(renderer, TargetFormat(renderer), SDL_TEXTUREACCESS_TARGET, mWidth,
+                                 mHeight);
     if (!mTexture) {
         return false;
     }

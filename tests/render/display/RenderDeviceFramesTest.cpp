@@ -1,20 +1,24 @@
 // Where the processor draws, the device draws a frame again only where it
 // differs from the frame before. These tests play the same frames on two
 // devices, one of them made to draw every frame whole (reading the target
-// before each present draws what waits), and expect the same pictures.
+// before each present draws what waits), and expect the same pictures: with
+// SDL's software renderer drawing, and with the memory image's row loops.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/display/RenderDevice.h"
+#include "render/software/RowLoopRasterizer.h"
 
 using namespace Lumo::Platform;
 
-namespace {
+// Named, so that a unity batch of this folder keeps these helpers apart.
+namespace DeviceFrames {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
@@ -53,15 +57,17 @@ std::vector<uint32_t> Sprite(int size, uint32_t seed) {
             const float dx = x - size / 2 + 0.5f;
             const float dy = y - size / 2 + 0.5f;
             const float distance = std::sqrt(dx * dx + dy * dy);
-            const uint32_t alpha = distance < size * 0.3f ? 255u : distance < size * 0.45f ? 120u : 0u;
+            const uint32_t alpha = distance < size * 0.3f    ? 255u
+                                   : distance < size * 0.45f ? 120u
+                                                             : 0u;
             argb[static_cast<size_t>(y) * size + x] = (alpha << 24) | (random() & 0xFFFFFF);
         }
     }
     return argb;
 }
 
-void Quad(RenderDevice& device, RenderTexture* texture, float x, float y, float width,
-          float height, uint32_t colour = 0xFFFFFFFFu) {
+void Quad(RenderDevice& device, RenderTexture* texture, float x, float y, float width, float height,
+          uint32_t colour = 0xFFFFFFFFu) {
     const float left = x - 0.5f;
     const float top = y - 0.5f;
     const RenderVertex strip[4] = {{left, top, colour, 0, 0},
@@ -92,9 +98,9 @@ struct Player {
     std::shared_ptr<RenderTexture> sprite;
     std::shared_ptr<RenderTexture> padded;
 
-    explicit Player() {
+    explicit Player(ProcessorRasterizer* rasterizer) {
         std::string error;
-        device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error);
+        device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
         EXPECT_NE(device, nullptr) << error;
         EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
         background = MakeTexture(*device, kWidth, kHeight, Solid(kWidth, kHeight, 1));
@@ -178,11 +184,23 @@ struct Player {
     }
 };
 
-}  // namespace
+// Whether the device draws with the row loops rather than through SDL.
+class RenderDeviceFramesTest : public ::testing::TestWithParam<bool> {
+protected:
+    ProcessorRasterizer* Rasterizer() { return GetParam() ? &mRowLoops : nullptr; }
 
-TEST(RenderDeviceFramesTest, DrawingOnlyWhatChangedLeavesTheSamePicturesAsDrawingEverything) {
-    Player kept;
-    Player whole;
+private:
+    Lumo::RowLoopRasterizer mRowLoops;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawers, RenderDeviceFramesTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "RowLoops" : "Sdl");
+                         });
+
+TEST_P(RenderDeviceFramesTest, DrawingOnlyWhatChangedLeavesTheSamePicturesAsDrawingEverything) {
+    Player kept(Rasterizer());
+    Player whole(Rasterizer());
     for (int f = 0; f < 50; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
         kept.Frame(f, false);
@@ -200,9 +218,9 @@ TEST(RenderDeviceFramesTest, DrawingOnlyWhatChangedLeavesTheSamePicturesAsDrawin
 }
 
 // The target's picture is lost in a reset; the frame after it is drawn whole.
-TEST(RenderDeviceFramesTest, AResetDropsTheKeptFrame) {
-    Player kept;
-    Player whole;
+TEST_P(RenderDeviceFramesTest, AResetDropsTheKeptFrame) {
+    Player kept(Rasterizer());
+    Player whole(Rasterizer());
     for (int f = 0; f < 6; ++f) {
         if (f == 3) {
             kept.device->MarkLost();
@@ -213,3 +231,5 @@ TEST(RenderDeviceFramesTest, AResetDropsTheKeptFrame) {
         ASSERT_EQ(kept.Target(), whole.Target()) << "frame " << f;
     }
 }
+
+}  // namespace DeviceFrames

@@ -1,0 +1,293 @@
+// A 3D device on SDL's software renderer given the memory image's row loops
+// keeps its targets in memory and draws every call with them. These tests
+// draw the same calls on such a device and on one that leaves the drawing to
+// SDL, and expect the same pictures where both follow the same rule, and the
+// rasteriser's rules where SDL's software triangles did not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/display/RenderDevice.h"
+#include "render/software/RowLoopRasterizer.h"
+
+using namespace Lumo::Platform;
+
+// Named, so that a unity batch of this folder keeps these helpers apart.
+namespace RowLoopDeviceCases {
+
+constexpr int kSize = 48;
+
+std::vector<uint32_t> RandomTexels(int count, uint32_t seed, bool translucent) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> argb(static_cast<size_t>(count));
+    for (uint32_t& texel : argb) {
+        const uint32_t alpha = translucent ? (random() % 4 == 0 ? 0u : random() & 0xFF) : 0xFFu;
+        texel = (alpha << 24) | (random() & 0xFFFFFF);
+    }
+    return argb;
+}
+
+// A texture of the format from 32-bit texels; palette textures take the
+// first 256 texels as their palette and index it by position.
+std::shared_ptr<RenderTexture> MakeTexture(RenderDevice& device, int width, int height,
+                                           TextureFormat format,
+                                           const std::vector<uint32_t>& argb) {
+    std::shared_ptr<RenderTexture> texture;
+    EXPECT_GE(device.CreateTexture(width, height, format, texture), 0);
+    uint8_t* texels = nullptr;
+    int pitch = 0;
+    EXPECT_GE(texture->Lock(texels, pitch), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            uint8_t* at = texels + static_cast<size_t>(y) * pitch;
+            if (format == TextureFormat::A8R8G8B8) {
+                std::memcpy(at + x * 4, &argb[i], 4);
+            } else if (format == TextureFormat::A4R4G4B4) {
+                const uint32_t c = argb[i];
+                const uint16_t texel =
+                    static_cast<uint16_t>(((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) |
+                                          ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F));
+                std::memcpy(at + x * 2, &texel, 2);
+            } else {
+                at[x] = static_cast<uint8_t>(i % 256);
+            }
+        }
+    }
+    if (format == TextureFormat::Palette8) {
+        texture->SetPalette(argb.data());
+    }
+    EXPECT_GE(texture->Unlock(true), 0);
+    return texture;
+}
+
+// An upright quad over [x, x + width) x [y, y + height) showing the part
+// (u0, v0)-(u1, v1) of the texture.
+void Quad(RenderDevice& device, RenderTexture* texture, float x, float y, float width, float height,
+          uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    const float left = x - 0.5f;
+    const float top = y - 0.5f;
+    const RenderVertex strip[4] = {{left, top, colour, u0, v0},
+                                   {left, top + height, colour, u0, v1},
+                                   {left + width, top, colour, u1, v0},
+                                   {left + width, top + height, colour, u1, v1}};
+    ASSERT_GE(device.Draw(Primitive::TriangleStrip, texture, strip, 4), 0);
+}
+
+struct Scene {
+    std::unique_ptr<RenderDevice> device;
+    std::shared_ptr<RenderTarget> target;
+
+    explicit Scene(ProcessorRasterizer* rasterizer) {
+        std::string error;
+        device = RenderDevice::CreateOffscreen(kSize, kSize, &error, rasterizer);
+        EXPECT_NE(device, nullptr) << error;
+        EXPECT_GE(device->CreateTarget(kSize, kSize, target), 0);
+        EXPECT_GE(device->SetTarget(target.get()), 0);
+        // A background of every colour, so that blends show their rounding.
+        auto background = MakeTexture(*device, kSize, kSize, TextureFormat::A8R8G8B8,
+                                      RandomTexels(kSize * kSize, 7, false));
+        Quad(*device, background.get(), 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    }
+
+    std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> argb(static_cast<size_t>(kSize) * kSize);
+        EXPECT_GE(
+            device->ReadPixels(target.get(), DisplayRect{0, 0, kSize, kSize}, argb.data(), kSize),
+            0);
+        return argb;
+    }
+};
+
+struct DrawCase {
+    const char* name;
+    std::function<void(RenderDevice&)> draw;
+    // The largest channel difference allowed between the two drawers (the
+    // blends round by 256ths where SDL rounds by 255ths), and how many pixels
+    // may differ by more than 2.
+    int worst;
+    int offPixels;
+};
+
+std::shared_ptr<RenderTexture> Sprite(RenderDevice& device, TextureFormat format, int seed) {
+    return MakeTexture(device, 16, 16, format, RandomTexels(256, seed, true));
+}
+
+const DrawCase kCases[] = {
+    {"OpaqueCopy",
+     [](RenderDevice& d) {
+         auto t = MakeTexture(d, 16, 16, TextureFormat::A8R8G8B8, RandomTexels(256, 1, false));
+         Quad(d, t.get(), 5, 7, 16, 16, 0xFFFFFFFFu);
+     },
+     0, 0},
+    {"TranslucentCopy",
+     [](RenderDevice& d) {
+         auto t = Sprite(d, TextureFormat::A8R8G8B8, 2);
+         Quad(d, t.get(), 20, 3, 16, 16, 0xFFFFFFFFu);
+     },
+     2, 0},
+    {"TintedAndFadedCopy",
+     [](RenderDevice& d) {
+         auto t = Sprite(d, TextureFormat::A8R8G8B8, 3);
+         Quad(d, t.get(), 1, 20, 16, 16, 0xFF80C0FFu);
+         Quad(d, t.get(), 24, 24, 16, 16, 0x80FFFFFFu);
+     },
+     2, 0},
+    {"AdditiveCopy",
+     [](RenderDevice& d) {
+         auto t = Sprite(d, TextureFormat::A8R8G8B8, 4);
+         d.SetAdditive(true);
+         Quad(d, t.get(), 10, 10, 16, 16, 0xFFFFFFFFu);
+         Quad(d, t.get(), 30, 12, 16, 16, 0xC0FF8040u);
+         d.SetAdditive(false);
+     },
+     2, 0},
+    {"MirroredCopy",
+     [](RenderDevice& d) {
+         auto t = MakeTexture(d, 16, 16, TextureFormat::A8R8G8B8, RandomTexels(256, 5, false));
+         Quad(d, t.get(), 4, 4, 16, 16, 0xFFFFFFFFu, 0, 1, 1, 0);
+         Quad(d, t.get(), 24, 24, 16, 16, 0xFFFFFFFFu, 1, 0, 0, 1);
+     },
+     0, 0},
+    {"PaletteAndSixteenBitTextures",
+     [](RenderDevice& d) {
+         auto palette = Sprite(d, TextureFormat::Palette8, 6);
+         Quad(d, palette.get(), 2, 2, 16, 16, 0xFFFFFFFFu);
+         auto nibbles = Sprite(d, TextureFormat::A4R4G4B4, 7);
+         Quad(d, nibbles.get(), 26, 20, 16, 16, 0xFFFFFFFFu);
+     },
+     2, 0},
+    {"UntexturedFills",
+     [](RenderDevice& d) {
+         Quad(d, nullptr, 3, 3, 20, 10, 0xFF2040F0u);
+         Quad(d, nullptr, 15, 8, 20, 30, 0x80F0E000u);
+     },
+     1, 0},
+    {"ClearAndLines",
+     [](RenderDevice& d) {
+         ASSERT_GE(d.Clear(0xFF102030u), 0);
+         const RenderVertex line[4] = {{0, 47, 0xFFFFFF00u, 0, 0},
+                                       {47, 3, 0xFFFFFF00u, 0, 0},
+                                       {20, 40, 0x80FF00FFu, 0, 0},
+                                       {2, 2, 0x80FF00FFu, 0, 0}};
+         ASSERT_GE(d.Draw(Primitive::LineStrip, nullptr, line, 4), 0);
+     },
+     0, 0},
+    {"ClipRectangle",
+     [](RenderDevice& d) {
+         auto t = MakeTexture(d, 16, 16, TextureFormat::A8R8G8B8, RandomTexels(256, 8, false));
+         const DisplayRect clip{10, 12, 9, 7};
+         d.SetClipRect(&clip);
+         Quad(d, t.get(), 5, 7, 16, 16, 0xFFFFFFFFu);
+         Quad(d, nullptr, 0, 0, 48, 48, 0xFF00FF00u);
+         d.SetClipRect(nullptr);
+     },
+     0, 0},
+    // Stretched copies are smoothed on both; the two filters weigh the texels
+    // a little apart, so up to one pixel in a hundred is a few steps off.
+    {"SmoothStretchedCopy",
+     [](RenderDevice& d) {
+         auto t = MakeTexture(d, 8, 8, TextureFormat::A8R8G8B8, RandomTexels(64, 9, false));
+         d.SetLinearFilter(true);
+         Quad(d, t.get(), 4, 4, 40, 32, 0xFFFFFFFFu);
+         d.SetLinearFilter(false);
+     },
+     4, kSize* kSize / 100},
+};
+
+class RowLoopDeviceTest : public ::testing::TestWithParam<DrawCase> {
+protected:
+    Lumo::RowLoopRasterizer mRowLoops;
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, RowLoopDeviceTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RowLoopDeviceTest, DrawsTheCallAsTheSoftwareRendererDoes) {
+    Scene sdl(nullptr);
+    Scene rows(&mRowLoops);
+    GetParam().draw(*sdl.device);
+    GetParam().draw(*rows.device);
+    const std::vector<uint32_t> expected = sdl.Pixels();
+    const std::vector<uint32_t> actual = rows.Pixels();
+    int worst = 0;
+    int off = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        int difference = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            difference =
+                std::max(difference, std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) -
+                                              static_cast<int>((actual[i] >> shift) & 0xFF)));
+        }
+        worst = std::max(worst, difference);
+        off += difference > 2 ? 1 : 0;
+    }
+    EXPECT_LE(worst, GetParam().worst);
+    EXPECT_LE(off, GetParam().offPixels);
+}
+
+// Turned pictures follow the rasteriser's rules: pixels whose centres lie
+// inside, the top and left edges included, so two triangles sharing an edge
+// paint every pixel along it once; and each pixel takes the texel under its
+// centre.
+TEST(RowLoopDevice, TurnedTrianglesSharingAnEdgeCoverItOnce) {
+    Lumo::RowLoopRasterizer rowLoops;
+    Scene scene(&rowLoops);
+    ASSERT_GE(scene.device->Clear(0xFF000000u), 0);
+    scene.device->SetAdditive(true);
+    // Two halves of a turned square, each adding 100 to red.
+    const RenderVertex halves[6] = {{24, 4.3f, 0xFF640000u, 0, 0},  {43.7f, 24, 0xFF640000u, 0, 0},
+                                    {4.3f, 24, 0xFF640000u, 0, 0},  {4.3f, 24, 0xFF640000u, 0, 0},
+                                    {43.7f, 24, 0xFF640000u, 0, 0}, {24, 43.7f, 0xFF640000u, 0, 0}};
+    ASSERT_GE(scene.device->Draw(Primitive::TriangleList, nullptr, halves, 6), 0);
+    scene.device->SetAdditive(false);
+    int painted = 0;
+    for (const uint32_t pixel : scene.Pixels()) {
+        const uint32_t red = (pixel >> 16) & 0xFF;
+        ASSERT_TRUE(red == 0 || red == 100) << std::hex << pixel;
+        painted += red == 100 ? 1 : 0;
+    }
+    // The square's diagonals are 39.4 long: its area is half their product,
+    // give or take a pixel along its edges.
+    EXPECT_NEAR(painted, 39.4 * 39.4 / 2, 4 * 27.9);
+}
+
+// Lost and rebuilt, the device shows black targets and draws its textures
+// again from their kept texels.
+TEST(RowLoopDevice, AResetBringsTheTargetBackBlackAndTexturesStillDraw) {
+    Lumo::RowLoopRasterizer rowLoops;
+    Scene scene(&rowLoops);
+    auto texture = MakeTexture(*scene.device, 4, 4, TextureFormat::A8R8G8B8,
+                               std::vector<uint32_t>(16, 0xFF3060C0u));
+    scene.device->MarkLost();
+    ASSERT_GE(scene.device->Reset(), 0);
+    EXPECT_EQ(scene.Pixels()[10 * kSize + 10], 0xFF000000u);
+    ASSERT_GE(scene.device->SetTarget(scene.target.get()), 0);
+    Quad(*scene.device, texture.get(), 8, 8, 4, 4, 0xFFFFFFFFu);
+    EXPECT_EQ(scene.Pixels()[10 * kSize + 10], 0xFF3060C0u);
+    EXPECT_EQ(scene.Pixels()[12 * kSize + 12], 0xFF000000u);
+}
+
+// What is presented is what the target holds.
+TEST(RowLoopDevice, APresentShowsTheTargetsPixels) {
+    Lumo::RowLoopRasterizer rowLoops;
+    Scene scene(&rowLoops);
+    const std::vector<uint32_t> drawn = scene.Pixels();
+    ASSERT_GE(scene.device->PresentTarget(scene.target.get(), DisplayRect{0, 0, kSize, kSize},
+                                          DisplayRect{0, 0, kSize, kSize}, nullptr),
+              0);
+    std::vector<uint32_t> output;
+    ASSERT_TRUE(scene.device->ReadOutput(output));
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(output[i] | 0xFF000000u, drawn[i]) << "at " << i % kSize << "," << i / kSize;
+    }
+}
+
+}  // namespace RowLoopDeviceCases
