@@ -1,11 +1,11 @@
 #include "world/scene/NodeAffectors.h"
-#include "world/toolkit/WorldMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "world/scene/TNode.h"
 #include "world/toolkit/RandomTable.h"
+#include "world/toolkit/WorldMath.h"
 
 namespace Lumo {
 
@@ -270,7 +270,7 @@ branch_tearoff_aff::branch_tearoff_aff(tnode_* node, float distance, int directi
 
 locust_jump_aff::locust_jump_aff(tnode_* node, const LumoVector2& target, float height,
                                  bool frameSync, float duration)
-    : tnode_aff(node, duration), mFrameSync(frameSync), mHeight(height), mTarget(target) {
+    : tnode_aff(node, duration), mFrameSync(frameSync), mTarget(target) {
     if (mFrameSync) {
         node->get_drawable().set_update_enabled(false);
     }

@@ -211,7 +211,6 @@ public:
 
 private:
     bool mFrameSync;
-    float mHeight;
     Spline3 mPath;
     LumoVector2 mTarget;
     LumoVector2 mPrevious;
