@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "DialogWindowEvents.h"
 #include "ChildProcess.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
@@ -29,6 +30,11 @@
 namespace {
 
 using Lumo::JumpToTimeDialog;
+using LumoTest::DialogEvents::DrainMessages;
+using LumoTest::DialogEvents::PushClick;
+using LumoTest::DialogEvents::PushClose;
+using LumoTest::DialogEvents::PushKey;
+using LumoTest::DialogEvents::PushText;
 namespace Msg = Lumo::Platform::Msg;
 
 constexpr char kKey[] = "Test\\JumpToTime";
@@ -162,66 +168,6 @@ TEST_F(JumpKeyTest, TheTimeIsStoredAsDemoJumpTimeOutsideTheDemo) {
 }
 
 // ---- The dialog itself, driven by the events a player makes ----
-
-void PushText(Uint32 window, const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = window;
-    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
-    SDL_PushEvent(&event);
-}
-
-void PushKey(Uint32 window, SDL_Keycode key) {
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&event);
-    }
-}
-
-void PushClick(Uint32 window, const Lumo::Rect& rect) {
-    const int x = rect.mX + rect.mWidth / 2;
-    const int y = rect.mY + rect.mHeight / 2;
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = window;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
-    }
-}
-
-void PushClose(Uint32 window) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = window;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&event);
-}
-
-// Takes every message waiting in the queue.
-std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
-    std::vector<Lumo::Platform::WindowMessage> messages;
-    Lumo::Platform::WindowMessage message;
-    while (Lumo::Platform::PeekWindowMessage(message)) {
-        messages.push_back(message);
-    }
-    return messages;
-}
 
 // Runs the dialog over the stored text with a player script. Every script
 // ends with the close box, so a player whose input went astray cannot leave

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "DialogWindowEvents.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
@@ -26,6 +27,12 @@ namespace {
 
 using Lumo::MarkerChoice;
 using Lumo::MarkerListDialog;
+using LumoTest::DialogEvents::DrainMessages;
+using LumoTest::DialogEvents::PushClick;
+using LumoTest::DialogEvents::PushClose;
+using LumoTest::DialogEvents::PushDoubleClick;
+using LumoTest::DialogEvents::PushKey;
+using LumoTest::DialogEvents::PushWheel;
 namespace Msg = Lumo::Platform::Msg;
 
 constexpr int kTotalUpdates = 100000;
@@ -38,73 +45,6 @@ std::vector<MarkerChoice> Choices(int count) {
         markers.push_back({"m" + std::to_string(i), 1000 + 100 * i});
     }
     return Lumo::MarkerChoicesAfter(markers, 0, kTotalUpdates, kPeriodMs);
-}
-
-void PushKey(Uint32 window, SDL_Keycode key) {
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&event);
-    }
-}
-
-// A left click in the middle of the rectangle; clicks 2 is the second press
-// of a double click.
-void PushClick(Uint32 window, const Lumo::Rect& rect, int clicks) {
-    const int x = rect.mX + rect.mWidth / 2;
-    const int y = rect.mY + rect.mHeight / 2;
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = window;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = static_cast<Uint8>(clicks);
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
-    }
-}
-
-void PushDoubleClick(Uint32 window, const Lumo::Rect& rect) {
-    PushClick(window, rect, 1);
-    PushClick(window, rect, 2);
-}
-
-void PushWheel(Uint32 window, int notches) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = window;
-    event.wheel.y = notches;
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    SDL_PushEvent(&event);
-}
-
-void PushClose(Uint32 window) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = window;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&event);
-}
-
-std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
-    std::vector<Lumo::Platform::WindowMessage> messages;
-    Lumo::Platform::WindowMessage message;
-    while (Lumo::Platform::PeekWindowMessage(message)) {
-        messages.push_back(message);
-    }
-    return messages;
 }
 
 class MarkerListDialogTest : public ::testing::Test {

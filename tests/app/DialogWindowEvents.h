@@ -1,0 +1,92 @@
+#pragma once
+
+// The events a player makes in a dialog's own window, pushed onto SDL's
+// queue for a dialog run with a script, and the window messages it leaves.
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/window/EventQueue.h"
+#include "render/Rect.h"
+
+namespace LumoTest::DialogEvents {
+
+inline void PushText(Uint32 window, const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = window;
+    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    SDL_PushEvent(&event);
+}
+
+inline void PushKey(Uint32 window, SDL_Keycode key) {
+    for (bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = window;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&event);
+    }
+}
+
+// A left click in the middle of the rectangle; clicks 2 is the second press
+// of a double click.
+inline void PushClick(Uint32 window, const Lumo::Rect& rect, int clicks = 1) {
+    const int x = rect.mX + rect.mWidth / 2;
+    const int y = rect.mY + rect.mHeight / 2;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    for (bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = static_cast<Uint8>(clicks);
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
+inline void PushDoubleClick(Uint32 window, const Lumo::Rect& rect) {
+    PushClick(window, rect, 1);
+    PushClick(window, rect, 2);
+}
+
+inline void PushWheel(Uint32 window, int notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = window;
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
+// The window's close box.
+inline void PushClose(Uint32 window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+// Takes every message waiting in the queue.
+inline std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
+    std::vector<Lumo::Platform::WindowMessage> messages;
+    Lumo::Platform::WindowMessage message;
+    while (Lumo::Platform::PeekWindowMessage(message)) {
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+}  // namespace LumoTest::DialogEvents
