@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "DialogWindowEvents.h"
 #include "ChildProcess.h"
+#include "DialogWindowEvents.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
