@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,25 @@ const std::vector<ScriptStep>& Script() {
     return script;
 }
 
+// Runs the updates up to each step and hands its messages to the input
+// queue as the pump would, then five updates more.
+void PlaySteps(LumoTest::TestApp& app, const std::vector<ScriptStep>& steps,
+               const std::function<void()>& update) {
+    for (const ScriptStep& step : steps) {
+        while (app.mUpdateCount < step.update) {
+            update();
+        }
+        for (const auto& message : step.messages) {
+            app.mInputQueue.Append(message);
+            app.ProcessQueuedInput();
+            app.ReplayDemoRecords();
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+}
+
 // Runs the script against an application that records or plays; the widget
 // calls go to the log, the settings accesses and the clipboard text (made
 // inside update 45, as the game's update would) to the answers.
@@ -58,19 +78,7 @@ void RunScript(LumoTest::TestApp& app, std::vector<std::string>& answers) {
         }
         app.ReplayDemoRecords();
     };
-    for (const ScriptStep& step : Script()) {
-        while (app.mUpdateCount < step.update) {
-            update();
-        }
-        for (const auto& message : step.messages) {
-            app.mInputQueue.Append(message);
-            app.ProcessQueuedInput();
-            app.ReplayDemoRecords();
-        }
-    }
-    for (int i = 0; i < 5; ++i) {
-        update();
-    }
+    PlaySteps(app, Script(), update);
 }
 
 std::vector<std::string> WithoutRepeatedMoves(const std::vector<std::string>& log) {
@@ -260,19 +268,7 @@ void RunHoldAndDrag(LumoTest::TestApp& app, HoldingTarget& target) {
         target.NoteState(app.mUpdateCount);
         app.ReplayDemoRecords();
     };
-    for (const ScriptStep& step : script) {
-        while (app.mUpdateCount < step.update) {
-            update();
-        }
-        for (const auto& message : step.messages) {
-            app.mInputQueue.Append(message);
-            app.ProcessQueuedInput();
-            app.ReplayDemoRecords();
-        }
-    }
-    for (int i = 0; i < 5; ++i) {
-        update();
-    }
+    PlaySteps(app, script, update);
 }
 
 TEST_F(DemoSessionTest, TheMarkerListLeavesAHeldKeyAndADragAsRecorded) {

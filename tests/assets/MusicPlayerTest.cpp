@@ -364,20 +364,14 @@ TEST_F(SampleMusicTest, AnOggSampleAnnouncingMoreThanItHoldsFailsToLoad) {
     EXPECT_FALSE(std::filesystem::exists(mDir / "user" / "cached" / "huge.wav"));
 }
 
-// Silence packs tightly: a chain of ten-second silent links, a few hundred
-// kilobytes in all, decodes to a song longer than a sound effect may be.
+// A chain of silent links, a few hundred kilobytes in all, decodes to a song
+// longer than a sound effect may be.
 TEST_F(SampleMusicTest, ASongLongerThanASoundMayBeLoadsAsMusicOnly) {
-    const int seconds = 10;
-    const auto silence = LumoTest::SineTone(2, 44100, 44100 * seconds, 441.0, 0.0);
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(silence, 2, 44100, mDir / "quiet.ogg"));
-    const std::string link = LumoTest::ReadFile(mDir / "quiet.ogg");
-    const size_t links = Platform::kMostDecodedBytes / (44100 * 4 * seconds) + 1;
-    std::string chain;
-    for (size_t i = 0; i < links; ++i) {
-        chain += LumoTest::OggWithSerial(link, static_cast<uint32_t>(1000 + i));
-    }
-    LumoTest::WriteFile(mDir / "music" / "long.ogg", chain);
-    LumoTest::WriteFile(mDir / "music" / "intro.ogg", link);
+    const LumoTest::SilentOggChain silent =
+        LumoTest::SilentOggChainPast(Platform::kMostDecodedBytes, mDir / "quiet.ogg");
+    ASSERT_FALSE(silent.link.empty());
+    LumoTest::WriteFile(mDir / "music" / "long.ogg", silent.chain);
+    LumoTest::WriteFile(mDir / "music" / "intro.ogg", silent.link);
 
     NullSoundRig sounds;
     EXPECT_FALSE(sounds.manager.LoadSound(1, (mDir / "music" / "long").string()));
@@ -387,7 +381,8 @@ TEST_F(SampleMusicTest, ASongLongerThanASoundMayBeLoadsAsMusicOnly) {
     ASSERT_TRUE(player.LoadMusicSample(1, (mDir / "music" / "long").string(), false));
     const auto cachePath = mDir / "user" / "cached" / "long.wav";
     ASSERT_TRUE(std::filesystem::exists(cachePath));
-    EXPECT_EQ(std::filesystem::file_size(cachePath), 44u + links * seconds * 44100u * 4u);
+    EXPECT_EQ(std::filesystem::file_size(cachePath),
+              44u + silent.links * LumoTest::SilentOggChain::kLinkSeconds * 44100u * 4u);
     EXPECT_TRUE(player.LoadMusicIntroLoop(2, (mDir / "music" / "intro").string(),
                                           (mDir / "music" / "long").string(), true));
 }

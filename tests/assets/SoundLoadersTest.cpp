@@ -114,20 +114,14 @@ TEST(SoundLoadersTest, AnOggVorbisSoundDecodesToItsTone) {
     EXPECT_EQ(LumoTest::Rms(rig.device.Render(100)), 0.0);
 }
 
-// Silence packs tightly: a chain of ten-second silent links, a few hundred
-// kilobytes in all, decodes past the limit of a whole decoded sound.
+// A chain of silent links, a few hundred kilobytes in all, decodes past the
+// limit of a whole decoded sound.
 TEST(SoundLoadersTest, AnOggDecodingPastTheLimitFailsToLoad) {
     LumoTest::TempDir dir;
-    const int seconds = 10;
-    const auto silence = LumoTest::SineTone(2, 44100, 44100 * seconds, 441.0, 0.0);
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(silence, 2, 44100, dir / "quiet.ogg"));
-    const std::string link = LumoTest::ReadFile(dir / "quiet.ogg");
-    const size_t links = Platform::kMostDecodedBytes / (44100 * 4 * seconds) + 1;
-    std::string chain;
-    for (size_t i = 0; i < links; ++i) {
-        chain += LumoTest::OggWithSerial(link, static_cast<uint32_t>(1000 + i));
-    }
-    LumoTest::WriteFile(dir / "long.ogg", chain);
+    const LumoTest::SilentOggChain silent =
+        LumoTest::SilentOggChainPast(Platform::kMostDecodedBytes, dir / "quiet.ogg");
+    ASSERT_FALSE(silent.link.empty());
+    LumoTest::WriteFile(dir / "long.ogg", silent.chain);
     NullSoundRig rig;
     EXPECT_FALSE(rig.manager.LoadSound(5, (dir / "long").string()));
     EXPECT_EQ(rig.manager.GetSoundInstance(5), nullptr);
@@ -155,13 +149,13 @@ TEST(SoundLoadersTest, DamagedOrUnsupportedFilesFailAndLeaveTheIdEmpty) {
                                           oggDir / "a.ogg"));
     const std::string ogg = LumoTest::ReadFile(oggDir / "a.ogg");
     // Two pages of samples: the last page's position is the announced length.
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(1, 22050, 88200, 441, 0.5), 1,
-                                          22050, oggDir / "long.ogg"));
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(1, 22050, 88200, 441, 0.5), 1, 22050,
+                                          oggDir / "long.ogg"));
     const std::string longOgg = LumoTest::ReadFile(oggDir / "long.ogg");
     // Longer than the mono file: read in the mono format, its samples would
     // more than fill the announced length.
-    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 88200, 441, 0.5), 2,
-                                          44100, oggDir / "stereo.ogg"));
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 88200, 441, 0.5), 2, 44100,
+                                          oggDir / "stereo.ogg"));
     const std::string otherLink =
         LumoTest::OggWithSerial(LumoTest::ReadFile(oggDir / "stereo.ogg"), 77);
     const std::string wav =

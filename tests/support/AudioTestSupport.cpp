@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TempDir.h"
 
 namespace LumoTest {
 
@@ -163,6 +164,21 @@ double Rms(const std::vector<int16_t>& samples, size_t first, size_t step) {
         ++count;
     }
     return count == 0 ? 0.0 : std::sqrt(sum / count);
+}
+
+SilentOggChain SilentOggChainPast(size_t decodedBytes, const std::filesystem::path& linkFile) {
+    constexpr int kRate = 44100;
+    const int frames = kRate * SilentOggChain::kLinkSeconds;
+    SilentOggChain silent;
+    if (!EncodeOggVorbis(SineTone(2, kRate, frames, 441.0, 0.0), 2, kRate, linkFile)) {
+        return silent;
+    }
+    silent.link = ReadFile(linkFile);
+    silent.links = decodedBytes / (static_cast<size_t>(frames) * 4) + 1;
+    for (size_t i = 0; i < silent.links; ++i) {
+        silent.chain += OggWithSerial(silent.link, static_cast<uint32_t>(1000 + i));
+    }
+    return silent;
 }
 
 }  // namespace LumoTest

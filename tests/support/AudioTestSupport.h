@@ -27,6 +27,18 @@ std::string OggWithLastGranule(std::string ogg, int64_t granule);
 // it keep their numbers, so a reader finds a hole there.
 std::string OggWithoutPage(const std::string& ogg, int index);
 
+// Silence packs tightly: ten-second links of silent 44.1 kHz stereo, each
+// with a serial of its own, chained until the whole decodes to more than
+// `decodedBytes` (a few hundred kilobytes for minutes of sound). One link is
+// written to `linkFile`; both strings are empty when the encoder fails.
+struct SilentOggChain {
+    static constexpr int kLinkSeconds = 10;
+    std::string link;
+    std::string chain;
+    size_t links = 0;
+};
+SilentOggChain SilentOggChainPast(size_t decodedBytes, const std::filesystem::path& linkFile);
+
 // Silent MPEG layer III frames: MPEG-1 at 44100 Hz in joint stereo (417
 // bytes, 1152 frames each), or MPEG-2 at 22050 Hz in mono (208 bytes, 576
 // frames each).

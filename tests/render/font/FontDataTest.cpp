@@ -24,6 +24,19 @@ protected:
             mData->Release();
     }
     Lumo::FontLayer& Layer(const std::string& name) { return *mData->mFontLayerMap.at(name); }
+    // The descriptor does not load, and its one error names the file and the
+    // reason.
+    void ExpectRefused(const std::string& text, const char* reason) {
+        mApp.mFatalErrors.clear();
+        EXPECT_FALSE(Load(text));
+        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        const std::string& error = mApp.mFatalErrors[0];
+        EXPECT_EQ(
+            error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
+            0u)
+            << error;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
 
     LumoTest::TempDir mDir;
     LumoTest::FatalBoxApp mApp;
@@ -170,15 +183,7 @@ TEST_F(FontDataTest, DefinitionsAreBoundedInSizeAndDepth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        mApp.mFatalErrors.clear();
-        EXPECT_FALSE(Load(c.text));
-        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
-        const std::string& error = mApp.mFatalErrors[0];
-        EXPECT_EQ(
-            error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
-            0u)
-            << error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ExpectRefused(c.text, c.error);
     }
     // What was defined within the bounds stays.
     ASSERT_TRUE(Load(doubling.substr(0, doubling.find("Define A13"))));
@@ -234,15 +239,7 @@ TEST_F(FontDataTest, WhatOneDescriptorKeepsIsBoundedInAll) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
-        mApp.mFatalErrors.clear();
-        EXPECT_FALSE(Load(c.text));
-        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
-        const std::string& error = mApp.mFatalErrors[0];
-        EXPECT_EQ(
-            error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
-            0u)
-            << error;
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ExpectRefused(c.text, c.error);
     }
 
     // A definition given again gives back what its earlier value took.

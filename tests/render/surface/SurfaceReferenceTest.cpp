@@ -45,6 +45,16 @@ std::vector<uint32_t> RandomPicture(int width, int height, uint32_t seed) {
     return pixels;
 }
 
+// Random opaque pixels.
+std::vector<uint32_t> RandomOpaquePicture(int width, int height, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (auto& p : pixels) {
+        p = 0xFF000000 | (random() & 0xFFFFFF);
+    }
+    return pixels;
+}
+
 void FillRandom(TestSurface& s, uint32_t seed) {
     std::mt19937 random(seed);
     for (int y = 0; y < s.Height(); ++y) {
@@ -203,12 +213,7 @@ TEST_P(SurfaceReferenceTest, TranslucentFillsFollowThePerChannelFormula) {
 
 TEST_P(SurfaceReferenceTest, OpaqueCopiesKeepTheNativeWords) {
     const int width = 61, height = 3;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    std::mt19937 random(5);
-    for (auto& p : pixels) {
-        p = 0xFF000000 | (random() & 0xFFFFFF);
-    }
-    auto image = MakeImage(pixels, width, height);
+    auto image = MakeImage(RandomOpaquePicture(width, height, 5), width, height);
     TestSurface s(GetParam(), width + 1, height);
     const auto view = SourceOf(*image, s.Display(), false);
     SD::BlitCopy(s.Target(), view, 1, 0, Rect(0, 0, width, height));
@@ -226,11 +231,7 @@ TEST_P(SurfaceReferenceTest, OpaqueCopiesKeepTheNativeWords) {
 // transparent pixel, or at 32 bits, it has none and the copy reads the words.
 TEST_P(SurfaceReferenceTest, CopyViewsCarryTheSixteenBitWordsOfOpaquePictures) {
     const int width = 45, height = 3;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    std::mt19937 random(13);
-    for (auto& p : pixels) {
-        p = 0xFF000000 | (random() & 0xFFFFFF);
-    }
+    std::vector<uint32_t> pixels = RandomOpaquePicture(width, height, 13);
     auto image = MakeImage(pixels, width, height);
     TestSurface s(GetParam(), width + 2, height);
     const auto view = Lumo::SurfaceRoad::ViewCopySource(*image, &s.Display());
