@@ -56,4 +56,18 @@ private:
     const int& mUpdate;
 };
 
+// The replayed game's widgets around a dialog: they also hear the calls that
+// reset their key and pointer states, and may report a button held.
+class ResetWatchingTarget : public InputLogTarget {
+public:
+    using InputLogTarget::InputLogTarget;
+    void ClearKeyDownTable() override { mLog.push_back("clear keys"); }
+    void ReleaseCapture() override { mLog.push_back("release capture"); }
+    void GotFocus() override { mLog.push_back("got focus"); }
+    void LostFocus() override { mLog.push_back("lost focus"); }
+    int HeldButtons() const override { return mHeldButtons; }
+
+    int mHeldButtons = 0;
+};
+
 }  // namespace LumoTest

@@ -86,17 +86,6 @@ public:
     std::function<void(JumpToTimeDialog&)> mPlayer;
 };
 
-// The replayed game's widgets, also hearing the calls that reset their key
-// and pointer states.
-class WatchedTarget : public LumoTest::InputLogTarget {
-public:
-    using InputLogTarget::InputLogTarget;
-    void ClearKeyDownTable() override { mLog.push_back("clear keys"); }
-    void ReleaseCapture() override { mLog.push_back("release capture"); }
-    void GotFocus() override { mLog.push_back("got focus"); }
-    void LostFocus() override { mLog.push_back("lost focus"); }
-};
-
 // An application replaying a demo of kTotalUpdates updates, its settings in
 // a home of its own.
 class JumpKeyTest : public ::testing::Test {
@@ -129,7 +118,7 @@ protected:
 
     LumoTest::TempDir mHome;
     int mUpdate = 0;
-    WatchedTarget mTarget{mUpdate};
+    LumoTest::ResetWatchingTarget mTarget{mUpdate};
     std::unique_ptr<ScriptedJumpApp> mApp;
 };
 

@@ -215,18 +215,6 @@ public:
     std::function<void(MarkerListDialog&)> mPlayer;
 };
 
-// The replayed game's widgets, also hearing the calls that reset their key
-// and pointer states.
-class WatchedTarget : public LumoTest::InputLogTarget {
-public:
-    using InputLogTarget::InputLogTarget;
-    void ClearKeyDownTable() override { mLog.push_back("clear keys"); }
-    void ReleaseCapture() override { mLog.push_back("release capture"); }
-    void GotFocus() override { mLog.push_back("got focus"); }
-    void LostFocus() override { mLog.push_back("lost focus"); }
-    int HeldButtons() const override { return 1; }
-};
-
 class MarkerListDialogAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -241,6 +229,7 @@ protected:
         mApp->mUpdateCount = 500;
         mApp->mUpdatePeriod = kPeriodMs;
         mApp->mDemoJumpTarget = 0;
+        mTarget.mHeldButtons = 1;
         mApp->SetInputTarget(&mTarget);
     }
     void TearDown() override {
@@ -251,7 +240,7 @@ protected:
     }
 
     int mUpdate = 0;
-    WatchedTarget mTarget{mUpdate};
+    LumoTest::ResetWatchingTarget mTarget{mUpdate};
     std::unique_ptr<ScriptedMarkerApp> mApp;
 };
 
