@@ -101,6 +101,14 @@ class DemoSessionTest : public ::testing::Test {
 protected:
     void SetUp() override { mHome.UseAsHome(); }
     std::string DemoPath() const { return (mHome / "session.dmo").string(); }
+    // Makes the application replay the session's demo; false with the reason
+    // in error when the file does not read.
+    bool StartReplay(LumoTest::TestApp& app, std::string& error) const {
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mPlayingDemo = true;
+        return app.ReadDemoFile(error);
+    }
 
     LumoTest::TempDir mHome;
 };
@@ -134,11 +142,8 @@ TEST_F(DemoSessionTest, RecordedSessionReplaysTheSameWidgetCallsAndAnswers) {
     std::vector<std::string> replayedAnswers;
     LumoTest::TestApp app;
     app.mRegKey = "Test\\Demo";
-    app.mProductVersion = "1.00";
-    app.mDemoFilePath = DemoPath();
-    app.mPlayingDemo = true;
     std::string error;
-    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    ASSERT_TRUE(StartReplay(app, error)) << error;
     EXPECT_EQ(app.mRandSeed, 1234);
     LumoTest::InputLogTarget target(app.mUpdateCount);
     app.SetInputTarget(&target);
@@ -185,11 +190,8 @@ TEST_F(DemoSessionTest, LongClipboardTextsReplayAsRecorded) {
     EXPECT_EQ(recorded[3], pasted[3].substr(0, 0xFFFF));
 
     LumoTest::TestApp app;
-    app.mProductVersion = "1.00";
-    app.mDemoFilePath = DemoPath();
-    app.mPlayingDemo = true;
     std::string error;
-    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    ASSERT_TRUE(StartReplay(app, error)) << error;
     std::vector<std::string> replayed;
     for (size_t i = 0; i < pasted.size(); ++i) {
         ++app.mUpdateCount;
@@ -292,11 +294,8 @@ TEST_F(DemoSessionTest, TheMarkerListLeavesAHeldKeyAndADragAsRecorded) {
     ASSERT_EQ(recordedStates[15], "16: keys, buttons 0");
 
     LumoTest::TestApp app;
-    app.mProductVersion = "1.00";
-    app.mDemoFilePath = DemoPath();
-    app.mPlayingDemo = true;
     std::string error;
-    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    ASSERT_TRUE(StartReplay(app, error)) << error;
     app.mDemo.mMarkers = {{"late", 18}};
     HoldingTarget target(app.mUpdateCount);
     app.SetInputTarget(&target);
