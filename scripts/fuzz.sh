@@ -16,6 +16,12 @@
 #                            runs every target for five minutes. The targets run
 #                            side by side, as many at once as there are cores, so
 #                            the whole run takes S x (targets / cores) rounded up.
+#   FENWOLD_FUZZ_SOAK=1      lets inputs grow to 256 KB from the start (libFuzzer's
+#                            -len_control=0), so the soak meets the large inputs
+#                            whose cost must grow with their size and not its
+#                            square; an input that takes more than 10 s still fails.
+#                            With FENWOLD_FUZZ_SECONDS, e.g.
+#                              FENWOLD_FUZZ_SOAK=1 FENWOLD_FUZZ_SECONDS=300 scripts/fuzz.sh run
 #
 # A target that fails leaves its log and its failing input in
 # build-fuzz/findings/<name>/; the script exits non-zero.
@@ -67,6 +73,13 @@ else
   described="$runs runs"
   limit=900
 fi
+# The longest input a target is given: a few tens of kilobytes by default, and in a
+# soak up to 256 KB, offered at once instead of grown slowly.
+input_length=(-max_len=65536)
+if [ "${FENWOLD_FUZZ_SOAK:-0}" = "1" ]; then
+  input_length=(-max_len=262144 -len_control=0)
+  described+=", inputs up to 256 KB"
+fi
 findings=build-fuzz/findings
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -80,10 +93,10 @@ fuzz_one() {
   # A target's dictionary (fuzz/<name>.dict) gives the mutations its keywords.
   local dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
-  # An input a few kilobytes long has no business costing more than this; the
-  # readers' own limits keep well below it, so a blow-up fails the run. The run
-  # count or time bounds the work; the outer time bound catches a hang.
-  timeout --kill-after=10 "$limit" build-fuzz/bin/fuzz_"$name" "${dict[@]}" "${length[@]}" -max_len=65536 \
+  # No input, even one of 256 KB, has any business costing more than 10 s or
+  # 512 MB; the readers' own limits keep well below it, so a blow-up fails the
+  # run. The run count or time bounds the work; the outer time bound catches a hang.
+  timeout --kill-after=10 "$limit" build-fuzz/bin/fuzz_"$name" "${dict[@]}" "${length[@]}" "${input_length[@]}" \
     -timeout=10 -rss_limit_mb=512 -print_final_stats=1 -artifact_prefix="$work/$name/" "$work/$name" "${corpus[@]}" \
     >"$work/$name.log" 2>&1
 }
