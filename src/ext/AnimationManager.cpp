@@ -233,16 +233,18 @@ void AnimationManager::AddPending(std::unique_ptr<CompositeAnimationTemplate> co
     pending->mName = name;
     pending->mLabel = label;
     pending->mParts = std::move(parts);
-    for (const CompositePartDesc& part : pending->mParts) {
+    for (size_t index = 0; index < pending->mParts.size(); ++index) {
+        const CompositePartDesc& part = pending->mParts[index];
         if (part.mTemplate != nullptr) {
             continue;
         }
-        // Parts are added here all at once, so a composite already in the
-        // sequence is its last entry.
-        std::vector<PendingComposite*>& waiting = mPendingByAwaitedName[part.mName];
-        if (waiting.empty() || waiting.back() != pending.get()) {
-            waiting.push_back(pending.get());
+        std::vector<size_t>& sameName = pending->mMissingByName[part.mName];
+        // The composite waits once for each name, however many parts bear it.
+        if (sameName.empty()) {
+            mPendingByAwaitedName[part.mName].push_back(pending.get());
         }
+        sameName.push_back(index);
+        ++pending->mMissing;
     }
     const PendingComposite* key = pending.get();
     mPending[key] = std::move(pending);
@@ -289,14 +291,16 @@ CompositeAnimationTemplate* AnimationManager::CompletePending(PendingComposite* 
                                                               const std::string& name,
                                                               AnimationTemplate* animationTemplate,
                                                               std::string& compositeName) {
-    bool complete = true;
-    for (CompositePartDesc& part : pending->mParts) {
-        if (part.mTemplate == nullptr && part.mName == name) {
-            part.mTemplate = animationTemplate;
+    auto waiting = pending->mMissingByName.find(name);
+    if (waiting != pending->mMissingByName.end()) {
+        for (size_t index : waiting->second) {
+            pending->mParts[index].mTemplate = animationTemplate;
         }
-        complete = complete && part.mTemplate != nullptr;
+        mPartsExamined += waiting->second.size();
+        pending->mMissing -= waiting->second.size();
+        pending->mMissingByName.erase(waiting);
     }
-    if (!complete) {
+    if (pending->mMissing != 0) {
         return nullptr;
     }
     auto owned = mPending.find(pending);

@@ -32,6 +32,12 @@ struct PendingComposite {
     // The file it was read from, for reports made when it completes.
     std::string mLabel;
     std::vector<CompositePartDesc> mParts;
+    // The indices of the parts still without a template, by the name they
+    // wait for: a registration fills its own parts without walking the others,
+    // so a composite of many parts completes in time that grows with their number.
+    std::map<std::string, std::vector<size_t>> mMissingByName;
+    // How many parts still have no template.
+    size_t mMissing = 0;
 };
 
 // Reads every animation template under "data/animations" (sub-folders first,
@@ -56,6 +62,9 @@ public:
     size_t CountTemplates() const { return mTemplatesByName.size(); }
     // Composites still waiting for an animation of that name.
     size_t CountWaitingFor(const std::string& name) const;
+    // The part records that registrations have looked at to fill waiting
+    // composites: the work of resolving them, one look per part.
+    size_t CountPartsExamined() const { return mPartsExamined; }
 
     void ScanFolder(const std::string& folder, bool recursive);
     void VisitFile(const std::string& path);
@@ -109,6 +118,7 @@ private:
     // Templates read under a name already taken: composites waiting for that
     // name may hold them, so they live as long as the manager.
     std::vector<std::unique_ptr<AnimationTemplate>> mShadowedTemplates;
+    size_t mPartsExamined = 0;
 };
 
 }  // namespace Lumo::Ext

@@ -198,6 +198,32 @@ TEST_F(AnimationManagerTest, ALongChainOfWaitingCompositesResolvesWithoutDeepCal
         << mHost.mReports[0];
 }
 
+// A composite listed before its many parts is filled part by part as each
+// registers: a registration looks at the parts of its own name only, so the
+// work grows with the parts, not with their square.
+TEST_F(AnimationManagerTest, ACompositeWaitingForManyPartsLooksAtEachPartOnce) {
+    const int partCount = 4000;
+    std::string parts;
+    std::string partAnimations;
+    for (int i = 0; i < partCount; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        parts += "<animation name=\"" + name + "\"/>";
+        partAnimations += Composite(name, "");
+    }
+    // One name twice: both parts are filled by its one registration.
+    parts += R"(<animation name="p7" snapX="3"/>)";
+    WriteAnimations("many.xml",
+                    "<animations>" + Composite("many", parts) + partAnimations + "</animations>");
+    auto manager = Load();
+    EXPECT_TRUE(mHost.mReports.empty());
+    auto* many = dynamic_cast<CompositeAnimationTemplate*>(manager->FindTemplate("many"));
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->GetParts().size(), static_cast<size_t>(partCount + 1));
+    EXPECT_EQ(many->GetParts()[partCount].mOffsetX, 3);
+    EXPECT_EQ(manager->CountWaitingFor("p7"), 0u);
+    EXPECT_EQ(manager->CountPartsExamined(), static_cast<size_t>(partCount + 1));
+}
+
 // A registration completes the composites waiting for it in the order they
 // started waiting, and registers what each one completes in turn before the
 // next: the first "dup" to complete is the one that waits for "b2".
