@@ -40,25 +40,6 @@ bool IsQuote(char c) {
     return c == '\'' || c == '"';
 }
 
-// The tokens and lists of a value, itself included, and the depth of its
-// lists (0 for a token).
-struct ElementSize {
-    size_t elements = 0;
-    int depth = 0;
-};
-
-ElementSize SizeOf(const DataElement& value) {
-    if (!value.mIsList)
-        return {1, 0};
-    ElementSize size{1, 1};
-    for (const auto& child : static_cast<const ListDataElement&>(value).mElementVector) {
-        const ElementSize inner = SizeOf(*child);
-        size.elements += inner.elements;
-        size.depth = std::max(size.depth, inner.depth + 1);
-    }
-    return size;
-}
-
 const char* const kListTooLarge = "List Too Large";
 const char* const kListTooDeep = "List Nested Too Deeply";
 
@@ -84,7 +65,7 @@ bool DescParser::ReportError(const std::string& text) {
     return false;
 }
 
-DataElement* DescParser::LookupDefine(const std::string& name) {
+const DataElement* DescParser::LookupDefine(const std::string& name) {
     auto found = mDefines.find(UpperCaseCopy(name));
     return found == mDefines.end() ? nullptr : found->second.get();
 }
@@ -92,6 +73,8 @@ DataElement* DescParser::LookupDefine(const std::string& name) {
 bool DescParser::LoadFile(const std::string& path) {
     mCurrentLine = 0;
     mError.clear();
+    mCopiedElements = 0;
+    mCopiedBytes = 0;
     PFILE* file = PakFOpen(path.c_str(), "r");
     if (file == nullptr)
         return false;
@@ -298,29 +281,48 @@ std::string DescParser::ElementText(const DataElement& value) {
     return text + ")";
 }
 
-size_t DescParser::CountElements(const DataElement& value) {
-    return SizeOf(value).elements;
+DescParser::ElementSize DescParser::SizeOf(const DataElement& value) {
+    if (!value.mIsList)
+        return {1, static_cast<const SingleDataElement&>(value).mString.size(), 0};
+    ElementSize size{1, 0, 1};
+    for (const auto& child : static_cast<const ListDataElement&>(value).mElementVector) {
+        const ElementSize inner = SizeOf(*child);
+        size.elements += inner.elements;
+        size.bytes += inner.bytes;
+        size.depth = std::max(size.depth, inner.depth + 1);
+    }
+    return size;
 }
 
 bool DescParser::ReportUndefinedName(const std::string& name) {
     return ReportError("Unable to Dereference \"" + name + "\"");
 }
 
+bool DescParser::TakeCopy(const ElementSize& size) {
+    if (size.elements > MAX_COPIED_ELEMENTS - mCopiedElements ||
+        size.bytes > MAX_COPIED_BYTES - mCopiedBytes) {
+        return ReportError(kDescriptorTooLarge);
+    }
+    mCopiedElements += size.elements;
+    mCopiedBytes += size.bytes;
+    return true;
+}
+
 bool DescParser::ResolveNames(const ListDataElement& list, ListDataElement& out) {
-    size_t budget = MAX_RESOLVED_ELEMENTS;
+    ElementSize budget{MAX_RESOLVED_ELEMENTS, MAX_RESOLVED_BYTES, 0};
     return ResolveNamesWithin(list, out, budget, 1);
 }
 
 bool DescParser::ResolveNamesWithin(const ListDataElement& list, ListDataElement& out,
-                                    size_t& budget, int depth) {
+                                    ElementSize& budget, int depth) {
     out.mElementVector.clear();
     for (const auto& child : list.mElementVector) {
         if (child->mIsList) {
             if (depth >= MAX_LIST_DEPTH)
                 return ReportError(kListTooDeep);
-            if (budget == 0)
+            if (budget.elements == 0)
                 return ReportError(kListTooLarge);
-            --budget;
+            --budget.elements;
             auto resolved = std::make_unique<ListDataElement>();
             if (!ResolveNamesWithin(static_cast<const ListDataElement&>(*child), *resolved, budget,
                                     depth + 1)) {
@@ -330,8 +332,9 @@ bool DescParser::ResolveNamesWithin(const ListDataElement& list, ListDataElement
             continue;
         }
         const std::string& token = static_cast<const SingleDataElement&>(*child).mString;
+        const bool named = !token.empty() && !IsLiteralToken(token);
         const DataElement* value = child.get();
-        if (!token.empty() && !IsLiteralToken(token)) {
+        if (named) {
             value = LookupDefine(token);
             if (value == nullptr)
                 return ReportUndefinedName(token);
@@ -340,9 +343,12 @@ bool DescParser::ResolveNamesWithin(const ListDataElement& list, ListDataElement
         const ElementSize size = SizeOf(*value);
         if (depth + size.depth > MAX_LIST_DEPTH)
             return ReportError(kListTooDeep);
-        if (size.elements > budget)
+        if (size.elements > budget.elements || size.bytes > budget.bytes)
             return ReportError(kListTooLarge);
-        budget -= size.elements;
+        if (named && !TakeCopy(size))
+            return false;
+        budget.elements -= size.elements;
+        budget.bytes -= size.bytes;
         if (!token.empty() && IsQuote(token[0])) {
             out.mElementVector.push_back(std::make_unique<SingleDataElement>(StripQuotes(token)));
         } else {
@@ -357,10 +363,13 @@ bool DescParser::ReadString(const DataElement& value, std::string& out) {
     if (value.mIsList)
         return false;
     const std::string& token = static_cast<const SingleDataElement&>(value).mString;
-    if (DataElement* defined = LookupDefine(token)) {
+    if (const DataElement* defined = LookupDefine(token)) {
         if (defined->mIsList)
             return false;
-        out = StripQuotes(static_cast<SingleDataElement*>(defined)->mString);
+        const std::string& text = static_cast<const SingleDataElement*>(defined)->mString;
+        if (!TakeCopy({1, text.size(), 0}))
+            return false;
+        out = StripQuotes(text);
         return true;
     }
     out = StripQuotes(token);
@@ -370,19 +379,21 @@ bool DescParser::ReadString(const DataElement& value, std::string& out) {
 bool DescParser::ReadStringList(const DataElement& value, std::vector<std::string>& out) {
     out.clear();
     ListDataElement resolved;
+    // A named list is read where it is defined; only its strings are copied.
+    const ListDataElement* strings = &resolved;
     if (value.mIsList) {
         if (!ResolveNames(static_cast<const ListDataElement&>(value), resolved))
             return false;
     } else {
         const std::string& name = static_cast<const SingleDataElement&>(value).mString;
-        DataElement* defined = LookupDefine(name);
+        const DataElement* defined = LookupDefine(name);
         if (defined == nullptr)
             return ReportUndefinedName(name);
-        if (!defined->mIsList)
+        if (!defined->mIsList || !TakeCopy(SizeOf(*defined)))
             return false;
-        resolved = static_cast<const ListDataElement&>(*defined);
+        strings = static_cast<const ListDataElement*>(defined);
     }
-    for (const auto& child : resolved.mElementVector) {
+    for (const auto& child : strings->mElementVector) {
         if (child->mIsList) {
             out.clear();
             return false;
@@ -395,8 +406,8 @@ bool DescParser::ReadStringList(const DataElement& value, std::vector<std::strin
 bool DescParser::ReadList(const DataElement& value, ListDataElement& out) {
     if (value.mIsList)
         return ResolveNames(static_cast<const ListDataElement&>(value), out);
-    DataElement* defined = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
-    if (defined == nullptr || !defined->mIsList)
+    const DataElement* defined = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
+    if (defined == nullptr || !defined->mIsList || !TakeCopy(SizeOf(*defined)))
         return false;
     out = static_cast<const ListDataElement&>(*defined);
     return true;

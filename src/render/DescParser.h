@@ -66,6 +66,17 @@ public:
     // a small file into an exponential amount of memory. A whole 256-character
     // font's image map is 1,281 elements.
     static constexpr size_t MAX_RESOLVED_ELEMENTS = 16384;
+    // The most bytes of token text such a list may hold, names expanded: one
+    // long token named thousands of times is as large as the elements' bound
+    // is meant to prevent. That image map holds about 4 KB.
+    static constexpr size_t MAX_RESOLVED_BYTES = 1024 * 1024;
+    // What all the copies that the parameter readers make of definitions may
+    // come to over one file, in elements and in bytes. Each copy is bounded
+    // as above, but a line of a few bytes may ask for one, so without these
+    // a file's reading time would grow with its lines times that bound. A
+    // generated font copies a few thousand elements.
+    static constexpr size_t MAX_COPIED_ELEMENTS = size_t{1} << 22;
+    static constexpr size_t MAX_COPIED_BYTES = size_t{64} << 20;
 
     DescParser();
     virtual ~DescParser();
@@ -75,7 +86,7 @@ public:
     // The base stores the text as the error; always false.
     virtual bool ReportError(const std::string& text);
     // The definition of name, compared without regard to case; null when none.
-    virtual DataElement* LookupDefine(const std::string& name);
+    virtual const DataElement* LookupDefine(const std::string& name);
     // Acts on one statement: element 0 is the command name token.
     virtual bool ExecuteCommand(ListDataElement& statement) = 0;
 
@@ -90,11 +101,19 @@ public:
     static bool IsLiteralToken(const std::string& token);
     static std::string StripQuotes(const std::string& token);
     static std::string ElementText(const DataElement& value);
-    // The tokens and lists of a value, itself included.
-    static size_t CountElements(const DataElement& value);
+
+    // What a value holds: its tokens and lists, itself included, the bytes
+    // of its tokens' text and the depth of its lists (0 for a token).
+    struct ElementSize {
+        size_t elements = 0;
+        size_t bytes = 0;
+        int depth = 0;
+    };
+    static ElementSize SizeOf(const DataElement& value);
 
     // Parameter readers for the commands. A resolved list beyond the bounds
-    // above fails with "List Too Large" or "List Nested Too Deeply".
+    // above fails with "List Too Large" or "List Nested Too Deeply", a copy
+    // past what the file may copy in all with "Descriptor Too Large".
     bool ResolveNames(const ListDataElement& list, ListDataElement& out);
     bool ReadString(const DataElement& value, std::string& out);
     bool ReadStringList(const DataElement& value, std::vector<std::string>& out);
@@ -105,13 +124,19 @@ public:
     const std::string& GetError() const { return mError; }
 
 protected:
+    // The error of a file that keeps or copies more than its bounds allow.
+    static constexpr char kDescriptorTooLarge[] = "Descriptor Too Large";
+
     bool SplitTokensAtDepth(const std::string& statement, ListDataElement& target, bool inList,
                             size_t& position, int depth);
     bool ReportUndefinedName(const std::string& name);
     // ResolveNames into a list at the given depth (1 for the outermost), with
-    // budget elements left to make.
-    bool ResolveNamesWithin(const ListDataElement& list, ListDataElement& out, size_t& budget,
+    // what the list may still hold in budget.
+    bool ResolveNamesWithin(const ListDataElement& list, ListDataElement& out, ElementSize& budget,
                             int depth);
+    // Takes a copy of a definition of the given size from what the file may
+    // copy in all; false (reported) when it does not fit.
+    bool TakeCopy(const ElementSize& size);
 
     int mOptions;
     std::string mError;
@@ -119,8 +144,12 @@ protected:
     int mCurrentLine;
     // The text of the statement being read; empty outside reading.
     std::string mCurrentStatement;
-    // Keyed by the upper-cased name.
-    std::map<std::string, std::unique_ptr<DataElement>> mDefines;
+    // Keyed by the upper-cased name. A definition never changes once made, so
+    // a name defined as another name shares its value instead of copying it.
+    std::map<std::string, std::shared_ptr<const DataElement>> mDefines;
+    // What the parameter readers have copied of definitions so far.
+    size_t mCopiedElements = 0;
+    size_t mCopiedBytes = 0;
 };
 
 }  // namespace Lumo

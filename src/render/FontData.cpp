@@ -15,7 +15,22 @@ namespace Lumo {
 namespace {
 
 const char* const kInvalidParameterType = "Invalid Paramater Type";
-const char* const kDescriptorTooLarge = "Descriptor Too Large";
+
+DescParser::ElementSize SizeOfStrings(const std::vector<std::string>& strings) {
+    DescParser::ElementSize size{strings.size(), 0, 0};
+    for (const std::string& text : strings)
+        size.bytes += text.size();
+    return size;
+}
+
+// What a layer's tags hold.
+DescParser::ElementSize SizeOfTags(const FontLayer& layer) {
+    DescParser::ElementSize required = SizeOfStrings(layer.mRequiredTags);
+    const DescParser::ElementSize excluded = SizeOfStrings(layer.mExcludedTags);
+    required.elements += excluded.elements;
+    required.bytes += excluded.bytes;
+    return required;
+}
 
 }  // namespace
 
@@ -212,7 +227,8 @@ bool FontData::ReadColor(const DataElement& value, Color& color) {
             color = Color(static_cast<uint32_t>(packed));
             return true;
         }
-        DataElement* defined = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
+        const DataElement* defined =
+            LookupDefine(static_cast<const SingleDataElement&>(value).mString);
         if (defined == nullptr || !defined->mIsList)
             return false;
     }
@@ -241,7 +257,7 @@ FontLayer* FontData::AddLayer(const std::string& name, const FontLayer* copyFrom
         return nullptr;
     }
     if (copyFrom != nullptr) {
-        if (!ReserveStored(copyFrom->mRequiredTags.size() + copyFrom->mExcludedTags.size()))
+        if (!ReserveStored(SizeOfTags(*copyFrom)))
             return nullptr;
         mFontLayerList.push_back(*copyFrom);
     } else {
@@ -256,17 +272,21 @@ FontLayer* FontData::AddLayer(const std::string& name, const FontLayer* copyFrom
     return &layer;
 }
 
-bool FontData::ReserveStored(size_t count) {
-    if (count > MAX_STORED_ELEMENTS - mStoredElements)
+bool FontData::ReserveStored(const ElementSize& size) {
+    if (size.elements > MAX_STORED_ELEMENTS - mStoredElements ||
+        size.bytes > MAX_STORED_BYTES - mStoredBytes) {
         return ReportError(kDescriptorTooLarge);
-    mStoredElements += count;
+    }
+    mStoredElements += size.elements;
+    mStoredBytes += size.bytes;
     return true;
 }
 
-bool FontData::DefineFits(const std::string& name, size_t size) {
+bool FontData::DefineFits(const std::string& name, const ElementSize& size) {
     auto earlier = mDefines.find(name);
-    const size_t freed = earlier != mDefines.end() ? CountElements(*earlier->second) : 0;
-    return size <= MAX_STORED_ELEMENTS - (mStoredElements - freed) ||
+    const ElementSize freed = earlier != mDefines.end() ? SizeOf(*earlier->second) : ElementSize{};
+    return (size.elements <= MAX_STORED_ELEMENTS - (mStoredElements - freed.elements) &&
+            size.bytes <= MAX_STORED_BYTES - (mStoredBytes - freed.bytes)) ||
            ReportError(kDescriptorTooLarge);
 }
 
@@ -274,16 +294,19 @@ void FontData::ForgetDefine(const std::string& name) {
     auto earlier = mDefines.find(name);
     if (earlier == mDefines.end())
         return;
-    mStoredElements -= CountElements(*earlier->second);
+    const ElementSize freed = SizeOf(*earlier->second);
+    mStoredElements -= freed.elements;
+    mStoredBytes -= freed.bytes;
     mDefines.erase(earlier);
 }
 
-bool FontData::StoreDefine(const std::string& name, std::unique_ptr<DataElement> value) {
-    const size_t size = CountElements(*value);
+bool FontData::StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value) {
+    const ElementSize size = SizeOf(*value);
     if (!DefineFits(name, size))
         return false;
     ForgetDefine(name);
-    mStoredElements += size;
+    mStoredElements += size.elements;
+    mStoredBytes += size.bytes;
     mDefines[name] = std::move(value);
     return true;
 }
@@ -305,18 +328,17 @@ bool FontData::CmdDefine(ListDataElement& statement) {
     if (value.mIsList) {
         // Resolving is bounded on its own; the result is kept only when it
         // fits what the descriptor may keep.
-        auto resolved = std::make_unique<ListDataElement>();
+        auto resolved = std::make_shared<ListDataElement>();
         if (!ResolveNames(static_cast<const ListDataElement&>(value), *resolved))
             return false;
         return StoreDefine(name, std::move(resolved));
     }
-    const DataElement* source = LookupDefine(static_cast<const SingleDataElement&>(value).mString);
-    if (source == nullptr)
-        source = &value;
-    // Measured before it is copied, so an oversized copy is never made.
-    if (!DefineFits(name, CountElements(*source)))
-        return false;
-    return StoreDefine(name, source->Clone());
+    // A definition never changes, so the name shares the value it names; it
+    // still counts as a copy of it against what the descriptor may keep.
+    auto named = mDefines.find(UpperCaseCopy(static_cast<const SingleDataElement&>(value).mString));
+    if (named != mDefines.end())
+        return StoreDefine(name, named->second);
+    return StoreDefine(name, value.Clone());
 }
 
 bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
@@ -332,9 +354,10 @@ bool FontData::CmdCreateHorzSpanRectList(ListDataElement& statement) {
     // One list of four numbers per width, within the bound of every definition.
     if (widths.size() > (MAX_RESOLVED_ELEMENTS - 1) / 5)
         return ReportError("List Too Large");
-    if (!DefineFits(name, widths.size() * 5 + 1))
+    // The numbers' text is counted when the list is stored.
+    if (!DefineFits(name, {widths.size() * 5 + 1, 0, 2}))
         return false;
-    auto spans = std::make_unique<ListDataElement>();
+    auto spans = std::make_shared<ListDataElement>();
     // Wide enough that no sum of widths overflows; a position past the range
     // of an int is refused where the rectangle is read.
     int64_t x = rect[0];
@@ -410,7 +433,7 @@ bool FontData::SetLayerTags(ListDataElement& statement, std::vector<std::string>
     if (!ParamLayer(statement, 1, layer) || !ReadStringList(*statement.mElementVector[2], names)) {
         return ReportError(kInvalidParameterType);
     }
-    if (!ReserveStored(names.size()))
+    if (!ReserveStored(SizeOfStrings(names)))
         return false;
     for (const std::string& tag : names)
         (layer->*tags).push_back(UpperCaseCopy(tag));

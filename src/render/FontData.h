@@ -83,6 +83,9 @@ public:
     // copy of what it names, so without this a few bytes per line could store
     // a whole large list again. The generated fonts keep about 1,100.
     static constexpr size_t MAX_STORED_ELEMENTS = 4 * MAX_RESOLVED_ELEMENTS;
+    // The most bytes of token text it may keep in all, counted as the
+    // elements are: each definition as if it were a copy of its own.
+    static constexpr size_t MAX_STORED_BYTES = 4 * MAX_RESOLVED_BYTES;
     // The most layers one descriptor may make; each holds a full glyph table
     // of about 74 KB. The generated fonts make at most two.
     static constexpr size_t MAX_LAYERS = 256;
@@ -139,17 +142,17 @@ private:
     static bool ReadChar(const std::string& text, uint8_t& character);
     // Null (reported) past MAX_LAYERS or when the copied tags do not fit.
     FontLayer* AddLayer(const std::string& name, const FontLayer* copyFrom);
-    // Takes count more stored elements from what the descriptor may keep;
-    // false (reported, nothing taken) when they do not fit.
-    bool ReserveStored(size_t count);
-    // Whether a definition of size elements may take the place of name's
-    // earlier one (reported when not).
-    bool DefineFits(const std::string& name, size_t size);
+    // Takes size more from what the descriptor may keep; false (reported,
+    // nothing taken) when it does not fit.
+    bool ReserveStored(const ElementSize& size);
+    // Whether a definition of that size may take the place of name's earlier
+    // one (reported when not).
+    bool DefineFits(const std::string& name, const ElementSize& size);
     // Drops name's definition and what it took of the bound.
     void ForgetDefine(const std::string& name);
     // Keeps value under name in place of an earlier definition of it, when
     // it fits what the descriptor may keep; false (reported) otherwise.
-    bool StoreDefine(const std::string& name, std::unique_ptr<DataElement> value);
+    bool StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value);
     // The widths file after it was opened: the blank's width and the ascent,
     // then pairs of a character and its width. False (reported) when a glyph
     // does not fit the strip.
@@ -189,8 +192,10 @@ private:
     // Sets one int field of the glyphs: "layer, characters, integers".
     bool SetCharInts(ListDataElement& statement, int GlyphInfo::*field);
 
-    // Stored elements so far, counted against MAX_STORED_ELEMENTS.
+    // Stored elements and bytes so far, counted against MAX_STORED_ELEMENTS
+    // and MAX_STORED_BYTES.
     size_t mStoredElements = 0;
+    size_t mStoredBytes = 0;
 };
 
 }  // namespace Lumo

@@ -408,7 +408,7 @@ bool ImageFont::HasTag(const std::string& tag) {
 }
 
 std::string ImageFont::GetDefineText(const std::string& name) {
-    DataElement* defined = mFontData->LookupDefine(name);
+    const DataElement* defined = mFontData->LookupDefine(name);
     return defined != nullptr ? DescParser::ElementText(*defined) : std::string();
 }
 

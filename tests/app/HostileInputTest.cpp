@@ -23,6 +23,7 @@
 #include "TempDir.h"
 #include "app/DemoStream.h"
 #include "core/Buffer.h"
+#include "render/FontData.h"
 #include "render/imagelib/J2kCodec.h"
 #include "render/imagelib/PictureLoader.h"
 
@@ -236,6 +237,35 @@ TEST_F(HostileInputTest, AHugeDemoFileIsRefusedBeforeItIsRead) {
     // The parent's copy of the reader gives the message the player sees.
     EXPECT_FALSE(app.ReadDemoFile(error));
     EXPECT_EQ(error, "Invalid demo file.");
+}
+
+// A font descriptor of 148 KB: one token of 16 KB, then four lists of 16,383
+// names that each stand for it. Bounded by elements alone it loaded and held
+// a gigabyte of copies; the bytes of the copies are counted, and it is
+// refused before they are made.
+TEST_F(HostileInputTest, AFontDescriptorOfCopiesOfOneLongTokenIsRefused) {
+    const std::filesystem::path path = mHome / "copies.txt";
+    std::string names;
+    for (int i = 0; i < 16383; ++i) {
+        names += "T ";
+    }
+    std::string text = "Define T '" + std::string(16 * 1024, 'x') + "';\n";
+    for (int list = 0; list < 4; ++list) {
+        text += "Define L" + std::to_string(list) + " (" + names + ");\n";
+    }
+    WriteBytes(path, text);
+    ASSERT_LT(std::filesystem::file_size(path), 150u * 1024);
+
+    const Outcome outcome = RunCounted([&] {
+        auto* data = new Lumo::FontData();
+        data->AddRef();
+        data->Load(nullptr, path.string());
+        const bool loaded = data->mInitialized;
+        data->Release();
+        return loaded;
+    });
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_LT(outcome.peakBytes, kMemoryCap);
 }
 
 }  // namespace

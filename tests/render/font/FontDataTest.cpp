@@ -24,12 +24,13 @@ protected:
             mData->Release();
     }
     Lumo::FontLayer& Layer(const std::string& name) { return *mData->mFontLayerMap.at(name); }
-    // The descriptor does not load, and its one error names the file and the
-    // reason.
-    void ExpectRefused(const std::string& text, const char* reason) {
+    // The descriptor does not load, and its first error names the file and
+    // the reason; a command whose parameter fails adds "Invalid Paramater
+    // Type" as a second report.
+    void ExpectRefused(const std::string& text, const char* reason, size_t reports = 1) {
         mApp.mFatalErrors.clear();
         EXPECT_FALSE(Load(text));
-        ASSERT_EQ(mApp.mFatalErrors.size(), 1u);
+        ASSERT_EQ(mApp.mFatalErrors.size(), reports);
         const std::string& error = mApp.mFatalErrors[0];
         EXPECT_EQ(
             error.rfind("Font Descriptor Error in " + (mDir / "fonts" / "font.txt").string(), 0),
@@ -249,6 +250,56 @@ TEST_F(FontDataTest, WhatOneDescriptorKeepsIsBoundedInAll) {
     EXPECT_TRUE(Load(redefined)) << (mApp.mFatalErrors.empty() ? "" : mApp.mFatalErrors.back());
     // Two copies of the largest list still fit beside the lists they came from.
     EXPECT_TRUE(Load(large + "Define B0 A12; Define B1 A12;"));
+}
+
+// A bound of elements alone lets each element be large: the bytes of the
+// tokens a list resolves to, of what the descriptor keeps and of what its
+// commands copy out of definitions are bounded too, so one long token named
+// thousands of times is refused before its copies are made.
+TEST_F(FontDataTest, LongTokensCountTheirBytes) {
+    const std::string token = "Define T '" + std::string(16 * 1024, 'x') + "';";
+    // Names of the long token, count times over.
+    const auto names = [](int count) {
+        std::string list = "(";
+        for (int i = 0; i < count; ++i)
+            list += "T ";
+        return list + ")";
+    };
+    std::string kept = token;
+    for (int i = 0; i < 5; ++i)
+        kept += "Define L" + std::to_string(i) + " " + names(60) + ";";
+    std::string tags = token + "CreateLayer M;";
+    for (int i = 0; i < 5; ++i)
+        tags += "LayerRequireTags M " + names(60) + ";";
+    // Each statement copies two lists of 16,000 one-character names.
+    std::string charMap = "Define F (";
+    for (int i = 0; i < 16000; ++i)
+        charMap += "'a' ";
+    charMap += ");";
+    for (int i = 0; i < 300; ++i)
+        charMap += "SetCharMap F F;";
+    const struct {
+        const char* shape;
+        std::string text;
+        const char* error;
+        size_t reports;
+    } cases[] = {
+        {"one list of a hundred copies", token + "Define L " + names(100), "List Too Large", 1},
+        {"lists kept", kept, "Descriptor Too Large", 1},
+        {"tags kept", tags, "Descriptor Too Large", 1},
+        {"lists copied again and again", charMap, "Descriptor Too Large", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ExpectRefused(c.text, c.error, c.reports);
+    }
+    // Within the bounds such lists still load and mean what they say.
+    ASSERT_TRUE(Load(token + "Define L0 " + names(60) + "; Define L1 " + names(60) + ";"))
+        << (mApp.mFatalErrors.empty() ? "" : mApp.mFatalErrors.back());
+    EXPECT_EQ(
+        static_cast<const Lumo::ListDataElement*>(mData->LookupDefine("L1"))->mElementVector.size(),
+        60u);
+    ASSERT_TRUE(Load(charMap.substr(0, charMap.find("SetCharMap")) + "SetCharMap F F;"));
 }
 
 TEST_F(FontDataTest, OlderStripAndWidthsForm) {
