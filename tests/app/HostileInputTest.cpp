@@ -20,6 +20,7 @@
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
 #include "CountingAllocator.h"
+#include "ProgressiveJpeg.h"
 #include "TempDir.h"
 #include "app/DemoStream.h"
 #include "core/Buffer.h"
@@ -204,6 +205,19 @@ TEST_F(HostileInputTest, PicturesAreRefusedWithinASmallMemoryBudget) {
          [](const auto& path) { WriteBytes(path, J2kCodestreamWithTinyTiles()); }},
         {"JP2 file declaring 65,280 tiles", "tiles.jp2",
          [](const auto& path) { WriteBytes(path, Jp2WithTinyTiles()); }},
+        // The decoder's memory is sized from the header: one pixel row past
+        // the bound, or components it would decode but cannot show, are
+        // refused before that memory is taken.
+        {"progressive JPEG declaring a row past the pixel bound", "bound.jpg",
+         [](const auto& path) {
+             WriteBytes(path, LumoTest::WithDeclaredJpegSize(
+                                  LumoTest::ProgressiveJpeg(16, 16, 3, 1, 1), 8192, 4097));
+         }},
+        {"progressive JPEG declaring ten components", "components.jpg",
+         [](const auto& path) {
+             WriteBytes(path, LumoTest::WithDeclaredJpegSize(
+                                  LumoTest::ProgressiveJpeg(16, 16, 10, 1, 1), 8192, 4096));
+         }},
     };
     for (const HostileFile& file : cases) {
         const std::filesystem::path path = mHome / file.name;

@@ -10,14 +10,9 @@ namespace ImageLib {
 
 namespace {
 
-// The library's working memory for one picture: a progressive or multi-scan
-// file keeps every coefficient of the picture, 3 bytes a pixel at 4:2:0 and 6 at
-// 4:4:4, so this takes such pictures up to 11 to 22 million pixels (a
-// single-scan file needs a few rows whatever its size). Beyond it the library
-// would need temporary files, which it does not have here, so it fails cleanly,
-// before the pixels are allocated. With the pixels (at most 128 MB) one decode
-// thus stays below about 200 MB whatever a header declares.
-constexpr long kMaxDecoderMemory = 64L * 1024 * 1024;
+// Besides the coefficients below, the library holds its tables and the
+// buffers of a few rows of blocks: a few megabytes at the widest side allowed.
+constexpr size_t kDecoderRowsAndTables = 16 * 1024 * 1024;
 // A progressive file may repeat scans without end; real pictures use a dozen.
 constexpr int kMaxScans = 1000;
 
@@ -44,6 +39,25 @@ void LimitScans(j_common_ptr common) {
     }
 }
 
+// What the library keeps of the whole picture while it decodes a progressive
+// or multi-scan file: every block of every component, its rows and columns
+// rounded up to whole sampling units, 64 coefficients of 2 bytes each. For
+// a picture inside the pixel bound that is at most about 200 MB (three
+// components at full resolution); a single-scan file keeps none of it.
+size_t CoefficientBytes(const jpeg_decompress_struct& info) {
+    size_t total = 0;
+    for (int index = 0; index < info.num_components; ++index) {
+        const jpeg_component_info& component = info.comp_info[index];
+        const auto roundUp = [](size_t count, int unit) {
+            const auto step = static_cast<size_t>(unit);
+            return (count + step - 1) / step * step;
+        };
+        total += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return total;
+}
+
 uint32_t GreyPixel(JSAMPLE value) {
     return 0xFF000000u | (static_cast<uint32_t>(value) * 0x010101u);
 }
@@ -62,7 +76,6 @@ bool RunJpegDecode(JpegDecodeJob& job, PictureSource& source, bool headerOnly) {
     }
     job.created = true;
     jpeg_create_decompress(&job.info);
-    job.info.mem->max_memory_to_use = kMaxDecoderMemory;
     job.progress.progress_monitor = LimitScans;
     job.info.progress = &job.progress;
     SetJpegSource(&job.info, source);
@@ -76,11 +89,18 @@ bool RunJpegDecode(JpegDecodeJob& job, PictureSource& source, bool headerOnly) {
     if (job.info.jpeg_color_space == JCS_CMYK || job.info.jpeg_color_space == JCS_YCCK) {
         return false;
     }
-    jpeg_start_decompress(&job.info);
+    // Known before the decoder sets anything up, so a header of another
+    // count of components is refused before its memory is taken.
+    jpeg_calc_output_dimensions(&job.info);
     const int components = job.info.output_components;
     if (components != 1 && components != 3) {
         return false;
     }
+    // Room for what this picture needs and no more: without it the library
+    // would turn to temporary files, which it does not have here.
+    job.info.mem->max_memory_to_use =
+        static_cast<long>(CoefficientBytes(job.info) + kDecoderRowsAndTables);
+    jpeg_start_decompress(&job.info);
     const int width = static_cast<int>(job.info.output_width);
     JSAMPARRAY row =
         (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PictureFixtures.h"
+#include "ProgressiveJpeg.h"
 #include "render/imagelib/JpegReader.h"
 
 namespace {
@@ -101,40 +102,39 @@ const unsigned char kProgressiveJpeg[] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01,
     0x3F, 0x10, 0x5F, 0xFF, 0xD9};
 
-// The bytes with the frame header's size replaced.
-std::string WithDeclaredSize(std::string bytes, int width, int height) {
-    for (size_t i = 2; i + 9 < bytes.size();) {
-        const auto byte = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
-        const uint8_t marker = byte(i + 1);
-        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-            bytes[i + 5] = static_cast<char>(height >> 8);
-            bytes[i + 6] = static_cast<char>(height & 0xFF);
-            bytes[i + 7] = static_cast<char>(width >> 8);
-            bytes[i + 8] = static_cast<char>(width & 0xFF);
-            return bytes;
-        }
-        i += 2 + (static_cast<size_t>(byte(i + 2)) << 8) + byte(i + 3);
+// A progressive file keeps all its coefficients in memory while it decodes,
+// up to 6 bytes a pixel: the decoder's working memory is sized from what the
+// header declares, so every picture inside the pixel bound decodes, whatever
+// its sampling, and a header declaring more is refused.
+TEST(JpegReader, ProgressivePicturesDecodeUpToThePixelBound) {
+    const std::string fixture(reinterpret_cast<const char*>(kProgressiveJpeg),
+                              sizeof(kProgressiveJpeg));
+    auto image = DecodeJpegBytes(fixture);
+    ASSERT_NE(image, nullptr);
+
+    const std::string colour420 = LumoTest::ProgressiveJpeg(16, 16, 3, 2, 2);
+    const std::string colour444 = LumoTest::ProgressiveJpeg(16, 16, 3, 1, 1);
+    const std::string grey = LumoTest::ProgressiveJpeg(16, 16, 1, 1, 1);
+    const struct {
+        const char* shape;
+        const std::string& bytes;
+        int width;
+        int height;
+    } cases[] = {
+        {"a 24-million-pixel photograph, 4:2:0", colour420, 6000, 4000},
+        {"a 12-million-pixel photograph, 4:4:4", colour444, 4000, 3000},
+        {"the whole pixel bound, 4:4:4", colour444, 8192, 4096},
+        {"the longest side, grey", grey, 32768, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        image = DecodeJpegBytes(LumoTest::WithDeclaredJpegSize(c.bytes, c.width, c.height));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), c.width);
+        EXPECT_EQ(image->GetHeight(), c.height);
     }
-    ADD_FAILURE() << "no frame header";
-    return bytes;
-}
-
-// A progressive file keeps all its coefficients in memory while it decodes: a
-// few hundred bytes declaring an allowed but huge size must not make one decode
-// take hundreds of megabytes, while a picture of a real size still decodes.
-TEST(JpegReader, ProgressivePictureWorkingMemoryIsBounded) {
-    const std::string progressive(reinterpret_cast<const char*>(kProgressiveJpeg),
-                                  sizeof(kProgressiveJpeg));
-    auto image = DecodeJpegBytes(progressive);
-    ASSERT_NE(image, nullptr);
-
-    image = DecodeJpegBytes(WithDeclaredSize(progressive, 2048, 1536));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetWidth(), 2048);
-    EXPECT_EQ(image->GetHeight(), 1536);
-
-    // 32 million pixels: 96 MB of coefficients besides 128 MB of pixels.
-    EXPECT_EQ(DecodeJpegBytes(WithDeclaredSize(progressive, 8192, 4096)), nullptr);
+    image.reset();
+    EXPECT_EQ(DecodeJpegBytes(LumoTest::WithDeclaredJpegSize(colour444, 8192, 4097)), nullptr);
 }
 
 }  // namespace
