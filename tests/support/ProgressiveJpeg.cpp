@@ -66,4 +66,19 @@ std::string WithDeclaredJpegSize(std::string bytes, int width, int height) {
     std::abort();
 }
 
+std::string WithLastScanRepeated(const std::string& bytes, int count) {
+    const size_t scan = bytes.rfind("\xFF\xDA");
+    const size_t end = bytes.rfind("\xFF\xD9");
+    if (scan == std::string::npos || end == std::string::npos || end < scan) {
+        std::fprintf(stderr, "no scan before the end marker in the JPEG bytes\n");
+        std::abort();
+    }
+    const std::string lastScan = bytes.substr(scan, end - scan);
+    std::string repeated = bytes.substr(0, end);
+    for (int i = 0; i < count; ++i) {
+        repeated += lastScan;
+    }
+    return repeated + bytes.substr(end);
+}
+
 }  // namespace LumoTest

@@ -17,4 +17,9 @@ std::string ProgressiveJpeg(int width, int height, int components, int lumaH, in
 // decoder then works on a picture of that size whose data ends early.
 std::string WithDeclaredJpegSize(std::string bytes, int width, int height);
 
+// The bytes with their last scan given count more times before the end: each
+// copy is a few bytes, and each makes the decoder walk the blocks of the
+// component it covers once more.
+std::string WithLastScanRepeated(const std::string& bytes, int count);
+
 }  // namespace LumoTest

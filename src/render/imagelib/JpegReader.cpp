@@ -1,5 +1,6 @@
 #include "render/imagelib/JpegReader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/imagelib/JpegErrorManager.h"
@@ -13,15 +14,28 @@ namespace {
 // Besides the coefficients below, the library holds its tables and the
 // buffers of a few rows of blocks: a few megabytes at the widest side allowed.
 constexpr size_t kDecoderRowsAndTables = 16 * 1024 * 1024;
-// A progressive file may repeat scans without end; real pictures use a dozen.
+// A progressive file may repeat scans without end, and each scan walks every
+// block of the components it covers however few bytes it holds. Real pictures
+// take about a dozen scans, each over one component or all of them: the scans
+// are bounded, and so are the blocks they walk together, to this many walks
+// over every block of the picture.
 constexpr int kMaxScans = 1000;
+constexpr size_t kMaxScanPasses = 64;
+
+// The library's progress monitor with what the scans may still walk; the
+// monitor comes first, so the library's pointer to it is the budget's.
+struct ScanBudget {
+    jpeg_progress_mgr monitor{};
+    int lastScan = 0;
+    size_t blocksLeft = 0;
+};
 
 // Everything the decode owns. It lives in the caller's frame, so the error exit's
 // jump back into RunJpegDecode leaves it intact and its destructor frees it.
 struct JpegDecodeJob {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
-    jpeg_progress_mgr progress{};
+    ScanBudget scans{};
     bool created = false;
     std::unique_ptr<Image> image;
 
@@ -32,11 +46,27 @@ struct JpegDecodeJob {
     }
 };
 
-void LimitScans(j_common_ptr common) {
+size_t BlocksOf(const jpeg_component_info& component) {
+    return static_cast<size_t>(component.width_in_blocks) * component.height_in_blocks;
+}
+
+// Called before each step of the input: a scan is charged when its first
+// step comes, before any of its blocks are walked.
+void ChargeScan(j_common_ptr common) {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    if (info->input_scan_number > kMaxScans) {
+    auto* budget = reinterpret_cast<ScanBudget*>(info->progress);
+    if (info->input_scan_number == budget->lastScan) {
+        return;
+    }
+    budget->lastScan = info->input_scan_number;
+    size_t blocks = 0;
+    for (int index = 0; index < info->comps_in_scan; ++index) {
+        blocks += BlocksOf(*info->cur_comp_info[index]);
+    }
+    if (budget->lastScan > kMaxScans || blocks > budget->blocksLeft) {
         JpegAbort(common);
     }
+    budget->blocksLeft -= blocks;
 }
 
 // What the library keeps of the whole picture while it decodes a progressive
@@ -76,8 +106,8 @@ bool RunJpegDecode(JpegDecodeJob& job, PictureSource& source, bool headerOnly) {
     }
     job.created = true;
     jpeg_create_decompress(&job.info);
-    job.progress.progress_monitor = LimitScans;
-    job.info.progress = &job.progress;
+    job.scans.monitor.progress_monitor = ChargeScan;
+    job.info.progress = &job.scans.monitor;
     SetJpegSource(&job.info, source);
     jpeg_read_header(&job.info, TRUE);
     if (headerOnly) {
@@ -100,6 +130,9 @@ bool RunJpegDecode(JpegDecodeJob& job, PictureSource& source, bool headerOnly) {
     // would turn to temporary files, which it does not have here.
     job.info.mem->max_memory_to_use =
         static_cast<long>(CoefficientBytes(job.info) + kDecoderRowsAndTables);
+    for (int index = 0; index < job.info.num_components; ++index) {
+        job.scans.blocksLeft += kMaxScanPasses * BlocksOf(job.info.comp_info[index]);
+    }
     jpeg_start_decompress(&job.info);
     const int width = static_cast<int>(job.info.output_width);
     JSAMPARRAY row =

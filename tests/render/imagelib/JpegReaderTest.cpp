@@ -137,4 +137,16 @@ TEST(JpegReader, ProgressivePicturesDecodeUpToThePixelBound) {
     EXPECT_EQ(DecodeJpegBytes(LumoTest::WithDeclaredJpegSize(colour444, 8192, 4097)), nullptr);
 }
 
+// Each scan of a progressive file walks every block of the components it
+// covers, however few bytes it holds: the blocks all scans walk together are
+// bounded by 64 walks over the picture, so a few kilobytes of repeated scans
+// cannot make a large picture decode hundreds of times over.
+TEST(JpegReader, ScansThatWalkThePictureTooOftenAreRefused) {
+    // Its last scan covers the brightness, a third of the blocks.
+    const std::string picture =
+        LumoTest::WithDeclaredJpegSize(LumoTest::ProgressiveJpeg(16, 16, 3, 1, 1), 2048, 2048);
+    EXPECT_NE(DecodeJpegBytes(LumoTest::WithLastScanRepeated(picture, 150)), nullptr);
+    EXPECT_EQ(DecodeJpegBytes(LumoTest::WithLastScanRepeated(picture, 300)), nullptr);
+}
+
 }  // namespace
