@@ -1,7 +1,11 @@
 #include "ext/ImageSet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "core/TextUtils.h"
 #include "data/TiXmlDocument.h"
@@ -16,6 +20,12 @@ namespace {
 
 // The most images one grid texture may cut its picture into.
 constexpr int64_t kMaxGridCells = 65536;
+// What one image holds besides its name: its record, the texture's pointer to
+// it and its entry in the set's index, with the index's links. The name is
+// kept twice, by the image and by the index.
+constexpr size_t kGridImageBytes = sizeof(ImageSetImage) + sizeof(std::unique_ptr<ImageSetImage>) +
+                                   sizeof(std::pair<const std::string, ImageSetImage*>) +
+                                   4 * sizeof(void*);
 
 bool ReadPictureSize(const std::string& location, int& width, int& height) {
     width = 0;
@@ -165,6 +175,16 @@ void ImageSetManager::ReadGridTexture(ImageSet& set, const TiXmlElement& texture
                                  rows, cols, location.c_str(), width, height));
         return;
     }
+    const size_t cells = static_cast<size_t>(std::max(rows, 0)) * std::max(cols, 0);
+    const size_t nameBytes = prefix.size() + std::to_string(cells).size();
+    const size_t bytes = cells * (kGridImageBytes + 2 * nameBytes);
+    if (bytes > MAX_GRID_BYTES - mGridBytes) {
+        ReportError(
+            FormatString("too many grid cells in all: image '%s' (%d rows, %d cols) left out",
+                         location.c_str(), rows, cols));
+        return;
+    }
+    mGridBytes += bytes;
     ImageSetTexture* added = set.AddTexture(location, colorize);
     if (rows < 1 || cols < 1) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,12 @@ ColorizeParams NamedColorize(const std::string& name);
 // template owns the set embedded in its description).
 class ImageSetManager {
 public:
+    // What the images that grid textures cut may hold in all, their names
+    // included: a grid of a few bytes of XML cuts up to 65,536 images, so
+    // without this a file of many grids would take memory far beyond its own
+    // size. A texture that does not fit is reported and left out.
+    static constexpr size_t MAX_GRID_BYTES = size_t{64} << 20;
+
     ImageSetManager() = default;
     ImageSetManager(const ImageSetManager&) = delete;
     ImageSetManager& operator=(const ImageSetManager&) = delete;
@@ -116,6 +123,9 @@ private:
                          const ColorizeParams& colorize);
     void ReadListedTexture(ImageSet& set, const TiXmlElement& texture, const std::string& location,
                            const ColorizeParams& colorize);
+
+    // The bytes the grids read so far have cut, counted against MAX_GRID_BYTES.
+    size_t mGridBytes = 0;
 };
 
 }  // namespace Lumo::Ext

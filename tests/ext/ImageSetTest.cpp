@@ -85,12 +85,12 @@ TEST_F(ImageSetTest, AGridOfTooManyCellsIsReportedAndLeftOut) {
     const struct {
         const char* rows;
         const char* cols;
-        size_t images;  // 0: reported and left out
-    } cases[] = {{"100000", "100000", 0},   // the count overflows an int
-                 {"2147483647", "2", 0},  // likewise
-                 {"301", "1", 0},         // cells less than a pixel high
+        size_t images;                     // 0: reported and left out
+    } cases[] = {{"100000", "100000", 0},  // the count overflows an int
+                 {"2147483647", "2", 0},   // likewise
+                 {"301", "1", 0},          // cells less than a pixel high
                  {"1", "301", 0},
-                 {"300", "300", 0},       // one pixel each, but far more than any grid needs
+                 {"300", "300", 0},  // one pixel each, but far more than any grid needs
                  {"16", "300", 4800}};
     for (const auto& c : cases) {
         mHost.mReports.clear();
@@ -109,6 +109,30 @@ TEST_F(ImageSetTest, AGridOfTooManyCellsIsReportedAndLeftOut) {
             EXPECT_TRUE(mHost.mReports.empty());
         }
     }
+}
+
+// Each grid cuts up to 65,536 images out of a few bytes of XML: what the
+// grids of one reader cut is bounded in bytes, names included, so many grids
+// cannot take memory far beyond the files' size. A grid past it is reported
+// and left out; the sets read before keep theirs.
+TEST_F(ImageSetTest, GridsAreBoundedInTheBytesTheyCutInAll) {
+    LumoTest::WritePicture(mFolder / "big.png", 256, 256, [](int, int) { return 0xFF000000u; });
+    const std::string grid = R"(<imageset name="g"><texture location="$/big.png" format="plain"
+        prefix=")" + std::string(200, 'p') +
+                             R"(" rows="256" cols="256"/></imageset>)";
+    auto first = Read(grid);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetTextures().size(), 1u);
+    EXPECT_EQ(first->GetTextures()[0]->GetImages().size(), 65536u);
+    EXPECT_TRUE(mHost.mReports.empty());
+
+    auto second = Read(grid);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->GetTextures().empty());
+    ASSERT_EQ(mHost.mReports.size(), 1u);
+    EXPECT_NE(mHost.mReports[0].find("too many grid cells in all"), std::string::npos);
+    EXPECT_NE(mHost.mReports[0].find("big.png"), std::string::npos);
+    EXPECT_NE(first->FindImage(std::string(200, 'p') + "65536"), nullptr);
 }
 
 TEST(NamedColorizeTest, OnlyTheExactNamesRecolour) {
