@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DiskSnapshot.h"
@@ -137,6 +139,17 @@ public:
     const ResList& GetGroupResources(const std::string& group) const;
     // The record of an id of one kind, or null.
     const BaseRes* FindResource(ResType type, const std::string& id) const;
+    // The listings that the check for a record listed twice by one group has
+    // looked at: the work of that check, one look per listing.
+    size_t CountListingsChecked() const { return mListingsChecked; }
+
+    // What the manifest's records, groups and animation frame tables may
+    // keep in all, their texts counted byte by byte: a long default path or
+    // group name is copied into every record after it, and a few bytes of
+    // cel attributes make frame tables of 32,768 entries, so a manifest of a
+    // few megabytes could otherwise take gigabytes. The sample manifest keeps
+    // about 600 KB. Past it the manifest fails with "Resource manifest too large.".
+    static constexpr size_t MAX_KEPT_BYTES = size_t{64} << 20;
 
     // ---- Loading and lookups (ResourceLoading.cpp) ----
     virtual void StartLoadResources(const std::string& group);
@@ -164,12 +177,16 @@ protected:
                                      bool& alsoListed);
     virtual bool ParseSoundResource(const XMLElement& element);
     virtual bool ParseImageResource(const XMLElement& element);
+    // The "anim" attribute and its delays and frames.
+    bool ParseImageAnimation(const XMLElement& element, ImageRes& image);
     virtual bool ParseFontResource(const XMLElement& element);
     virtual bool ParseSetDefaults(const XMLElement& element);
     virtual bool ParseResources();
     bool DoParseResources();
     // One resource element's end tag; anything else is an error.
     bool ExpectEndTag();
+    // Takes bytes from what the manifest may keep; false (recorded) past it.
+    bool Keep(size_t bytes);
 
     // ---- Loading (ResourceLoading.cpp) ----
     virtual void DeleteResourceMap(ResMap& map, const std::string& group);
@@ -209,6 +226,11 @@ protected:
     // record's request index (-1 for none), in group order.
     std::unique_ptr<PicturePrefetch> mPrefetch;
     std::vector<int> mPrefetchSlots;
+    // Each record with each group list that lists it, for the check that no
+    // group lists a record twice.
+    std::set<std::pair<const BaseRes*, const ResList*>> mListings;
+    size_t mListingsChecked = 0;
+    size_t mKeptBytes = 0;
 };
 
 }  // namespace Lumo

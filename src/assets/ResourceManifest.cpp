@@ -1,8 +1,11 @@
 // The parsing half of the resource manager: the manifest's groups and the
 // image, sound and font records they list.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <set>
+#include <string>
 
 #include "assets/ResourceHost.h"
 #include "assets/ResourceManager.h"
@@ -67,11 +70,37 @@ std::string WithoutTrailingSlash(std::string text) {
     return text;
 }
 
-bool IsAlreadyListedBy(const ResourceManager::BaseRes& res, const std::string& group) {
-    for (const std::string& listed : res.mListedBy)
-        if (listed == group)
-            return true;
-    return false;
+// What the manifest keeps of a text: the string and its bytes.
+size_t TextBytes(const std::string& text) {
+    return sizeof(std::string) + text.size();
+}
+
+// One more group that lists a record: the record's copy of the group's name,
+// the group list's pointer to it and the entry of the check for listing twice.
+size_t ListingBytes(const std::string& group) {
+    return TextBytes(group) + sizeof(void*) + 6 * sizeof(void*);
+}
+
+// A record's own part: its text fields, its first listing and its entry in
+// its kind's map (the id once more, and the map's links).
+size_t CommonBytes(const ResourceManager::BaseRes& res) {
+    return TextBytes(res.mId) * 2 + TextBytes(res.mResGroup) + TextBytes(res.mPath) +
+           ListingBytes(res.mResGroup) + 4 * sizeof(void*);
+}
+
+size_t KeptBytes(const ResourceManager::ImageRes& image) {
+    const CelAnimation& frames = image.mAnimInfo;
+    return sizeof(image) + CommonBytes(image) + TextBytes(image.mAlphaImage) +
+           TextBytes(image.mAlphaGridImage) + TextBytes(image.mVariant) +
+           (frames.mFrameMap.size() + frames.mPerFrameDelay.size()) * sizeof(int);
+}
+
+size_t KeptBytes(const ResourceManager::SoundRes& sound) {
+    return sizeof(sound) + CommonBytes(sound);
+}
+
+size_t KeptBytes(const ResourceManager::FontRes& font) {
+    return sizeof(font) + CommonBytes(font) + TextBytes(font.mImagePath) + TextBytes(font.mTags);
 }
 
 // The path as the manifest gave it (a system font's path has lost its "!sys:").
@@ -96,6 +125,13 @@ bool ResourceManager::Fail(const std::string& error) {
             mError += " in File '" + mXMLParser->GetFileName() + "'";
     }
     return false;
+}
+
+bool ResourceManager::Keep(size_t bytes) {
+    if (bytes > MAX_KEPT_BYTES - mKeptBytes)
+        return Fail("Resource manifest too large.");
+    mKeptBytes += bytes;
+    return true;
 }
 
 bool ResourceManager::ParseResourcesFile(const std::string& fileName) {
@@ -134,8 +170,12 @@ bool ResourceManager::DoParseResources() {
                 Fail("No id specified.");
                 break;
             }
-            if (mResGroupMap.find(mCurResGroup) == mResGroupMap.end())
+            if (mResGroupMap.find(mCurResGroup) == mResGroupMap.end()) {
+                // Its name twice (the map's and the order's) and its list.
+                if (!Keep(2 * TextBytes(mCurResGroup) + sizeof(ResList) + 4 * sizeof(void*)))
+                    break;
                 mGroupOrder.push_back(mCurResGroup);
+            }
             mCurResGroupList = &mResGroupMap[mCurResGroup];
             if (!ParseResources())
                 break;
@@ -223,14 +263,20 @@ bool ResourceManager::ParseCommonResource(const XMLElement& element, BaseRes* re
         // The same resource listed by another group as well: one record, one
         // more group that lists it. Anything else under a known id is an error.
         BaseRes& existing = *found->second;
-        if (ManifestPath(existing) != res->mPath || IsAlreadyListedBy(existing, mCurResGroup))
+        ++mListingsChecked;
+        if (ManifestPath(existing) != res->mPath ||
+            mListings.count({&existing, mCurResGroupList}) != 0)
             return Fail("Resource already defined.");
+        if (!Keep(ListingBytes(mCurResGroup)))
+            return false;
         existing.mListedBy.push_back(mCurResGroup);
+        mListings.insert({&existing, mCurResGroupList});
         mCurResGroupList->push_back(&existing);
         alsoListed = true;
         return true;
     }
     res->mListedBy.push_back(mCurResGroup);
+    mListings.insert({res, mCurResGroupList});
     mCurResGroupList->push_back(res);
     return true;
 }
@@ -247,9 +293,10 @@ bool ResourceManager::ParseSoundResource(const XMLElement& element) {
         std::swscanf(volume->c_str(), L"%lf", &res->mVolume);
     if (const std::wstring* pan = FindAttribute(element, L"pan"))
         std::swscanf(pan->c_str(), L"%d", &res->mPanning);
+    const size_t kept = KeptBytes(*res);
     std::string id = res->mId;
     mSoundMap[id] = std::move(res);
-    return true;
+    return Keep(kept);
 }
 
 bool ResourceManager::ParseImageResource(const XMLElement& element) {
@@ -290,9 +337,13 @@ bool ResourceManager::ParseImageResource(const XMLElement& element) {
     if (const std::wstring* cols = FindAttribute(element, L"cols"))
         image.mCols = WideToInt(*cols);
     // Checked before the picture is read: no picture holds more cels.
-    if (image.mRows > CelAnimation::kMostCelsPerSide || image.mCols > CelAnimation::kMostCelsPerSide)
+    if (image.mRows > CelAnimation::kMostCelsPerSide ||
+        image.mCols > CelAnimation::kMostCelsPerSide)
         return Fail("Too many cels.");
+    return ParseImageAnimation(element, image) && Keep(KeptBytes(image));
+}
 
+bool ResourceManager::ParseImageAnimation(const XMLElement& element, ImageRes& image) {
     CelAnimation& anim = image.mAnimInfo;
     const std::wstring* animType = FindAttribute(element, L"anim");
     if (animType == nullptr)
@@ -339,6 +390,8 @@ bool ResourceManager::ParseFontResource(const XMLElement& element) {
 
     font.mImagePath = NarrowAttribute(element, L"image");
     font.mTags = NarrowAttribute(element, L"tags");
+    if (!Keep(KeptBytes(font)))
+        return false;
     if (font.mPath.compare(0, 5, "!sys:") != 0)
         return true;
     font.mSysFont = true;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "TempDir.h"
 #include "TestResourceHost.h"
 #include "assets/ResourceManager.h"
@@ -42,6 +45,15 @@ struct ErrorCase {
     std::string error;  // the text before the line and file
     int line;
 };
+
+// The pieces one after another on one line.
+std::string Records(int count, const std::function<std::string(int)>& piece) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += piece(i);
+    }
+    return text;
+}
 
 TEST_F(ResourceManifestTest, ErrorsNameTheirLineAndFile) {
     const std::vector<ErrorCase> cases = {
@@ -100,6 +112,24 @@ TEST_F(ResourceManifestTest, ErrorsNameTheirLineAndFile) {
          "<ResourceManifest><Resources id=\"G\"><Image path=\"x\" cols=\"32769\"/>"
          "</Resources></ResourceManifest>",
          "Too many cels.", 1},
+        // What the records keep is counted byte by byte: frame tables that
+        // a few bytes of cel attributes make, a long default path copied
+        // into every record after it.
+        {"records whose cels ping-pong through 32,768 frames",
+         "<ResourceManifest><Resources id=\"G\">\n" +
+             Records(400,
+                     [](int i) {
+                         return "<Image path=\"a" + std::to_string(i) +
+                                "\" rows=\"32768\" anim=\"pingpong\"/>";
+                     }) +
+             "</Resources></ResourceManifest>",
+         "Resource manifest too large.", 2},
+        {"records after a long default path",
+         "<ResourceManifest><Resources id=\"G\"><SetDefaults path=\"" + std::string(8192, 'd') +
+             "\"/>\n" +
+             Records(10000, [](int i) { return "<Sound path=\"s" + std::to_string(i) + "\"/>"; }) +
+             "</Resources></ResourceManifest>",
+         "Resource manifest too large.", 2},
         {"only the first error is kept",
          "<ResourceManifest><Resources id=\"G\">\n<Image path=\"x\" anim=\"no\"/>\n"
          "<Image path=\"x\"/>\n</Resources><Bad/></ResourceManifest>",
@@ -260,6 +290,15 @@ TEST_F(ResourceManifestTest, ANameListedByTwoGroupsIsOneRecord) {
     EXPECT_EQ(manager->GetNumResources(""), 3);
     EXPECT_EQ(manager->FindResource(ResourceManager::ResType_Font, "f")->mListedBy.size(), 2u);
 
+    // Group sections of one name may alternate with others: a record listed
+    // twice by one group is found however many groups came between.
+    const std::string twice = Parse(
+        "<ResourceManifest><Resources id=\"A\"><Image id=\"x\" path=\"x\"/>"
+        "</Resources><Resources id=\"B\"><Image id=\"x\" path=\"x\"/></Resources>\n"
+        "<Resources id=\"A\"><Image id=\"x\" path=\"x\"/></Resources>"
+        "</ResourceManifest>");
+    EXPECT_EQ(twice, "Resource already defined." + Suffix(2));
+
     // Listed again under another path it is a different resource: an error.
     const std::string error = Parse(
         "<ResourceManifest><Resources id=\"A\"><Image id=\"x\" path=\"one\"/></Resources>\n"
@@ -269,6 +308,23 @@ TEST_F(ResourceManifestTest, ANameListedByTwoGroupsIsOneRecord) {
     EXPECT_EQ(Parse("<ResourceManifest><Resources id=\"A\"><Image id=\"x\" path=\"x\"/>"
                     "<Sound id=\"x\" path=\"x\"/></Resources></ResourceManifest>"),
               "");
+}
+
+// A picture listed by group after group is checked against its earlier
+// listings in one look each, not by walking them all.
+TEST_F(ResourceManifestTest, ListingsAreCheckedOneLookEach) {
+    const int groups = 5000;
+    ASSERT_EQ(Parse("<ResourceManifest>" +
+                    Records(groups,
+                            [](int i) {
+                                return "<Resources id=\"g" + std::to_string(i) +
+                                       "\"><Image id=\"p\" path=\"p\"/>"
+                                       "</Resources>";
+                            }) +
+                    "</ResourceManifest>"),
+              "");
+    EXPECT_EQ(Image("p").mListedBy.size(), static_cast<size_t>(groups));
+    EXPECT_EQ(manager->CountListingsChecked(), static_cast<size_t>(groups - 1));
 }
 
 }  // namespace
