@@ -70,6 +70,34 @@ Bytes PngWithLyingChunk(const char* type, const Bytes& data, uint32_t declaredLe
            PngChunk(type, data, declaredLength);
 }
 
+// A 1 x 1 opaque picture with the chunks before its pixel data.
+Bytes PngWithChunksBeforeItsPixels(const Bytes& chunks) {
+    Bytes header;
+    AppendBigEndian32(header, 1);
+    AppendBigEndian32(header, 1);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    const Bytes row = std::string("\x00\x10\x20\x30\xFF", 5);
+    Bytes pixels(compressBound(row.size()), '\0');
+    uLongf packed = pixels.size();
+    compress(reinterpret_cast<Bytef*>(pixels.data()), &packed,
+             reinterpret_cast<const Bytef*>(row.data()), row.size());
+    pixels.resize(packed);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header, 13) + chunks +
+           PngChunk("IDAT", pixels, static_cast<uint32_t>(pixels.size())) + PngChunk("IEND", "", 0);
+}
+
+// A compressed text chunk of a few hundred bytes that opens to almost 1 MB.
+Bytes CompressedTextChunk() {
+    const Bytes text(1000 * 1000, 'a');
+    Bytes packed(compressBound(text.size()), '\0');
+    uLongf length = packed.size();
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
+              reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
+    packed.resize(length);
+    const Bytes data = "Comment" + std::string(2, '\0') + packed;
+    return PngChunk("zTXt", data, static_cast<uint32_t>(data.size()));
+}
+
 // A codestream whose SIZ declares a 256 x 255 picture in 1 x 1 tiles: 65,280
 // tiles, just within the format's own limit, in a file of about a hundred
 // bytes. The codec sets up a record of several kilobytes per tile.
@@ -227,6 +255,24 @@ TEST_F(HostileInputTest, PicturesAreRefusedWithinASmallMemoryBudget) {
         EXPECT_TRUE(outcome.refused) << file.what;
         EXPECT_LT(outcome.peakBytes, kMemoryCap) << file.what;
     }
+}
+
+// The reader keeps no text or colour-profile chunk: a picture with a hundred
+// compressed text chunks of a few hundred bytes, each opening to a megabyte,
+// loads without opening them.
+TEST_F(HostileInputTest, APicturesCompressedTextChunksAreNotOpened) {
+    Bytes chunks;
+    const Bytes text = CompressedTextChunk();
+    for (int i = 0; i < 100; ++i) {
+        chunks += text;
+    }
+    const std::filesystem::path path = mHome / "texts.png";
+    WriteBytes(path, PngWithChunksBeforeItsPixels(chunks));
+    ASSERT_LT(std::filesystem::file_size(path), 200u * 1024);
+    const Outcome outcome =
+        RunCounted([&] { return ImageLib::LoadPicture(path.string(), false) != nullptr; });
+    EXPECT_FALSE(outcome.refused);
+    EXPECT_LT(outcome.peakBytes, kMemoryCap);
 }
 
 // A demo file of 1 GB (sparse: it costs the disk nothing) with a valid header

@@ -25,6 +25,12 @@ constexpr png_alloc_size_t kMaxLibpngAllocation = 4 * kMaxChunkBytes;
 // How many ancillary chunks (texts, suggested palettes, unknown chunks) are
 // kept per file; each costs memory even when small.
 constexpr png_uint_32 kMaxCachedChunks = 128;
+// Chunks that nothing here reads: texts, colour profiles and suggested
+// palettes. Skipped unread, so a compressed text or profile of a few hundred
+// bytes is never opened to its megabyte (in each of the chunks kept).
+constexpr png_byte kSkippedChunks[] = {'t',  'E',  'X', 't', '\0', 'z',  'T', 'X', 't',
+                                       '\0', 'i',  'T', 'X', 't',  '\0', 'i', 'C', 'C',
+                                       'P',  '\0', 's', 'P', 'L',  'T',  '\0'};
 
 png_voidp BoundedMalloc(png_structp, png_alloc_size_t size) {
     return size <= kMaxLibpngAllocation ? std::malloc(size) : nullptr;
@@ -70,6 +76,8 @@ bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
     png_set_user_limits(job.png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
     png_set_chunk_cache_max(job.png, kMaxCachedChunks);
+    png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
     png_read_info(job.png, job.info);
     int bitDepth = 0;
     int colorType = 0;
