@@ -98,28 +98,57 @@ Bytes CompressedTextChunk() {
     return PngChunk("zTXt", data, static_cast<uint32_t>(data.size()));
 }
 
-// A codestream whose SIZ declares a 256 x 255 picture in 1 x 1 tiles: 65,280
-// tiles, just within the format's own limit, in a file of about a hundred
-// bytes. The codec sets up a record of several kilobytes per tile.
-Bytes J2kCodestreamWithTinyTiles() {
+// A codestream of one tile-part holding no coded data: its SIZ declares the
+// picture, tiles and components; cod is its COD segment's contents, and
+// tileCod, when given, the COD of the tile-part's header.
+Bytes J2kCodestream(uint32_t width, uint32_t height, uint32_t tileSide, int components,
+                    const Bytes& cod, const Bytes& tileCod = "") {
     Bytes siz;
     AppendBigEndian16(siz, 0);  // capabilities
-    for (uint32_t field : {256u, 255u, 0u, 0u, 1u, 1u, 0u, 0u}) {
+    for (uint32_t field : {width, height, 0u, 0u, tileSide, tileSide, 0u, 0u}) {
         AppendBigEndian32(siz, field);
     }
-    AppendBigEndian16(siz, 3);
-    for (int component = 0; component < 3; ++component) {
+    AppendBigEndian16(siz, static_cast<uint16_t>(components));
+    for (int component = 0; component < components; ++component) {
         siz += std::string("\x07\x01\x01", 3);
     }
     Bytes stream = std::string("\xFF\x4F\xFF\x51", 4);
     AppendBigEndian16(stream, static_cast<uint16_t>(siz.size() + 2));
     stream += siz;
-    // COD, QCD, one tile part and the end marker.
-    stream += std::string("\xFF\x52\x00\x0C\x00\x00\x00\x01\x00\x05\x04\x04\x00\x00", 14);
-    stream += std::string("\xFF\x5C\x00\x04\x40\x48", 6);
-    stream += std::string("\xFF\x90\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x01", 12);
-    stream += std::string("\xFF\x93", 2) + std::string(20, '\0') + std::string("\xFF\xD9", 2);
-    return stream;
+    const auto appendCod = [](Bytes& out, const Bytes& contents) {
+        out += std::string("\xFF\x52", 2);
+        AppendBigEndian16(out, static_cast<uint16_t>(contents.size() + 2));
+        out += contents;
+    };
+    appendCod(stream, cod);
+    stream += std::string("\xFF\x5C\x00\x04\x40\x48", 6);  // QCD
+    // SOT of the last tile-part (its length 0: up to the end marker).
+    Bytes tilePart = std::string("\xFF\x90\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x01", 12);
+    if (!tileCod.empty()) {
+        appendCod(tilePart, tileCod);
+    }
+    return stream + tilePart + std::string("\xFF\x93", 2) + std::string(20, '\0') +
+           std::string("\xFF\xD9", 2);
+}
+
+// COD contents: one layer, the given decomposition levels and code block
+// exponents (4 x 4 samples at 0, 64 x 64 at 4), and when given one precinct
+// byte per resolution.
+Bytes CodingStyle(int levels, int blockExponent, const Bytes& precincts = "") {
+    Bytes cod =
+        std::string(1, precincts.empty() ? '\0' : '\x01') + std::string("\x00\x00\x01\x00", 4);
+    cod += static_cast<char>(levels);
+    cod += static_cast<char>(blockExponent);
+    cod += static_cast<char>(blockExponent);
+    cod += std::string("\x00\x00", 2);
+    return cod + precincts;
+}
+
+// A codestream whose SIZ declares a 256 x 255 picture in 1 x 1 tiles: 65,280
+// tiles, just within the format's own limit, in a file of about a hundred
+// bytes. The codec sets up a record of several kilobytes per tile.
+Bytes J2kCodestreamWithTinyTiles() {
+    return J2kCodestream(256, 255, 1, 3, CodingStyle(5, 4));
 }
 
 Bytes Jp2Box(const char* type, const Bytes& contents) {
@@ -233,6 +262,24 @@ TEST_F(HostileInputTest, PicturesAreRefusedWithinASmallMemoryBudget) {
          [](const auto& path) { WriteBytes(path, J2kCodestreamWithTinyTiles()); }},
         {"JP2 file declaring 65,280 tiles", "tiles.jp2",
          [](const auto& path) { WriteBytes(path, Jp2WithTinyTiles()); }},
+        // The codec sets up every code block before it decodes: a picture at
+        // the pixel bound cut into blocks of a few samples, by the blocks'
+        // own size or by tiny precincts, in the main header or a tile's.
+        {"JPEG 2000 codestream of 4 x 4 code blocks at the pixel bound", "blocks.j2k",
+         [](const auto& path) {
+             WriteBytes(path, J2kCodestream(5792, 5792, 5792, 1, CodingStyle(5, 0)));
+         }},
+        {"JPEG 2000 codestream of precincts of a few samples", "precincts.j2k",
+         [](const auto& path) {
+             WriteBytes(path, J2kCodestream(
+                                  5792, 5792, 5792, 1,
+                                  CodingStyle(5, 4, std::string("\x22") + std::string(5, '\x33'))));
+         }},
+        {"JPEG 2000 tile-part header setting 4 x 4 code blocks", "tileblocks.j2k",
+         [](const auto& path) {
+             WriteBytes(path,
+                        J2kCodestream(5792, 5792, 5792, 1, CodingStyle(5, 4), CodingStyle(5, 0)));
+         }},
         // The decoder's memory is sized from the header: one pixel row past
         // the bound, or components it would decode but cannot show, are
         // refused before that memory is taken.

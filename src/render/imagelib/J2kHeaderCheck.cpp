@@ -1,6 +1,10 @@
 #include "render/imagelib/J2kHeaderCheck.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "render/imagelib/Image.h"
 
@@ -79,6 +83,153 @@ uint64_t CeilDivide(uint64_t value, uint64_t divisor) {
     return (value + divisor - 1) / divisor;
 }
 
+constexpr uint16_t kSot = 0xFF90;
+constexpr uint16_t kSod = 0xFF93;
+constexpr uint16_t kCod = 0xFF52;
+constexpr uint16_t kCoc = 0xFF53;
+// A marker segment's marker and length, and a tile-part's SOT segment.
+constexpr size_t kMarkerBytes = 4;
+constexpr uint32_t kSotBytes = 12;
+// Decomposition levels the format allows, and so resolutions.
+constexpr int kMaxResolutions = 33;
+// The codec sets up a record of a few hundred bytes for every code block of
+// the picture before it decodes a sample, whatever the file holds. Real
+// pictures use blocks of 32 x 32 or 64 x 64 samples, some 32,000 blocks at
+// the pixel limit; blocks of 4 x 4, or tiny precincts, would make millions.
+constexpr double kMaxCodeBlocks = 1 << 18;
+
+// What one coding style segment (COD, or COC for one component) says about
+// the size of code blocks: for each resolution, the exponents of the code
+// block's width and height, each the smaller of the code block's own and
+// the precinct's (halved above the lowest resolution).
+struct CodeBlockShape {
+    int resolutions = 0;
+    int widthExponent[kMaxResolutions] = {};
+    int heightExponent[kMaxResolutions] = {};
+};
+
+// Reads the style from its decomposition levels on (SPcod or SPcoc); false
+// when the segment is too short or out of the format's ranges.
+bool ReadCodeBlockShape(const uint8_t* style, size_t length, bool precincts,
+                        CodeBlockShape& shape) {
+    if (length < 5 || style[0] > kMaxResolutions - 1 || style[1] > 8 || style[2] > 8) {
+        return false;
+    }
+    shape.resolutions = style[0] + 1;
+    if (precincts && length < 5 + static_cast<size_t>(shape.resolutions)) {
+        return false;
+    }
+    for (int r = 0; r < shape.resolutions; ++r) {
+        int precinctWidth = 15;
+        int precinctHeight = 15;
+        if (precincts) {
+            precinctWidth = style[5 + r] & 0x0F;
+            precinctHeight = style[5 + r] >> 4;
+        }
+        const int halved = r == 0 ? 0 : 1;
+        shape.widthExponent[r] = std::max(0, std::min(style[1] + 2, precinctWidth - halved));
+        shape.heightExponent[r] = std::max(0, std::min(style[2] + 2, precinctHeight - halved));
+    }
+    return true;
+}
+
+// About how many code blocks a style cuts the samples of one component
+// into: each resolution's share of the samples (the lowest keeps a quarter
+// per level above it, each higher one three quarters of its own level) over
+// its block's area, and at least one block for each of its bands in each tile.
+double CodeBlocksOf(const CodeBlockShape& shape, double samples, uint64_t tiles) {
+    double blocks = 0.0;
+    const int levels = shape.resolutions - 1;
+    for (int r = 0; r < shape.resolutions; ++r) {
+        const double share =
+            r == 0 ? std::ldexp(1.0, -2 * levels) : 3.0 * std::ldexp(1.0, -2 * (levels - r + 1));
+        const int areaExponent = shape.widthExponent[r] + shape.heightExponent[r];
+        blocks += samples * share / std::ldexp(1.0, areaExponent) +
+                  static_cast<double>(tiles) * (r == 0 ? 1 : 3);
+    }
+    return blocks;
+}
+
+// The code blocks of a COD or COC segment whose contents (after its length)
+// are given, for every component: COC's style is taken for them all.
+bool CountCodeBlocks(uint16_t marker, const uint8_t* contents, size_t length,
+                     const J2kDeclaredSize& size, double& most) {
+    // COD: Scod, then progression, layers and transform before SPcod. COC:
+    // the component (one byte while components are below 257) and Scoc.
+    const size_t styleAt = marker == kCod ? 5 : 2;
+    const size_t flagsAt = marker == kCod ? 0 : 1;
+    if (length <= styleAt) {
+        return false;
+    }
+    CodeBlockShape shape;
+    if (!ReadCodeBlockShape(contents + styleAt, length - styleAt, (contents[flagsAt] & 1) != 0,
+                            shape)) {
+        return false;
+    }
+    const double samples = static_cast<double>(size.width) * static_cast<double>(size.height);
+    most = std::max(most, CodeBlocksOf(shape, samples, size.tiles) * size.components);
+    return true;
+}
+
+// Walks the marker segments from position up to the first SOT (main header)
+// or SOD (a tile-part's header), counting the code blocks of each coding
+// style found. Answers where the walk stopped, or -1 for a segment that does
+// not fit the file or a style that cannot be read.
+int64_t WalkHeader(PictureSource& source, int64_t position, int64_t end, uint16_t stop,
+                   const J2kDeclaredSize& size, double& most) {
+    std::vector<uint8_t> contents;
+    while (position + static_cast<int64_t>(kMarkerBytes) <= end) {
+        uint8_t head[kMarkerBytes];
+        if (!ReadExactly(source, position, head, sizeof head)) {
+            return -1;
+        }
+        const uint16_t marker = BigEndian16(head);
+        if (marker == stop) {
+            return position;
+        }
+        const uint16_t length = BigEndian16(head + 2);
+        if (length < 2 || position + 2 + length > end) {
+            return -1;
+        }
+        if (marker == kCod || marker == kCoc) {
+            contents.resize(length - 2u);
+            if (!ReadExactly(source, position + kMarkerBytes, contents.data(), contents.size()) ||
+                !CountCodeBlocks(marker, contents.data(), contents.size(), size, most)) {
+                return -1;
+            }
+        }
+        position += 2 + length;
+    }
+    return -1;
+}
+
+// Whether the code blocks any coding style of the codestream (in its main
+// header or in a tile-part's header) would cut the picture into stay within
+// the bound. The walk starts after the SIZ segment; a codestream whose
+// structure breaks off is left to the codec to refuse.
+bool CodeBlocksWithinBound(PictureSource& source, int64_t afterSiz, int64_t fileSize,
+                           const J2kDeclaredSize& size) {
+    double most = 0.0;
+    int64_t position = WalkHeader(source, afterSiz, fileSize, kSot, size, most);
+    while (position >= 0 && most <= kMaxCodeBlocks) {
+        uint8_t sot[kSotBytes];
+        if (!ReadExactly(source, position, sot, sizeof sot)) {
+            break;
+        }
+        const uint32_t tilePartLength = BigEndian32(sot + 6);
+        const int64_t end = tilePartLength == 0 ? fileSize : position + tilePartLength;
+        if (tilePartLength != 0 && (tilePartLength < kSotBytes + 2 || end > fileSize)) {
+            break;
+        }
+        if (WalkHeader(source, position + kSotBytes, end, kSod, size, most) < 0 ||
+            tilePartLength == 0) {
+            break;
+        }
+        position = end;
+    }
+    return most <= kMaxCodeBlocks;
+}
+
 }  // namespace
 
 bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size) {
@@ -119,7 +270,10 @@ bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size) {
     size.tiles =
         CeilDivide(xSize - tileXOffset, tileWidth) * CeilDivide(ySize - tileYOffset, tileHeight);
     const uint64_t bytesAfterSiz = static_cast<uint64_t>(fileSize - codestream - 2 - segmentLength);
-    return size.tiles <= kMaxTiles && size.tiles * kMinBytesPerTile <= bytesAfterSiz;
+    const bool fits =
+        size.tiles <= kMaxTiles && size.tiles * kMinBytesPerTile <= bytesAfterSiz &&
+        CodeBlocksWithinBound(source, codestream + 2 + 2 + segmentLength, fileSize, size);
+    return source.Seek(0) && fits;
 }
 
 }  // namespace ImageLib
