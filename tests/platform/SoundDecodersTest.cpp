@@ -85,6 +85,25 @@ TEST(SoundDecodersTest, AChainedOggGoesOnOnlyIntoLinksOfItsFirstFormat) {
     EXPECT_TRUE(whole.bytes.empty());
 }
 
+// The decoder keeps the set-up of every link of a chain and bisects the
+// file to find them: a chain of more links than any sound or song has is
+// refused before the decoder reads it.
+TEST(SoundDecodersTest, AChainOfTooManyLinksIsRefused) {
+    LumoTest::TempDir dir;
+    const std::string link = EncodedTone(dir, "link.ogg", 1, 22050, 64);
+    std::string chain;
+    for (uint32_t serial = 1; serial <= 64; ++serial) {
+        chain += LumoTest::OggWithSerial(link, serial);
+    }
+    auto decoder = OpenOggVorbisDecoder(Bytes(chain), nullptr);
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->TotalFrames(), 64 * 64);
+    std::string error;
+    EXPECT_EQ(OpenOggVorbisDecoder(Bytes(chain + LumoTest::OggWithSerial(link, 65)), &error),
+              nullptr);
+    EXPECT_EQ(error, "a chain of too many Ogg Vorbis streams");
+}
+
 TEST(SoundDecodersTest, AHoleInAnOggStreamIsSteppedOver) {
     LumoTest::TempDir dir;
     // A pure tone packs some 80000 frames into a page: the headers take two
