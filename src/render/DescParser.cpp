@@ -73,8 +73,7 @@ const DataElement* DescParser::LookupDefine(const std::string& name) {
 bool DescParser::LoadFile(const std::string& path) {
     mCurrentLine = 0;
     mError.clear();
-    mCopiedElements = 0;
-    mCopiedBytes = 0;
+    mCopied = ElementSize{};
     PFILE* file = PakFOpen(path.c_str(), "r");
     if (file == nullptr)
         return false;
@@ -298,14 +297,16 @@ bool DescParser::ReportUndefinedName(const std::string& name) {
     return ReportError("Unable to Dereference \"" + name + "\"");
 }
 
-bool DescParser::TakeCopy(const ElementSize& size) {
-    if (size.elements > MAX_COPIED_ELEMENTS - mCopiedElements ||
-        size.bytes > MAX_COPIED_BYTES - mCopiedBytes) {
+bool DescParser::TakeWithin(ElementSize& used, const ElementSize& size, const ElementSize& most) {
+    if (size.elements > most.elements - used.elements || size.bytes > most.bytes - used.bytes)
         return ReportError(kDescriptorTooLarge);
-    }
-    mCopiedElements += size.elements;
-    mCopiedBytes += size.bytes;
+    used.elements += size.elements;
+    used.bytes += size.bytes;
     return true;
+}
+
+bool DescParser::TakeCopy(const ElementSize& size) {
+    return TakeWithin(mCopied, size, {MAX_COPIED_ELEMENTS, MAX_COPIED_BYTES, 0});
 }
 
 bool DescParser::ResolveNames(const ListDataElement& list, ListDataElement& out) {

@@ -134,6 +134,9 @@ protected:
     // what the list may still hold in budget.
     bool ResolveNamesWithin(const ListDataElement& list, ListDataElement& out, ElementSize& budget,
                             int depth);
+    // Adds size to used when the sum stays within most; otherwise reports
+    // "Descriptor Too Large" and answers false, used unchanged.
+    bool TakeWithin(ElementSize& used, const ElementSize& size, const ElementSize& most);
     // Takes a copy of a definition of the given size from what the file may
     // copy in all; false (reported) when it does not fit.
     bool TakeCopy(const ElementSize& size);
@@ -148,8 +151,7 @@ protected:
     // a name defined as another name shares its value instead of copying it.
     std::map<std::string, std::shared_ptr<const DataElement>> mDefines;
     // What the parameter readers have copied of definitions so far.
-    size_t mCopiedElements = 0;
-    size_t mCopiedBytes = 0;
+    ElementSize mCopied;
 };
 
 }  // namespace Lumo

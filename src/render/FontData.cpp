@@ -273,21 +273,14 @@ FontLayer* FontData::AddLayer(const std::string& name, const FontLayer* copyFrom
 }
 
 bool FontData::ReserveStored(const ElementSize& size) {
-    if (size.elements > MAX_STORED_ELEMENTS - mStoredElements ||
-        size.bytes > MAX_STORED_BYTES - mStoredBytes) {
-        return ReportError(kDescriptorTooLarge);
-    }
-    mStoredElements += size.elements;
-    mStoredBytes += size.bytes;
-    return true;
+    return TakeWithin(mStored, size, {MAX_STORED_ELEMENTS, MAX_STORED_BYTES, 0});
 }
 
 bool FontData::DefineFits(const std::string& name, const ElementSize& size) {
     auto earlier = mDefines.find(name);
     const ElementSize freed = earlier != mDefines.end() ? SizeOf(*earlier->second) : ElementSize{};
-    return (size.elements <= MAX_STORED_ELEMENTS - (mStoredElements - freed.elements) &&
-            size.bytes <= MAX_STORED_BYTES - (mStoredBytes - freed.bytes)) ||
-           ReportError(kDescriptorTooLarge);
+    ElementSize without{mStored.elements - freed.elements, mStored.bytes - freed.bytes, 0};
+    return TakeWithin(without, size, {MAX_STORED_ELEMENTS, MAX_STORED_BYTES, 0});
 }
 
 void FontData::ForgetDefine(const std::string& name) {
@@ -295,8 +288,8 @@ void FontData::ForgetDefine(const std::string& name) {
     if (earlier == mDefines.end())
         return;
     const ElementSize freed = SizeOf(*earlier->second);
-    mStoredElements -= freed.elements;
-    mStoredBytes -= freed.bytes;
+    mStored.elements -= freed.elements;
+    mStored.bytes -= freed.bytes;
     mDefines.erase(earlier);
 }
 
@@ -305,8 +298,8 @@ bool FontData::StoreDefine(const std::string& name, std::shared_ptr<const DataEl
     if (!DefineFits(name, size))
         return false;
     ForgetDefine(name);
-    mStoredElements += size.elements;
-    mStoredBytes += size.bytes;
+    mStored.elements += size.elements;
+    mStored.bytes += size.bytes;
     mDefines[name] = std::move(value);
     return true;
 }

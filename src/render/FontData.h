@@ -194,8 +194,7 @@ private:
 
     // Stored elements and bytes so far, counted against MAX_STORED_ELEMENTS
     // and MAX_STORED_BYTES.
-    size_t mStoredElements = 0;
-    size_t mStoredBytes = 0;
+    ElementSize mStored;
 };
 
 }  // namespace Lumo
