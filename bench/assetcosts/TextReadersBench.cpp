@@ -57,6 +57,27 @@ void BM_FontDescriptorCopiesOfADefinition(benchmark::State& state) {
 }
 BENCHMARK(BM_FontDescriptorCopiesOfADefinition)->Apply(CostBench::AtBothSizes);
 
+// A list of 8,191 elements made by doubling, then statements of a few bytes
+// that each define a name as it.
+void BM_FontDescriptorNamesOfALargeDefinition(benchmark::State& state) {
+    std::string doubling = "Define A0 (1 1);\n";
+    for (int i = 1; i <= 12; ++i) {
+        const std::string previous = "A" + std::to_string(i - 1);
+        doubling += "Define A" + std::to_string(i) + " (" + previous + " " + previous + ");\n";
+    }
+    const auto path =
+        WriteInput("font_names_" + std::to_string(state.range(0)) + ".txt",
+                   Repeated(doubling, InputBytes(state), [](int) { return "Define B A12;\n"; }));
+    Measure(state, InputBytes(state), [&] {
+        auto* data = new Lumo::FontData();
+        data->AddRef();
+        data->Load(nullptr, path.string());
+        benchmark::DoNotOptimize(data->mInitialized);
+        data->Release();
+    });
+}
+BENCHMARK(BM_FontDescriptorNamesOfALargeDefinition)->Apply(CostBench::AtBothSizes);
+
 // One composite that plays every other animation, listed before them all:
 // it waits for each of their names.
 void BM_AnimationFileCompositeWaitingForManyParts(benchmark::State& state) {

@@ -277,31 +277,37 @@ bool FontData::ReserveStored(const ElementSize& size) {
 }
 
 bool FontData::DefineFits(const std::string& name, const ElementSize& size) {
-    auto earlier = mDefines.find(name);
-    const ElementSize freed = earlier != mDefines.end() ? SizeOf(*earlier->second) : ElementSize{};
+    auto earlier = mDefineSizes.find(name);
+    const ElementSize freed = earlier != mDefineSizes.end() ? earlier->second : ElementSize{};
     ElementSize without{mStored.elements - freed.elements, mStored.bytes - freed.bytes, 0};
     return TakeWithin(without, size, {MAX_STORED_ELEMENTS, MAX_STORED_BYTES, 0});
 }
 
 void FontData::ForgetDefine(const std::string& name) {
-    auto earlier = mDefines.find(name);
-    if (earlier == mDefines.end())
+    auto earlier = mDefineSizes.find(name);
+    if (earlier == mDefineSizes.end())
         return;
-    const ElementSize freed = SizeOf(*earlier->second);
-    mStored.elements -= freed.elements;
-    mStored.bytes -= freed.bytes;
-    mDefines.erase(earlier);
+    mStored.elements -= earlier->second.elements;
+    mStored.bytes -= earlier->second.bytes;
+    mDefineSizes.erase(earlier);
+    mDefines.erase(name);
 }
 
-bool FontData::StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value) {
-    const ElementSize size = SizeOf(*value);
+bool FontData::StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value,
+                           const ElementSize& size) {
     if (!DefineFits(name, size))
         return false;
     ForgetDefine(name);
     mStored.elements += size.elements;
     mStored.bytes += size.bytes;
     mDefines[name] = std::move(value);
+    mDefineSizes[name] = size;
     return true;
+}
+
+bool FontData::StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value) {
+    const ElementSize size = SizeOf(*value);
+    return StoreDefine(name, std::move(value), size);
 }
 
 bool FontData::CmdDefine(ListDataElement& statement) {
@@ -328,9 +334,10 @@ bool FontData::CmdDefine(ListDataElement& statement) {
     }
     // A definition never changes, so the name shares the value it names; it
     // still counts as a copy of it against what the descriptor may keep.
-    auto named = mDefines.find(UpperCaseCopy(static_cast<const SingleDataElement&>(value).mString));
+    const std::string source = UpperCaseCopy(static_cast<const SingleDataElement&>(value).mString);
+    auto named = mDefines.find(source);
     if (named != mDefines.end())
-        return StoreDefine(name, named->second);
+        return StoreDefine(name, named->second, mDefineSizes.at(source));
     return StoreDefine(name, value.Clone());
 }
 

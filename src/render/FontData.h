@@ -153,6 +153,10 @@ private:
     // Keeps value under name in place of an earlier definition of it, when
     // it fits what the descriptor may keep; false (reported) otherwise.
     bool StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value);
+    // The same for a value whose size is known: a name defined as another
+    // shares its value and its size without walking it.
+    bool StoreDefine(const std::string& name, std::shared_ptr<const DataElement> value,
+                     const ElementSize& size);
     // The widths file after it was opened: the blank's width and the ascent,
     // then pairs of a character and its width. False (reported) when a glyph
     // does not fit the strip.
@@ -195,6 +199,8 @@ private:
     // Stored elements and bytes so far, counted against MAX_STORED_ELEMENTS
     // and MAX_STORED_BYTES.
     ElementSize mStored;
+    // What each definition counts against those bounds, by its name.
+    std::map<std::string, ElementSize> mDefineSizes;
 };
 
 }  // namespace Lumo

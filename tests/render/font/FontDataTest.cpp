@@ -250,6 +250,10 @@ TEST_F(FontDataTest, WhatOneDescriptorKeepsIsBoundedInAll) {
     EXPECT_TRUE(Load(redefined)) << (mApp.mFatalErrors.empty() ? "" : mApp.mFatalErrors.back());
     // Two copies of the largest list still fit beside the lists they came from.
     EXPECT_TRUE(Load(large + "Define B0 A12; Define B1 A12;"));
+    // A definition never changes, so a copy shares the value it names: a line
+    // of a few bytes costs no walk over thousands of elements. It still
+    // counts in full, as the refusals above show.
+    EXPECT_EQ(mData->LookupDefine("B1"), mData->LookupDefine("A12"));
 }
 
 // A bound of elements alone lets each element be large: the bytes of the
