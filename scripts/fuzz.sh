@@ -80,6 +80,11 @@ if [ "${FENWOLD_FUZZ_SOAK:-0}" = "1" ]; then
   input_length=(-max_len=262144 -len_control=0)
   described+=", inputs up to 256 KB"
 fi
+# A picture inside the pixel bound may hold some 320 MB while it decodes (a
+# progressive JPEG at 4:4:4 keeps every coefficient beside the pixels);
+# AddressSanitizer's quarantine of freed memory, 256 MB by default, would count
+# against the same 512 MB, so it is kept small.
+export ASAN_OPTIONS="quarantine_size_mb=32${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 findings=build-fuzz/findings
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
