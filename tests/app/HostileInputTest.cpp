@@ -36,7 +36,6 @@ constexpr size_t kMemoryCap = 32 * 1024 * 1024;
 // far below what the unbounded loaders asked for.
 constexpr rlim_t kAddressSpaceHeadroom = 768ull * 1024 * 1024;
 
-using Bytes = std::string;
 using namespace LumoTest;
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
