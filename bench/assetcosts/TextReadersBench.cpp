@@ -37,16 +37,9 @@ std::string Repeated(std::string text, size_t bytes, const std::function<std::st
     return text + end;
 }
 
-// One list of 16,000 one-character strings, then statements of a few bytes
-// that each copy it twice over.
-void BM_FontDescriptorCopiesOfADefinition(benchmark::State& state) {
-    std::string list = "Define F (";
-    for (int i = 0; i < 16000; ++i) {
-        list += "'a' ";
-    }
-    const auto path = WriteInput(
-        "font_copies_" + std::to_string(state.range(0)) + ".txt",
-        Repeated(list + ");\n", InputBytes(state), [](int) { return "SetCharMap F F;\n"; }));
+// Loads the descriptor text as a font's data, written as a file of the name.
+void LoadFontDescriptor(benchmark::State& state, const std::string& name, const std::string& text) {
+    const auto path = WriteInput(name + "_" + std::to_string(state.range(0)) + ".txt", text);
     Measure(state, InputBytes(state), [&] {
         auto* data = new Lumo::FontData();
         data->AddRef();
@@ -54,6 +47,18 @@ void BM_FontDescriptorCopiesOfADefinition(benchmark::State& state) {
         benchmark::DoNotOptimize(data->mInitialized);
         data->Release();
     });
+}
+
+// One list of 16,000 one-character strings, then statements of a few bytes
+// that each copy it twice over.
+void BM_FontDescriptorCopiesOfADefinition(benchmark::State& state) {
+    std::string list = "Define F (";
+    for (int i = 0; i < 16000; ++i) {
+        list += "'a' ";
+    }
+    LoadFontDescriptor(state, "font_copies", Repeated(list + ");\n", InputBytes(state), [](int) {
+                           return "SetCharMap F F;\n";
+                       }));
 }
 BENCHMARK(BM_FontDescriptorCopiesOfADefinition)->Apply(CostBench::AtBothSizes);
 
@@ -65,16 +70,9 @@ void BM_FontDescriptorNamesOfALargeDefinition(benchmark::State& state) {
         const std::string previous = "A" + std::to_string(i - 1);
         doubling += "Define A" + std::to_string(i) + " (" + previous + " " + previous + ");\n";
     }
-    const auto path =
-        WriteInput("font_names_" + std::to_string(state.range(0)) + ".txt",
-                   Repeated(doubling, InputBytes(state), [](int) { return "Define B A12;\n"; }));
-    Measure(state, InputBytes(state), [&] {
-        auto* data = new Lumo::FontData();
-        data->AddRef();
-        data->Load(nullptr, path.string());
-        benchmark::DoNotOptimize(data->mInitialized);
-        data->Release();
-    });
+    LoadFontDescriptor(state, "font_names", Repeated(doubling, InputBytes(state), [](int) {
+                           return "Define B A12;\n";
+                       }));
 }
 BENCHMARK(BM_FontDescriptorNamesOfALargeDefinition)->Apply(CostBench::AtBothSizes);
 
