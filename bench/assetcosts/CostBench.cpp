@@ -1,5 +1,10 @@
 #include "CostBench.h"
 
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "CountingAllocator.h"
 #include "TempDir.h"
 

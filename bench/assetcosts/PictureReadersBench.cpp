@@ -2,6 +2,7 @@
 // memory, as a file read through the archive is decoded.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>

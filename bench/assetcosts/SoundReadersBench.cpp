@@ -3,6 +3,7 @@
 // modules opened for playing (as the music player loads them).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
