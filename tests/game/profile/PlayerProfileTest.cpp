@@ -346,28 +346,39 @@ TEST_F(PlayerProfileTest, AProfileCutShortAnywhereIsKeptAsideAndThePlayerStartsA
 }
 
 // A profile nested far deeper than the XML reader allows, behind a
-// declaration closed by ">" alone, is damage like any other: it is kept aside
-// whole, the player starts anew, and the new player's file saves and loads.
-TEST_F(PlayerProfileTest, AProfileNestedTooDeepIsKeptAsideAndThePlayerStartsAnew) {
+// declaration closed by ">" alone, or with more attributes on one element
+// than the reader takes (checking each against every earlier one took
+// minutes), is damage like any other: it is kept aside whole, the player
+// starts anew, and the new player's file saves and loads.
+TEST_F(PlayerProfileTest, AProfileNestedTooDeepOrTooCrowdedIsKeptAsideAndThePlayerStartsAnew) {
     std::string deep = "<?xml version=\"1.0\"><player>";
     for (int i = 0; i < 100000; ++i) {
         deep += "<a>";
     }
-    LumoTest::WriteFile(DataFile("Tester.pfl"), deep);
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(Profile().Load(L"Tester"));
-    const std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos) << reported;
-    EXPECT_EQ(ReadData("Tester.pfl.corrupt"), deep);
-    EXPECT_EQ(Profile().mMoney, 0);
-    EXPECT_NE(Profile().FindGardenItem(7), nullptr);
+    std::string crowded = "<player><stat";
+    for (int i = 0; i < 200000; ++i) {
+        crowded += " m" + std::to_string(i) + "=\"9\"";
+    }
+    crowded += "/></player>";
+    for (const std::string& damaged : {deep, crowded}) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        std::filesystem::remove(DataFile("Tester.pfl.corrupt"));
+        LumoTest::WriteFile(DataFile("Tester.pfl"), damaged);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Profile().Load(L"Tester"));
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos) << reported;
+        EXPECT_EQ(ReadData("Tester.pfl.corrupt"), damaged);
+        EXPECT_EQ(Profile().mMoney, 0);
+        EXPECT_NE(Profile().FindGardenItem(7), nullptr);
 
-    Profile().mMoney = 55;
-    ASSERT_TRUE(Profile().Save());
-    Profile().Reset();
-    ASSERT_TRUE(Profile().Load(L"Tester"));
-    EXPECT_EQ(Profile().mMoney, 55);
-    EXPECT_FALSE(std::filesystem::exists(DataFile("Tester.pfl.corrupt.2")));
+        Profile().mMoney = 55;
+        ASSERT_TRUE(Profile().Save());
+        Profile().Reset();
+        ASSERT_TRUE(Profile().Load(L"Tester"));
+        EXPECT_EQ(Profile().mMoney, 55);
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Tester.pfl.corrupt.2")));
+    }
 }
 
 TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAside) {
