@@ -1,9 +1,14 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/TiXmlDocument.h"
 #include "world/toolkit/DataPath.h"
+#include "world/toolkit/ErrorBox.h"
 #include "world/toolkit/XmlAttributes.h"
 #include "world/tree/TFruit.h"
 #include "world/tree/TShapeMgr.h"
@@ -130,6 +135,47 @@ tshape* TShapeMgr::CopySubtree(const tshape* original, bool registerShape) {
     return copy;
 }
 
+namespace {
+
+// Why a phase's shapes cannot make a tree, or empty when they can: more shapes
+// than a tree may hold, or a shape whose subtree holds its id again. Growth
+// copies what a branch lacks of the next phase's shape of its id, subtrees
+// and all; a copy that holds the id again grows again in the next phase, so
+// every phase would double it.
+std::string PhaseFault(const tshape* root) {
+    int shapes = 0;
+    // The ids of the shapes on the way down to the one being looked at.
+    std::unordered_map<int, int> idsAbove;
+    // A shape still to enter, or (leaving set) one whose subtree is done.
+    std::vector<std::pair<const tshape*, bool>> pending{{root, false}};
+    while (!pending.empty()) {
+        const auto [shape, leaving] = pending.back();
+        pending.pop_back();
+        if (leaving) {
+            if (--idsAbove[shape->get_id()] == 0) {
+                idsAbove.erase(shape->get_id());
+            }
+            continue;
+        }
+        if (++shapes > tree::kMaxShapes) {
+            return "has more than " + std::to_string(tree::kMaxShapes) + " shapes";
+        }
+        if (idsAbove.count(shape->get_id()) != 0) {
+            return "repeats the shape id " + std::to_string(shape->get_id()) +
+                   " inside a shape of that id";
+        }
+        ++idsAbove[shape->get_id()];
+        pending.emplace_back(shape, true);
+        for (const tshape* child = shape->get_first_child(); child != nullptr;
+             child = child->get_next_sibling()) {
+            pending.emplace_back(child, false);
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
 bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
     return JoinInsideDir(kTreesDir, name, path);
 }
@@ -151,6 +197,11 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
             made->add_phase_root(root);
         }
         if (root == nullptr || !root->is_branch_or_trunk()) {
+            delete made;
+            return nullptr;
+        }
+        if (const std::string fault = PhaseFault(root); !fault.empty()) {
+            ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
             delete made;
             return nullptr;
         }

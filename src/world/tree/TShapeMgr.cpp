@@ -73,6 +73,7 @@ TShapeMgr::~TShapeMgr() {
 
 bool TShapeMgr::LoadTreeShapes(const std::string& path) {
     mTemplates.clear();
+    mTemplatesById.clear();
     TiXmlDocument document(true);
     if (!document.LoadFile(path)) {
         ShowErrorBox("Couldn't open \"" + path + "\".");
@@ -109,18 +110,17 @@ bool TShapeMgr::LoadTreeShapes(const std::string& path) {
         std::stable_sort(templates.begin(), templates.end(),
                          [](const auto& a, const auto& b) { return a->id < b->id; });
     }
+    for (const auto& [name, templates] : mTemplates) {
+        for (const auto& templ : templates) {
+            mTemplatesById.emplace(templ->id, templ.get());
+        }
+    }
     return true;
 }
 
 const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
-    for (const auto& [name, templates] : mTemplates) {
-        for (const auto& templ : templates) {
-            if (templ->id == id) {
-                return templ.get();
-            }
-        }
-    }
-    return nullptr;
+    const auto found = mTemplatesById.find(id);
+    return found != mTemplatesById.end() ? found->second : nullptr;
 }
 
 bool TShapeMgr::LoadTrees(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/levels/LevelDesc.h"
@@ -79,6 +80,9 @@ private:
     tshape* CopySubtree(const tshape* shape, bool registerShape);
 
     std::map<std::string, std::vector<std::unique_ptr<ShapeTemplate>>> mTemplates;
+    // The templates by id: for an id that repeats, the one FindTemplate
+    // answers.
+    std::unordered_map<int, const ShapeTemplate*> mTemplatesById;
     std::vector<TreeDesc> mTreeKinds;
     float mLeafScale = -1.0f;  // not read yet
 };
