@@ -2,6 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "world/climate/TItemUpgrade.h"
 #include "world/items/TItemKinds.h"
 #include "world/items/TItemTree.h"
@@ -68,10 +71,9 @@ bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
         const TreeDesc kind = shapes != nullptr ? shapes->GetTreeKind(kindName) : TreeDesc{};
         const LumoVector2 position(FloatAttribute(*shape, "x", 0.0f),
                                    FloatAttribute(*shape, "y", 0.0f));
-        for (int i = 0; i < static_cast<int>(group->size()); ++i) {
-            if (IsOnLevelScreen(i, position)) {
-                (*group)[i].trees.push_back(kind);
-            }
+        const int level = LevelScreenAt(position, static_cast<int>(group->size()));
+        if (level >= 0) {
+            (*group)[static_cast<size_t>(level)].trees.push_back(kind);
         }
     }
     return true;
@@ -90,8 +92,23 @@ LevelDesc TLevelMgr::GetLevelByGlobalId(int globalId) const {
 }
 
 int TLevelMgr::GetScreenIndex(const std::string& groupFile, const LumoVector2& point) const {
-    const int count = GetLevelCount(groupFile);
-    for (int i = 0; i < count; ++i) {
+    return LevelScreenAt(point, GetLevelCount(groupFile));
+}
+
+int TLevelMgr::LevelScreenAt(const LumoVector2& point, int count) const {
+    // The screens stand side by side, one screen width each: the point's x
+    // names its screen, and its neighbours are asked too, as the division
+    // may round across a border the test below draws exactly.
+    const float width = static_cast<float>(mCamera->get_width());
+    if (count <= 0 || !(width > 0.0f) || !(point.x >= 0.0f)) {
+        return -1;
+    }
+    const float column = std::floor(point.x / width);
+    if (!(column < static_cast<float>(count) + 1.0f)) {
+        return -1;
+    }
+    const int guess = static_cast<int>(column);
+    for (int i = std::max(0, guess - 1); i <= std::min(count - 1, guess + 1); ++i) {
         if (IsOnLevelScreen(i, point)) {
             return i;
         }

@@ -102,6 +102,8 @@ protected:
 
 private:
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
+    // The screen of the first count levels the point lies on, or -1.
+    int LevelScreenAt(const LumoVector2& point, int count) const;
     // The falling item of the kind the template names, dressed in the scene
     // of the kind's item file; none for an unknown kind or type.
     titem* MakeFallingItem(const titem_templ& templ);

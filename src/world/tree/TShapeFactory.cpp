@@ -99,9 +99,15 @@ tshape* TShapeMgr::CopyShape(const tshape* shape) {
 
 tshape* TShapeMgr::CopySubtree(const tshape* original, bool registerShape) {
     auto* source = const_cast<tshape*>(original);
-    tshape* copy = MakeShape(source->get_shape_template(), registerShape);
+    // The copy takes the original's id, so a registered copy is made as a
+    // plain one and then made a root: the next free id (a walk of every
+    // shape) is not needed.
+    tshape* copy = MakeShape(source->get_shape_template(), false);
     if (copy == nullptr) {
         return nullptr;
+    }
+    if (registerShape) {
+        AddRoot(copy);
     }
     copy->get_drawable().set_anim(source->get_image_name(), -1, 0.0f);
     copy->set_id(source->get_id());
@@ -184,9 +190,8 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
     if (mTreeKinds.empty() && !LoadTrees(kTreesXmlPath)) {
         return nullptr;
     }
-    const auto kind = std::find_if(mTreeKinds.begin(), mTreeKinds.end(),
-                                   [&kindName](const TreeDesc& k) { return k.name == kindName; });
-    if (kind == mTreeKinds.end() || kind->phase_files.empty()) {
+    const TreeDesc* kind = FindTreeKind(kindName);
+    if (kind == nullptr || kind->phase_files.empty()) {
         return nullptr;
     }
     auto* made = new tree(*kind);

@@ -125,6 +125,7 @@ const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
     mTreeKinds.clear();
+    mTreeKindByName.clear();
     if (path.empty()) {
         return true;
     }
@@ -139,20 +140,22 @@ bool TShapeMgr::LoadTrees(const std::string& path) {
     for (const TiXmlElement* tree = trees->FirstChildElement("Tree"); tree != nullptr;
          tree = tree->NextSiblingElement("Tree")) {
         mTreeKinds.push_back(ReadTreeKind(*tree));
+        mTreeKindByName.emplace(mTreeKinds.back().name, mTreeKinds.size() - 1);
     }
     return true;
+}
+
+const TreeDesc* TShapeMgr::FindTreeKind(const std::string& name) const {
+    const auto found = mTreeKindByName.find(name);
+    return found != mTreeKindByName.end() ? &mTreeKinds[found->second] : nullptr;
 }
 
 TreeDesc TShapeMgr::GetTreeKind(const std::string& name) {
     if (mTreeKinds.empty()) {
         LoadTrees(kTreesXmlPath);
     }
-    for (const TreeDesc& kind : mTreeKinds) {
-        if (kind.name == name) {
-            return kind;
-        }
-    }
-    return TreeDesc{};
+    const TreeDesc* kind = FindTreeKind(name);
+    return kind != nullptr ? *kind : TreeDesc{};
 }
 
 }  // namespace Lumo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ public:
     int GetTreeKindCount() const { return static_cast<int>(mTreeKinds.size()); }
     const std::vector<TreeDesc>& GetTreeKinds() const { return mTreeKinds; }
 
+    // The first kind with exactly that name, or none.
+    const TreeDesc* FindTreeKind(const std::string& name) const;
     // The first template with the id, trees taken in name order.
     const ShapeTemplate* FindTemplate(int id) const;
     // The shape class of the template's kind with its defaults; with
@@ -84,6 +87,8 @@ private:
     // answers.
     std::unordered_map<int, const ShapeTemplate*> mTemplatesById;
     std::vector<TreeDesc> mTreeKinds;
+    // The first kind of each name.
+    std::unordered_map<std::string, size_t> mTreeKindByName;
     float mLeafScale = -1.0f;  // not read yet
 };
 
