@@ -1,15 +1,20 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "data/TiXmlDocument.h"
+#include "world/scene/HierarchyFile.h"
 #include "world/toolkit/DataPath.h"
 #include "world/toolkit/ErrorBox.h"
 #include "world/toolkit/XmlAttributes.h"
+#include "world/visuals/TImgMgr.h"
 #include "world/tree/TFruit.h"
 #include "world/tree/TShapeMgr.h"
 #include "world/tree/TTree.h"
@@ -180,10 +185,62 @@ std::string PhaseFault(const tshape* root) {
     return std::string();
 }
 
+// What a copy of the kind holds.
+size_t KindBytes(const TreeDesc& kind) {
+    size_t bytes = sizeof kind + kind.name.size() + kind.tree_templ.size();
+    for (const std::vector<TreeCost>& list : kind.costs) {
+        for (const TreeCost& cost : list) {
+            bytes += sizeof cost + cost.name.size();
+        }
+    }
+    for (const std::string& file : kind.phase_files) {
+        bytes += sizeof file + file.size();
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
     return JoinInsideDir(kTreesDir, name, path);
+}
+
+const TShapeMgr::PhasePrototype& TShapeMgr::Prototype(const std::string& path) {
+    const TImgMgr* images = TImgMgr::GetInstance();
+    const uint64_t imagesNow = images != nullptr ? images->GetGeneration() : 0;
+    if (imagesNow != mPrototypesImages) {
+        mPhasePrototypes.clear();
+        mPrototypesImages = imagesNow;
+    }
+    const auto known = mPhasePrototypes.find(path);
+    if (known != mPhasePrototypes.end()) {
+        return known->second;
+    }
+    PhasePrototype& prototype = mPhasePrototypes[path];
+    HierarchyFile file;
+    std::unique_ptr<tshape> root(file.Load(path) ? ReadShape(file.FirstShape()) : nullptr);
+    if (root == nullptr || !root->is_branch_or_trunk()) {
+        return prototype;
+    }
+    if (const std::string fault = PhaseFault(root.get()); !fault.empty()) {
+        ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
+        return prototype;
+    }
+    prototype.shapes = tree::shapes_in(root.get());
+    prototype.root = std::move(root);
+    return prototype;
+}
+
+bool TShapeMgr::ReserveTreeBytes(size_t bytes) {
+    if (bytes > kMaxTreeBytes - mTreeBytes) {
+        return false;
+    }
+    mTreeBytes += bytes;
+    return true;
+}
+
+void TShapeMgr::ReleaseTreeBytes(size_t bytes) {
+    mTreeBytes -= std::min(bytes, mTreeBytes);
 }
 
 tree* TShapeMgr::CreateTree(const std::string& kindName) {
@@ -194,22 +251,30 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
     if (kind == nullptr || kind->phase_files.empty()) {
         return nullptr;
     }
-    auto* made = new tree(*kind);
-    for (size_t i = 0; i < kind->phase_files.size(); ++i) {
+    // What the tree will hold: its kind, a copy of every phase and the trunk.
+    size_t bytes = KindBytes(*kind);
+    std::vector<const tshape*> phases;
+    for (const std::string& name : kind->phase_files) {
         std::string path;
-        tshape* root = JoinTreesDir(kind->phase_files[i], path) ? LoadFile(path) : nullptr;
-        if (root != nullptr) {
-            made->add_phase_root(root);
-        }
-        if (root == nullptr || !root->is_branch_or_trunk()) {
-            delete made;
+        const PhasePrototype* prototype = JoinTreesDir(name, path) ? &Prototype(path) : nullptr;
+        if (prototype == nullptr || prototype->root == nullptr) {
             return nullptr;
         }
-        if (const std::string fault = PhaseFault(root); !fault.empty()) {
-            ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
-            delete made;
-            return nullptr;
-        }
+        phases.push_back(prototype->root.get());
+        bytes += static_cast<size_t>(prototype->shapes) * kShapeBytes;
+    }
+    bytes += static_cast<size_t>(tree::shapes_in(phases.front())) * kShapeBytes;
+    if (!ReserveTreeBytes(bytes)) {
+        ShowErrorBox("The trees of this scene would hold more than " +
+                     std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
+                     "\" tree is left out.");
+        return nullptr;
+    }
+    auto* made = new tree(*kind);
+    made->hold_bytes(bytes);
+    for (size_t i = 0; i < phases.size(); ++i) {
+        tshape* root = CloneShape(phases[i], true);
+        made->add_phase_root(root);
         root->set_alpha(0.0f);
         std::vector<tshape*> shapes;
         tshape::collect_all(root, shapes);

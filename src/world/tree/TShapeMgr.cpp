@@ -69,9 +69,12 @@ TreeDesc ReadTreeKind(const TiXmlElement& element) {
 
 TShapeMgr::~TShapeMgr() {
     DeleteRoots();
+    mPhasePrototypes.clear();
 }
 
 bool TShapeMgr::LoadTreeShapes(const std::string& path) {
+    // The phase shapes read so far point to the templates.
+    mPhasePrototypes.clear();
     mTemplates.clear();
     mTemplatesById.clear();
     TiXmlDocument document(true);
@@ -124,6 +127,7 @@ const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
 }
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
+    mPhasePrototypes.clear();
     mTreeKinds.clear();
     mTreeKindByName.clear();
     if (path.empty()) {

@@ -97,6 +97,9 @@ tree::tree(const TreeDesc& kind)
       mBranchesTearOff(std::make_unique<branches_tear_off>(this, kind.tear_off_branches_period)) {}
 
 tree::~tree() {
+    if (TShapeMgr* shapes = TShapeMgr::GetInstance()) {
+        shapes->ReleaseTreeBytes(mHeldBytes);
+    }
     mLeafsWither.reset();
     mLeafsTearOff.reset();
     mBranchesWither.reset();
@@ -171,9 +174,25 @@ int tree::shapes_in(const tshape* subtree) {
     return subtree != nullptr ? measure_subtree(subtree, kMaxShapes).shapes : 0;
 }
 
-bool tree::copy_fits(const tshape* subtree, const tshape* parent, int room) const {
+bool tree::take_room_for_copy(const tshape* subtree, const tshape* parent, int freed) {
+    const int room = mShapeRoom + freed;
     const SubtreeMeasure copy = measure_subtree(subtree, room);
-    return copy.shapes <= room && depth_of(parent) + copy.height <= kMaxDepth;
+    if (copy.shapes > room || depth_of(parent) + copy.height > kMaxDepth) {
+        return false;
+    }
+    const size_t freedBytes =
+        std::min(mHeldBytes, static_cast<size_t>(freed) * TShapeMgr::kShapeBytes);
+    const size_t bytes = static_cast<size_t>(copy.shapes) * TShapeMgr::kShapeBytes;
+    if (TShapeMgr* shapes = TShapeMgr::GetInstance()) {
+        shapes->ReleaseTreeBytes(freedBytes);
+        if (!shapes->ReserveTreeBytes(bytes)) {
+            shapes->ReserveTreeBytes(freedBytes);
+            return false;
+        }
+        mHeldBytes = mHeldBytes - freedBytes + bytes;
+    }
+    mShapeRoom = room - copy.shapes;
+    return true;
 }
 
 tshape* tree::get_phase_root(int i) const {
@@ -370,11 +389,10 @@ bool tree::grow_branch(tbranch* branch) {
         present.insert(x->get_id());
     }
     for (tshape* y : later) {
-        if (present.count(y->get_id()) != 0 || !copy_fits(y, branch, mShapeRoom)) {
+        if (present.count(y->get_id()) != 0 || !take_room_for_copy(y, branch, 0)) {
             continue;
         }
         if (tshape* copy = TShapeMgr::CopyShape(y)) {
-            mShapeRoom -= shapes_in(copy);
             copy->set_tree(branch->get_tree());
             attach(copy, branch, false);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -101,6 +102,12 @@ public:
     void set_trunk(tbranch* trunk);
     // How many more shapes growth may add under the trunk.
     int get_shape_room() const { return mShapeRoom; }
+    // The tree holds bytes taken from what the shape manager's trees may
+    // hold, and gives them back when it goes.
+    void hold_bytes(size_t bytes) { mHeldBytes += bytes; }
+    // The shapes of the subtree, counted without recursion up to
+    // kMaxShapes + 1.
+    static int shapes_in(const tshape* subtree);
     // Hides the shown phase root and shows phase 0.
     void show_phase();
 
@@ -144,12 +151,11 @@ private:
     // The first shape of the phase with the id, in depth-first order; none
     // for a phase the tree lacks or an id it does not hold.
     tshape* find_in_phase(int phase, int id) const;
-    // Whether a copy of the subtree fits under the parent: within the shapes
-    // the tree may still gain (room, less what the caller frees at once) and
-    // within the depth the tree may grow to.
-    bool copy_fits(const tshape* subtree, const tshape* parent, int room) const;
-    // The shapes of the subtree, counted up to kMaxShapes + 1.
-    static int shapes_in(const tshape* subtree);
+    // Whether a copy of the subtree fits under the parent, in place of freed
+    // shapes the caller takes away at once: within the shapes the tree may
+    // still gain, within the depth the tree may grow to and within what the
+    // shape manager's trees may hold. When it fits, the room is taken.
+    bool take_room_for_copy(const tshape* subtree, const tshape* parent, int freed);
     void send_climate_repeats(float wetness, float temperature);
     void make_comfortable();
     // Every shape of the subtree back to a fresh, healthy, white state; the
@@ -166,6 +172,7 @@ private:
     // For each phase, its shapes by id.
     std::vector<std::unordered_map<int, tshape*>> mPhaseShapesById;
     int mShapeRoom = kMaxShapes;
+    size_t mHeldBytes = 0;
     int mCurrentPhase = -1;
     std::vector<std::unique_ptr<SwingRecord>> mSwingRecords;
     tbranch* mTrunk = nullptr;

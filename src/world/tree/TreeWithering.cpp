@@ -97,16 +97,17 @@ tshape* tree::regrow_branch(tshape* branch) {
         return nullptr;
     }
     const tshape* earliest = find_in_phase(first_phase_of(branch), branch->get_id());
+    if (earliest == nullptr) {
+        return nullptr;
+    }
     // The young copy takes the place of the branch and its subtree.
-    const int freed = shapes_in(branch);
-    if (earliest == nullptr || !copy_fits(earliest, parent, mShapeRoom + freed)) {
+    if (!take_room_for_copy(earliest, parent, shapes_in(branch))) {
         return nullptr;
     }
     tshape* young = TShapeMgr::CopyShape(earliest);
     if (young == nullptr) {
         return nullptr;
     }
-    mShapeRoom += freed - shapes_in(young);
     // The swings end while the bends they finish are still running.
     forget_shapes_of(branch);
     if (TNodeAffMgr* affectors = TNodeAffMgr::GetInstance()) {
