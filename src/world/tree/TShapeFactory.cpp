@@ -185,20 +185,6 @@ std::string PhaseFault(const tshape* root) {
     return std::string();
 }
 
-// What a copy of the kind holds.
-size_t KindBytes(const TreeDesc& kind) {
-    size_t bytes = sizeof kind + kind.name.size() + kind.tree_templ.size();
-    for (const std::vector<TreeCost>& list : kind.costs) {
-        for (const TreeCost& cost : list) {
-            bytes += sizeof cost + cost.name.size();
-        }
-    }
-    for (const std::string& file : kind.phase_files) {
-        bytes += sizeof file + file.size();
-    }
-    return bytes;
-}
-
 }  // namespace
 
 bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
@@ -252,7 +238,7 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
         return nullptr;
     }
     // What the tree will hold: its kind, a copy of every phase and the trunk.
-    size_t bytes = KindBytes(*kind);
+    size_t bytes = kind->HeldBytes();
     std::vector<const tshape*> phases;
     for (const std::string& name : kind->phase_files) {
         std::string path;

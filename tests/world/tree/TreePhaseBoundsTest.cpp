@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -161,6 +162,47 @@ TEST(TreePhaseBoundsTest, GrowthStopsAtTheShapesATreeMayHold) {
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.result);
     EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes << " bytes";
+}
+
+// A phase file of 8,000 shapes made into tree after tree (as a level file of
+// many tree items does), and a kind that lists that file 2,000 times: the
+// file is read once, and the trees of the scene stop at what they may hold,
+// with an error naming the kind. Reading the file for every tree and every
+// phase, and holding every copy, took minutes and gigabytes.
+TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
+    std::vector<std::string> longList(2000, "big.xml");
+    CraftedTreeFolder folder({{"Big-tree", {"big.xml"}}, {"Long-tree", longList}},
+                             {{"big.xml", TrunkOfLeaves(2, 8001)}});
+    // A tree of the large file holds its phase and its trunk, 16,002 shapes:
+    // four fit in what a scene's trees may hold.
+    const struct {
+        const char* kind;
+        int tries;
+        size_t made;
+    } cases[] = {{"Big-tree", 2000, 4}, {"Long-tree", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&] {
+                WorldTest::ErrorBoxRecorder recorder;
+                TreeTest::TreeWorld world(folder.Root());
+                std::vector<std::unique_ptr<tree>> made;
+                for (int i = 0; i < c.tries; ++i) {
+                    if (tree* grown = world.shapes.CreateTree(c.kind)) {
+                        made.emplace_back(grown);
+                    }
+                }
+                return world.ok && world.shapes.GetTreeBytes() <= Lumo::TShapeMgr::kMaxTreeBytes &&
+                       made.size() == c.made &&
+                       !recorder.boxes.empty() &&
+                       recorder.boxes.back().find("a \"" + std::string(c.kind) + "\" tree is left out") !=
+                           std::string::npos;
+            },
+            std::chrono::seconds(10));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_LT(run.peakBytes, size_t{512} << 20) << run.peakBytes;
+    }
 }
 
 }  // namespace
