@@ -170,12 +170,12 @@ TEST_F(ShopCatalogueTest, TheManagerPublishesItselfWhileItLives) {
     EXPECT_EQ(Lumo::ConfigMgr::GetInstance(), nullptr);
 }
 
-// A shop of 20,000 items and a player's file naming every one of them as
+// A shop of 80,000 items and a player's file naming every one of them as
 // unlocked and new: unlocking, finding and asking whether an item is new go
 // through indexes. Walking the locked pool (and closing its gap) for every
 // name and the new names for every item took many seconds.
 TEST_F(ShopCatalogueTest, UnlockingAndMarkingNewEveryItemOfALargeShopGrowsWithItsSize) {
-    constexpr int kItems = 20000;
+    constexpr int kItems = 80000;
     std::string shop = "<root><map_shop><pages>";
     std::string names;
     for (int i = 0; i < kItems; ++i) {
