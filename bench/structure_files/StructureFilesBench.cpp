@@ -136,10 +136,9 @@ void BM_XmlDocumentCrowdedElements(benchmark::State& state) {
 // The pull reader: one element holding every attribute.
 void BM_XmlPullOneElementOfManyAttributes(benchmark::State& state) {
     CaseFolder folder;
-    folder.Write("pull.xml",
-                 "<e" + Grown(Bytes(state), [](size_t i) {
-                     return " a" + std::to_string(i) + "=\"v\"";
-                 }) + "/>");
+    folder.Write("pull.xml", "<e" + Grown(Bytes(state), [](size_t i) {
+                                 return " a" + std::to_string(i) + "=\"v\"";
+                             }) + "/>");
     Measure(state, [] {
         Lumo::XMLParser parser;
         Lumo::XMLElement element;
@@ -169,13 +168,10 @@ public:
 // Hierarchy files: every shape a sibling of the others.
 void BM_HierarchyFileSiblingShapes(benchmark::State& state) {
     CaseFolder folder;
-    folder.Write("wide.xml", "<Shapes><Shape id=\"0\"><SubShapes>" +
-                                 Grown(Bytes(state),
-                                       [](size_t i) {
-                                           return "<Shape id=\"" + std::to_string(i) +
-                                                  "\" x=\"1\" y=\"2\"/>";
-                                       }) +
-                                 "</SubShapes></Shape></Shapes>");
+    folder.Write("wide.xml",
+                 "<Shapes><Shape id=\"0\"><SubShapes>" + Grown(Bytes(state), [](size_t i) {
+                     return "<Shape id=\"" + std::to_string(i) + "\" x=\"1\" y=\"2\"/>";
+                 }) + "</SubShapes></Shape></Shapes>");
     Measure(state, [] {
         PlainNodeMgr manager;
         return manager.LoadFile("wide.xml") != nullptr;
@@ -187,11 +183,14 @@ void BM_HierarchyFileSiblingShapes(benchmark::State& state) {
 void BM_LevelsEventsNamingManyKinds(benchmark::State& state) {
     CaseFolder folder;
     const size_t half = Bytes(state) / 2;
-    std::string pests = "<Pests>" + Grown(half, [](size_t i) {
-                            return "<Pest name=\"p" + std::to_string(i) +
-                                   "\" type=\"0\"><Images><Image id=\"0\" image_id=\"w\"/>"
-                                   "</Images></Pest>";
-                        }) + "</Pests>";
+    std::string pests = "<Pests>" +
+                        Grown(half,
+                              [](size_t i) {
+                                  return "<Pest name=\"p" + std::to_string(i) +
+                                         "\" type=\"0\"><Images><Image id=\"0\" image_id=\"w\"/>"
+                                         "</Images></Pest>";
+                              }) +
+                        "</Pests>";
     const size_t kinds = half / 80;
     folder.Write("pests.xml", pests);
     folder.Write("items.xml", "<FallingItems><Item name=\"leaf\" type=\"0\"/></FallingItems>");
@@ -250,14 +249,11 @@ void WriteTreeFiles(const CaseFolder& folder, const std::string& phases,
 void BM_TreeKindRepeatingALargePhase(benchmark::State& state) {
     CaseFolder folder;
     const size_t half = Bytes(state) / 2;
-    WriteTreeFiles(folder, Grown(half, [](size_t) { return "<Phase filename=\"p.xml\"/>"; }),
-                   "<Shapes><Shape template_id=\"100\" id=\"1\"><SubShapes>" +
-                       Grown(half,
-                             [](size_t i) {
-                                 return "<Shape template_id=\"120\" id=\"" +
-                                        std::to_string(i + 2) + "\"/>";
-                             }) +
-                       "</SubShapes></Shape></Shapes>");
+    WriteTreeFiles(
+        folder, Grown(half, [](size_t) { return "<Phase filename=\"p.xml\"/>"; }),
+        "<Shapes><Shape template_id=\"100\" id=\"1\"><SubShapes>" + Grown(half, [](size_t i) {
+            return "<Shape template_id=\"120\" id=\"" + std::to_string(i + 2) + "\"/>";
+        }) + "</SubShapes></Shape></Shapes>");
     Measure(state, [] {
         Lumo::TShapeMgr shapes;
         if (!shapes.LoadTreeShapes("properties/tree_shapes.xml") ||
@@ -278,8 +274,8 @@ void BM_TreesOfOnePhaseMadeManyTimes(benchmark::State& state) {
                    "<Shapes><Shape template_id=\"100\" id=\"1\"><SubShapes>" +
                        Grown(Bytes(state) / 2,
                              [](size_t i) {
-                                 return "<Shape template_id=\"120\" id=\"" +
-                                        std::to_string(i + 2) + "\"/>";
+                                 return "<Shape template_id=\"120\" id=\"" + std::to_string(i + 2) +
+                                        "\"/>";
                              }) +
                        "</SubShapes></Shape></Shapes>");
     const size_t trees = Bytes(state) / 2 / 60;
@@ -300,14 +296,11 @@ void BM_TreesOfOnePhaseMadeManyTimes(benchmark::State& state) {
 // The shape template file: templates by the thousand.
 void BM_ShapeTemplatesManyTemplates(benchmark::State& state) {
     CaseFolder folder;
-    folder.Write("shapes.xml", "<TreeShapes><Tree id=\"T\"><Phase id=\"0\"><Leafs>" +
-                                   Grown(Bytes(state),
-                                         [](size_t i) {
-                                             return "<TreeShape id=\"" +
-                                                    std::to_string(i % 5000) +
-                                                    "\" image_id=\"leaf\"/>";
-                                         }) +
-                                   "</Leafs></Phase></Tree></TreeShapes>");
+    folder.Write(
+        "shapes.xml",
+        "<TreeShapes><Tree id=\"T\"><Phase id=\"0\"><Leafs>" + Grown(Bytes(state), [](size_t i) {
+            return "<TreeShape id=\"" + std::to_string(i % 5000) + "\" image_id=\"leaf\"/>";
+        }) + "</Leafs></Phase></Tree></TreeShapes>");
     Measure(state, [] {
         Lumo::TShapeMgr shapes;
         return shapes.LoadTreeShapes("shapes.xml");
@@ -341,11 +334,10 @@ void BM_ParticleTemplatesOfManyEmitters(benchmark::State& state) {
     for (int i = 0; i < Lumo::TParticleSystemMgr::kMaxEmitters; ++i) {
         emitters += "<emitter partpersec=\"10\" lifemin=\"1\" lifemax=\"2\"/>";
     }
-    folder.Write("particles.xml",
-                 "<root>" + Grown(Bytes(state), [&emitters](size_t i) {
-                     return "<particle_system name=\"s" + std::to_string(i) + "\" img=\"i\">" +
-                            emitters + "</particle_system>";
-                 }) + "</root>");
+    folder.Write("particles.xml", "<root>" + Grown(Bytes(state), [&emitters](size_t i) {
+                                      return "<particle_system name=\"s" + std::to_string(i) +
+                                             "\" img=\"i\">" + emitters + "</particle_system>";
+                                  }) + "</root>");
     Measure(state, [] {
         Lumo::TParticleSystemMgr effects([](const std::string&) { return nullptr; });
         effects.LoadTemplatesFrom("particles.xml");
@@ -357,8 +349,8 @@ void BM_ParticleTemplatesOfManyEmitters(benchmark::State& state) {
 void BM_TextTableManyEntries(benchmark::State& state) {
     CaseFolder folder;
     folder.Write("text.xml", "<Common>" + Grown(Bytes(state), [](size_t i) {
-                                 return "<string id=\"IDS_BENCH_1\" text=\"t" +
-                                        std::to_string(i) + "\"/>";
+                                 return "<string id=\"IDS_BENCH_1\" text=\"t" + std::to_string(i) +
+                                        "\"/>";
                              }) + "</Common>");
     Measure(state, [] {
         Lumo::TextMgr texts("text.xml");
@@ -398,8 +390,7 @@ void BM_PlayerFileUnlockingALargeShop(benchmark::State& state) {
     }
     fs::create_directories("data");
     folder.Write("data/Bench.pfl", "<player><shop map=\"" + names +
-                                       "\"/><added new_map_upgrade=\"" + names +
-                                       "\"/></player>");
+                                       "\"/><added new_map_upgrade=\"" + names + "\"/></player>");
     Lumo::SetUserDataFolder(folder.Path() + "/data/");
     QuietOptions options;
     Lumo::TextMgr texts("text.xml");
@@ -433,8 +424,8 @@ void BM_SettingsFileManyValues(benchmark::State& state) {
         header = Lumo::Platform::SettingsFile::Serialize(none);
     }
     folder.Write("settings", header + Grown(Bytes(state), [](size_t i) {
-                                 return "v" + std::to_string(i) + " dword=" +
-                                        std::to_string(i) + "\n";
+                                 return "v" + std::to_string(i) + " dword=" + std::to_string(i) +
+                                        "\n";
                              }));
     Measure(state, [] {
         Lumo::Platform::SettingsFile::Contents contents;

@@ -99,7 +99,7 @@ bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncodin
     normalized.append(kTerminatorPadding, '\0');
     const XmlNestingScan::Findings findings = XmlNestingScan::Measure(
         normalized.c_str(), encoding, kMaxElementDepth, kMaxAttributesPerElement);
-    mRefusal = findings.deepestElement > kMaxElementDepth ? Refusal::NestedTooDeep
+    mRefusal = findings.deepestElement > kMaxElementDepth           ? Refusal::NestedTooDeep
                : findings.mostAttributes > kMaxAttributesPerElement ? Refusal::TooManyAttributes
                                                                     : Refusal::None;
     if (mRefusal != Refusal::None) {

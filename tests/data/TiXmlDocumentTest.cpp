@@ -175,10 +175,8 @@ TEST_F(TiXmlDocumentTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed) {
     const struct {
         std::string text;
         bool loads;
-    } cases[] = {{Nested(most, ""), true},
-                 {Nested(most - 1, extras), true},
-                 {Nested(most + 1, ""), false},
-                 {Nested(100000, ""), false},
+    } cases[] = {{Nested(most, ""), true},         {Nested(most - 1, extras), true},
+                 {Nested(most + 1, ""), false},    {Nested(100000, ""), false},
                  {Repeated("<a>", 100000), false},  // unclosed tags count as open
                  {Nested(most, "<leaf>"), false}};
     for (const auto& c : cases) {

@@ -56,8 +56,7 @@ LevelDesc LevelCatalog::GetLevel(int i, const std::string& groupFile) const {
 
 LevelDesc LevelCatalog::GetLevelByGlobalId(int globalId) const {
     const auto found = mByGlobalId.find(globalId);
-    return found != mByGlobalId.end() ? (*found->second.first)[found->second.second]
-                                      : LevelDesc{};
+    return found != mByGlobalId.end() ? (*found->second.first)[found->second.second] : LevelDesc{};
 }
 
 std::vector<LevelDesc>* LevelCatalog::FindGroup(const std::string& groupFile) {

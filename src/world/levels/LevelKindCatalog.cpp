@@ -65,7 +65,8 @@ void ReadKindFile(const std::string& path, const char* rootName, const char* chi
 
 // Indexes the records by name, the first of each name.
 template <typename Record>
-void IndexByName(const std::vector<Record>& records, std::unordered_map<std::string, size_t>& index) {
+void IndexByName(const std::vector<Record>& records,
+                 std::unordered_map<std::string, size_t>& index) {
     index.clear();
     for (size_t i = 0; i < records.size(); ++i) {
         index.emplace(records[i].name, i);

@@ -14,11 +14,11 @@
 #include "world/toolkit/DataPath.h"
 #include "world/toolkit/ErrorBox.h"
 #include "world/toolkit/XmlAttributes.h"
-#include "world/visuals/TImgMgr.h"
 #include "world/tree/TFruit.h"
 #include "world/tree/TShapeMgr.h"
 #include "world/tree/TTree.h"
 #include "world/tree/TTreeShapes.h"
+#include "world/visuals/TImgMgr.h"
 
 // The shape manager's making of shapes: by template, from hierarchy files, as
 // copies, and whole trees from their phase files.

@@ -179,8 +179,8 @@ TEST_F(ShopCatalogueTest, UnlockingAndMarkingNewEveryItemOfALargeShopGrowsWithIt
     std::string shop = "<root><map_shop><pages>";
     std::string names;
     for (int i = 0; i < kItems; ++i) {
-        shop += "<page type=\"" + std::to_string(i % 500) + "\"><item img=\"m" +
-                std::to_string(i) + "\" cost=\"1\"/></page>";
+        shop += "<page type=\"" + std::to_string(i % 500) + "\"><item img=\"m" + std::to_string(i) +
+                "\" cost=\"1\"/></page>";
         names += (i > 0 ? "," : "") + std::string("m") + std::to_string(kItems - 1 - i);
     }
     LumoTest::WriteFile(mHome / "all.xml", shop + "</pages></map_shop><game_shop/></root>");

@@ -186,8 +186,8 @@ TEST_F(PlayerProfileTest, VolumesAreReadWithinZeroToOne) {
 TEST_F(PlayerProfileTest, MoneyAndLevelTotalsAreReadWithinTheirRange) {
     const int most = PlayerProfile::kMaxMoney;
     const std::pair<const char*, int> cases[] = {
-        {"250", 250},         {"-40", 0},    {"2147483647", most}, {"99999999999999999999", most},
-        {"-2147483648", 0},   {"abc", 0},    {"12abc", 12},        {"999999999", most},
+        {"250", 250},       {"-40", 0}, {"2147483647", most}, {"99999999999999999999", most},
+        {"-2147483648", 0}, {"abc", 0}, {"12abc", 12},        {"999999999", most},
     };
     for (const auto& [text, expected] : cases) {
         LoadFile(std::string("<player><levels><level id=\"3\" score=\"") + text +
@@ -395,7 +395,8 @@ TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAsi
         SCOPED_TRACE(std::to_string(c.size) + " bytes");
         std::filesystem::remove(DataFile("Tester.pfl.corrupt"));
         // Still a well-formed profile: white space after its element.
-        LumoTest::WriteFile(DataFile("Tester.pfl"), saved + std::string(c.size - saved.size(), ' '));
+        LumoTest::WriteFile(DataFile("Tester.pfl"),
+                            saved + std::string(c.size - saved.size(), ' '));
         testing::internal::CaptureStderr();
         ASSERT_TRUE(Profile().Load(L"Tester"));
         testing::internal::GetCapturedStderr();

@@ -128,8 +128,8 @@ TEST(GroupSceneCostTest, AGroupNamedByManyElementsReadsItsSceneOnceAndGivesEachL
     LumoTest::TempDir dir;
     std::string levels;
     for (int i = 0; i < kLevels; ++i) {
-        levels += "<Levels filename=\"g.xml\"><Level global_id=\"" + std::to_string(i) +
-                  "\"/></Levels>";
+        levels +=
+            "<Levels filename=\"g.xml\"><Level global_id=\"" + std::to_string(i) + "\"/></Levels>";
     }
     LumoTest::WriteFile(dir / "levels.xml", levels);
     std::string scene = "<Shapes>";

@@ -194,10 +194,9 @@ TEST(TNodeMgrTest, AFileWithTooManyAttributesOnOneShapeIsRefusedWithAnErrorNamin
     const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
         [&] {
             return manager.LoadFile(path) == nullptr &&
-                   recorder.boxes ==
-                       std::vector<std::string>{
-                           "Error: \"" + path +
-                           "\" has an element with too many attributes to be read."};
+                   recorder.boxes == std::vector<std::string>{
+                                         "Error: \"" + path +
+                                         "\" has an element with too many attributes to be read."};
         },
         std::chrono::seconds(10));
     ASSERT_TRUE(run.ended);

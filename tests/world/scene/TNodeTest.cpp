@@ -113,8 +113,8 @@ TEST(TNodeTest, UnlinkingAnyChildKeepsTheOrderAndAppendingStillLandsLast) {
         std::vector<int> unlinked;
         std::vector<int> left;
     } cases[] = {
-        {{1}, {2, 3, 4}},       {{4}, {1, 2, 3}},       {{2}, {1, 3, 4}},
-        {{4, 3}, {1, 2}},       {{1, 2, 3, 4}, {}},     {{4, 1, 3, 2}, {}},
+        {{1}, {2, 3, 4}}, {{4}, {1, 2, 3}},   {{2}, {1, 3, 4}},
+        {{4, 3}, {1, 2}}, {{1, 2, 3, 4}, {}}, {{4, 1, 3, 2}, {}},
     };
     for (const auto& c : cases) {
         TestNode parent;

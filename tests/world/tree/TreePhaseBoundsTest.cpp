@@ -23,9 +23,10 @@ using Lumo::tshape;
 
 // A shape of the fixture's templates with its children.
 std::string Shape(int templateId, int id, const std::string& children = "") {
-    const std::string open =
-        "<Shape template_id=\"" + std::to_string(templateId) + "\" id=\"" + std::to_string(id) + "\"";
-    return children.empty() ? open + "/>" : open + "><SubShapes>" + children + "</SubShapes></Shape>";
+    const std::string open = "<Shape template_id=\"" + std::to_string(templateId) + "\" id=\"" +
+                             std::to_string(id) + "\"";
+    return children.empty() ? open + "/>"
+                            : open + "><SubShapes>" + children + "</SubShapes></Shape>";
 }
 
 std::string PhaseFile(const std::string& root) {
@@ -95,17 +96,19 @@ TEST(TreePhaseBoundsTest, APhaseRepeatingAnIdInsideAShapeOfThatIdIsRefusedNaming
         std::string refusal;  // empty: the tree is made
     } cases[] = {
         {"a branch holding its own id",
-         PhaseFile(Shape(kTrunk0, 1,
-                         Shape(kBranch0, 2,
-                               Shape(kLeaf, 3) + Shape(kBranch0, 2, Shape(kLeaf, 4))))),
+         PhaseFile(
+             Shape(kTrunk0, 1,
+                   Shape(kBranch0, 2, Shape(kLeaf, 3) + Shape(kBranch0, 2, Shape(kLeaf, 4))))),
          "repeats the shape id 2 inside a shape of that id"},
         {"the trunk's id deep down",
-         PhaseFile(Shape(kTrunk0, 1,
-                         Shape(kBranch0, 2, Shape(kBranch0, 5, Shape(kBranch0, 1, Shape(kLeaf, 4)))))),
+         PhaseFile(
+             Shape(kTrunk0, 1,
+                   Shape(kBranch0, 2, Shape(kBranch0, 5, Shape(kBranch0, 1, Shape(kLeaf, 4)))))),
          "repeats the shape id 1 inside a shape of that id"},
         {"two sibling branches of one id",
-         PhaseFile(Shape(kTrunk0, 1,
-                         Shape(kBranch0, 2, Shape(kLeaf, 3)) + Shape(kBranch0, 2, Shape(kLeaf, 4)))),
+         PhaseFile(
+             Shape(kTrunk0, 1,
+                   Shape(kBranch0, 2, Shape(kLeaf, 3)) + Shape(kBranch0, 2, Shape(kLeaf, 4)))),
          ""},
         {"more shapes than a tree may hold", TrunkOfLeaves(2, tree::kMaxShapes + 1),
          "has more than " + std::to_string(tree::kMaxShapes) + " shapes"},
@@ -193,10 +196,9 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
                     }
                 }
                 return world.ok && world.shapes.GetTreeBytes() <= Lumo::TShapeMgr::kMaxTreeBytes &&
-                       made.size() == c.made &&
-                       !recorder.boxes.empty() &&
-                       recorder.boxes.back().find("a \"" + std::string(c.kind) + "\" tree is left out") !=
-                           std::string::npos;
+                       made.size() == c.made && !recorder.boxes.empty() &&
+                       recorder.boxes.back().find("a \"" + std::string(c.kind) +
+                                                  "\" tree is left out") != std::string::npos;
             },
             std::chrono::seconds(10));
         ASSERT_TRUE(run.ended);

@@ -72,9 +72,10 @@ TEST_F(TParticleSystemMgrTest, TemplatesOfEveryRootAreNumberedInOneSequence) {
 // and leaves the catalogue empty.
 TEST_F(TParticleSystemMgrTest, ATemplatePastItsBoundsLeavesTheCatalogueEmptyWithAnError) {
     const auto effect = [](int emitters, size_t nameBytes) {
-        std::string text = "<root><particle_system name=\"ok\" img=\"IMAGE_STAR\"/>"
-                           "<particle_system name=\"" + std::string(nameBytes, 'n') +
-                           "\" img=\"IMAGE_STAR\">";
+        std::string text =
+            "<root><particle_system name=\"ok\" img=\"IMAGE_STAR\"/>"
+            "<particle_system name=\"" +
+            std::string(nameBytes, 'n') + "\" img=\"IMAGE_STAR\">";
         for (int i = 0; i < emitters; ++i) {
             text += "<emitter partpersec=\"10\"/>";
         }
