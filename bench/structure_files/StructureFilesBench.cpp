@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../tests/support/ResidentMemory.h"
+#include "../../tests/world/support/WorldTestSupport.h"
 #include "core/PathUtils.h"
 #include "data/TiXmlDocument.h"
 #include "data/XMLParser.h"
@@ -29,7 +30,6 @@
 #include "world/level/TLevelMgr.h"
 #include "world/levels/LevelCatalog.h"
 #include "world/levels/LevelKindCatalog.h"
-#include "world/scene/TNodeMgr.h"
 #include "world/tree/TShapeMgr.h"
 #include "world/tree/TTree.h"
 #include "world/visuals/TImgMgr.h"
@@ -151,20 +151,6 @@ void BM_XmlPullOneElementOfManyAttributes(benchmark::State& state) {
     });
 }
 
-// A node of no class at all, for the hierarchy reader alone.
-class PlainNode : public Lumo::tnode<PlainNode> {
-public:
-    void draw(Lumo::Graphics&) override {}
-    void update(float) override {}
-};
-
-class PlainNodeMgr : public Lumo::TNodeMgr<PlainNode> {
-public:
-    NodeFactory GetNodeFactory() const override {
-        return [](const TiXmlElement*) { return new PlainNode(); };
-    }
-};
-
 // Hierarchy files: every shape a sibling of the others.
 void BM_HierarchyFileSiblingShapes(benchmark::State& state) {
     CaseFolder folder;
@@ -173,7 +159,7 @@ void BM_HierarchyFileSiblingShapes(benchmark::State& state) {
                      return "<Shape id=\"" + std::to_string(i) + "\" x=\"1\" y=\"2\"/>";
                  }) + "</SubShapes></Shape></Shapes>");
     Measure(state, [] {
-        PlainNodeMgr manager;
+        WorldTest::TestNodeMgr manager;
         return manager.LoadFile("wide.xml") != nullptr;
     });
 }
