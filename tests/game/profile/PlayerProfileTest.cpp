@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "MeasuredRun.h"
 #include "ProfileTestSupport.h"
 #include "catalog/ResCatalog.h"
 #include "game/profile/PlayerName.h"
@@ -379,6 +382,35 @@ TEST_F(PlayerProfileTest, AProfileNestedTooDeepOrTooCrowdedIsKeptAsideAndThePlay
         EXPECT_EQ(Profile().mMoney, 55);
         EXPECT_FALSE(std::filesystem::exists(DataFile("Tester.pfl.corrupt.2")));
     }
+}
+
+// A player's file naming 40,000 items to be bought and holding 20,000 garden
+// tools: each name is checked against those held and owned through a set.
+// Walking both lists for every name took many seconds.
+TEST_F(PlayerProfileTest, AProfileOfManyForcedNamesAndToolsLoadsInTimeThatGrowsWithIt) {
+    constexpr int kNames = 40000;
+    constexpr int kTools = 20000;
+    std::string text = "<player><garden_tools>";
+    for (int i = 0; i < kTools; ++i) {
+        text += "<upgrade up_type=\"" + std::to_string(i) + "\" img_id=\"t" + std::to_string(i) +
+                "\"/>";
+    }
+    text += "</garden_tools><add_upgrade force_buy=\"";
+    for (int i = 0; i < kNames; ++i) {
+        text += (i > 0 ? ",f" : "f") + std::to_string(i);
+    }
+    LumoTest::WriteFile(DataFile("Tester.pfl"), text + ",t5,f7\"/></player>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [this] {
+            // The list stops at the first name already held or owned.
+            return Profile().Load(L"Tester") &&
+                   Profile().mForceBuyNames.size() == static_cast<size_t>(kNames) &&
+                   Profile().mGardenTools.size() == static_cast<size_t>(kTools);
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAside) {
