@@ -3,8 +3,6 @@
 // grow phase after phase with the blends between them run out. However the
 // file repeats or nests its shapes, the tree may never hold more shapes than
 // its bound, and each input must end in time.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,8 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::create_directories(folder + "/properties");
     WriteText(folder + "/properties/tree_shapes.xml", kShapes);
     WriteText(folder + "/properties/trees.xml", kTrees);
-    if (chdir(folder.c_str()) != 0)
-        std::abort();
+    // The tree maker reads its files by name from the working folder: the
+    // scratch folder while the input runs, the fuzzer's own again after it.
+    static const std::filesystem::path fuzzerFolder = std::filesystem::current_path();
+    struct Return {
+        ~Return() { std::filesystem::current_path(fuzzerFolder); }
+    } returnAfterwards;
+    std::filesystem::current_path(folder);
 
     Lumo::TNodeAffMgr affectors;
     Lumo::TShapeMgr shapes;
