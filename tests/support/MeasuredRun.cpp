@@ -6,7 +6,25 @@
 
 #include "ResidentMemory.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FENWOLD_MEASURED_RUN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FENWOLD_MEASURED_RUN_SANITIZED 1
+#endif
+#endif
+
 namespace LumoTest {
+
+namespace {
+
+#ifdef FENWOLD_MEASURED_RUN_SANITIZED
+constexpr bool kResidentMemoryMeasures = false;
+#else
+constexpr bool kResidentMemoryMeasures = true;
+#endif
+
+}  // namespace
 
 MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::milliseconds bound) {
     int channel[2];
@@ -20,7 +38,7 @@ MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::millisec
         const size_t start = StartResidentCount();
         MeasuredRun run;
         run.result = work();
-        run.peakBytes = ResidentRise(start);
+        run.peakBytes = kResidentMemoryMeasures ? ResidentRise(start) : 0;
         run.ended = true;
         const bool sent = write(channel[1], &run, sizeof run) == sizeof run;
         _exit(sent ? 0 : 2);

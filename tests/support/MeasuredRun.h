@@ -16,7 +16,9 @@ struct MeasuredRun {
     bool result = false;
     // How far the child's resident memory rose above where it stood when the
     // work began, at its highest: the pages the work touched, whoever
-    // allocated them (the C++ library, TinyXML, the sanitizer's shadow).
+    // allocated them (the C++ library, TinyXML, ...). Always 0 in a build with
+    // a sanitizer, whose shadow memory and quarantine of freed blocks make the
+    // resident memory no measure of the work.
     size_t peakBytes = 0;
 };
 
