@@ -4,7 +4,8 @@
 // runs on one thread whose stack holds the permitted depth with little to
 // spare, so that a text nested far deeper than the scan found overflows it and
 // a smaller miss fails the comparison. The loader itself is run on the same
-// bytes as well, and may never hand back a tree deeper than its bound.
+// bytes as well, and may never hand back a tree deeper than its bound, nor an
+// element of more attributes than its bound.
 #include <pthread.h>
 #include <tinyxml.h>
 
@@ -33,6 +34,17 @@ int TreeDepth(const TiXmlNode& node) {
     return deepest + (node.ToElement() != nullptr ? 1 : 0);
 }
 
+int MostAttributes(const TiXmlNode& node) {
+    int most = 0;
+    if (const TiXmlElement* element = node.ToElement()) {
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next())
+            ++most;
+    }
+    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
+        most = std::max(most, MostAttributes(*child));
+    return most;
+}
+
 struct Input {
     const uint8_t* data;
     size_t size;
@@ -53,7 +65,8 @@ void CheckInput(const Input& input) {
 
     Lumo::TiXmlDocument loaded(false);
     loaded.LoadFromMemory(reinterpret_cast<const char*>(input.data), input.size);
-    if (TreeDepth(loaded) > kBound)
+    if (TreeDepth(loaded) > kBound ||
+        MostAttributes(loaded) > Lumo::TiXmlDocument::kMaxAttributesPerElement)
         std::abort();
 }
 

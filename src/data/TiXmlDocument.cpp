@@ -14,6 +14,7 @@ namespace Lumo {
 namespace {
 
 constexpr const char* kNestedTooDeepText = "Elements nested too deep.";
+constexpr const char* kTooManyAttributesText = "An element has too many attributes.";
 
 // Zero bytes added after the text handed to TinyXML. In UTF-8, TinyXML steps over a
 // whole character from its lead byte (up to four bytes) before it looks for
@@ -54,7 +55,7 @@ bool TiXmlDocument::LoadFromDisk(const char* fileName, TiXmlEncoding encoding) {
         in.open(path, std::ios::binary);
     if (!in.is_open()) {
         Clear();
-        mNestedTooDeep = false;
+        mRefusal = Refusal::None;
         SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, encoding);
         return false;
     }
@@ -96,9 +97,12 @@ bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncodin
     }
     // The scan reads the text exactly as the parser will, padding included.
     normalized.append(kTerminatorPadding, '\0');
-    mNestedTooDeep = XmlNestingScan::DeepestElement(normalized.c_str(), encoding,
-                                                    kMaxElementDepth) > kMaxElementDepth;
-    if (mNestedTooDeep) {
+    const XmlNestingScan::Findings findings = XmlNestingScan::Measure(
+        normalized.c_str(), encoding, kMaxElementDepth, kMaxAttributesPerElement);
+    mRefusal = findings.deepestElement > kMaxElementDepth           ? Refusal::NestedTooDeep
+               : findings.mostAttributes > kMaxAttributesPerElement ? Refusal::TooManyAttributes
+                                                                    : Refusal::None;
+    if (mRefusal != Refusal::None) {
         SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
         return false;
     }
@@ -107,7 +111,15 @@ bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncodin
 }
 
 const char* TiXmlDocument::ErrorDesc() const {
-    return mNestedTooDeep ? kNestedTooDeepText : ::TiXmlDocument::ErrorDesc();
+    switch (mRefusal) {
+        case Refusal::NestedTooDeep:
+            return kNestedTooDeepText;
+        case Refusal::TooManyAttributes:
+            return kTooManyAttributesText;
+        case Refusal::None:
+            break;
+    }
+    return ::TiXmlDocument::ErrorDesc();
 }
 
 ::TiXmlNode* TiXmlDocument::Clone() const {

@@ -43,17 +43,30 @@ public:
     // elements by recursion, so a deeper document would overflow the stack:
     // it is refused before it is parsed.
     static constexpr int kMaxElementDepth = 512;
+    // One element may hold this many attributes at most, far more than any
+    // file of the program writes or reads. TinyXML checks each attribute
+    // against every earlier one of its element, so an element's cost grows
+    // with the square of its attributes: past this the document is refused
+    // before it is parsed.
+    static constexpr int kMaxAttributesPerElement = 256;
     // Whether the last load was refused for nesting deeper than that.
-    bool IsNestedTooDeep() const { return mNestedTooDeep; }
+    bool IsNestedTooDeep() const { return mRefusal == Refusal::NestedTooDeep; }
+    // Whether the last load was refused for an element with too many
+    // attributes.
+    bool HasTooManyAttributes() const { return mRefusal == Refusal::TooManyAttributes; }
+    // Whether the last load was refused before parsing, for either reason.
+    bool IsRefusedUnparsed() const { return mRefusal != Refusal::None; }
     // TinyXML's description of the last error, or the refusal of a document
-    // nested too deep.
+    // before parsing.
     const char* ErrorDesc() const;
 
 private:
+    enum class Refusal { None, NestedTooDeep, TooManyAttributes };
+
     bool LoadFromDisk(const char* fileName, TiXmlEncoding encoding);
 
     bool mLoadFromPak;
-    bool mNestedTooDeep = false;
+    Refusal mRefusal = Refusal::None;
 };
 
 }  // namespace Lumo

@@ -1,6 +1,7 @@
 #include "data/XmlNestingScan.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,13 +10,20 @@
 namespace Lumo {
 
 int XmlNestingScan::DeepestElement(const char* text, TiXmlEncoding encoding, int stopAbove) {
-    XmlNestingScan scan;
-    return scan.Scan(text, encoding, stopAbove);
+    return Measure(text, encoding, stopAbove, INT_MAX).deepestElement;
 }
 
-int XmlNestingScan::Scan(const char* p, TiXmlEncoding encoding, int stopAbove) {
+XmlNestingScan::Findings XmlNestingScan::Measure(const char* text, TiXmlEncoding encoding,
+                                                 int stopAboveDepth, int stopAboveAttributes) {
+    XmlNestingScan scan;
+    return scan.Scan(text, encoding, stopAboveDepth, stopAboveAttributes);
+}
+
+XmlNestingScan::Findings XmlNestingScan::Scan(const char* p, TiXmlEncoding encoding,
+                                              int stopAboveDepth, int stopAboveAttributes) {
+    Findings findings;
     if (p == nullptr || *p == 0)
-        return 0;
+        return findings;
     const auto* bytes = reinterpret_cast<const unsigned char*>(p);
     if (encoding == TIXML_ENCODING_UNKNOWN && bytes[0] == 0xEF && bytes[1] == 0xBB &&
         bytes[2] == 0xBF)
@@ -24,7 +32,6 @@ int XmlNestingScan::Scan(const char* p, TiXmlEncoding encoding, int stopAbove) {
     // The end tags of the open elements, innermost last: the parser's
     // recursion, kept on the heap.
     std::vector<std::string> open;
-    int deepest = 0;
     // Where the text before p began, for a text node that keeps its blanks.
     const char* withBlanks = p;
     p = SkipWhiteSpace(p, encoding);
@@ -43,12 +50,16 @@ int XmlNestingScan::Scan(const char* p, TiXmlEncoding encoding, int stopAbove) {
                 break;
             if (node->ToElement() != nullptr) {
                 const int level = int(open.size()) + 1;
-                deepest = std::max(deepest, level);
-                if (deepest > stopAbove)
-                    return deepest;
+                findings.deepestElement = std::max(findings.deepestElement, level);
+                if (findings.deepestElement > stopAboveDepth)
+                    return findings;
                 std::string endTag;
                 bool selfClosed = false;
-                p = ReadStartTag(p, encoding, endTag, selfClosed);
+                int attributes = 0;
+                p = ReadStartTag(p, encoding, stopAboveAttributes, endTag, selfClosed, attributes);
+                findings.mostAttributes = std::max(findings.mostAttributes, attributes);
+                if (findings.mostAttributes > stopAboveAttributes)
+                    return findings;
                 if (p != nullptr && !selfClosed)
                     open.push_back(std::move(endTag));
             } else {
@@ -62,7 +73,7 @@ int XmlNestingScan::Scan(const char* p, TiXmlEncoding encoding, int stopAbove) {
         withBlanks = p;
         p = SkipWhiteSpace(p, encoding);
     }
-    return deepest;
+    return findings;
 }
 
 TiXmlEncoding XmlNestingScan::EncodingDeclared(const TiXmlDeclaration& declaration) {
@@ -73,8 +84,9 @@ TiXmlEncoding XmlNestingScan::EncodingDeclared(const TiXmlDeclaration& declarati
     return TIXML_ENCODING_LEGACY;
 }
 
-const char* XmlNestingScan::ReadStartTag(const char* p, TiXmlEncoding encoding, std::string& endTag,
-                                         bool& selfClosed) {
+const char* XmlNestingScan::ReadStartTag(const char* p, TiXmlEncoding encoding,
+                                         int stopAboveAttributes, std::string& endTag,
+                                         bool& selfClosed, int& attributes) {
     p = SkipWhiteSpace(p, encoding);
     if (p == nullptr || *p != '<')
         return nullptr;
@@ -85,7 +97,7 @@ const char* XmlNestingScan::ReadStartTag(const char* p, TiXmlEncoding encoding, 
         return nullptr;
     endTag = "</" + name;
     // The parser refuses an element that names an attribute twice.
-    std::set<std::string> attributes;
+    std::set<std::string> names;
     for (;;) {
         p = SkipWhiteSpace(p, encoding);
         if (p == nullptr || *p == 0)
@@ -101,7 +113,9 @@ const char* XmlNestingScan::ReadStartTag(const char* p, TiXmlEncoding encoding, 
         TiXmlAttribute attribute;
         attribute.SetDocument(this);
         p = attribute.Parse(p, nullptr, encoding);
-        if (p == nullptr || *p == 0 || !attributes.insert(attribute.Name()).second)
+        if (p == nullptr || *p == 0 || !names.insert(attribute.Name()).second)
+            return nullptr;
+        if (++attributes > stopAboveAttributes)
             return nullptr;
     }
 }

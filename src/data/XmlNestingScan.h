@@ -6,9 +6,12 @@
 
 namespace Lumo {
 
-// How deep TinyXML's parser nests the elements of a text, found without
-// recursion, so that a text nested too deep for the parser's recursion can be
-// refused before it is parsed.
+// How deep TinyXML's parser nests the elements of a text, and how many
+// attributes it reads into one element, found without recursion, so that a
+// text nested too deep for the parser's recursion, or with more attributes on
+// one element than the parser's duplicate check (which compares each new
+// attribute with every earlier one) may cost, can be refused before it is
+// parsed.
 //
 // The scan walks the text as TinyXML's document and element parsers do, with
 // their own rules: every construct that cannot hold an element (declaration,
@@ -20,6 +23,20 @@ namespace Lumo {
 // as nothing after that point is read.
 class XmlNestingScan : private ::TiXmlDocument {
 public:
+    struct Findings {
+        // The deepest level at which the parser would start reading an
+        // element (a top-level element is level 1).
+        int deepestElement = 0;
+        // The most attributes the parser would read into one element.
+        int mostAttributes = 0;
+    };
+
+    // What the parser would meet in the zero-terminated text, with the
+    // encoding the document is parsed with. The scan stops as soon as the
+    // depth passes stopAboveDepth or one element's attributes pass
+    // stopAboveAttributes, and answers the figures reached then.
+    static Findings Measure(const char* text, TiXmlEncoding encoding, int stopAboveDepth,
+                            int stopAboveAttributes);
     // The deepest level at which the parser would start reading an element of
     // the zero-terminated text (a top-level element is level 1), with the
     // encoding the document is parsed with. The scan stops as soon as it
@@ -29,12 +46,15 @@ public:
 private:
     XmlNestingScan() = default;
 
-    int Scan(const char* p, TiXmlEncoding encoding, int stopAbove);
+    Findings Scan(const char* p, TiXmlEncoding encoding, int stopAboveDepth,
+                  int stopAboveAttributes);
     // Reads the start tag at p as the element parser does; answers the text
-    // after it, or null where the parser fails. endTag gets the start of the
-    // matching end tag, selfClosed whether the tag ended in "/>".
-    const char* ReadStartTag(const char* p, TiXmlEncoding encoding, std::string& endTag,
-                             bool& selfClosed);
+    // after it, or null where the parser fails or the tag holds more than
+    // stopAboveAttributes attributes. endTag gets the start of the matching
+    // end tag, selfClosed whether the tag ended in "/>", attributes how many
+    // attributes were read.
+    const char* ReadStartTag(const char* p, TiXmlEncoding encoding, int stopAboveAttributes,
+                             std::string& endTag, bool& selfClosed, int& attributes);
     // Reads the end tag at p (which begins with endTag); answers the text after
     // it, or null where the parser fails.
     const char* ReadEndTag(const char* p, const std::string& endTag, TiXmlEncoding encoding);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
+#include "MeasuredRun.h"
 #include "PakTestSupport.h"
 #include "data/TiXmlDocument.h"
 
@@ -171,10 +175,8 @@ TEST_F(TiXmlDocumentTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed) {
     const struct {
         std::string text;
         bool loads;
-    } cases[] = {{Nested(most, ""), true},
-                 {Nested(most - 1, extras), true},
-                 {Nested(most + 1, ""), false},
-                 {Nested(100000, ""), false},
+    } cases[] = {{Nested(most, ""), true},         {Nested(most - 1, extras), true},
+                 {Nested(most + 1, ""), false},    {Nested(100000, ""), false},
                  {Repeated("<a>", 100000), false},  // unclosed tags count as open
                  {Nested(most, "<leaf>"), false}};
     for (const auto& c : cases) {
@@ -188,6 +190,48 @@ TEST_F(TiXmlDocumentTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed) {
         if (!c.loads) {
             EXPECT_STREQ(fromDisk.ErrorDesc(), "Elements nested too deep.");
         }
+    }
+}
+
+// An element of n attributes, each named anew.
+std::string Crowded(int n) {
+    std::string text = "<e";
+    for (int i = 0; i < n; ++i)
+        text += " a" + std::to_string(i) + "='v'";
+    return text + "/>";
+}
+
+// The parser checks each attribute against every earlier one of its element:
+// an element of 200,000 attributes (2.3 MB) took minutes. Past the bound the
+// document is refused before it is parsed, at once and in little memory;
+// many elements at the bound each load.
+TEST_F(TiXmlDocumentTest, AnElementWithTooManyAttributesIsRefusedBeforeItIsParsed) {
+    const int most = Lumo::TiXmlDocument::kMaxAttributesPerElement;
+    const struct {
+        std::string text;
+        bool loads;
+    } cases[] = {{Crowded(most), true},
+                 {"<r>" + Repeated(Crowded(most), 1000) + "</r>", true},
+                 {Crowded(most + 1), false},
+                 {"<r><a/>" + Crowded(200000) + "</r>", false}};
+    for (const auto& c : cases) {
+        WriteFile(dir / "doc.xml", c.text);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&] {
+                Lumo::TiXmlDocument fromDisk(false);
+                Lumo::TiXmlDocument fromMemory(false);
+                const bool loaded = fromDisk.LoadFile("doc.xml");
+                const bool refusedAsCrowded =
+                    std::string(fromDisk.ErrorDesc()) == "An element has too many attributes.";
+                return fromMemory.LoadFromMemory(c.text.data(), c.text.size()) == loaded &&
+                       loaded == c.loads && refusedAsCrowded != c.loads;
+            },
+            std::chrono::seconds(10));
+        ASSERT_TRUE(run.ended) << c.text.size() << " bytes";
+        EXPECT_TRUE(run.result) << c.text.size() << " bytes";
+        // Two copies of the text and, when it loads, TinyXML's tree of it
+        // (some 250 bytes an attribute).
+        EXPECT_LT(run.peakBytes, 40 * c.text.size() + (size_t{8} << 20)) << run.peakBytes;
     }
 }
 

@@ -121,46 +121,63 @@ void ShopCatalogue::ReadPage(const TiXmlElement& page, bool gameShop) {
         item.by = IntAttribute(*element, "by", 0);
         item.level = IntAttribute(*element, "lvl", -1);
         ReadEffects(*element, item);
+        mLockedByName[item.name].indexes.push_back(mLocked.size());
         mLocked.push_back(std::move(item));
+        mTaken.push_back(false);
     }
 }
 
 bool ShopCatalogue::UnlockItemByName(const std::string& name) {
-    const auto locked = std::find_if(mLocked.begin(), mLocked.end(),
-                                     [&](const ShopItem& item) { return item.name == name; });
-    if (locked == mLocked.end()) {
+    const auto slots = mLockedByName.find(name);
+    if (slots == mLockedByName.end() || slots->second.next >= slots->second.indexes.size()) {
         return false;
     }
-    auto page = std::find_if(mPages.begin(), mPages.end(),
-                             [&](const ShopPage& p) { return p.type == locked->type; });
-    if (page == mPages.end()) {
-        mPages.push_back(ShopPage{locked->type, {}});
-        page = mPages.end() - 1;
+    const size_t index = slots->second.indexes[slots->second.next++];
+    mTaken[index] = true;
+    const ShopItem& locked = mLocked[index];
+    const auto known = mPageOfType.emplace(locked.type, mPages.size());
+    if (known.second) {
+        mPages.push_back(ShopPage{locked.type, {}});
     }
-    page->items.push_back(*locked);
-    mNewNames.push_back(locked->name);
-    mLocked.erase(locked);
+    const size_t page = known.first->second;
+    std::vector<ShopItem>& items = mPages[page].items;
+    const std::pair<size_t, size_t> place(page, items.size());
+    items.push_back(locked);
+    const auto first = mUnlockedByName.emplace(locked.name, place);
+    if (!first.second && place < first.first->second) {
+        first.first->second = place;
+    }
+    AddNewName(locked.name);
     return true;
 }
 
 const ShopItem* ShopCatalogue::FindItem(const std::string& name) const {
-    for (const ShopPage& page : mPages) {
-        for (const ShopItem& item : page.items) {
-            if (item.name == name) {
-                return &item;
-            }
-        }
+    const auto found = mUnlockedByName.find(name);
+    if (found == mUnlockedByName.end()) {
+        return nullptr;
     }
-    return nullptr;
+    return &mPages[found->second.first].items[found->second.second];
 }
 
 const ShopItem* ShopCatalogue::FindItemAnywhere(const std::string& name) const {
     if (const ShopItem* unlocked = FindItem(name)) {
         return unlocked;
     }
-    const auto locked = std::find_if(mLocked.begin(), mLocked.end(),
-                                     [&](const ShopItem& item) { return item.name == name; });
-    return locked != mLocked.end() ? &*locked : nullptr;
+    const auto slots = mLockedByName.find(name);
+    if (slots == mLockedByName.end() || slots->second.next >= slots->second.indexes.size()) {
+        return nullptr;
+    }
+    return &mLocked[slots->second.indexes[slots->second.next]];
+}
+
+std::vector<ShopItem> ShopCatalogue::GetLockedItems() const {
+    std::vector<ShopItem> locked;
+    for (size_t i = 0; i < mLocked.size(); ++i) {
+        if (!mTaken[i]) {
+            locked.push_back(mLocked[i]);
+        }
+    }
+    return locked;
 }
 
 const ShopItem* ShopCatalogue::GetItem(int pageIndex, int itemIndex) const {
@@ -179,16 +196,22 @@ int ShopCatalogue::GetPageItemCount(int pageIndex) const {
 }
 
 int ShopCatalogue::FindPageOfType(const ShopItem& item) const {
-    for (int i = 0; i < GetPageCount(); ++i) {
-        if (mPages[static_cast<size_t>(i)].type == item.type) {
-            return i;
-        }
-    }
-    return -1;
+    const auto page = mPageOfType.find(item.type);
+    return page != mPageOfType.end() ? static_cast<int>(page->second) : -1;
 }
 
 bool ShopCatalogue::IsNewItem(const ShopItem& item) const {
-    return std::find(mNewNames.begin(), mNewNames.end(), item.name) != mNewNames.end();
+    return mNewNameSet.count(item.name) != 0;
+}
+
+void ShopCatalogue::AddNewName(std::string name) {
+    mNewNameSet.insert(name);
+    mNewNames.push_back(std::move(name));
+}
+
+void ShopCatalogue::ClearNewNames() {
+    mNewNames.clear();
+    mNewNameSet.clear();
 }
 
 bool ShopCatalogue::PageHasNewItem(int pageIndex) const {
@@ -206,7 +229,7 @@ std::string ShopCatalogue::JoinNewNames() const {
 
 void ShopCatalogue::SetNewNames(const std::string& text) {
     for (std::string& part : SplitList(text, ',')) {
-        mNewNames.push_back(std::move(part));
+        AddNewName(std::move(part));
     }
 }
 

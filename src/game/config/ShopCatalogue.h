@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "game/config/ShopPage.h"
@@ -14,6 +18,9 @@ class ConfigMgr;
 // One shop: a pool of locked items in file order and pages of unlocked
 // items, one page per item type in the order the types were first unlocked,
 // plus the names of the items unlocked since the list was last cleared.
+// Items, pages and new names are indexed, so that unlocking, finding and the
+// new-item question cost the same however many items the shop and the
+// player's file name.
 class ShopCatalogue {
 public:
     // Reads the "pages" of a shop element into the catalogue's locked pool.
@@ -50,18 +57,36 @@ public:
     // Appends every ","-separated part of the text (empty parts included) to
     // the newly unlocked names; an empty text adds nothing.
     void SetNewNames(const std::string& text);
-    void ClearNewNames() { mNewNames.clear(); }
+    void ClearNewNames();
     const std::vector<std::string>& GetNewNames() const { return mNewNames; }
 
     const std::vector<ShopPage>& GetPages() const { return mPages; }
-    const std::vector<ShopItem>& GetLockedItems() const { return mLocked; }
+    // The items still locked, in file order.
+    std::vector<ShopItem> GetLockedItems() const;
 
 private:
+    // Where the locked items of one name stand in mLocked, in file order;
+    // those before next are unlocked.
+    struct LockedSlots {
+        std::vector<size_t> indexes;
+        size_t next = 0;
+    };
+
     void ReadPage(const TiXmlElement& page, bool gameShop);
+    void AddNewName(std::string name);
 
     std::vector<ShopPage> mPages;
+    // The page of each type.
+    std::unordered_map<int, size_t> mPageOfType;
+    // The first unlocked item of each name as (page, item), in page order.
+    std::unordered_map<std::string, std::pair<size_t, size_t>> mUnlockedByName;
     std::vector<std::string> mNewNames;
+    std::unordered_set<std::string> mNewNameSet;
+    // Every item the shop was read with, in file order; mTaken marks those
+    // unlocked since.
     std::vector<ShopItem> mLocked;
+    std::vector<bool> mTaken;
+    std::unordered_map<std::string, LockedSlots> mLockedByName;
 };
 
 // Splits a text at every separator; the part after the last one counts, so

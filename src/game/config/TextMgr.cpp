@@ -2,6 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "data/TiXmlDocument.h"
 
 namespace Lumo {
@@ -287,12 +290,16 @@ const std::string& TextMgr::GetTextFilePath() {
 }
 
 unsigned TextMgr::FindKey(const std::string& key) const {
-    for (unsigned index = 0; index < kKeyCount; ++index) {
-        if (key == kKeys[index]) {
-            return index;
+    // Every entry of a text file asks: an index keeps that one step.
+    static const std::unordered_map<std::string, unsigned> kIndex = [] {
+        std::unordered_map<std::string, unsigned> index;
+        for (unsigned i = 0; i < kKeyCount; ++i) {
+            index.emplace(kKeys[i], i);
         }
-    }
-    return kNoKey;
+        return index;
+    }();
+    const auto found = kIndex.find(key);
+    return found != kIndex.end() ? found->second : kNoKey;
 }
 
 const char* TextMgr::GetText(unsigned index) const {

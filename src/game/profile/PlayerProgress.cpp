@@ -2,6 +2,8 @@
 // records, shop unlocks, garden slots, forced purchases, comics, chapter
 // progress and the score table.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "core/PathUtils.h"
 #include "game/config/ConfigMgr.h"
@@ -64,17 +66,21 @@ void PlayerProfile::StoreLevelResult(const LevelStats& result) {
 }
 
 void PlayerProfile::AddForceBuyList(const std::string& text) {
+    // The names held and owned, gathered once: a list of many names (a
+    // player's file may hold one) asks about each.
+    std::unordered_set<std::string> held(mForceBuyNames.begin(), mForceBuyNames.end());
+    std::unordered_set<std::string> owned;
+    for (const auto& tool : mGardenTools) {
+        owned.insert(tool.second.name);
+    }
     for (const std::string& name : SplitList(text, ',')) {
         if (name.empty()) {
             continue;
         }
-        const bool held =
-            std::find(mForceBuyNames.begin(), mForceBuyNames.end(), name) != mForceBuyNames.end();
-        const bool owned = std::any_of(mGardenTools.begin(), mGardenTools.end(),
-                                       [&](const auto& tool) { return tool.second.name == name; });
-        if (held || owned) {
+        if (held.count(name) != 0 || owned.count(name) != 0) {
             return;
         }
+        held.insert(name);
         mForceBuyNames.push_back(name);
         Unlock(ConfigMgr::CurrentMapShop(), name, mUnlockedMapItems, mNewMapItems);
         Unlock(ConfigMgr::CurrentGameShop(), name, mUnlockedGameItems, mNewGameItems);

@@ -2,12 +2,17 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "world/climate/TItemUpgrade.h"
 #include "world/items/TItemKinds.h"
 #include "world/items/TItemTree.h"
 #include "world/pests/PestFactory.h"
 #include "world/pests/TPest.h"
 #include "world/scene/HierarchyFile.h"
+#include "world/toolkit/ErrorBox.h"
 #include "world/toolkit/XmlAttributes.h"
 #include "world/tree/TShapeMgr.h"
 
@@ -42,38 +47,74 @@ LumoVector2 TLevelMgr::LayerToScreen(const tcamera& camera, const LumoVector2& p
 }
 
 bool TLevelMgr::LoadLevels(const std::string& path) {
-    return mLevels.LoadLevels(path,
-                              [this](const std::string& groupFile) { LoadGroupScene(groupFile); });
+    mGroupScenes.clear();
+    mTreeCopyBytes = 0;
+    const bool loaded = mLevels.LoadLevels(
+        path, [this](const std::string& groupFile) { LoadGroupScene(groupFile); });
+    mGroupScenes.clear();
+    return loaded;
 }
 
-bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
+const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& groupFile) {
+    const auto known = mGroupScenes.find(groupFile);
+    if (known != mGroupScenes.end()) {
+        return known->second;
+    }
+    GroupSceneTrees& read = mGroupScenes[groupFile];
     std::string path;
-    if (!LevelCatalog::JoinLevelsDir(groupFile, path)) {
-        return false;
-    }
     HierarchyFile scene;
-    if (!scene.Load(path)) {
-        return false;
+    if (!LevelCatalog::JoinLevelsDir(groupFile, path) || !scene.Load(path)) {
+        return read;
     }
-    std::vector<LevelDesc>* group = mLevels.FindGroup(groupFile);
-    if (group == nullptr) {
-        return true;
-    }
+    read.readable = true;
+    TShapeMgr* shapes = TShapeMgr::GetInstance();
     for (const TiXmlElement* shape : scene.TopShapes()) {
         if (IntAttribute(*shape, "item_type", titem_templ::kNone) != titem_templ::kTree) {
             continue;
         }
-        const std::string kindName = TextAttribute(*shape, "str_id");
-        TShapeMgr* shapes = TShapeMgr::GetInstance();
-        const TreeDesc kind = shapes != nullptr ? shapes->GetTreeKind(kindName) : TreeDesc{};
         const LumoVector2 position(FloatAttribute(*shape, "x", 0.0f),
                                    FloatAttribute(*shape, "y", 0.0f));
-        for (int i = 0; i < static_cast<int>(group->size()); ++i) {
-            if (IsOnLevelScreen(i, position)) {
-                (*group)[i].trees.push_back(kind);
+        const int screen = LevelScreenAt(position, std::numeric_limits<int>::max());
+        if (screen < 0) {
+            continue;
+        }
+        const std::string kindName = TextAttribute(*shape, "str_id");
+        read.trees.emplace_back(screen,
+                                shapes != nullptr ? shapes->GetTreeKind(kindName) : TreeDesc{});
+    }
+    std::stable_sort(read.trees.begin(), read.trees.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return read;
+}
+
+bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
+    const GroupSceneTrees& read = ReadGroupScene(groupFile);
+    if (!read.readable) {
+        return false;
+    }
+    GroupSceneTrees& scene = mGroupScenes[groupFile];
+    std::vector<LevelDesc>* group = mLevels.FindGroup(groupFile);
+    if (group == nullptr) {
+        return true;
+    }
+    const auto byScreen = [](const std::pair<int, TreeDesc>& tree, int screen) {
+        return tree.first < screen;
+    };
+    for (size_t i = scene.levelsGiven; i < group->size(); ++i) {
+        const int screen = static_cast<int>(i);
+        for (auto tree = std::lower_bound(scene.trees.begin(), scene.trees.end(), screen, byScreen);
+             tree != scene.trees.end() && tree->first == screen; ++tree) {
+            const size_t bytes = tree->second.HeldBytes();
+            if (bytes > kMaxTreeCopyBytes - mTreeCopyBytes) {
+                ShowErrorBox("\"" + groupFile + "\" places more trees than the levels may hold.");
+                scene.levelsGiven = group->size();
+                return true;
             }
+            mTreeCopyBytes += bytes;
+            (*group)[i].trees.push_back(tree->second);
         }
     }
+    scene.levelsGiven = group->size();
     return true;
 }
 
@@ -90,8 +131,23 @@ LevelDesc TLevelMgr::GetLevelByGlobalId(int globalId) const {
 }
 
 int TLevelMgr::GetScreenIndex(const std::string& groupFile, const LumoVector2& point) const {
-    const int count = GetLevelCount(groupFile);
-    for (int i = 0; i < count; ++i) {
+    return LevelScreenAt(point, GetLevelCount(groupFile));
+}
+
+int TLevelMgr::LevelScreenAt(const LumoVector2& point, int count) const {
+    // The screens stand side by side, one screen width each: the point's x
+    // names its screen, and its neighbours are asked too, as the division
+    // may round across a border the test below draws exactly.
+    const float width = static_cast<float>(mCamera->get_width());
+    if (count <= 0 || !(width > 0.0f) || !(point.x >= 0.0f)) {
+        return -1;
+    }
+    const float column = std::floor(point.x / width);
+    if (!(column < static_cast<float>(count) + 1.0f)) {
+        return -1;
+    }
+    const int guess = static_cast<int>(column);
+    for (int i = std::max(0, guess - 1); i <= std::min(count - 1, guess + 1); ++i) {
         if (IsOnLevelScreen(i, point)) {
             return i;
         }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "world/items/ItemLevel.h"
 #include "world/items/ShopItem.h"
@@ -46,12 +50,17 @@ public:
     // The layer's parallax multiplier; 0 for a layer that does not exist.
     float GetShiftMult(int layer) const { return mLayers.GetShiftMult(layer); }
 
-    // Level catalogue. LoadLevels reads every group's scene for its trees.
+    // Level catalogue. LoadLevels reads every group's scene for its trees,
+    // each scene once however many "Levels" elements name it.
     bool LoadLevels(const std::string& path);
-    // Gives each level of the group the tree kinds standing on its screen of
-    // the group scene "data\levels\" + name; false when the name is refused
-    // (absolute or holding "..") or the scene cannot be read.
+    // Gives each level of the group that has not had them yet the tree kinds
+    // standing on its screen of the group scene "data\levels\" + name;
+    // false when the name is refused (absolute or holding "..") or the scene
+    // cannot be read. The copies of the kinds hold at most
+    // kMaxTreeCopyBytes in all; past that an error box names the scene and
+    // its further trees are left out.
     bool LoadGroupScene(const std::string& groupFile);
+    static constexpr size_t kMaxTreeCopyBytes = size_t{16} << 20;
     int GetLevelCount(const std::string& groupFile) const;
     // The empty level record for an i outside the group.
     LevelDesc GetLevel(int i, const std::string& groupFile) const;
@@ -101,7 +110,19 @@ protected:
     virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:
+    // The trees of a group scene as read in this LoadLevels: each one's screen
+    // and kind, by screen and then in file order. The first levelsGiven
+    // levels of the group have had theirs.
+    struct GroupSceneTrees {
+        bool readable = false;
+        std::vector<std::pair<int, TreeDesc>> trees;
+        size_t levelsGiven = 0;
+    };
+
+    const GroupSceneTrees& ReadGroupScene(const std::string& groupFile);
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
+    // The screen of the first count levels the point lies on, or -1.
+    int LevelScreenAt(const LumoVector2& point, int count) const;
     // The falling item of the kind the template names, dressed in the scene
     // of the kind's item file; none for an unknown kind or type.
     titem* MakeFallingItem(const titem_templ& templ);
@@ -117,6 +138,8 @@ private:
     std::unique_ptr<tworld> mWorld;
     std::unique_ptr<tcamera> mCamera;
     const ShopItemLookup* mShopItems = nullptr;
+    std::unordered_map<std::string, GroupSceneTrees> mGroupScenes;
+    size_t mTreeCopyBytes = 0;
 };
 
 }  // namespace Lumo

@@ -15,6 +15,7 @@ LevelCatalog::LevelCatalog(LevelKindCatalog& kinds) : mKinds(kinds) {}
 
 bool LevelCatalog::LoadLevels(const std::string& path, const GroupSceneReader& readGroupScene) {
     mGroups.clear();
+    mByGlobalId.clear();
     TiXmlDocument document(true);
     if (!document.LoadFile(path)) {
         return false;
@@ -33,6 +34,11 @@ bool LevelCatalog::LoadLevels(const std::string& path, const GroupSceneReader& r
             readGroupScene(groupFile);
         }
     }
+    for (const auto& [groupFile, group] : mGroups) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            mByGlobalId.emplace(group[i].global_id, std::make_pair(&group, i));
+        }
+    }
     return true;
 }
 
@@ -49,14 +55,8 @@ LevelDesc LevelCatalog::GetLevel(int i, const std::string& groupFile) const {
 }
 
 LevelDesc LevelCatalog::GetLevelByGlobalId(int globalId) const {
-    for (const auto& group : mGroups) {
-        for (const LevelDesc& level : group.second) {
-            if (level.global_id == globalId) {
-                return level;
-            }
-        }
-    }
-    return LevelDesc{};
+    const auto found = mByGlobalId.find(globalId);
+    return found != mByGlobalId.end() ? (*found->second.first)[found->second.second] : LevelDesc{};
 }
 
 std::vector<LevelDesc>* LevelCatalog::FindGroup(const std::string& groupFile) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "world/levels/LevelDesc.h"
@@ -47,6 +50,8 @@ public:
 private:
     LevelKindCatalog& mKinds;
     std::map<std::string, std::vector<LevelDesc>> mGroups;
+    // Where the first level of each global id stands, groups in name order.
+    std::unordered_map<int, std::pair<const std::vector<LevelDesc>*, size_t>> mByGlobalId;
 };
 
 }  // namespace Lumo

@@ -24,4 +24,17 @@ LevelTask LevelDesc::GetTask(int i) const {
     return tasks[i];
 }
 
+size_t TreeDesc::HeldBytes() const {
+    size_t bytes = sizeof *this + name.size() + tree_templ.size();
+    for (const std::vector<TreeCost>& list : costs) {
+        for (const TreeCost& cost : list) {
+            bytes += sizeof cost + cost.name.size();
+        }
+    }
+    for (const std::string& file : phase_files) {
+        bytes += sizeof file + file.size();
+    }
+    return bytes;
+}
+
 }  // namespace Lumo

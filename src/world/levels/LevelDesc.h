@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct TreeDesc {
     // The cost of the first entry of the list with exactly that fruit image
     // name; 100 for a list above 2 or a name the list lacks.
     int GetCost(int list, const std::string& fruitImage) const;
+    // The bytes a copy of the kind holds.
+    size_t HeldBytes() const;
 };
 
 struct LevelTask {

@@ -1,6 +1,9 @@
 #include "world/levels/LevelKindCatalog.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "data/TiXmlDocument.h"
 #include "world/toolkit/XmlAttributes.h"
@@ -60,14 +63,21 @@ void ReadKindFile(const std::string& path, const char* rootName, const char* chi
     }
 }
 
+// Indexes the records by name, the first of each name.
 template <typename Record>
-Record FindByName(const std::vector<Record>& records, const std::string& name) {
-    for (const Record& record : records) {
-        if (record.name == name) {
-            return record;
-        }
+void IndexByName(const std::vector<Record>& records,
+                 std::unordered_map<std::string, size_t>& index) {
+    index.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        index.emplace(records[i].name, i);
     }
-    return Record{};
+}
+
+template <typename Record>
+Record FindByName(const std::vector<Record>& records,
+                  const std::unordered_map<std::string, size_t>& index, const std::string& name) {
+    const auto found = index.find(name);
+    return found != index.end() ? records[found->second] : Record{};
 }
 
 }  // namespace
@@ -78,23 +88,25 @@ LevelKindCatalog::LevelKindCatalog(std::string pestsPath, std::string fallingIte
 void LevelKindCatalog::LoadPests() {
     if (mPests.empty()) {
         ReadKindFile(mPestsPath, "Pests", "Pest", ReadPest, mPests);
+        IndexByName(mPests, mPestByName);
     }
 }
 
 void LevelKindCatalog::LoadFallingItems() {
     if (mFallingItems.empty()) {
         ReadKindFile(mFallingItemsPath, "FallingItems", "Item", ReadFallingItem, mFallingItems);
+        IndexByName(mFallingItems, mFallingItemByName);
     }
 }
 
 PestDesc LevelKindCatalog::FindPestDesc(const std::string& name) {
     LoadPests();
-    return FindByName(mPests, name);
+    return FindByName(mPests, mPestByName, name);
 }
 
 FallingItemDesc LevelKindCatalog::FindFallingItemDesc(const std::string& name) {
     LoadFallingItems();
-    return FindByName(mFallingItems, name);
+    return FindByName(mFallingItems, mFallingItemByName, name);
 }
 
 }  // namespace Lumo

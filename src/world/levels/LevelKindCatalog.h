@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/levels/LevelDesc.h"
@@ -10,7 +12,8 @@ namespace Lumo {
 // The pest kinds of "properties\pests.xml" and the falling bonus item kinds of
 // "properties\falling_items.xml". Each file is read on the first lookup and
 // kept; a file that cannot be read leaves its list empty, so the next lookup
-// tries again.
+// tries again. Kinds are found by name through an index, so a level file's
+// events cost the same however many kinds the files hold.
 class LevelKindCatalog {
 public:
     static constexpr const char* kPestsXmlPath = "properties\\pests.xml";
@@ -32,6 +35,9 @@ private:
     std::string mFallingItemsPath;
     std::vector<PestDesc> mPests;
     std::vector<FallingItemDesc> mFallingItems;
+    // The first kind of each name.
+    std::unordered_map<std::string, size_t> mPestByName;
+    std::unordered_map<std::string, size_t> mFallingItemByName;
 };
 
 }  // namespace Lumo

@@ -12,9 +12,12 @@ HierarchyFile::~HierarchyFile() = default;
 bool HierarchyFile::Load(const std::string& path) {
     mShapes = nullptr;
     if (!mDocument->LoadFile(path)) {
-        // Shapes nested that deep are no scene anybody made: a broken file.
+        // Shapes nested that deep, or that many attributes on one element,
+        // are no scene anybody made: a broken file.
         if (mDocument->IsNestedTooDeep()) {
             ShowErrorBox("\"" + path + "\" nests its shapes too deep to be read.");
+        } else if (mDocument->HasTooManyAttributes()) {
+            ShowErrorBox("\"" + path + "\" has an element with too many attributes to be read.");
         }
         return false;
     }

@@ -187,17 +187,14 @@ void tnode_::mark_dirty() {
 }
 
 bool tnode_::unlink(tnode_* node, tnode_* parent) {
-    if (node == nullptr || parent == nullptr) {
+    if (node == nullptr || parent == nullptr || node->mParent != parent) {
         return false;
     }
-    tnode_** link = &parent->mFirstChild;
-    while (*link != nullptr && *link != node) {
-        link = &(*link)->mNextSibling;
-    }
-    if (*link == nullptr) {
-        return false;
-    }
-    *link = node->mNextSibling;
+    (node->mPrevSibling != nullptr ? node->mPrevSibling->mNextSibling : parent->mFirstChild) =
+        node->mNextSibling;
+    (node->mNextSibling != nullptr ? node->mNextSibling->mPrevSibling : parent->mLastChild) =
+        node->mPrevSibling;
+    node->mPrevSibling = nullptr;
     node->mNextSibling = nullptr;
     node->mParent = nullptr;
     node->mark_dirty();
@@ -206,11 +203,9 @@ bool tnode_::unlink(tnode_* node, tnode_* parent) {
 
 void tnode_::append_child(tnode_* node, tnode_* parent) {
     node->mNextSibling = nullptr;
-    tnode_** link = &parent->mFirstChild;
-    while (*link != nullptr) {
-        link = &(*link)->mNextSibling;
-    }
-    *link = node;
+    node->mPrevSibling = parent->mLastChild;
+    (parent->mLastChild != nullptr ? parent->mLastChild->mNextSibling : parent->mFirstChild) = node;
+    parent->mLastChild = node;
     node->mParent = parent;
     node->mark_dirty();
 }

@@ -76,9 +76,12 @@ public:
     void mark_dirty();
     bool is_dirty() const { return mDirty; }
     // Takes the node out of the parent's children; false, changing nothing,
-    // when it is not one of them.
+    // when it is not one of them. The siblings are linked both ways, so this
+    // walks no list.
     static bool unlink(tnode_* node, tnode_* parent);
-    // Appends the node as the parent's last child.
+    // Appends the node as the parent's last child. The parent keeps its last
+    // child, so this walks no list: a file of many sibling shapes reads in
+    // time that grows with their number, not its square.
     static void append_child(tnode_* node, tnode_* parent);
 
     int get_id() const { return mId; }
@@ -127,8 +130,10 @@ private:
     const void* mTemplate = nullptr;
     bool mDirty = false;
     tnode_* mParent = nullptr;
+    tnode_* mPrevSibling = nullptr;
     tnode_* mNextSibling = nullptr;
     tnode_* mFirstChild = nullptr;
+    tnode_* mLastChild = nullptr;
     LumoVector2 mDrawScale = LumoVector2(1.0f, 1.0f);
     Vec3 mScale = Vec3(1.0f, 1.0f, 1.0f);
     Vec3 mPosition;

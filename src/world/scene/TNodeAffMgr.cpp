@@ -1,5 +1,7 @@
 #include "world/scene/TNodeAffMgr.h"
 
+#include <algorithm>
+
 #include "world/scene/TNode.h"
 
 namespace Lumo {
@@ -66,16 +68,33 @@ rain_aff* TNodeAffMgr::AddRain(tnode_* node, const LumoVector2& direction, float
 }
 
 void TNodeAffMgr::Append(tnode_aff* affector) {
-    if (affector != nullptr) {
-        mAffectors.push_back(affector);
+    if (affector == nullptr || mSlots.count(affector) != 0) {
+        return;
     }
+    mSlots.emplace(affector, mAffectors.size());
+    mAffectors.push_back(affector);
+    mByNode[affector->get_node()].push_back(affector);
 }
 
 void TNodeAffMgr::Update(float dt) {
-    const bool outerWalk = !mWalking;
+    if (mWalking) {
+        // A walk started from inside a walk only advances: the outer walk
+        // closes the slots up and deletes what finished.
+        for (size_t index = 0; index < mAffectors.size(); ++index) {
+            tnode_aff* affector = mAffectors[index];
+            tnode_* node = affector != nullptr ? affector->get_node() : nullptr;
+            if (affector != nullptr && !affector->is_finished() &&
+                (node == nullptr || !node->is_frozen())) {
+                affector->update(dt);
+            }
+        }
+        return;
+    }
     mWalking = true;
-    size_t index = 0;
-    while (index < mAffectors.size()) {
+    // Closes the slots up as it goes: each running animation moves down to
+    // the next free place, so the walk costs one step per animation.
+    size_t kept = 0;
+    for (size_t index = 0; index < mAffectors.size(); ++index) {
         tnode_aff* affector = mAffectors[index];
         if (affector != nullptr) {
             tnode_* node = affector->get_node();
@@ -86,96 +105,131 @@ void TNodeAffMgr::Update(float dt) {
         // Re-read the slot: the update's listener may have removed it.
         affector = mAffectors[index];
         if (affector == nullptr) {
-            mAffectors.erase(mAffectors.begin() + static_cast<std::ptrdiff_t>(index));
-        } else if (affector->is_finished()) {
-            mAffectors.erase(mAffectors.begin() + static_cast<std::ptrdiff_t>(index));
-            delete affector;
-        } else {
-            ++index;
+            continue;
         }
-    }
-    if (outerWalk) {
-        mWalking = false;
-        for (tnode_aff* affector : mParked) {
+        if (affector->is_finished()) {
+            Forget(affector);
+            mAffectors[index] = nullptr;
             delete affector;
+            continue;
         }
-        mParked.clear();
+        if (kept != index) {
+            mAffectors[kept] = affector;
+            mAffectors[index] = nullptr;
+            mSlots[affector] = kept;
+        }
+        ++kept;
     }
+    mAffectors.resize(kept);
+    mEmptySlots = 0;
+    mWalking = false;
+    // A listener may have emptied slots the walk had already passed.
+    if (!mParked.empty()) {
+        Compact();
+    }
+    for (tnode_aff* affector : mParked) {
+        delete affector;
+    }
+    mParked.clear();
 }
 
 bool TNodeAffMgr::FinishAffector(tnode_aff* affector) {
-    if (affector == nullptr) {
+    if (affector == nullptr || mSlots.count(affector) == 0) {
         return false;
     }
-    for (tnode_aff* running : mAffectors) {
-        if (running == affector) {
-            return affector->finish();
-        }
-    }
-    return false;
+    return affector->finish();
 }
 
-void TNodeAffMgr::Discard(size_t index) {
-    tnode_aff* affector = mAffectors[index];
+void TNodeAffMgr::Forget(tnode_aff* affector) {
+    const auto slot = mSlots.find(affector);
+    if (slot == mSlots.end()) {
+        return;
+    }
+    mSlots.erase(slot);
+    const auto node = mByNode.find(affector->get_node());
+    if (node != mByNode.end()) {
+        std::vector<tnode_aff*>& ofNode = node->second;
+        ofNode.erase(std::find(ofNode.begin(), ofNode.end(), affector));
+        if (ofNode.empty()) {
+            mByNode.erase(node);
+        }
+    }
+}
+
+void TNodeAffMgr::Discard(tnode_aff* affector) {
+    const auto slot = mSlots.find(affector);
+    if (slot == mSlots.end()) {
+        return;
+    }
+    mAffectors[slot->second] = nullptr;
+    ++mEmptySlots;
+    Forget(affector);
     if (mWalking) {
         affector->detach();
         mParked.push_back(affector);
-        mAffectors[index] = nullptr;
     } else {
-        mAffectors.erase(mAffectors.begin() + static_cast<std::ptrdiff_t>(index));
         delete affector;
     }
 }
 
-void TNodeAffMgr::RemoveNodeAffectors(tnode_* node) {
-    size_t index = 0;
-    while (index < mAffectors.size()) {
-        tnode_aff* affector = mAffectors[index];
-        if (affector != nullptr && affector->get_node() == node) {
-            Discard(index);
-            if (mWalking) {
-                ++index;
-            }
-        } else {
-            ++index;
+void TNodeAffMgr::CompactWhenSparse() {
+    if (!mWalking && mEmptySlots > 16 && mEmptySlots * 2 > mAffectors.size()) {
+        Compact();
+    }
+}
+
+void TNodeAffMgr::Compact() {
+    size_t kept = 0;
+    for (tnode_aff* affector : mAffectors) {
+        if (affector != nullptr) {
+            mSlots[affector] = kept;
+            mAffectors[kept++] = affector;
         }
     }
+    mAffectors.resize(kept);
+    mEmptySlots = 0;
+}
+
+void TNodeAffMgr::RemoveNodeAffectors(tnode_* node) {
+    const auto found = mByNode.find(node);
+    if (found == mByNode.end()) {
+        return;
+    }
+    // Discarding changes the node's list: work from a copy of it.
+    const std::vector<tnode_aff*> ofNode = found->second;
+    for (tnode_aff* affector : ofNode) {
+        Discard(affector);
+    }
+    CompactWhenSparse();
 }
 
 void TNodeAffMgr::Clear() {
     for (size_t index = mAffectors.size(); index-- > 0;) {
         if (mAffectors[index] != nullptr) {
-            Discard(index);
+            Discard(mAffectors[index]);
         }
+    }
+    if (!mWalking) {
+        mAffectors.clear();
+        mEmptySlots = 0;
     }
 }
 
 bool TNodeAffMgr::HasAffectors(tnode_* node) const {
-    for (tnode_aff* affector : mAffectors) {
-        if (affector != nullptr && affector->get_node() == node) {
-            return true;
-        }
-    }
-    return false;
+    return mByNode.count(node) != 0;
 }
 
 bool TNodeAffMgr::IsBlending(tnode_* node) const {
-    for (tnode_aff* affector : mAffectors) {
-        if (affector != nullptr && affector->get_node() == node && affector->get_kind() == 0) {
-            return true;
-        }
+    const auto found = mByNode.find(node);
+    if (found == mByNode.end()) {
+        return false;
     }
-    return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [](const tnode_aff* affector) { return affector->get_kind() == 0; });
 }
 
 size_t TNodeAffMgr::GetCount() const {
-    size_t count = 0;
-    for (tnode_aff* affector : mAffectors) {
-        if (affector != nullptr) {
-            ++count;
-        }
-    }
-    return count;
+    return mSlots.size();
 }
 
 BlendTransformLaterCmd* MakeBlendTransformCmd(tnode_* node, LumoVector2 position, float angle,

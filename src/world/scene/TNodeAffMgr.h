@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "render/Color.h"
@@ -12,6 +14,9 @@ namespace Lumo {
 // The owner of every running node animation of the scene: makes them by
 // kind, advances them once per frame and deletes each one in the walk in
 // which it reports finished. Published as the one instance while it lives.
+// The animations are kept in the order they were added, and indexed by node
+// and by themselves, so that the questions asked for one node, finishing or
+// removing one, cost the same however many animations run.
 class TNodeAffMgr : public Singleton<TNodeAffMgr> {
 public:
     TNodeAffMgr() = default;
@@ -54,14 +59,27 @@ public:
 private:
     template <typename A>
     A* Added(A* affector) {
-        mAffectors.push_back(affector);
+        Append(affector);
         return affector;
     }
-    // Inside a walk an animation is only detached and parked, so the walk
-    // (and an animation whose listener removes it) never touches freed memory.
-    void Discard(size_t index);
+    // Takes the animation out of the order and the indexes; its slot is left
+    // empty. Inside a walk an animation is only detached and parked, so the
+    // walk (and an animation whose listener removes it) never touches freed
+    // memory; outside one it is deleted.
+    void Discard(tnode_aff* affector);
+    void Forget(tnode_aff* affector);
+    // Closes the empty slots up, outside a walk, once they are half of all.
+    void CompactWhenSparse();
+    void Compact();
 
+    // Running animations in the order they were added; a removed one leaves
+    // an empty slot until the next walk or compaction closes it.
     std::vector<tnode_aff*> mAffectors;
+    size_t mEmptySlots = 0;
+    // Where each running animation stands in mAffectors.
+    std::unordered_map<const tnode_aff*, size_t> mSlots;
+    // Each node's running animations, in the order they were added.
+    std::unordered_map<const tnode_*, std::vector<tnode_aff*>> mByNode;
     std::vector<tnode_aff*> mParked;
     bool mWalking = false;
 };

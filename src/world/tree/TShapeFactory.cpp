@@ -1,14 +1,24 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/TiXmlDocument.h"
+#include "world/scene/HierarchyFile.h"
 #include "world/toolkit/DataPath.h"
+#include "world/toolkit/ErrorBox.h"
 #include "world/toolkit/XmlAttributes.h"
 #include "world/tree/TFruit.h"
 #include "world/tree/TShapeMgr.h"
 #include "world/tree/TTree.h"
 #include "world/tree/TTreeShapes.h"
+#include "world/visuals/TImgMgr.h"
 
 // The shape manager's making of shapes: by template, from hierarchy files, as
 // copies, and whole trees from their phase files.
@@ -94,9 +104,15 @@ tshape* TShapeMgr::CopyShape(const tshape* shape) {
 
 tshape* TShapeMgr::CopySubtree(const tshape* original, bool registerShape) {
     auto* source = const_cast<tshape*>(original);
-    tshape* copy = MakeShape(source->get_shape_template(), registerShape);
+    // The copy takes the original's id, so a registered copy is made as a
+    // plain one and then made a root: the next free id (a walk of every
+    // shape) is not needed.
+    tshape* copy = MakeShape(source->get_shape_template(), false);
     if (copy == nullptr) {
         return nullptr;
+    }
+    if (registerShape) {
+        AddRoot(copy);
     }
     copy->get_drawable().set_anim(source->get_image_name(), -1, 0.0f);
     copy->set_id(source->get_id());
@@ -130,30 +146,121 @@ tshape* TShapeMgr::CopySubtree(const tshape* original, bool registerShape) {
     return copy;
 }
 
+namespace {
+
+// Why a phase's shapes cannot make a tree, or empty when they can: more shapes
+// than a tree may hold, or a shape whose subtree holds its id again. Growth
+// copies what a branch lacks of the next phase's shape of its id, subtrees
+// and all; a copy that holds the id again grows again in the next phase, so
+// every phase would double it.
+std::string PhaseFault(const tshape* root) {
+    int shapes = 0;
+    // The ids of the shapes on the way down to the one being looked at.
+    std::unordered_map<int, int> idsAbove;
+    // A shape still to enter, or (leaving set) one whose subtree is done.
+    std::vector<std::pair<const tshape*, bool>> pending{{root, false}};
+    while (!pending.empty()) {
+        const auto [shape, leaving] = pending.back();
+        pending.pop_back();
+        if (leaving) {
+            if (--idsAbove[shape->get_id()] == 0) {
+                idsAbove.erase(shape->get_id());
+            }
+            continue;
+        }
+        if (++shapes > tree::kMaxShapes) {
+            return "has more than " + std::to_string(tree::kMaxShapes) + " shapes";
+        }
+        if (idsAbove.count(shape->get_id()) != 0) {
+            return "repeats the shape id " + std::to_string(shape->get_id()) +
+                   " inside a shape of that id";
+        }
+        ++idsAbove[shape->get_id()];
+        pending.emplace_back(shape, true);
+        for (const tshape* child = shape->get_first_child(); child != nullptr;
+             child = child->get_next_sibling()) {
+            pending.emplace_back(child, false);
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
 bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
     return JoinInsideDir(kTreesDir, name, path);
+}
+
+const TShapeMgr::PhasePrototype& TShapeMgr::Prototype(const std::string& path) {
+    const TImgMgr* images = TImgMgr::GetInstance();
+    const uint64_t imagesNow = images != nullptr ? images->GetGeneration() : 0;
+    if (imagesNow != mPrototypesImages) {
+        mPhasePrototypes.clear();
+        mPrototypesImages = imagesNow;
+    }
+    const auto known = mPhasePrototypes.find(path);
+    if (known != mPhasePrototypes.end()) {
+        return known->second;
+    }
+    PhasePrototype& prototype = mPhasePrototypes[path];
+    HierarchyFile file;
+    std::unique_ptr<tshape> root(file.Load(path) ? ReadShape(file.FirstShape()) : nullptr);
+    if (root == nullptr || !root->is_branch_or_trunk()) {
+        return prototype;
+    }
+    if (const std::string fault = PhaseFault(root.get()); !fault.empty()) {
+        ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
+        return prototype;
+    }
+    prototype.shapes = tree::shapes_in(root.get());
+    prototype.root = std::move(root);
+    return prototype;
+}
+
+bool TShapeMgr::ReserveTreeBytes(size_t bytes) {
+    if (bytes > kMaxTreeBytes - mTreeBytes) {
+        return false;
+    }
+    mTreeBytes += bytes;
+    return true;
+}
+
+void TShapeMgr::ReleaseTreeBytes(size_t bytes) {
+    mTreeBytes -= std::min(bytes, mTreeBytes);
 }
 
 tree* TShapeMgr::CreateTree(const std::string& kindName) {
     if (mTreeKinds.empty() && !LoadTrees(kTreesXmlPath)) {
         return nullptr;
     }
-    const auto kind = std::find_if(mTreeKinds.begin(), mTreeKinds.end(),
-                                   [&kindName](const TreeDesc& k) { return k.name == kindName; });
-    if (kind == mTreeKinds.end() || kind->phase_files.empty()) {
+    const TreeDesc* kind = FindTreeKind(kindName);
+    if (kind == nullptr || kind->phase_files.empty()) {
+        return nullptr;
+    }
+    // What the tree will hold: its kind, a copy of every phase and the trunk.
+    size_t bytes = kind->HeldBytes();
+    std::vector<const tshape*> phases;
+    for (const std::string& name : kind->phase_files) {
+        std::string path;
+        const PhasePrototype* prototype = JoinTreesDir(name, path) ? &Prototype(path) : nullptr;
+        if (prototype == nullptr || prototype->root == nullptr) {
+            return nullptr;
+        }
+        phases.push_back(prototype->root.get());
+        bytes += static_cast<size_t>(prototype->shapes) * kShapeBytes;
+    }
+    bytes += static_cast<size_t>(tree::shapes_in(phases.front())) * kShapeBytes;
+    if (!ReserveTreeBytes(bytes)) {
+        ShowErrorBox("The trees of this scene would hold more than " +
+                     std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
+                     "\" tree is left out.");
         return nullptr;
     }
     auto* made = new tree(*kind);
-    for (size_t i = 0; i < kind->phase_files.size(); ++i) {
-        std::string path;
-        tshape* root = JoinTreesDir(kind->phase_files[i], path) ? LoadFile(path) : nullptr;
-        if (root != nullptr) {
-            made->add_phase_root(root);
-        }
-        if (root == nullptr || !root->is_branch_or_trunk()) {
-            delete made;
-            return nullptr;
-        }
+    made->hold_bytes(bytes);
+    for (size_t i = 0; i < phases.size(); ++i) {
+        tshape* root = CloneShape(phases[i], true);
+        made->add_phase_root(root);
         root->set_alpha(0.0f);
         std::vector<tshape*> shapes;
         tshape::collect_all(root, shapes);

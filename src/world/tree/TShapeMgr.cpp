@@ -69,10 +69,14 @@ TreeDesc ReadTreeKind(const TiXmlElement& element) {
 
 TShapeMgr::~TShapeMgr() {
     DeleteRoots();
+    mPhasePrototypes.clear();
 }
 
 bool TShapeMgr::LoadTreeShapes(const std::string& path) {
+    // The phase shapes read so far point to the templates.
+    mPhasePrototypes.clear();
     mTemplates.clear();
+    mTemplatesById.clear();
     TiXmlDocument document(true);
     if (!document.LoadFile(path)) {
         ShowErrorBox("Couldn't open \"" + path + "\".");
@@ -109,22 +113,23 @@ bool TShapeMgr::LoadTreeShapes(const std::string& path) {
         std::stable_sort(templates.begin(), templates.end(),
                          [](const auto& a, const auto& b) { return a->id < b->id; });
     }
+    for (const auto& [name, templates] : mTemplates) {
+        for (const auto& templ : templates) {
+            mTemplatesById.emplace(templ->id, templ.get());
+        }
+    }
     return true;
 }
 
 const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
-    for (const auto& [name, templates] : mTemplates) {
-        for (const auto& templ : templates) {
-            if (templ->id == id) {
-                return templ.get();
-            }
-        }
-    }
-    return nullptr;
+    const auto found = mTemplatesById.find(id);
+    return found != mTemplatesById.end() ? found->second : nullptr;
 }
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
+    mPhasePrototypes.clear();
     mTreeKinds.clear();
+    mTreeKindByName.clear();
     if (path.empty()) {
         return true;
     }
@@ -139,20 +144,22 @@ bool TShapeMgr::LoadTrees(const std::string& path) {
     for (const TiXmlElement* tree = trees->FirstChildElement("Tree"); tree != nullptr;
          tree = tree->NextSiblingElement("Tree")) {
         mTreeKinds.push_back(ReadTreeKind(*tree));
+        mTreeKindByName.emplace(mTreeKinds.back().name, mTreeKinds.size() - 1);
     }
     return true;
+}
+
+const TreeDesc* TShapeMgr::FindTreeKind(const std::string& name) const {
+    const auto found = mTreeKindByName.find(name);
+    return found != mTreeKindByName.end() ? &mTreeKinds[found->second] : nullptr;
 }
 
 TreeDesc TShapeMgr::GetTreeKind(const std::string& name) {
     if (mTreeKinds.empty()) {
         LoadTrees(kTreesXmlPath);
     }
-    for (const TreeDesc& kind : mTreeKinds) {
-        if (kind.name == name) {
-            return kind;
-        }
-    }
-    return TreeDesc{};
+    const TreeDesc* kind = FindTreeKind(name);
+    return kind != nullptr ? *kind : TreeDesc{};
 }
 
 }  // namespace Lumo

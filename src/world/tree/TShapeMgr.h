@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/levels/LevelDesc.h"
@@ -25,6 +28,11 @@ public:
     static constexpr const char* kTreeShapesPath = "properties/tree_shapes.xml";
     static constexpr const char* kTreesDir = "data\\trees\\";
     static constexpr const char* kFallingItemsPath = "properties\\falling_items.xml";
+    // The trees of a scene hold at most this much: their kinds, the shapes
+    // of their phases, their trunks and what growth adds. A shape is reckoned
+    // at kShapeBytes, more than one holds with its pictures.
+    static constexpr size_t kMaxTreeBytes = size_t{64} << 20;
+    static constexpr size_t kShapeBytes = 1024;
 
     TShapeMgr() = default;
     // The shape roots go before the templates they point to.
@@ -45,6 +53,8 @@ public:
     int GetTreeKindCount() const { return static_cast<int>(mTreeKinds.size()); }
     const std::vector<TreeDesc>& GetTreeKinds() const { return mTreeKinds; }
 
+    // The first kind with exactly that name, or none.
+    const TreeDesc* FindTreeKind(const std::string& name) const;
     // The first template with the id, trees taken in name order.
     const ShapeTemplate* FindTemplate(int id) const;
     // The shape class of the template's kind with its defaults; with
@@ -61,8 +71,16 @@ public:
     // one.
     static tshape* CopyShape(const tshape* shape);
     // Builds a tree of the kind from its phase files; none for an unknown
-    // kind, a kind without phases or a phase file that cannot be read.
+    // kind, a kind without phases or a phase file that cannot be read, and,
+    // after an error box, none when the scene's trees would hold more than
+    // kMaxTreeBytes. Each phase file is read once: later trees copy its
+    // shapes.
     tree* CreateTree(const std::string& kindName);
+    // Takes bytes for a tree from what the scene's trees may hold; false,
+    // taking nothing, when they would pass kMaxTreeBytes.
+    bool ReserveTreeBytes(size_t bytes);
+    void ReleaseTreeBytes(size_t bytes);
+    size_t GetTreeBytes() const { return mTreeBytes; }
     // The leaf draw scale of the falling items file, 0..1, read on the
     // manager's first call; later calls answer the same.
     float GetLeafScale();
@@ -75,11 +93,29 @@ public:
     static bool JoinTreesDir(const std::string& name, std::string& path);
 
 private:
+    // A phase file's shapes as read, kept to be copied; none when the file
+    // cannot be read or is refused.
+    struct PhasePrototype {
+        std::unique_ptr<tshape> root;
+        int shapes = 0;
+    };
+
     static tshape* MakeShapeOfKind(const ShapeTemplate* templ);
+    const PhasePrototype& Prototype(const std::string& path);
     tshape* CopySubtree(const tshape* shape, bool registerShape);
 
     std::map<std::string, std::vector<std::unique_ptr<ShapeTemplate>>> mTemplates;
+    // The templates by id: for an id that repeats, the one FindTemplate
+    // answers.
+    std::unordered_map<int, const ShapeTemplate*> mTemplatesById;
     std::vector<TreeDesc> mTreeKinds;
+    // The first kind of each name.
+    std::unordered_map<std::string, size_t> mTreeKindByName;
+    // The phase files read so far, by path, while the image catalogue their
+    // pictures come from stays the same.
+    std::unordered_map<std::string, PhasePrototype> mPhasePrototypes;
+    uint64_t mPrototypesImages = 0;
+    size_t mTreeBytes = 0;
     float mLeafScale = -1.0f;  // not read yet
 };
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "render/Image.h"
 #include "world/scene/TNodeAffMgr.h"
@@ -48,6 +52,39 @@ std::vector<tshape*> with_children_by_id(tshape* shape) {
     return list;
 }
 
+// How many shapes a subtree holds and how many shapes deep it reaches (1 for
+// a shape alone), walked without recursion. The count stops once it passes
+// stopAbove.
+struct SubtreeMeasure {
+    int shapes = 0;
+    int height = 0;
+};
+
+SubtreeMeasure measure_subtree(const tshape* root, int stopAbove) {
+    SubtreeMeasure measure;
+    std::vector<std::pair<const tshape*, int>> pending{{root, 1}};
+    while (!pending.empty() && measure.shapes <= stopAbove) {
+        const auto [shape, depth] = pending.back();
+        pending.pop_back();
+        ++measure.shapes;
+        measure.height = std::max(measure.height, depth);
+        for (const tshape* child = shape->get_first_child(); child != nullptr;
+             child = child->get_next_sibling()) {
+            pending.emplace_back(child, depth + 1);
+        }
+    }
+    return measure;
+}
+
+// How many shapes deep the shape stands: 1 for a root.
+int depth_of(const tshape* shape) {
+    int depth = 0;
+    for (; shape != nullptr; shape = shape->get_parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
 }  // namespace
 
 tree::tree(const TreeDesc& kind)
@@ -60,6 +97,9 @@ tree::tree(const TreeDesc& kind)
       mBranchesTearOff(std::make_unique<branches_tear_off>(this, kind.tear_off_branches_period)) {}
 
 tree::~tree() {
+    if (TShapeMgr* shapes = TShapeMgr::GetInstance()) {
+        shapes->ReleaseTreeBytes(mHeldBytes);
+    }
     mLeafsWither.reset();
     mLeafsTearOff.reset();
     mBranchesWither.reset();
@@ -103,6 +143,56 @@ void tree::attach(tshape* shape, tshape* parent, bool keepWorld) {
         shape->set_world_position_2d(position);
         shape->set_world_angle_2d(angle);
     }
+}
+
+void tree::add_phase_root(tshape* root) {
+    mPhaseRoots.push_back(root);
+    std::unordered_map<int, tshape*>& byId = mPhaseShapesById.emplace_back();
+    std::vector<tshape*> shapes;
+    if (root != nullptr) {
+        tshape::collect_all(root, shapes);
+    }
+    for (tshape* shape : shapes) {
+        byId.emplace(shape->get_id(), shape);
+    }
+}
+
+tshape* tree::find_in_phase(int phase, int id) const {
+    if (phase < 0 || phase >= static_cast<int>(mPhaseShapesById.size())) {
+        return nullptr;
+    }
+    const auto found = mPhaseShapesById[phase].find(id);
+    return found != mPhaseShapesById[phase].end() ? found->second : nullptr;
+}
+
+void tree::set_trunk(tbranch* trunk) {
+    mTrunk = trunk;
+    mShapeRoom = std::max(0, kMaxShapes - shapes_in(trunk));
+}
+
+int tree::shapes_in(const tshape* subtree) {
+    return subtree != nullptr ? measure_subtree(subtree, kMaxShapes).shapes : 0;
+}
+
+bool tree::take_room_for_copy(const tshape* subtree, const tshape* parent, int freed) {
+    const int room = mShapeRoom + freed;
+    const SubtreeMeasure copy = measure_subtree(subtree, room);
+    if (copy.shapes > room || depth_of(parent) + copy.height > kMaxDepth) {
+        return false;
+    }
+    const size_t freedBytes =
+        std::min(mHeldBytes, static_cast<size_t>(freed) * TShapeMgr::kShapeBytes);
+    const size_t bytes = static_cast<size_t>(copy.shapes) * TShapeMgr::kShapeBytes;
+    if (TShapeMgr* shapes = TShapeMgr::GetInstance()) {
+        shapes->ReleaseTreeBytes(freedBytes);
+        if (!shapes->ReserveTreeBytes(bytes)) {
+            shapes->ReserveTreeBytes(freedBytes);
+            return false;
+        }
+        mHeldBytes = mHeldBytes - freedBytes + bytes;
+    }
+    mShapeRoom = room - copy.shapes;
+    return true;
 }
 
 tshape* tree::get_phase_root(int i) const {
@@ -255,16 +345,10 @@ bool tree::grow_branch(tbranch* branch) {
     if (branch == nullptr || (affectors != nullptr && affectors->IsBlending(branch))) {
         return false;
     }
-    tshape* nextRoot = get_phase_root(branch->get_phase() + 1);
-    if (nextRoot == nullptr) {
+    tshape* next = find_in_phase(branch->get_phase() + 1, branch->get_id());
+    if (next == nullptr) {
         return false;
     }
-    std::vector<tshape*> sameId;
-    tshape::collect_by_id(nextRoot, branch->get_id(), sameId);
-    if (sameId.empty()) {
-        return false;
-    }
-    tshape* next = sameId.front();
     const std::vector<tshape*> now = with_children_by_id(branch);
     const std::vector<tshape*> later = with_children_by_id(next);
 
@@ -298,10 +382,14 @@ bool tree::grow_branch(tbranch* branch) {
         ++i;
         ++j;
     }
+    // What the branch lacks of the next phase is copied, as long as the tree
+    // has room for it.
+    std::unordered_set<int> present;
+    for (const tshape* x : now) {
+        present.insert(x->get_id());
+    }
     for (tshape* y : later) {
-        const bool matched = std::any_of(
-            now.begin(), now.end(), [y](const tshape* x) { return x->get_id() == y->get_id(); });
-        if (matched) {
+        if (present.count(y->get_id()) != 0 || !take_room_for_copy(y, branch, 0)) {
             continue;
         }
         if (tshape* copy = TShapeMgr::CopyShape(y)) {

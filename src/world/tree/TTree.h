@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "world/levels/LevelDesc.h"
@@ -64,6 +66,13 @@ struct SwingRecord {
 class tree {
 public:
     static constexpr float kRestoreSeconds = 5.0f;
+    // The most shapes a tree holds under its trunk, and in one phase file:
+    // about eighty times the largest tree the game ships. Growth that would
+    // pass it copies nothing, so every walk of a tree's shapes is bounded
+    // however its phase files are made.
+    static constexpr int kMaxShapes = 8192;
+    // The most shapes deep a tree grows: the walks of its shapes recurse.
+    static constexpr int kMaxDepth = 1024;
 
     explicit tree(const TreeDesc& kind);
     tree(const tree&) = delete;
@@ -81,13 +90,24 @@ public:
     void set_paused(bool paused) { mPaused = paused; }
     bool is_comfortable() const { return mComfortable != 0; }
 
-    // The tree takes the root of the next phase.
-    void add_phase_root(tshape* root) { mPhaseRoots.push_back(root); }
+    // The tree takes the root of the next phase, and indexes its shapes by
+    // id (the first in depth-first order for an id that repeats).
+    void add_phase_root(tshape* root);
     int get_phase_count() const { return static_cast<int>(mPhaseRoots.size()); }
     tshape* get_phase_root(int i) const;
     int get_current_phase() const { return mCurrentPhase; }
     tbranch* get_trunk() const { return mTrunk; }
-    void set_trunk(tbranch* trunk) { mTrunk = trunk; }
+    // The tree takes the trunk; growth adds shapes under it as long as the
+    // tree holds at most kMaxShapes.
+    void set_trunk(tbranch* trunk);
+    // How many more shapes growth may add under the trunk.
+    int get_shape_room() const { return mShapeRoom; }
+    // The tree holds bytes taken from what the shape manager's trees may
+    // hold, and gives them back when it goes.
+    void hold_bytes(size_t bytes) { mHeldBytes += bytes; }
+    // The shapes of the subtree, counted without recursion up to
+    // kMaxShapes + 1.
+    static int shapes_in(const tshape* subtree);
     // Hides the shown phase root and shows phase 0.
     void show_phase();
 
@@ -128,6 +148,14 @@ public:
     static void attach(tshape* shape, tshape* parent, bool keepWorld);
 
 private:
+    // The first shape of the phase with the id, in depth-first order; none
+    // for a phase the tree lacks or an id it does not hold.
+    tshape* find_in_phase(int phase, int id) const;
+    // Whether a copy of the subtree fits under the parent, in place of freed
+    // shapes the caller takes away at once: within the shapes the tree may
+    // still gain, within the depth the tree may grow to and within what the
+    // shape manager's trees may hold. When it fits, the room is taken.
+    bool take_room_for_copy(const tshape* subtree, const tshape* parent, int freed);
     void send_climate_repeats(float wetness, float temperature);
     void make_comfortable();
     // Every shape of the subtree back to a fresh, healthy, white state; the
@@ -141,6 +169,10 @@ private:
     titem_tree* mOwnerItem = nullptr;
     TreeDesc mKind;
     std::vector<tshape*> mPhaseRoots;
+    // For each phase, its shapes by id.
+    std::vector<std::unordered_map<int, tshape*>> mPhaseShapesById;
+    int mShapeRoom = kMaxShapes;
+    size_t mHeldBytes = 0;
     int mCurrentPhase = -1;
     std::vector<std::unique_ptr<SwingRecord>> mSwingRecords;
     tbranch* mTrunk = nullptr;

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "world/scene/TNodeAffMgr.h"
 #include "world/tree/TShapeMgr.h"
@@ -68,9 +71,10 @@ void tree::forget_shapes_of(tshape* root) {
     // its swing is ended, so that they turn back and come to rest instead of
     // being held bent. The animations on the subtree's own shapes go with
     // the shapes.
+    const std::unordered_set<const tshape*> inSubtree(subtree.begin(), subtree.end());
     std::vector<SwingRecord*> ending;
     for (const std::unique_ptr<SwingRecord>& record : mSwingRecords) {
-        if (std::find(subtree.begin(), subtree.end(), record->node) != subtree.end()) {
+        if (inSubtree.count(record->node) != 0) {
             ending.push_back(record.get());
         }
     }
@@ -81,14 +85,7 @@ void tree::forget_shapes_of(tshape* root) {
 
 int tree::first_phase_of(tshape* branch) const {
     int phase = branch->get_phase();
-    while (phase > 0) {
-        std::vector<tshape*> sameId;
-        if (tshape* earlier = get_phase_root(phase - 1)) {
-            tshape::collect_by_id(earlier, branch->get_id(), sameId);
-        }
-        if (sameId.empty()) {
-            break;
-        }
+    while (phase > 0 && find_in_phase(phase - 1, branch->get_id()) != nullptr) {
         --phase;
     }
     return phase;
@@ -99,11 +96,15 @@ tshape* tree::regrow_branch(tshape* branch) {
     if (parent == nullptr) {
         return nullptr;
     }
-    std::vector<tshape*> earliest;
-    if (tshape* root = get_phase_root(first_phase_of(branch))) {
-        tshape::collect_by_id(root, branch->get_id(), earliest);
+    const tshape* earliest = find_in_phase(first_phase_of(branch), branch->get_id());
+    if (earliest == nullptr) {
+        return nullptr;
     }
-    tshape* young = earliest.empty() ? nullptr : TShapeMgr::CopyShape(earliest.front());
+    // The young copy takes the place of the branch and its subtree.
+    if (!take_room_for_copy(earliest, parent, shapes_in(branch))) {
+        return nullptr;
+    }
+    tshape* young = TShapeMgr::CopyShape(earliest);
     if (young == nullptr) {
         return nullptr;
     }

@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
@@ -14,6 +16,16 @@
 #include "world/toolkit/XmlAttributes.h"
 
 namespace Lumo {
+
+namespace {
+
+// A new value for each catalogue and each clearing, never 0 (no catalogue).
+uint64_t NextGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
 
 TImgMgr::TImgMgr(ResourceManager* resources)
     : TImgMgr(
@@ -34,7 +46,8 @@ TImgMgr::TImgMgr(ImageLookup findImage, NameLookup nameOf, NamesVersion namesVer
     : mFindImage(std::move(findImage)),
       mNameOf(std::move(nameOf)),
       mReportError(ShowErrorBox),
-      mNamesVersion(std::move(namesVersion)) {}
+      mNamesVersion(std::move(namesVersion)),
+      mGeneration(NextGeneration()) {}
 
 TImgMgr::~TImgMgr() {
     Clear();
@@ -45,6 +58,7 @@ void TImgMgr::Clear() {
     mIndex.clear();
     mMadeFor.clear();
     mIndexValid = false;
+    mGeneration = NextGeneration();
 }
 
 const ImageEntry* TImgMgr::GetEntry(int index) const {

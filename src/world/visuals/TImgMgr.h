@@ -52,6 +52,9 @@ public:
     // and found again while it still shows that name's picture.
     ImageEntry* Find(const std::string& name);
     void Clear();
+    // Changes whenever entries go (and differs between catalogues): whoever
+    // keeps shapes that point to entries keeps them only while it stays.
+    uint64_t GetGeneration() const { return mGeneration; }
 
     int GetNumEntries() const { return static_cast<int>(mEntries.size()); }
     const ImageEntry* GetEntry(int index) const;
@@ -79,6 +82,7 @@ private:
     std::unordered_map<std::string, ImageEntry*> mIndex;
     uint64_t mIndexVersion = 0;
     bool mIndexValid = false;
+    uint64_t mGeneration;
     // Entries made by Find, by the name asked for: a picture shared by two
     // names answers to one of them only, and the other name's entry would
     // otherwise be made again at every search.

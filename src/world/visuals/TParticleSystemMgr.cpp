@@ -1,8 +1,11 @@
 #include "world/visuals/TParticleSystemMgr.h"
 
+#include <string>
+
 #include "assets/ResourceManager.h"
 #include "data/TiXmlDocument.h"
 #include "render/ImageHandle.h"
+#include "world/toolkit/ErrorBox.h"
 
 namespace Lumo {
 
@@ -34,6 +37,14 @@ void TParticleSystemMgr::LoadTemplatesFrom(const std::string& path) {
              element != nullptr; element = element->NextSiblingElement("particle_system")) {
             auto system = std::make_unique<ParticleSystem>();
             system->LoadFromXml(element);
+            if (system->GetNumEmitters() > kMaxEmitters ||
+                system->GetName().size() + system->GetImageName().size() > kMaxNameBytes) {
+                ShowErrorBox("\"" + path + "\" has a particle effect of more than " +
+                             std::to_string(kMaxEmitters) + " emitters or a name too long.");
+                ClearTemplates();
+                return;
+            }
+            mTemplateByName.emplace(system->GetName(), mTemplates.size());
             mTemplates.push_back(std::move(system));
         }
     }
@@ -41,19 +52,20 @@ void TParticleSystemMgr::LoadTemplatesFrom(const std::string& path) {
 
 void TParticleSystemMgr::ClearTemplates() {
     mTemplates.clear();
+    mTemplateByName.clear();
 }
 
 std::unique_ptr<ParticleSystem> TParticleSystemMgr::CreateSystem(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
-    for (size_t i = 0; i < mTemplates.size(); ++i) {
-        if (mTemplates[i]->GetName() == name) {
-            Image* image = mFindImage ? mFindImage(mTemplates[i]->GetImageName()) : nullptr;
-            return CloneTemplate(static_cast<int>(i), image);
-        }
+    const auto found = mTemplateByName.find(name);
+    if (found == mTemplateByName.end()) {
+        return nullptr;
     }
-    return nullptr;
+    const size_t i = found->second;
+    Image* image = mFindImage ? mFindImage(mTemplates[i]->GetImageName()) : nullptr;
+    return CloneTemplate(static_cast<int>(i), image);
 }
 
 std::unique_ptr<ParticleSystem> TParticleSystemMgr::CloneTemplate(int index, Image* image) const {

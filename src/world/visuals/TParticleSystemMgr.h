@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/toolkit/Singleton.h"
@@ -20,6 +22,11 @@ class ResourceManager;
 class TParticleSystemMgr : public Singleton<TParticleSystemMgr> {
 public:
     static constexpr const char* kTemplatesFile = "properties/particles.xml";
+    // Every effect made is a copy of its template: a template may hold this
+    // many emitters, and its name and image name this many bytes together,
+    // so that each copy costs a bounded amount however the file is made.
+    static constexpr int kMaxEmitters = 64;
+    static constexpr size_t kMaxNameBytes = 1024;
 
     // Finds an image by resource id; null when none is loaded.
     using ImageLookup = std::function<Image*(const std::string& id)>;
@@ -31,7 +38,9 @@ public:
     ~TParticleSystemMgr() override;
 
     // Reads the templates file through the pak layer, replacing every
-    // template; a missing or broken file leaves the catalogue empty.
+    // template; a missing or broken file leaves the catalogue empty, and so
+    // does a template past the bounds above, after an error box naming the
+    // file.
     void LoadTemplates() { LoadTemplatesFrom(kTemplatesFile); }
     void LoadTemplatesFrom(const std::string& path);
     void ClearTemplates();
@@ -49,6 +58,8 @@ public:
 private:
     ImageLookup mFindImage;
     std::vector<std::unique_ptr<ParticleSystem>> mTemplates;
+    // The first template of each name.
+    std::unordered_map<std::string, size_t> mTemplateByName;
 };
 
 }  // namespace Lumo

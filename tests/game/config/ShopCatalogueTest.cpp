@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "MeasuredRun.h"
 #include "ProfileTestSupport.h"
 #include "catalog/ResCatalog.h"
 #include "game/config/ShopCatalogue.h"
@@ -165,6 +168,44 @@ TEST_F(ShopCatalogueTest, TheManagerPublishesItselfWhileItLives) {
     EXPECT_EQ(Lumo::ConfigMgr::GetInstance(), mConfig.get());
     mConfig.reset();
     EXPECT_EQ(Lumo::ConfigMgr::GetInstance(), nullptr);
+}
+
+// A shop of 80,000 items and a player's file naming every one of them as
+// unlocked and new: unlocking, finding and asking whether an item is new go
+// through indexes. Walking the locked pool (and closing its gap) for every
+// name and the new names for every item took many seconds.
+TEST_F(ShopCatalogueTest, UnlockingAndMarkingNewEveryItemOfALargeShopGrowsWithItsSize) {
+    constexpr int kItems = 80000;
+    std::string shop = "<root><map_shop><pages>";
+    std::string names;
+    for (int i = 0; i < kItems; ++i) {
+        shop += "<page type=\"" + std::to_string(i % 500) + "\"><item img=\"m" + std::to_string(i) +
+                "\" cost=\"1\"/></page>";
+        names += (i > 0 ? "," : "") + std::string("m") + std::to_string(kItems - 1 - i);
+    }
+    LumoTest::WriteFile(mHome / "all.xml", shop + "</pages></map_shop><game_shop/></root>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            mConfig->Load();
+            ShopCatalogue& map = MapShop();
+            map.SetNewNames(names);
+            for (const std::string& name : Lumo::SplitList(names, ',')) {
+                if (!map.UnlockItemByName(name)) {
+                    return false;
+                }
+            }
+            for (int i = 0; i < kItems; ++i) {
+                const ShopItem* item = map.FindItem("m" + std::to_string(i));
+                if (item == nullptr || !map.IsNewItem(*item) || map.FindPageOfType(*item) < 0) {
+                    return false;
+                }
+            }
+            return map.GetPageCount() == 500 && map.GetLockedItems().empty();
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 }  // namespace

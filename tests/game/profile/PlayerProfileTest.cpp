@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "MeasuredRun.h"
 #include "ProfileTestSupport.h"
 #include "catalog/ResCatalog.h"
 #include "game/profile/PlayerName.h"
@@ -186,8 +189,8 @@ TEST_F(PlayerProfileTest, VolumesAreReadWithinZeroToOne) {
 TEST_F(PlayerProfileTest, MoneyAndLevelTotalsAreReadWithinTheirRange) {
     const int most = PlayerProfile::kMaxMoney;
     const std::pair<const char*, int> cases[] = {
-        {"250", 250},         {"-40", 0},    {"2147483647", most}, {"99999999999999999999", most},
-        {"-2147483648", 0},   {"abc", 0},    {"12abc", 12},        {"999999999", most},
+        {"250", 250},       {"-40", 0}, {"2147483647", most}, {"99999999999999999999", most},
+        {"-2147483648", 0}, {"abc", 0}, {"12abc", 12},        {"999999999", most},
     };
     for (const auto& [text, expected] : cases) {
         LoadFile(std::string("<player><levels><level id=\"3\" score=\"") + text +
@@ -346,28 +349,68 @@ TEST_F(PlayerProfileTest, AProfileCutShortAnywhereIsKeptAsideAndThePlayerStartsA
 }
 
 // A profile nested far deeper than the XML reader allows, behind a
-// declaration closed by ">" alone, is damage like any other: it is kept aside
-// whole, the player starts anew, and the new player's file saves and loads.
-TEST_F(PlayerProfileTest, AProfileNestedTooDeepIsKeptAsideAndThePlayerStartsAnew) {
+// declaration closed by ">" alone, or with more attributes on one element
+// than the reader takes (checking each against every earlier one took
+// minutes), is damage like any other: it is kept aside whole, the player
+// starts anew, and the new player's file saves and loads.
+TEST_F(PlayerProfileTest, AProfileNestedTooDeepOrTooCrowdedIsKeptAsideAndThePlayerStartsAnew) {
     std::string deep = "<?xml version=\"1.0\"><player>";
     for (int i = 0; i < 100000; ++i) {
         deep += "<a>";
     }
-    LumoTest::WriteFile(DataFile("Tester.pfl"), deep);
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(Profile().Load(L"Tester"));
-    const std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos) << reported;
-    EXPECT_EQ(ReadData("Tester.pfl.corrupt"), deep);
-    EXPECT_EQ(Profile().mMoney, 0);
-    EXPECT_NE(Profile().FindGardenItem(7), nullptr);
+    std::string crowded = "<player><stat";
+    for (int i = 0; i < 200000; ++i) {
+        crowded += " m" + std::to_string(i) + "=\"9\"";
+    }
+    crowded += "/></player>";
+    for (const std::string& damaged : {deep, crowded}) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        std::filesystem::remove(DataFile("Tester.pfl.corrupt"));
+        LumoTest::WriteFile(DataFile("Tester.pfl"), damaged);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Profile().Load(L"Tester"));
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reported.find("Tester.pfl.corrupt"), std::string::npos) << reported;
+        EXPECT_EQ(ReadData("Tester.pfl.corrupt"), damaged);
+        EXPECT_EQ(Profile().mMoney, 0);
+        EXPECT_NE(Profile().FindGardenItem(7), nullptr);
 
-    Profile().mMoney = 55;
-    ASSERT_TRUE(Profile().Save());
-    Profile().Reset();
-    ASSERT_TRUE(Profile().Load(L"Tester"));
-    EXPECT_EQ(Profile().mMoney, 55);
-    EXPECT_FALSE(std::filesystem::exists(DataFile("Tester.pfl.corrupt.2")));
+        Profile().mMoney = 55;
+        ASSERT_TRUE(Profile().Save());
+        Profile().Reset();
+        ASSERT_TRUE(Profile().Load(L"Tester"));
+        EXPECT_EQ(Profile().mMoney, 55);
+        EXPECT_FALSE(std::filesystem::exists(DataFile("Tester.pfl.corrupt.2")));
+    }
+}
+
+// A player's file naming 40,000 items to be bought and holding 20,000 garden
+// tools: each name is checked against those held and owned through a set.
+// Walking both lists for every name took many seconds.
+TEST_F(PlayerProfileTest, AProfileOfManyForcedNamesAndToolsLoadsInTimeThatGrowsWithIt) {
+    constexpr int kNames = 40000;
+    constexpr int kTools = 20000;
+    std::string text = "<player><garden_tools>";
+    for (int i = 0; i < kTools; ++i) {
+        text += "<upgrade up_type=\"" + std::to_string(i) + "\" img_id=\"t" + std::to_string(i) +
+                "\"/>";
+    }
+    text += "</garden_tools><add_upgrade force_buy=\"";
+    for (int i = 0; i < kNames; ++i) {
+        text += (i > 0 ? ",f" : "f") + std::to_string(i);
+    }
+    LumoTest::WriteFile(DataFile("Tester.pfl"), text + ",t5,f7\"/></player>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [this] {
+            // The list stops at the first name already held or owned.
+            return Profile().Load(L"Tester") &&
+                   Profile().mForceBuyNames.size() == static_cast<size_t>(kNames) &&
+                   Profile().mGardenTools.size() == static_cast<size_t>(kTools);
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAside) {
@@ -384,7 +427,8 @@ TEST_F(PlayerProfileTest, AProfileOfUpToFourMegabytesLoadsAndALargerOneIsKeptAsi
         SCOPED_TRACE(std::to_string(c.size) + " bytes");
         std::filesystem::remove(DataFile("Tester.pfl.corrupt"));
         // Still a well-formed profile: white space after its element.
-        LumoTest::WriteFile(DataFile("Tester.pfl"), saved + std::string(c.size - saved.size(), ' '));
+        LumoTest::WriteFile(DataFile("Tester.pfl"),
+                            saved + std::string(c.size - saved.size(), ' '));
         testing::internal::CaptureStderr();
         ASSERT_TRUE(Profile().Load(L"Tester"));
         testing::internal::GetCapturedStderr();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "LevelMgrTestSupport.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "world/level/TLevelMgr.h"
 #include "world/tree/TShapeMgr.h"
@@ -114,6 +117,47 @@ TEST_F(GroupSceneTest, TreesGoToTheLevelWhoseScreenTheyStandOn) {
     const Lumo::LevelDesc third = mLevels.GetLevel(2, "orchard.xml");
     ASSERT_EQ(third.trees.size(), 1u);
     EXPECT_EQ(third.trees[0].name, "Apple-tree");
+}
+
+// A group named by 4,000 "Levels" elements of one level each, whose 1 MB
+// scene stands four trees on every level's screen: the scene is read once and
+// each level gets its four trees once. Reading the scene again for every
+// element (and handing every earlier level its trees again) took minutes.
+TEST(GroupSceneCostTest, AGroupNamedByManyElementsReadsItsSceneOnceAndGivesEachLevelItsTrees) {
+    constexpr int kLevels = 4000;
+    LumoTest::TempDir dir;
+    std::string levels;
+    for (int i = 0; i < kLevels; ++i) {
+        levels +=
+            "<Levels filename=\"g.xml\"><Level global_id=\"" + std::to_string(i) + "\"/></Levels>";
+    }
+    LumoTest::WriteFile(dir / "levels.xml", levels);
+    std::string scene = "<Shapes>";
+    for (int i = 0; i < 4 * kLevels; ++i) {
+        scene += "<Shape item_type=\"" + std::to_string(Lumo::titem_templ::kTree) +
+                 "\" str_id=\"k\" x=\"" + std::to_string((i % kLevels) * 800 + 100 + i / kLevels) +
+                 "\" y=\"10\"/>";
+    }
+    LumoTest::WriteFile(dir / "data" / "levels" / "g.xml", scene + "</Shapes>");
+    InSceneFolder folder(dir.Path().string());
+    ASSERT_TRUE(folder.Ok());
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [] {
+            TLevelMgr levels(800, 600);
+            if (!levels.LoadLevels("levels.xml") || levels.GetLevelCount("g.xml") != kLevels) {
+                return false;
+            }
+            for (int i = 0; i < kLevels; ++i) {
+                if (levels.GetLevel(i, "g.xml").trees.size() != 4) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 TEST_F(GroupSceneTest, AGroupFileNameReachingOutOfTheLevelsFolderIsRefused) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "LevelTestSupport.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "world/levels/LevelCatalog.h"
 #include "world/levels/LevelKindCatalog.h"
@@ -180,6 +183,48 @@ TEST(LevelKindCatalogTest, BrokenFilesGiveNoKinds) {
     LevelKindCatalog kinds(LevelFixture("broken.xml"), LevelFixture("broken.xml"));
     EXPECT_TRUE(kinds.FindPestDesc("worm").IsEmpty());
     EXPECT_TRUE(kinds.FindFallingItemDesc("leaf").IsEmpty());
+}
+
+// Events name their kinds through an index, and levels are found by global id
+// through one: 20,000 levels of pest events naming the kinds of a file of
+// 40,000 pests, each level then looked up, took seconds when every event and
+// every lookup walked the lists.
+TEST(LevelCatalogCostTest, EventsNamingManyKindsAndLookupsByIdGrowWithTheFiles) {
+    constexpr int kPests = 40000;
+    constexpr int kLevels = 20000;
+    LumoTest::TempDir dir;
+    std::string pests = "<Pests>";
+    for (int i = 0; i < kPests; ++i) {
+        pests += "<Pest name=\"p" + std::to_string(i) + "\" type=\"1\"/>";
+    }
+    LumoTest::WriteFile(dir / "pests.xml", pests + "</Pests>");
+    LumoTest::WriteFile(dir / "items.xml", "<FallingItems/>");
+    std::string levels = "<Levels filename=\"g.xml\">";
+    for (int i = 0; i < kLevels; ++i) {
+        levels += "<Level global_id=\"" + std::to_string(i) + "\"><Events><Event pest=\"p" +
+                  std::to_string(kPests - 1 - i) + "\"/></Events></Level>";
+    }
+    LumoTest::WriteFile(dir / "levels.xml", levels + "</Levels>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&dir] {
+            LevelKindCatalog kinds((dir / "pests.xml").string(), (dir / "items.xml").string());
+            LevelCatalog catalog(kinds);
+            if (!catalog.LoadLevels((dir / "levels.xml").string())) {
+                return false;
+            }
+            for (int i = 0; i < kLevels; ++i) {
+                const LevelDesc level = catalog.GetLevelByGlobalId(i);
+                if (level.global_id != i || level.pest_events.size() != 1 ||
+                    level.pest_events[0].kind.name != "p" + std::to_string(kPests - 1 - i)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "MeasuredRun.h"
 #include "WorldTestSupport.h"
 #include "world/scene/TNodeAffMgr.h"
 #include "world/toolkit/RandomTable.h"
@@ -285,6 +289,47 @@ TEST_F(NodeAffectorsTest, AListenerMayDeleteTheNodeDuringTheWalk) {
     manager.Update(0.01f);
     EXPECT_EQ(manager.GetCount(), 1u);
     EXPECT_TRUE(manager.HasAffectors(&node));
+}
+
+// A growing tree asks for every branch whether it blends, and every deleted
+// node takes its animations along: with 100,000 animations running, each
+// question and each removal costs the same as with a few, where scanning
+// every animation for each took tens of seconds.
+TEST_F(NodeAffectorsTest, QuestionsAndRemovalsForOneNodeDoNotScanEveryAnimation) {
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [this] {
+            constexpr int kNodes = 100000;
+            std::vector<std::unique_ptr<TestNode>> nodes;
+            for (int i = 0; i < kNodes; ++i) {
+                nodes.push_back(std::make_unique<TestNode>());
+                if (i % 2 == 0) {
+                    manager.AddBlendTransform(nodes.back().get(), LumoVector2(1, 1), 0, 1,
+                                              LumoVector2(1, 1), 1);
+                } else {
+                    manager.AddPulse(nodes.back().get(), 0, 1, 0, 1);
+                }
+            }
+            bool right = manager.GetCount() == static_cast<size_t>(kNodes);
+            for (int i = 0; i < kNodes; ++i) {
+                right = right && manager.HasAffectors(nodes[i].get()) &&
+                        manager.IsBlending(nodes[i].get()) == (i % 2 == 0);
+            }
+            // Every other node goes; the walk then runs the rest.
+            for (int i = 0; i < kNodes; i += 2) {
+                nodes[i].reset();
+            }
+            right = right && manager.GetCount() == static_cast<size_t>(kNodes / 2);
+            manager.Update(0.01f);
+            for (int i = 1; i < kNodes; i += 2) {
+                right = right && manager.HasAffectors(nodes[i].get());
+            }
+            nodes.clear();
+            return right && manager.GetCount() == 0;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes << " bytes";
 }
 
 TEST_F(NodeAffectorsTest, ANodeTakesItsAnimationsAlongWhenDeleted) {

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ErrorBoxRecorder.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "WorldTestSupport.h"
-#include "ext/ExtHost.h"
 
 namespace {
 
@@ -94,26 +96,6 @@ TEST(TNodeMgrTest, LoadFileTakesTheFirstShapeAsANewRoot) {
     EXPECT_EQ(manager.GetRoots().size(), 1u);
 }
 
-// Records the error boxes the world shows.
-class BoxRecorder : public Lumo::Ext::ExtHost {
-public:
-    BoxRecorder() : mPrevious(Lumo::Ext::gExtHost) { Lumo::Ext::gExtHost = this; }
-    ~BoxRecorder() override { Lumo::Ext::gExtHost = mPrevious; }
-    Lumo::DDImage* LoadImageFile(const std::string&, bool) override { return nullptr; }
-    bool GetImageFileSize(const std::string&, int&, int&) override { return false; }
-    void ShiftImageHue(Lumo::MemoryImage*, int) override {}
-    int ShowMessageBox(const std::string& text, const std::string& caption, unsigned) override {
-        boxes.push_back(caption + ": " + text);
-        return 0;
-    }
-    [[noreturn]] void EndProgram(int) override { std::abort(); }
-
-    std::vector<std::string> boxes;
-
-private:
-    Lumo::Ext::ExtHost* mPrevious;
-};
-
 // Shapes nested the given number of levels, each the only child of the one above.
 std::string NestedShapes(int levels) {
     std::string text = "<Shapes>";
@@ -128,7 +110,7 @@ std::string NestedShapes(int levels) {
 
 TEST(TNodeMgrTest, AFileNestedTooDeepIsRefusedWithAnErrorNamingIt) {
     LumoTest::TempDir dir;
-    BoxRecorder recorder;
+    WorldTest::ErrorBoxRecorder recorder;
     TestNodeMgr manager;
     const std::string path = (dir / "deep.lvl").string();
     const struct {
@@ -153,6 +135,73 @@ TEST(TNodeMgrTest, AFileNestedTooDeepIsRefusedWithAnErrorNamingIt) {
         EXPECT_EQ(nodes.size(), static_cast<size_t>(c.levels));
         EXPECT_EQ(manager.GetNextId(), c.levels);
     }
+}
+
+// Shapes side by side under one root.
+std::string SiblingShapes(int count) {
+    std::string text = "<Shapes><Shape id=\"0\"><SubShapes>";
+    for (int i = 1; i <= count; ++i) {
+        text += "<Shape id=\"" + std::to_string(i) + "\"/>";
+    }
+    return text + "</SubShapes></Shape></Shapes>";
+}
+
+// Appending a shape walks no list: a file of 80,000 sibling shapes (about
+// 1.5 MB) reads in a fraction of a second, where walking to the end for each
+// took close to a minute, and in memory a small multiple of the file.
+TEST(TNodeMgrTest, ManySiblingShapesReadInTimeAndMemoryThatGrowWithTheirNumber) {
+    LumoTest::TempDir dir;
+    constexpr int kSiblings = 80000;
+    const std::string text = SiblingShapes(kSiblings);
+    const std::string path = (dir / "wide.lvl").string();
+    LumoTest::WriteFile(path, text);
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&path] {
+            TestNodeMgr manager;
+            TestNode* root = manager.LoadFile(path);
+            if (root == nullptr) {
+                return false;
+            }
+            int expected = 1;
+            for (TestNode* child = root->get_first_child(); child != nullptr;
+                 child = child->get_next_sibling()) {
+                if (child->get_id() != expected++ || child->get_parent() != root) {
+                    return false;
+                }
+            }
+            return expected == kSiblings + 1;
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, 64 * text.size()) << run.peakBytes << " bytes";
+}
+
+// A file with an element of more attributes than any scene has is refused
+// before it is parsed, with an error naming it.
+TEST(TNodeMgrTest, AFileWithTooManyAttributesOnOneShapeIsRefusedWithAnErrorNamingIt) {
+    LumoTest::TempDir dir;
+    WorldTest::ErrorBoxRecorder recorder;
+    TestNodeMgr manager;
+    std::string text = "<Shapes><Shape id=\"1\"";
+    for (int i = 0; i < 200000; ++i) {
+        text += " a" + std::to_string(i) + "=\"\"";
+    }
+    text += "/></Shapes>";
+    const std::string path = (dir / "crowded.lvl").string();
+    LumoTest::WriteFile(path, text);
+    // Checking each attribute against every earlier one took minutes here.
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            return manager.LoadFile(path) == nullptr &&
+                   recorder.boxes == std::vector<std::string>{
+                                         "Error: \"" + path +
+                                         "\" has an element with too many attributes to be read."};
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, 16 * text.size()) << run.peakBytes << " bytes";
 }
 
 TEST(TNodeMgrTest, GetNextIdIsOneAboveTheHighest) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "WorldTestSupport.h"
 #include "world/visuals/ImageEntry.h"
 
@@ -92,6 +94,49 @@ TEST(TNodeTest, UnlinkTakesOnlyAChildOfThatParent) {
     EXPECT_EQ(family.parent->get_first_child(), nullptr);
     EXPECT_EQ(family.child->get_parent(), nullptr);
     delete family.child;
+}
+
+// The ids of the parent's children, first to last.
+std::vector<int> ChildIds(const TestNode& parent) {
+    std::vector<int> ids;
+    for (const TestNode* child = parent.get_first_child(); child != nullptr;
+         child = child->get_next_sibling()) {
+        ids.push_back(child->get_id());
+    }
+    return ids;
+}
+
+// Whatever child is taken out, the others keep their order and the next
+// append lands last.
+TEST(TNodeTest, UnlinkingAnyChildKeepsTheOrderAndAppendingStillLandsLast) {
+    const struct {
+        std::vector<int> unlinked;
+        std::vector<int> left;
+    } cases[] = {
+        {{1}, {2, 3, 4}}, {{4}, {1, 2, 3}},   {{2}, {1, 3, 4}},
+        {{4, 3}, {1, 2}}, {{1, 2, 3, 4}, {}}, {{4, 1, 3, 2}, {}},
+    };
+    for (const auto& c : cases) {
+        TestNode parent;
+        TestNode* children[5] = {};
+        for (int id = 1; id <= 4; ++id) {
+            children[id] = new TestNode();
+            children[id]->set_id(id);
+            Lumo::tnode_::append_child(children[id], &parent);
+        }
+        for (int id : c.unlinked) {
+            EXPECT_TRUE(Lumo::tnode_::unlink(children[id], &parent));
+            EXPECT_FALSE(Lumo::tnode_::unlink(children[id], &parent));
+            EXPECT_EQ(children[id]->get_next_sibling(), nullptr);
+        }
+        EXPECT_EQ(ChildIds(parent), c.left);
+        std::vector<int> appended = c.left;
+        for (int id : c.unlinked) {
+            Lumo::tnode_::append_child(children[id], &parent);
+            appended.push_back(id);
+        }
+        EXPECT_EQ(ChildIds(parent), appended);
+    }
 }
 
 TEST(TNodeTest, TheDrawableSwitchesWithACrossFadeAndKeepsAtMostTwoImages) {

@@ -83,8 +83,9 @@ private:
 // the shape manager with the fixture's templates and kinds.
 class TreeWorld {
 public:
-    TreeWorld()
-        : folder(TreeFixtureRoot()),
+    // In another folder laid out as the fixture's.
+    explicit TreeWorld(const std::string& root = TreeFixtureRoot())
+        : folder(root),
           catalogue([this](const std::string& name) { return pictures.Find(name); },
                     [this](const Lumo::Image* image) { return pictures.NameOf(image); }) {
         ok = folder.Ok() && catalogue.LoadFrom("properties/images.xml") &&

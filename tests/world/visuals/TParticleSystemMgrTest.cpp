@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../assets/TestResourceHost.h"
+#include "ErrorBoxRecorder.h"
 #include "TempDir.h"
 #include "assets/ResourceManager.h"
 #include "render/MemoryImage.h"
@@ -62,6 +63,51 @@ TEST_F(TParticleSystemMgrTest, TemplatesOfEveryRootAreNumberedInOneSequence) {
         std::unique_ptr<ParticleSystem> copy = catalogue.CloneTemplate(i, &star);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->GetName(), names[static_cast<size_t>(i)]);
+    }
+}
+
+// Every effect made is a copy of its template: a template of more emitters,
+// or a longer name, than any effect needs would make each copy (one per tree,
+// one per harvest) as costly as the file. Such a file is refused, naming it,
+// and leaves the catalogue empty.
+TEST_F(TParticleSystemMgrTest, ATemplatePastItsBoundsLeavesTheCatalogueEmptyWithAnError) {
+    const auto effect = [](int emitters, size_t nameBytes) {
+        std::string text =
+            "<root><particle_system name=\"ok\" img=\"IMAGE_STAR\"/>"
+            "<particle_system name=\"" +
+            std::string(nameBytes, 'n') + "\" img=\"IMAGE_STAR\">";
+        for (int i = 0; i < emitters; ++i) {
+            text += "<emitter partpersec=\"10\"/>";
+        }
+        return text + "</particle_system></root>";
+    };
+    const int most = TParticleSystemMgr::kMaxEmitters;
+    const size_t longest = TParticleSystemMgr::kMaxNameBytes - std::string("IMAGE_STAR").size();
+    const struct {
+        std::string text;
+        bool loads;
+    } cases[] = {{effect(most, 8), true},
+                 {effect(most + 1, 8), false},
+                 {effect(100000, 8), false},
+                 {effect(1, longest), true},
+                 {effect(1, longest + 1), false}};
+    LumoTest::TempDir dir;
+    const std::string path = (dir / "particles.xml").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        LumoTest::WriteFile(path, c.text);
+        WorldTest::ErrorBoxRecorder recorder;
+        catalogue.LoadTemplatesFrom(path);
+        EXPECT_EQ(catalogue.GetNumTemplates(), c.loads ? 2 : 0);
+        EXPECT_EQ(catalogue.CreateSystem("ok") != nullptr, c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(recorder.boxes.empty());
+        } else {
+            ASSERT_EQ(recorder.boxes.size(), 1u);
+            EXPECT_NE(recorder.boxes[0].find("\"" + path + "\" has a particle effect of more than"),
+                      std::string::npos)
+                << recorder.boxes[0];
+        }
     }
 }
 
