@@ -160,22 +160,27 @@ LUMO_LANES_INLINE void EachGroup(uint32_t* dest, int count, Group& group) {
 
 // A fixed-point coordinate walking step per pixel: the lanes of the next group
 // (lanes past `valid` repeat the last real one, so they sample where it does).
+// Every pixel of a row has its value within 32 bits, but the lanes' offsets
+// and the steps past the row's end may leave them: the sums are unsigned,
+// which wrap instead of being undefined, and only real pixels' values are read.
 struct Walker {
     uint32_t mAt;
-    int32_t mStep;
-    VI mLaneOffsets;
+    uint32_t mStep;
+    VU mLaneOffsets;
 
+    Walker(uint32_t start, uint32_t step)
+        : mAt(start), mStep(step), mLaneOffsets(reinterpret_cast<VU>(Iota()) * step) {}
     Walker(int32_t start, int32_t step)
-        : mAt(static_cast<uint32_t>(start)), mStep(step), mLaneOffsets(Iota() * step) {}
+        : Walker(static_cast<uint32_t>(start), static_cast<uint32_t>(step)) {}
     LUMO_LANES_INLINE VI Next(int valid) {
-        VI lanes = reinterpret_cast<VI>(VU{} + mAt) + mLaneOffsets;
+        VU lanes = (VU{} + mAt) + mLaneOffsets;
         if (valid < kLanes) {
             const VI lane = Iota();
-            lanes = reinterpret_cast<VI>(VU{} + mAt) +
-                    (lane < valid ? lane : VI{} + (valid - 1)) * mStep;
+            lanes = (VU{} + mAt) +
+                    reinterpret_cast<VU>(lane < valid ? lane : VI{} + (valid - 1)) * mStep;
         }
-        mAt += static_cast<uint32_t>(mStep) * kLanes;
-        return lanes;
+        mAt += mStep * kLanes;
+        return reinterpret_cast<VI>(lanes);
     }
 };
 
@@ -282,8 +287,10 @@ LUMO_LANES_INLINE VU Truncate(VF f) {
 // most 65280, every channel sum below 255 x 65281. The quotients then truncate to
 // the integer quotients.
 LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
-    u = ClampInts(u - 32768, 0, t.mMaxU);
-    v = ClampInts(v - 32768, 0, t.mMaxV);
+    // Clamped before the half texel is taken off, which then cannot overflow.
+    constexpr int32_t half = 32768;
+    u = ClampInts(u, half, t.mMaxU + half) - half;
+    v = ClampInts(v, half, t.mMaxV + half) - half;
     const VI x0 = u >> 16;
     const VI y0 = v >> 16;
     const VI x1 = ClampInts(x0 + 1, 0, t.mWidth - 1);
@@ -426,15 +433,21 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                     return;
                 }
             }
+            // The colours of the first pixel drawn, in the walkers' unsigned sums.
+            const auto after = [skip](int32_t start, int32_t step) {
+                return Walker(static_cast<uint32_t>(start) +
+                                  static_cast<uint32_t>(skip) * static_cast<uint32_t>(step),
+                              static_cast<uint32_t>(step));
+            };
             TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
                 texture,
                 color,
                 Walker(walk.mU, walk.mDu),
                 Walker(walk.mV, walk.mDv),
-                Walker(walk.mAlpha + skip * walk.mDAlpha, walk.mDAlpha),
-                Walker(walk.mRed + skip * walk.mDRed, walk.mDRed),
-                Walker(walk.mGreen + skip * walk.mDGreen, walk.mDGreen),
-                Walker(walk.mBlue + skip * walk.mDBlue, walk.mDBlue),
+                after(walk.mAlpha, walk.mDAlpha),
+                after(walk.mRed, walk.mDRed),
+                after(walk.mGreen, walk.mDGreen),
+                after(walk.mBlue, walk.mDBlue),
                 run + skip};
             EachGroup(dest + skip, count, group);
             return;
