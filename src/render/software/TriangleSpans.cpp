@@ -168,23 +168,24 @@ void DrawRowInPieces(SpanRows::TriangleRowFn rowLoop, uint32_t* out, int count,
     }
 }
 
-// Draws `count` pixels of a row from `out`.
-inline void DrawRow(SpanRows::TriangleRowFn rowLoop, uint32_t* out, int count, const RowValues& row,
-                    const SpanTexture& texture, const SpanColor& color) {
-    bool fits = true;
-    for (int axis = 0; axis < row.mAxes; ++axis) {
-        fits = fits && row.Fits(axis, count);
-    }
-    if (!fits) {
-        DrawRowInPieces(rowLoop, out, count, row, texture, color);
-        return;
-    }
-    SpanRows::TriangleWalk walk{};
-    for (int axis = 0; axis < row.mAxes; ++axis) {
-        walk.*kWalkStarts[axis] = static_cast<int32_t>(row.mStart[axis]);
-        walk.*kWalkSteps[axis] = static_cast<int32_t>(row.mStep[axis]);
-    }
-    rowLoop(out, count, walk, texture, color);
+constexpr double kInt32Limit = 2147483647.0;
+
+// Where no row of a triangle can walk the plane's value out of 32 bits: no
+// start lies further from 0 than the plane's largest value over the box
+// `reachX` x `reachY` around the top corner (with room for the rounding of its
+// terms), and a walk of at most `width` pixels strays from the plane by half
+// a unit a pixel (its rounded step) and one (its truncated start).
+inline bool PlaneFitsWalks(const Plane& p, double reachX, double reachY, double width) {
+    const double largest = std::abs(p.mBase) + std::abs(p.mDx) * reachX + std::abs(p.mDy) * reachY;
+    return largest * (1 + 1e-9) + width + 2 < kInt32Limit;
+}
+
+// Where a row's walk from `start` by `step` over `count` pixels stays within
+// 32 bits: its ends lie a whole step inside them, which covers truncating the
+// start toward zero.
+inline bool WalkFits(double start, int64_t step, int count) {
+    const double end = start + static_cast<double>(count - 1) * static_cast<double>(step);
+    return start > -kInt32Limit && start < kInt32Limit && end > -kInt32Limit && end < kInt32Limit;
 }
 
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
@@ -216,7 +217,8 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
         pb = MakePlane(shape, v[0]->mBlue, v[1]->mBlue, v[2]->mBlue);
     }
     RowValues values;
-    values.mAxes = VertexColors ? RowValues::kAxisCount : RowValues::kAlpha;
+    constexpr int axes = VertexColors ? RowValues::kAxisCount : RowValues::kAlpha;
+    values.mAxes = axes;
     values.mStep[RowValues::kU] = FixedStep(pu.mDx);
     values.mStep[RowValues::kV] = FixedStep(pv.mDx);
     values.mHigh[RowValues::kU] = static_cast<int64_t>(texture.mMaxU) + 32768;
@@ -229,6 +231,26 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
         for (int channel = RowValues::kAlpha; channel < RowValues::kAxisCount; ++channel) {
             values.mHigh[channel] = 255 << 16;
         }
+    }
+
+    bool stepsFit = true;
+    for (int axis = 0; axis < axes; ++axis) {
+        stepsFit = stepsFit && FitsInt32(values.mStep[axis]);
+    }
+    // Nearly always the whole triangle's walks fit 32 bits, and its rows
+    // need no look of their own.
+    const double left = std::min({shape.x[0], shape.x[1], shape.x[2]});
+    const double right = std::max({shape.x[0], shape.x[1], shape.x[2]});
+    const double reachX = std::max(shape.x[0] - left, right - shape.x[0]) + 1;
+    const double reachY = shape.y[2] - shape.y[0] + 1;
+    const double width = right - left + 1;
+    bool triangleFits = stepsFit && PlaneFitsWalks(pu, reachX, reachY, width) &&
+                        PlaneFitsWalks(pv, reachX, reachY, width);
+    if constexpr (VertexColors) {
+        triangleFits = triangleFits && PlaneFitsWalks(pa, reachX, reachY, width) &&
+                       PlaneFitsWalks(pr, reachX, reachY, width) &&
+                       PlaneFitsWalks(pg, reachX, reachY, width) &&
+                       PlaneFitsWalks(pb, reachX, reachY, width);
     }
 
     constexpr int rowIndex =
@@ -260,18 +282,37 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
 
         const double offsetX = firstColumn - shape.x[0];
         const double offsetY = y - shape.y[0];
-        values.mStart[RowValues::kU] = FixedStart(pu.At(offsetX, offsetY));
-        values.mStart[RowValues::kV] = FixedStart(pv.At(offsetX, offsetY));
-        if constexpr (VertexColors) {
-            values.mStart[RowValues::kAlpha] = FixedStart(pa.At(offsetX, offsetY));
-            values.mStart[RowValues::kRed] = FixedStart(pr.At(offsetX, offsetY));
-            values.mStart[RowValues::kGreen] = FixedStart(pg.At(offsetX, offsetY));
-            values.mStart[RowValues::kBlue] = FixedStart(pb.At(offsetX, offsetY));
-        }
+        const int count = endColumn - firstColumn;
         uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(destination) +
                                                     static_cast<intptr_t>(row) * rowBytes) +
                         firstColumn;
-        DrawRow(rowLoop, out, endColumn - firstColumn, values, texture, color);
+        double starts[RowValues::kAxisCount] = {pu.At(offsetX, offsetY), pv.At(offsetX, offsetY)};
+        if constexpr (VertexColors) {
+            starts[RowValues::kAlpha] = pa.At(offsetX, offsetY);
+            starts[RowValues::kRed] = pr.At(offsetX, offsetY);
+            starts[RowValues::kGreen] = pg.At(offsetX, offsetY);
+            starts[RowValues::kBlue] = pb.At(offsetX, offsetY);
+        }
+        bool fits = triangleFits;
+        if (!fits) {
+            fits = stepsFit;
+            for (int axis = 0; axis < axes; ++axis) {
+                fits = fits && WalkFits(starts[axis], values.mStep[axis], count);
+            }
+        }
+        if (fits) {
+            SpanRows::TriangleWalk walk{};
+            for (int axis = 0; axis < axes; ++axis) {
+                walk.*kWalkStarts[axis] = static_cast<int32_t>(starts[axis]);
+                walk.*kWalkSteps[axis] = static_cast<int32_t>(values.mStep[axis]);
+            }
+            rowLoop(out, count, walk, texture, color);
+        } else {
+            for (int axis = 0; axis < axes; ++axis) {
+                values.mStart[axis] = FixedStart(starts[axis]);
+            }
+            DrawRowInPieces(rowLoop, out, count, values, texture, color);
+        }
     }
 }
 
