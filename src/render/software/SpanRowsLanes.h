@@ -77,9 +77,22 @@ LUMO_LANES_INLINE VU Select(VI mask, VU yes, VU no) {
 LUMO_LANES_INLINE VU Min(VU a, VU b) {
     return Select(Less(a, b), a, b);
 }
+// The compiler keeps the selects below as compares and blends; AVX2 and
+// AVX-512 have signed minimum and maximum instructions for them.
 LUMO_LANES_INLINE VI ClampInts(VI v, int32_t low, int32_t high) {
+#if defined(LUMO_SPAN_AVX512)
+    const __m512i above = _mm512_maskz_max_epi32(0xFFFF, reinterpret_cast<__m512i>(v),
+                                                 reinterpret_cast<__m512i>(VI{} + low));
+    return reinterpret_cast<VI>(
+        _mm512_maskz_min_epi32(0xFFFF, above, reinterpret_cast<__m512i>(VI{} + high)));
+#elif defined(LUMO_SPAN_AVX2)
+    const __m256i above =
+        _mm256_max_epi32(reinterpret_cast<__m256i>(v), reinterpret_cast<__m256i>(VI{} + low));
+    return reinterpret_cast<VI>(_mm256_min_epi32(above, reinterpret_cast<__m256i>(VI{} + high)));
+#else
     v = v < low ? VI{} + low : v;
     return v > high ? VI{} + high : v;
+#endif
 }
 // True when any lane has a bit set.
 LUMO_LANES_INLINE bool AnyLane(VI mask) {
@@ -281,16 +294,22 @@ LUMO_LANES_INLINE VU Truncate(VF f) {
     return reinterpret_cast<VU>(__builtin_convertvector(f, VI));
 }
 
+// Half a texel, in the 16.16 of texture positions.
+constexpr int32_t kHalfTexel = 32768;
+
 // The reference's integer arithmetic in floats, where every value is a whole
 // number below 2^24 and so exact: areas at most 65536, area x alpha below 2^24
 // (a division by 256 is exact too, and truncating gives the shift), weights at
 // most 65280, every channel sum below 255 x 65281. The quotients then truncate to
 // the integer quotients.
-LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
-    // Clamped before the half texel is taken off, which then cannot overflow.
-    constexpr int32_t half = 32768;
-    u = ClampInts(u, half, t.mMaxU + half) - half;
-    v = ClampInts(v, half, t.mMaxV + half) - half;
+//
+// The positions are clamped to half a texel past the first and the last
+// texel's start (`highU`, `highV`) before that half texel is taken off,
+// which then cannot overflow.
+LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, int32_t highU, int32_t highV, VI u,
+                                    VI v) {
+    u = ClampInts(u, kHalfTexel, highU) - kHalfTexel;
+    v = ClampInts(v, kHalfTexel, highV) - kHalfTexel;
     const VI x0 = u >> 16;
     const VI y0 = v >> 16;
     const VI x1 = ClampInts(x0 + 1, 0, t.mWidth - 1);
@@ -373,6 +392,10 @@ struct TriangleGroup {
     const SpanColor& mColor;
     Walker mU, mV, mAlpha, mRed, mGreen, mBlue;
     const uint32_t* mRun = nullptr;
+    // Where bilinear samples stop moving, kept here rather than read from
+    // the texture again after every store into the row.
+    const int32_t mHighU = mTexture.mMaxU + kHalfTexel;
+    const int32_t mHighV = mTexture.mMaxV + kHalfTexel;
 
     LUMO_LANES_INLINE VU operator()(VU d, int valid) {
         VU texel;
@@ -382,7 +405,8 @@ struct TriangleGroup {
         } else {
             const VI u = mU.Next(valid);
             const VI v = mV.Next(valid);
-            texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+            texel = Linear ? SampleBilinear(mTexture, mHighU, mHighV, u, v)
+                           : SampleNearest(mTexture, u, v);
         }
         if constexpr (VertexColors) {
             texel = Pack(Modulate(texel >> 24, ClampBytes(mAlpha.Next(valid))),
