@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SpanTables.h"
+#include "SpanRowsSupport.h"
 #include "render/Matrix.h"
 #include "render/MemoryImage.h"
 #include "render/software/SpanRows.h"

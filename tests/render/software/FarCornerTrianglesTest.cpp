@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "SpanTables.h"
+#include "SpanRowsSupport.h"
 #include "render/Color.h"
 #include "render/Rect.h"
 #include "render/TexVertex.h"
@@ -37,15 +37,7 @@ struct Picture {
     int mHeight;
     std::vector<uint32_t> mTexels;
 
-    SpanTexture Texture() const {
-        SpanTexture t;
-        t.mPixels = mTexels.data();
-        t.mWidth = mWidth;
-        t.mHeight = mHeight;
-        t.mMaxU = (mWidth - 1) * 65536;
-        t.mMaxV = (mHeight - 1) * 65536;
-        return t;
-    }
+    SpanTexture Texture() const { return LumoTest::SpanTextureOf(mTexels, mWidth, mHeight); }
 };
 
 // Draws the triangles into a canvas of kUntouched through `table`.
