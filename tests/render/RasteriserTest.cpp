@@ -6,6 +6,7 @@
 
 #include "render/software/TriangleRasterizer.h"
 #include "render/software/TriangleSpans.h"
+#include "software/SpanRowsSupport.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ struct Canvas {
     uint32_t At(int x, int y) const { return mPixels[y * mWidth + x]; }
 };
 
-Lumo::SpanTexture TextureOf(const std::vector<uint32_t>& pixels, int width, int height) {
-    Lumo::SpanTexture t;
-    t.mPixels = pixels.data();
-    t.mWidth = width;
-    t.mHeight = height;
-    t.mMaxU = (width - 1) * 65536;
-    t.mMaxV = (height - 1) * 65536;
-    return t;
-}
-
 TEST(RasteriserTest, EveryTexturedThirtyTwoBitCombinationHasARoutine) {
     for (int index = 0; index < Lumo::kTriangleSpanTableSize; ++index) {
         const bool textured = (index & Lumo::TriangleSpanFlag::Textured) != 0;
@@ -54,7 +45,7 @@ TEST(RasteriserTest, StripOfTwoTrianglesCoversEachPixelExactlyOnce) {
     // Adding 1 per draw shows gaps (0) and double draws (2) along the shared edge.
     Canvas canvas(32, 32, 0xFF000000);
     const std::vector<uint32_t> texel = {0xFF010101};
-    const auto texture = TextureOf(texel, 1, 1);
+    const auto texture = LumoTest::SpanTextureOf(texel, 1, 1);
     const TexVertex strip[4] = {
         {3.3f, 2.7f, 0, 0}, {27.6f, 4.1f, 1, 0}, {5.2f, 29.4f, 0, 1}, {25.9f, 26.8f, 1, 1}};
     Lumo::RasterOptions options;
@@ -73,7 +64,7 @@ TEST(RasteriserTest, StripOfTwoTrianglesCoversEachPixelExactlyOnce) {
 TEST(RasteriserTest, ClipAdmitsItsFirstAndLastColumnsAndNothingOutside) {
     Canvas canvas(20, 20, 0);
     const std::vector<uint32_t> texel = {0xFFFFFFFF};
-    const auto texture = TextureOf(texel, 1, 1);
+    const auto texture = LumoTest::SpanTextureOf(texel, 1, 1);
     const TexVertex quad[4] = {{-10, -10, 0, 0}, {30, -10, 1, 0}, {-10, 30, 0, 1}, {30, 30, 1, 1}};
     const Rect clip(3, 4, 10, 8);
     Lumo::RasterizePolygonSW(clip, Color::White, quad, 4, &texture, canvas.Target(),
@@ -108,7 +99,7 @@ TEST(RasteriserTest, PolygonClipKeepsTheInsideAndInterpolates) {
 TEST(RasteriserTest, BilinearSamplingOfAUniformPictureKeepsItsColour) {
     Canvas canvas(16, 16, 0xFF000000);
     const std::vector<uint32_t> texels(4 * 4, 0xFF336699);
-    const auto texture = TextureOf(texels, 4, 4);
+    const auto texture = LumoTest::SpanTextureOf(texels, 4, 4);
     const TexVertex quad[4] = {{0, 0, 0, 0}, {16, 0, 1, 0}, {0, 16, 0, 1}, {16, 16, 1, 1}};
     Lumo::RasterOptions options;
     options.mLinearFiltering = true;
@@ -123,7 +114,7 @@ TEST(RasteriserTest, BilinearSamplingDoesNotBleedTransparentColour) {
     // Red opaque texels beside transparent green ones: no green may appear.
     Canvas canvas(16, 4, 0xFF000000);
     const std::vector<uint32_t> texels = {0xFFFF0000, 0x0000FF00};
-    const auto texture = TextureOf(texels, 2, 1);
+    const auto texture = LumoTest::SpanTextureOf(texels, 2, 1);
     const TexVertex quad[4] = {{0, 0, 0, 0}, {16, 0, 1, 0}, {0, 4, 0, 1}, {16, 4, 1, 1}};
     Lumo::RasterOptions options;
     options.mLinearFiltering = true;
@@ -153,7 +144,7 @@ TEST(RasteriserTest, BlendedRoutineMatchesTheReferenceBlendOnRandomPictures) {
             d = random();
         }
         const std::vector<uint32_t> before = canvas.mPixels;
-        const auto texture = TextureOf(texels, width, height);
+        const auto texture = LumoTest::SpanTextureOf(texels, width, height);
         const float w = static_cast<float>(width);
         const float h = static_cast<float>(height);
         const TexVertex quad[4] = {{-0.5f, -0.5f, 0, 0},
@@ -189,7 +180,7 @@ TEST(RasteriserTest, BlendedRoutineMatchesTheReferenceBlendOnRandomPictures) {
 TEST(RasteriserTest, NullTextureOrTooFewVerticesDrawNothing) {
     Canvas canvas(8, 8, 0);
     const std::vector<uint32_t> texel = {0xFFFFFFFF};
-    const auto texture = TextureOf(texel, 1, 1);
+    const auto texture = LumoTest::SpanTextureOf(texel, 1, 1);
     const TexVertex tri[3] = {{0, 0, 0, 0}, {8, 0, 1, 0}, {0, 8, 0, 1}};
     Lumo::RasterizePolygonSW(Rect(0, 0, 8, 8), Color::White, tri, 3, nullptr, canvas.Target(),
                              Lumo::RasterOptions());

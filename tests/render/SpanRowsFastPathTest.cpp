@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, SpanRowsDrawingTest, ::testing::ValuesIn(kDra
 
 // Each of the triangle row routines on its own, with walks that leave the
 // texture on every side, walks one texel per pixel (some over rows with clear
-// ends that blending may skip), and vertex colours beyond 0..255.
+// ends that blending may skip, some sampling on texel centres or halfway
+// between them), and vertex colours beyond 0..255.
 TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
     std::mt19937 random(77);
     for (const SpanKernels* fast : FastSpanTables()) {
@@ -220,8 +221,8 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
             for (int trial = 0; trial < 40; ++trial) {
                 const int width = 1 + static_cast<int>(random() % 20);
                 const int height = 1 + static_cast<int>(random() % 20);
-                auto pixels =
-                    RandomSpritePixels(random, static_cast<size_t>(width) * height, random() % 4 == 0);
+                auto pixels = RandomSpritePixels(random, static_cast<size_t>(width) * height,
+                                                 random() % 4 == 0);
                 MemoryImage picture;
                 SpanTexture texture;
                 if (trial % 6 == 0) {
@@ -270,6 +271,18 @@ TEST(SpanRowsTriangleRowTest, EveryRoutineMatchesTheScalarReference) {
                     if (trial % 2 == 0) {
                         // Up to the last texel, whose clamped positions name it too.
                         count = 1 + static_cast<int>(random() % (width - (walk.mU >> 16)));
+                    }
+                    if (trial % 4 == 3) {
+                        // Bilinear samples on texel centres or halfway between
+                        // them, each way, as pictures placed on whole pixels
+                        // are sampled; the low bits do not weigh.
+                        const auto onHalves = [&](int32_t position) {
+                            const int32_t half = random() % 2 == 0 ? 0x0000 : 0x8000;
+                            return (position & ~0xFFFF) | half |
+                                   static_cast<int32_t>(random() & 0xFF);
+                        };
+                        walk.mU = onHalves(walk.mU);
+                        walk.mV = onHalves(walk.mV);
                     }
                 }
                 const auto dest = RandomSpritePixels(random, count + 2, random() % 2 == 0);

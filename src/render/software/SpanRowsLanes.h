@@ -77,9 +77,22 @@ LUMO_LANES_INLINE VU Select(VI mask, VU yes, VU no) {
 LUMO_LANES_INLINE VU Min(VU a, VU b) {
     return Select(Less(a, b), a, b);
 }
+// The compiler keeps the selects below as compares and blends; AVX2 and
+// AVX-512 have signed minimum and maximum instructions for them.
 LUMO_LANES_INLINE VI ClampInts(VI v, int32_t low, int32_t high) {
+#if defined(LUMO_SPAN_AVX512)
+    const __m512i above = _mm512_maskz_max_epi32(0xFFFF, reinterpret_cast<__m512i>(v),
+                                                 reinterpret_cast<__m512i>(VI{} + low));
+    return reinterpret_cast<VI>(
+        _mm512_maskz_min_epi32(0xFFFF, above, reinterpret_cast<__m512i>(VI{} + high)));
+#elif defined(LUMO_SPAN_AVX2)
+    const __m256i above =
+        _mm256_max_epi32(reinterpret_cast<__m256i>(v), reinterpret_cast<__m256i>(VI{} + low));
+    return reinterpret_cast<VI>(_mm256_min_epi32(above, reinterpret_cast<__m256i>(VI{} + high)));
+#else
     v = v < low ? VI{} + low : v;
     return v > high ? VI{} + high : v;
+#endif
 }
 // True when any lane has a bit set.
 LUMO_LANES_INLINE bool AnyLane(VI mask) {
@@ -160,22 +173,27 @@ LUMO_LANES_INLINE void EachGroup(uint32_t* dest, int count, Group& group) {
 
 // A fixed-point coordinate walking step per pixel: the lanes of the next group
 // (lanes past `valid` repeat the last real one, so they sample where it does).
+// Every pixel of a row has its value within 32 bits, but the lanes' offsets
+// and the steps past the row's end may leave them: the sums are unsigned,
+// which wrap instead of being undefined, and only real pixels' values are read.
 struct Walker {
     uint32_t mAt;
-    int32_t mStep;
-    VI mLaneOffsets;
+    uint32_t mStep;
+    VU mLaneOffsets;
 
+    Walker(uint32_t start, uint32_t step)
+        : mAt(start), mStep(step), mLaneOffsets(reinterpret_cast<VU>(Iota()) * step) {}
     Walker(int32_t start, int32_t step)
-        : mAt(static_cast<uint32_t>(start)), mStep(step), mLaneOffsets(Iota() * step) {}
+        : Walker(static_cast<uint32_t>(start), static_cast<uint32_t>(step)) {}
     LUMO_LANES_INLINE VI Next(int valid) {
-        VI lanes = reinterpret_cast<VI>(VU{} + mAt) + mLaneOffsets;
+        VU lanes = (VU{} + mAt) + mLaneOffsets;
         if (valid < kLanes) {
             const VI lane = Iota();
-            lanes = reinterpret_cast<VI>(VU{} + mAt) +
-                    (lane < valid ? lane : VI{} + (valid - 1)) * mStep;
+            lanes = (VU{} + mAt) +
+                    reinterpret_cast<VU>(lane < valid ? lane : VI{} + (valid - 1)) * mStep;
         }
-        mAt += static_cast<uint32_t>(mStep) * kLanes;
-        return lanes;
+        mAt += mStep * kLanes;
+        return reinterpret_cast<VI>(lanes);
     }
 };
 
@@ -276,28 +294,20 @@ LUMO_LANES_INLINE VU Truncate(VF f) {
     return reinterpret_cast<VU>(__builtin_convertvector(f, VI));
 }
 
+// Half a texel, in the 16.16 of texture positions.
+constexpr int32_t kHalfTexel = 32768;
+
 // The reference's integer arithmetic in floats, where every value is a whole
 // number below 2^24 and so exact: areas at most 65536, area x alpha below 2^24
 // (a division by 256 is exact too, and truncating gives the shift), weights at
 // most 65280, every channel sum below 255 x 65281. The quotients then truncate to
-// the integer quotients.
-LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
-    u = ClampInts(u - 32768, 0, t.mMaxU);
-    v = ClampInts(v - 32768, 0, t.mMaxV);
-    const VI x0 = u >> 16;
-    const VI y0 = v >> 16;
-    const VI x1 = ClampInts(x0 + 1, 0, t.mWidth - 1);
-    const VI y1 = ClampInts(y0 + 1, 0, t.mHeight - 1);
-    const VI row0 = y0 * t.mWidth;
-    const VI row1 = y1 * t.mWidth;
-    const VU taps[4] = {Gather(t.mPixels, row0 + x0), Gather(t.mPixels, row0 + x1),
-                        Gather(t.mPixels, row1 + x0), Gather(t.mPixels, row1 + x1)};
+// the integer quotients. `fx` and `fy` are the 8-bit fractions of the position
+// past the top-left tap.
+LUMO_LANES_INLINE VU WeighTaps(const VU (&taps)[4], VF fx, VF fy) {
     // Clear neighbourhoods (a sprite's empty corners) sample as 0 at once.
     if (!AnyLane(reinterpret_cast<VI>((taps[0] | taps[1] | taps[2] | taps[3]) >> 24))) {
         return VU{};
     }
-    const VF fx = ToFloat(reinterpret_cast<VU>(u >> 8) & 0xFF);
-    const VF fy = ToFloat(reinterpret_cast<VU>(v >> 8) & 0xFF);
     const VF gx = 256.0f - fx;
     const VF gy = 256.0f - fy;
     const VF areas[4] = {gx * gy, fx * gy, gx * fy, fx * fy};
@@ -312,6 +322,60 @@ LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, VI u, VI v) {
     const VU texel = Pack(Truncate(weightSum * (1.0f / 256)), Truncate(r / weightSum),
                           Truncate(g / weightSum), Truncate(b / weightSum));
     return Select(weightSum == 0.0f, VU{}, texel);
+}
+
+// Opaque taps at fractions of 0 or a half each way weigh the same: every
+// tap the sample reaches gets 65280 over their count, the alpha comes out
+// 255 and each channel the taps' floor average, which is what WeighTaps
+// gives them, without its conversions and divisions. `halfX`, `halfY`: the
+// fractions are a half. Lanes whose taps are not all opaque are left to
+// WeighTaps.
+LUMO_LANES_INLINE VU WeighHalfTaps(const VU (&taps)[4], bool halfX, bool halfY, VF fx, VF fy) {
+    constexpr uint32_t kRedBlue = 0x00FF00FF;
+    VU alphas = taps[0];
+    VU redBlue = taps[0] & kRedBlue;
+    VU green = (taps[0] >> 8) & 0xFF;
+    const auto add = [&](VU tap) {
+        alphas &= tap;
+        redBlue += tap & kRedBlue;
+        green += (tap >> 8) & 0xFF;
+    };
+    if (halfX) {
+        add(taps[1]);
+    }
+    if (halfY) {
+        add(taps[2]);
+        if (halfX) {
+            add(taps[3]);
+        }
+    }
+    const int shift = (halfX ? 1 : 0) + (halfY ? 1 : 0);
+    const VU average =
+        0xFF000000u | ((redBlue >> shift) & kRedBlue) | (((green >> shift) & 0xFF) << 8);
+    const VI opaque = (alphas >> 24) == 0xFF;
+    if (!AnyLane(~opaque)) {
+        return average;
+    }
+    return Select(opaque, average, WeighTaps(taps, fx, fy));
+}
+
+// The positions are clamped to half a texel past the first and the last
+// texel's start (`highU`, `highV`) before that half texel is taken off,
+// which then cannot overflow.
+LUMO_LANES_INLINE VU SampleBilinear(const SpanTexture& t, int32_t highU, int32_t highV, VI u,
+                                    VI v) {
+    u = ClampInts(u, kHalfTexel, highU) - kHalfTexel;
+    v = ClampInts(v, kHalfTexel, highV) - kHalfTexel;
+    const VI x0 = u >> 16;
+    const VI y0 = v >> 16;
+    const VI x1 = ClampInts(x0 + 1, 0, t.mWidth - 1);
+    const VI y1 = ClampInts(y0 + 1, 0, t.mHeight - 1);
+    const VI row0 = y0 * t.mWidth;
+    const VI row1 = y1 * t.mWidth;
+    const VU taps[4] = {Gather(t.mPixels, row0 + x0), Gather(t.mPixels, row0 + x1),
+                        Gather(t.mPixels, row1 + x0), Gather(t.mPixels, row1 + x1)};
+    return WeighTaps(taps, ToFloat(reinterpret_cast<VU>(u >> 8) & 0xFF),
+                     ToFloat(reinterpret_cast<VU>(v >> 8) & 0xFF));
 }
 
 template <bool Blended, bool Additive, bool Dest888>
@@ -356,9 +420,16 @@ LUMO_LANES_INLINE VU ClampBytes(VI fixed8_16) {
     return reinterpret_cast<VU>(ClampInts(fixed8_16 >> 16, 0, 255));
 }
 
+// The first `valid` pixels at p as a vector.
+LUMO_LANES_INLINE VU LoadValid(const uint32_t* p, int valid) {
+    return valid == kLanes ? Load(p) : LoadFirst(p, valid);
+}
+
 // With Straight set, the row walks one texel per pixel along one texture row
-// without leaving it (see StraightRun), so its nearest texels are the next
-// pixels of mRun, loaded as they lie instead of gathered.
+// without a tap the clamping would move (see StraightRun, StraightBilinear),
+// so its taps are the next texels of mRun (and, bilinear, of the row below
+// from mRunBelow, at the row's 8-bit fractions), loaded as they lie instead
+// of gathered.
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888,
           bool Straight = false>
 struct TriangleGroup {
@@ -366,16 +437,35 @@ struct TriangleGroup {
     const SpanColor& mColor;
     Walker mU, mV, mAlpha, mRed, mGreen, mBlue;
     const uint32_t* mRun = nullptr;
+    const uint32_t* mRunBelow = nullptr;
+    int32_t mFractionX = 0;
+    int32_t mFractionY = 0;
+    const VF mFx = VF{} + static_cast<float>(mFractionX);
+    const VF mFy = VF{} + static_cast<float>(mFractionY);
+    const bool mHalves =
+        (mFractionX == 0 || mFractionX == 128) && (mFractionY == 0 || mFractionY == 128);
+    // Where bilinear samples stop moving, kept here rather than read from
+    // the texture again after every store into the row.
+    const int32_t mHighU = mTexture.mMaxU + kHalfTexel;
+    const int32_t mHighV = mTexture.mMaxV + kHalfTexel;
 
     LUMO_LANES_INLINE VU operator()(VU d, int valid) {
         VU texel;
-        if constexpr (Straight) {
-            texel = valid == kLanes ? Load(mRun) : LoadFirst(mRun, valid);
+        if constexpr (Straight && Linear) {
+            const VU taps[4] = {LoadValid(mRun, valid), LoadValid(mRun + 1, valid),
+                                LoadValid(mRunBelow, valid), LoadValid(mRunBelow + 1, valid)};
+            texel = mHalves ? WeighHalfTaps(taps, mFractionX != 0, mFractionY != 0, mFx, mFy)
+                            : WeighTaps(taps, mFx, mFy);
+            mRun += kLanes;
+            mRunBelow += kLanes;
+        } else if constexpr (Straight) {
+            texel = LoadValid(mRun, valid);
             mRun += kLanes;
         } else {
             const VI u = mU.Next(valid);
             const VI v = mV.Next(valid);
-            texel = Linear ? SampleBilinear(mTexture, u, v) : SampleNearest(mTexture, u, v);
+            texel = Linear ? SampleBilinear(mTexture, mHighU, mHighV, u, v)
+                           : SampleNearest(mTexture, u, v);
         }
         if constexpr (VertexColors) {
             texel = Pack(Modulate(texel >> 24, ClampBytes(mAlpha.Next(valid))),
@@ -408,10 +498,92 @@ LUMO_LANES_INLINE const uint32_t* StraightRun(const TriangleWalk& walk, const Sp
     return texture.mPixels + static_cast<size_t>(walk.mV >> 16) * texture.mWidth + (walk.mU >> 16);
 }
 
+// The pixels [mFirst, mEnd) of a bilinear row that steps exactly one texel
+// right per pixel along one texture row, and whose taps none of the clamping
+// moves there (the top-left one from the first column to the last but one):
+// their taps lie side by side from mAbove and mBelow on, at the row's own
+// fractions. Empty for any other row.
+struct BilinearRun {
+    int mFirst = 0;
+    int mEnd = 0;
+    const uint32_t* mAbove = nullptr;
+    const uint32_t* mBelow = nullptr;
+    int32_t mFx = 0;
+    int32_t mFy = 0;
+};
+
+LUMO_LANES_INLINE BilinearRun StraightBilinear(const TriangleWalk& walk, const SpanTexture& t,
+                                               int count) {
+    BilinearRun run;
+    if (walk.mDu != 65536 || walk.mDv != 0 || count <= 0) {
+        return run;
+    }
+    // As SampleBilinear takes them, the one texture row's position once, and
+    // the first pixel's column and fraction before any clamping.
+    const int32_t v = std::clamp(walk.mV, kHalfTexel, t.mMaxV + kHalfTexel) - kHalfTexel;
+    const int64_t u = static_cast<int64_t>(walk.mU) - kHalfTexel;
+    const int64_t column = u >> 16;
+    run.mFirst = static_cast<int>(std::clamp<int64_t>(-column, 0, count));
+    run.mEnd = static_cast<int>(std::clamp<int64_t>(t.mWidth - 1 - column, run.mFirst, count));
+    const int y0 = v >> 16;
+    const int y1 = std::min(y0 + 1, t.mHeight - 1);
+    const int64_t first = column + run.mFirst;
+    run.mAbove = t.mPixels + static_cast<size_t>(y0) * t.mWidth + first;
+    run.mBelow = t.mPixels + static_cast<size_t>(y1) * t.mWidth + first;
+    run.mFx = static_cast<int32_t>((u >> 8) & 0xFF);
+    run.mFy = (v >> 8) & 0xFF;
+    return run;
+}
+
+// A walker at the pixel `skip` steps on, in the walkers' unsigned sums.
+LUMO_LANES_INLINE Walker WalkerFrom(int32_t start, int32_t step, int skip) {
+    return Walker(
+        static_cast<uint32_t>(start) + static_cast<uint32_t>(skip) * static_cast<uint32_t>(step),
+        static_cast<uint32_t>(step));
+}
+
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                       const SpanTexture& texture, const SpanColor& color) {
-    if constexpr (!Linear) {
+    // The group that draws the pixels [first, end) of the row, every tap
+    // gathered where it lies.
+    const auto walked = [&](int first, int end) {
+        if (first < end) {
+            TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888> group{
+                texture,
+                color,
+                WalkerFrom(walk.mU, walk.mDu, first),
+                WalkerFrom(walk.mV, walk.mDv, first),
+                WalkerFrom(walk.mAlpha, walk.mDAlpha, first),
+                WalkerFrom(walk.mRed, walk.mDRed, first),
+                WalkerFrom(walk.mGreen, walk.mDGreen, first),
+                WalkerFrom(walk.mBlue, walk.mDBlue, first)};
+            EachGroup(dest + first, end - first, group);
+        }
+    };
+    using StraightGroup =
+        TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true>;
+    if constexpr (Linear) {
+        const BilinearRun run = StraightBilinear(walk, texture, count);
+        if (run.mFirst < run.mEnd) {
+            walked(0, run.mFirst);
+            StraightGroup group{texture,
+                                color,
+                                Walker(walk.mU, walk.mDu),
+                                Walker(walk.mV, walk.mDv),
+                                WalkerFrom(walk.mAlpha, walk.mDAlpha, run.mFirst),
+                                WalkerFrom(walk.mRed, walk.mDRed, run.mFirst),
+                                WalkerFrom(walk.mGreen, walk.mDGreen, run.mFirst),
+                                WalkerFrom(walk.mBlue, walk.mDBlue, run.mFirst),
+                                run.mAbove,
+                                run.mBelow,
+                                run.mFx,
+                                run.mFy};
+            EachGroup(dest + run.mFirst, run.mEnd - run.mFirst, group);
+            walked(run.mEnd, count);
+            return;
+        }
+    } else {
         if (const uint32_t* run = count > 0 ? StraightRun(walk, texture, count) : nullptr) {
             int skip = 0;
             if ((Blended || Additive) && texture.mRowSpans != nullptr) {
@@ -426,30 +598,20 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                     return;
                 }
             }
-            TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
-                texture,
-                color,
-                Walker(walk.mU, walk.mDu),
-                Walker(walk.mV, walk.mDv),
-                Walker(walk.mAlpha + skip * walk.mDAlpha, walk.mDAlpha),
-                Walker(walk.mRed + skip * walk.mDRed, walk.mDRed),
-                Walker(walk.mGreen + skip * walk.mDGreen, walk.mDGreen),
-                Walker(walk.mBlue + skip * walk.mDBlue, walk.mDBlue),
-                run + skip};
+            StraightGroup group{texture,
+                                color,
+                                Walker(walk.mU, walk.mDu),
+                                Walker(walk.mV, walk.mDv),
+                                WalkerFrom(walk.mAlpha, walk.mDAlpha, skip),
+                                WalkerFrom(walk.mRed, walk.mDRed, skip),
+                                WalkerFrom(walk.mGreen, walk.mDGreen, skip),
+                                WalkerFrom(walk.mBlue, walk.mDBlue, skip),
+                                run + skip};
             EachGroup(dest + skip, count, group);
             return;
         }
     }
-    TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888> group{
-        texture,
-        color,
-        Walker(walk.mU, walk.mDu),
-        Walker(walk.mV, walk.mDv),
-        Walker(walk.mAlpha, walk.mDAlpha),
-        Walker(walk.mRed, walk.mDRed),
-        Walker(walk.mGreen, walk.mDGreen),
-        Walker(walk.mBlue, walk.mDBlue)};
-    EachGroup(dest, count, group);
+    walked(0, count);
 }
 
 template <int Index>

@@ -70,17 +70,34 @@ void RotatedPixel(uint32_t& d, const uint32_t taps[4], uint32_t fx, uint32_t fy,
 
 namespace {
 
+// A fixed-point value stepped once per pixel. Every pixel the caller hands a
+// row for has its value within 32 bits, but the step past the last pixel may
+// leave them: the sum is kept unsigned, where it wraps instead of being
+// undefined, and is never read there.
+class FixedWalk {
+public:
+    FixedWalk(int32_t start, int32_t step)
+        : mAt(static_cast<uint32_t>(start)), mStep(static_cast<uint32_t>(step)) {}
+    int32_t At() const { return static_cast<int32_t>(mAt); }
+    void Step() { mAt += mStep; }
+
+private:
+    uint32_t mAt;
+    uint32_t mStep;
+};
+
 // The taps of each pixel are the 2 x 2 neighbourhood at (u >> 16, v >> 16); the
 // fractions are made odd so that no weight is a whole 65536.
 void RotatedRow(uint32_t* dest, int count, const RotatedWalk& walk, const RotatedColor& color) {
-    int32_t u = walk.mU;
-    int32_t v = walk.mV;
+    FixedWalk u(walk.mU, walk.mDu);
+    FixedWalk v(walk.mV, walk.mDv);
     const size_t stride = static_cast<size_t>(walk.mStride);
-    for (int i = 0; i < count; ++i, u += walk.mDu, v += walk.mDv) {
-        const uint32_t* tap = walk.mSource + static_cast<size_t>(v >> 16) * stride + (u >> 16);
+    for (int i = 0; i < count; ++i, u.Step(), v.Step()) {
+        const uint32_t* tap =
+            walk.mSource + static_cast<size_t>(v.At() >> 16) * stride + (u.At() >> 16);
         const uint32_t taps[4] = {tap[0], tap[1], tap[stride], tap[stride + 1]};
-        const uint32_t fx = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
-        const uint32_t fy = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+        const uint32_t fx = (static_cast<uint32_t>(u.At()) & 0xFFFE) + 1;
+        const uint32_t fy = (static_cast<uint32_t>(v.At()) & 0xFFFE) + 1;
         RotatedPixel(dest[i], taps, fx, fy, color);
     }
 }
@@ -111,13 +128,16 @@ inline uint32_t SampleNearest(const SpanTexture& t, int32_t u, int32_t v) {
     return t.mPixels[(v >> 16) * t.mWidth + (u >> 16)];
 }
 
+constexpr int32_t kHalfTexel = 32768;
+
 // Bilinear sample between the four texels around (u, v), their centres being
 // half a texel in. Each tap is weighted by its area and its alpha, so colours of
 // transparent texels do not bleed into the edges:
 //   A = sum(w_i a_i),  C = sum(w_i a_i c_i) / sum(w_i a_i)
 inline uint32_t SampleBilinear(const SpanTexture& t, int32_t u, int32_t v) {
-    u = std::clamp(u - 32768, 0, t.mMaxU);
-    v = std::clamp(v - 32768, 0, t.mMaxV);
+    // Clamped before the half texel is taken off, so that no position wraps.
+    u = std::clamp(u, kHalfTexel, t.mMaxU + kHalfTexel) - kHalfTexel;
+    v = std::clamp(v, kHalfTexel, t.mMaxV + kHalfTexel) - kHalfTexel;
     const int x0 = u >> 16;
     const int y0 = v >> 16;
     const int x1 = std::min(x0 + 1, t.mWidth - 1);
@@ -187,19 +207,21 @@ inline void Compose(uint32_t& d, uint32_t s) {
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void TriangleRow(uint32_t* dest, int count, const TriangleWalk& walk, const SpanTexture& texture,
                  const SpanColor& color) {
-    int32_t u = walk.mU, v = walk.mV;
-    int32_t ca = walk.mAlpha, cr = walk.mRed, cg = walk.mGreen, cb = walk.mBlue;
+    FixedWalk u(walk.mU, walk.mDu), v(walk.mV, walk.mDv);
+    FixedWalk ca(walk.mAlpha, walk.mDAlpha), cr(walk.mRed, walk.mDRed);
+    FixedWalk cg(walk.mGreen, walk.mDGreen), cb(walk.mBlue, walk.mDBlue);
     for (int i = 0; i < count; ++i) {
-        uint32_t texel = Linear ? SampleBilinear(texture, u, v) : SampleNearest(texture, u, v);
+        uint32_t texel = Linear ? SampleBilinear(texture, u.At(), v.At())
+                                : SampleNearest(texture, u.At(), v.At());
         if constexpr (VertexColors) {
-            texel = Pack(Modulate(texel >> 24, ClampByte(ca)),
-                         Modulate(Channel(texel, 16), ClampByte(cr)),
-                         Modulate(Channel(texel, 8), ClampByte(cg)),
-                         Modulate(Channel(texel, 0), ClampByte(cb)));
-            ca += walk.mDAlpha;
-            cr += walk.mDRed;
-            cg += walk.mDGreen;
-            cb += walk.mDBlue;
+            texel = Pack(Modulate(texel >> 24, ClampByte(ca.At())),
+                         Modulate(Channel(texel, 16), ClampByte(cr.At())),
+                         Modulate(Channel(texel, 8), ClampByte(cg.At())),
+                         Modulate(Channel(texel, 0), ClampByte(cb.At())));
+            ca.Step();
+            cr.Step();
+            cg.Step();
+            cb.Step();
         } else if constexpr (Tinted) {
             texel =
                 Pack(Modulate(texel >> 24, color.mAlpha), Modulate(Channel(texel, 16), color.mRed),
@@ -207,8 +229,8 @@ void TriangleRow(uint32_t* dest, int count, const TriangleWalk& walk, const Span
                      Modulate(Channel(texel, 0), color.mBlue));
         }
         Compose<Blended, Additive, Dest888>(dest[i], texel);
-        u += walk.mDu;
-        v += walk.mDv;
+        u.Step();
+        v.Step();
     }
 }
 

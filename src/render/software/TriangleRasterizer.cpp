@@ -1,6 +1,9 @@
 #include "render/software/TriangleRasterizer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Lumo {
 namespace {
@@ -8,10 +11,14 @@ namespace {
 // A triangle clipped by four planes has at most 3 + 4 vertices.
 constexpr int kMaxClippedVertices = 8;
 
+// A corner cut from an edge between positions near the float range's ends
+// can come out NaN (the edge's length overflows), and so can t along it: the
+// channel then stays within 0..255 all the same.
 inline int LerpChannel(uint32_t a, uint32_t b, int shift, float t) {
     const int ca = static_cast<int>((a >> shift) & 0xFF);
     const int cb = static_cast<int>((b >> shift) & 0xFF);
-    return static_cast<int>(ca + t * (cb - ca));
+    const float channel = ca + t * (cb - ca);
+    return channel >= 0 ? static_cast<int>(std::min(channel, 255.0f)) : 0;
 }
 
 TexVertex Lerp(const TexVertex& a, const TexVertex& b, float t) {
@@ -48,13 +55,34 @@ int ClipAgainstPlane(const TexVertex* in, int count, float plane, float sign, Co
     return written;
 }
 
+// A float truncated toward zero as a cast does, but held within what `Int`
+// can take (2^62 for 64 bits, whose steps then stay inside them); NaN is 0.
+template <typename Int>
+Int SaturatedFixed(float value) {
+    constexpr float limit = sizeof(Int) == 4 ? 2147483648.0f : 4611686018427387904.0f;
+    if (value >= -limit && value < limit) {
+        return static_cast<Int>(value);
+    }
+    if (value >= limit) {
+        return sizeof(Int) == 4 ? std::numeric_limits<Int>::max() : static_cast<Int>(limit);
+    }
+    return value < 0 ? static_cast<Int>(-limit) : 0;
+}
+
+bool IsFinite(const TexVertex& vertex) {
+    return std::isfinite(vertex.mX) && std::isfinite(vertex.mY) && std::isfinite(vertex.mU) &&
+           std::isfinite(vertex.mV);
+}
+
+// The position lies inside the clip rectangle; the texture position may lie
+// anywhere.
 SpanVertex ToSpanVertex(const TexVertex& vertex, const SpanTexture* texture, bool vertexColors) {
     SpanVertex s;
-    s.mX = static_cast<int32_t>(vertex.mX * 65536.0f);
-    s.mY = static_cast<int32_t>(vertex.mY * 65536.0f);
+    s.mX = SaturatedFixed<int32_t>(vertex.mX * 65536.0f);
+    s.mY = SaturatedFixed<int32_t>(vertex.mY * 65536.0f);
     if (texture) {
-        s.mU = static_cast<int32_t>(vertex.mU * texture->mWidth * 65536.0f);
-        s.mV = static_cast<int32_t>(vertex.mV * texture->mHeight * 65536.0f);
+        s.mU = SaturatedFixed<int64_t>(vertex.mU * texture->mWidth * 65536.0f);
+        s.mV = SaturatedFixed<int64_t>(vertex.mV * texture->mHeight * 65536.0f);
     }
     if (vertexColors) {
         s.mAlpha = static_cast<int32_t>((vertex.mColor >> 24) & 0xFF) << 16;
@@ -194,9 +222,16 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
                           static_cast<int>((corner >> 8) & 0xFF), static_cast<int>(corner & 0xFF)};
         }
 
+        // A corner at infinity or NaN leaves no triangle to draw; nor do
+        // corners so far apart that cutting them to the clip rectangle
+        // overflows the floats.
+        if (!IsFinite(triangle[0]) || !IsFinite(triangle[1]) || !IsFinite(triangle[2])) {
+            continue;
+        }
         TexVertex clipped[kMaxClippedVertices];
         const int clippedCount = ClipPolygonToRect(triangle, 3, left, top, right, bottom, clipped);
-        if (clippedCount < 3) {
+        if (clippedCount < 3 || !std::all_of(clipped, clipped + clippedCount,
+                                             [](const TexVertex& v) { return IsFinite(v); })) {
             continue;
         }
         SpanVertex fixed[kMaxClippedVertices];

@@ -8,12 +8,14 @@ namespace Lumo {
 // One corner of a triangle as the span routines receive it: destination position
 // and texture position in 16.16 fixed point (the texture position in texels), the
 // colour channels in 8.16. Pixel centres lie on whole destination coordinates;
-// texel centres lie half a texel in.
+// texel centres lie half a texel in. A corner's texture position may lie far
+// beyond the texture (what is drawn of it is clamped to its edges), so it has
+// 64 bits.
 struct SpanVertex {
     int32_t mX = 0;
     int32_t mY = 0;
-    int32_t mU = 0;
-    int32_t mV = 0;
+    int64_t mU = 0;
+    int64_t mV = 0;
     int32_t mAlpha = 0;
     int32_t mRed = 0;
     int32_t mGreen = 0;

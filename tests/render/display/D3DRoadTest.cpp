@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "DisplayTestSupport.h"
 #include "TempDir.h"
@@ -11,6 +14,7 @@
 #include "platform/display/RenderDevice.h"
 #include "render/D3DInterface.h"
 #include "render/Graphics.h"
+#include "render/Matrix.h"
 
 using namespace Lumo;
 using LumoTest::At;
@@ -270,4 +274,81 @@ TEST_F(D3DRoadTest, WrappedTexturedTrianglesRepeatThePictureSideways) {
     EXPECT_GE(wrappedLeftHalf.size(), 3u);
     EXPECT_EQ(wrappedRightHalf, wrappedLeftHalf);
     EXPECT_EQ(clampedRightHalf.size(), 1u);
+}
+
+namespace {
+
+// 32 x 32 texels in squares of 2 x 2, black and white.
+std::unique_ptr<DDImage> MakeChecker(DDInterface* display) {
+    return MakePicture(display, 32, 32, [](int x, int y) {
+        return (x / 2 + y / 2) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    });
+}
+
+// A call that draws a checker of black and white texels turned by half a
+// radian, with linear filtering or without.
+struct TurnedCheckerCase {
+    const char* name;
+    void (*draw)(DDImage& screen, DDImage& checker, bool linear);
+};
+
+void PrintTo(const TurnedCheckerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TurnedCheckerCase kTurnedCheckers[] = {
+    {"Matrix",
+     [](DDImage& screen, DDImage& checker, bool linear) {
+         Matrix3 turn;
+         turn.Rotate(0.5f);
+         screen.BlitTransformed(&checker, 100, 100, turn, Rect(0, 0, 800, 600), Color::White, 0,
+                                Rect(0, 0, 32, 32), linear);
+     }},
+    {"Triangles",
+     [](DDImage& screen, DDImage& checker, bool linear) {
+         const float c = std::cos(0.5f) * 40;
+         const float s = std::sin(0.5f) * 40;
+         const TexVertex triangles[2][3] = {
+             {{100, 100, 0, 0}, {100 + c, 100 + s, 1, 0}, {100 - s, 100 + c, 0, 1}},
+             {{100 + c, 100 + s, 1, 0},
+              {100 + c - s, 100 + s + c, 1, 1},
+              {100 - s, 100 + c, 0, 1}}};
+         screen.DrawTexturedTriangles(&checker, triangles, 2, Rect(0, 0, 800, 600), Color::White, 0,
+                                      0, 0, linear);
+     }},
+};
+
+}  // namespace
+
+class D3DRoadTurnedCheckerTest : public D3DRoadTest,
+                                 public ::testing::WithParamInterface<TurnedCheckerCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Calls, D3DRoadTurnedCheckerTest, ::testing::ValuesIn(kTurnedCheckers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Smoothed where linear filtering is asked: the turned checker's squares meet
+// in greys between black and white; sampled nearest they show only the two.
+TEST_P(D3DRoadTurnedCheckerTest, IsSmoothedOnlyWhereLinearFilteringIsAsked) {
+    auto checker = MakeChecker(display.get());
+    for (const bool linear : {false, true}) {
+        screen->FillRect(Rect(0, 0, 800, 600), Color::Black, 0);
+        GetParam().draw(*screen, *checker, linear);
+        const auto pixels = Read();
+        std::set<uint32_t> levels(pixels.begin(), pixels.end());
+        if (linear) {
+            EXPECT_GT(levels.size(), 2u);
+        } else {
+            EXPECT_EQ(levels, (std::set<uint32_t>{0xFF000000u, 0xFFFFFFFFu}));
+        }
+    }
+}
+
+// The rotated blit always asks for linear filtering.
+TEST_F(D3DRoadTest, ATurnedCheckerIsSmoothed) {
+    auto checker = MakeChecker(display.get());
+    screen->BlitRotated(checker.get(), 100, 100, Rect(0, 0, 32, 32), Rect(0, 0, 800, 600),
+                        Color::White, 0, 0.5, 16, 16);
+    const auto pixels = Read();
+    const std::set<uint32_t> levels(pixels.begin(), pixels.end());
+    EXPECT_GT(levels.size(), 2u);
 }

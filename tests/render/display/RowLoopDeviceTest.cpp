@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GoldenCompare.h"
 #include "platform/display/RenderDevice.h"
 #include "render/software/RowLoopRasterizer.h"
 
@@ -34,17 +35,15 @@ std::vector<uint32_t> RandomTexels(int count, uint32_t seed, bool translucent) {
     return argb;
 }
 
-// A texture of the format from 32-bit texels; palette textures take the
-// first 256 texels as their palette and index it by position.
-std::shared_ptr<RenderTexture> MakeTexture(RenderDevice& device, int width, int height,
-                                           TextureFormat format,
-                                           const std::vector<uint32_t>& argb) {
-    std::shared_ptr<RenderTexture> texture;
-    EXPECT_GE(device.CreateTexture(width, height, format, texture), 0);
+// Writes 32-bit texels into a texture of any format; palette textures take
+// the first 256 texels as their palette and index it by position.
+void FillTexture(RenderTexture& texture, const std::vector<uint32_t>& argb) {
+    const TextureFormat format = texture.Format();
+    const int width = texture.Width();
     uint8_t* texels = nullptr;
     int pitch = 0;
-    EXPECT_GE(texture->Lock(texels, pitch), 0);
-    for (int y = 0; y < height; ++y) {
+    ASSERT_GE(texture.Lock(texels, pitch), 0);
+    for (int y = 0; y < texture.Height(); ++y) {
         for (int x = 0; x < width; ++x) {
             const size_t i = static_cast<size_t>(y) * width + x;
             uint8_t* at = texels + static_cast<size_t>(y) * pitch;
@@ -62,9 +61,19 @@ std::shared_ptr<RenderTexture> MakeTexture(RenderDevice& device, int width, int 
         }
     }
     if (format == TextureFormat::Palette8) {
-        texture->SetPalette(argb.data());
+        texture.SetPalette(argb.data());
     }
-    EXPECT_GE(texture->Unlock(true), 0);
+    EXPECT_GE(texture.Unlock(true), 0);
+}
+
+std::shared_ptr<RenderTexture> MakeTexture(RenderDevice& device, int width, int height,
+                                           TextureFormat format,
+                                           const std::vector<uint32_t>& argb) {
+    std::shared_ptr<RenderTexture> texture;
+    EXPECT_GE(device.CreateTexture(width, height, format, texture), 0);
+    if (texture) {
+        FillTexture(*texture, argb);
+    }
     return texture;
 }
 
@@ -215,22 +224,54 @@ TEST_P(RowLoopDeviceTest, DrawsTheCallAsTheSoftwareRendererDoes) {
     Scene rows(&mRowLoops);
     GetParam().draw(*sdl.device);
     GetParam().draw(*rows.device);
+    const LumoTest::Difference difference = LumoTest::Compare(rows.Pixels(), sdl.Pixels());
+    EXPECT_LE(difference.worst, GetParam().worst);
+    EXPECT_LE(difference.offPixels, GetParam().offPixels);
+}
+
+// A call draws the picture as it is when the call is made. After a present
+// the device keeps the next frame's calls until they are needed; a texture
+// changed meanwhile must not change the copies asked for before. Drawn red,
+// then changed to a translucent blue and drawn beside, in every format: the
+// first copy stays red and the second blends over the background, as on the
+// SDL-drawn device.
+class ChangedTextureTest : public ::testing::TestWithParam<TextureFormat> {};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ChangedTextureTest,
+                         ::testing::Values(TextureFormat::A8R8G8B8, TextureFormat::A4R4G4B4,
+                                           TextureFormat::Palette8),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case TextureFormat::A8R8G8B8:
+                                     return std::string("A8R8G8B8");
+                                 case TextureFormat::A4R4G4B4:
+                                     return std::string("A4R4G4B4");
+                                 default:
+                                     return std::string("Palette8");
+                             }
+                         });
+
+TEST_P(ChangedTextureTest, CopiesAskedForBeforeTheChangeShowTheOldPicture) {
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    constexpr uint32_t kTranslucentBlue = 0x880000FFu;
+    const DisplayRect whole{0, 0, kSize, kSize};
+    Lumo::RowLoopRasterizer rowLoops;
+    Scene sdl(nullptr);
+    Scene rows(&rowLoops);
+    for (Scene* scene : {&sdl, &rows}) {
+        RenderDevice& device = *scene->device;
+        ASSERT_GE(device.PresentTarget(scene->target.get(), whole, whole, nullptr), 0);
+        ASSERT_GE(device.SetTarget(scene->target.get()), 0);
+        auto texture = MakeTexture(device, 16, 16, GetParam(), std::vector<uint32_t>(256, kRed));
+        Quad(device, texture.get(), 4, 4, 16, 16, 0xFFFFFFFFu);
+        FillTexture(*texture, std::vector<uint32_t>(256, kTranslucentBlue));
+        Quad(device, texture.get(), 28, 4, 16, 16, 0xFFFFFFFFu);
+    }
     const std::vector<uint32_t> expected = sdl.Pixels();
     const std::vector<uint32_t> actual = rows.Pixels();
-    int worst = 0;
-    int off = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        int difference = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            difference =
-                std::max(difference, std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) -
-                                              static_cast<int>((actual[i] >> shift) & 0xFF)));
-        }
-        worst = std::max(worst, difference);
-        off += difference > 2 ? 1 : 0;
-    }
-    EXPECT_LE(worst, GetParam().worst);
-    EXPECT_LE(off, GetParam().offPixels);
+    EXPECT_EQ(expected[10 * kSize + 10], kRed);
+    EXPECT_EQ(actual[10 * kSize + 10], kRed);
+    EXPECT_LE(LumoTest::Compare(actual, expected).worst, 2);
 }
 
 // Turned pictures follow the rasteriser's rules: pixels whose centres lie

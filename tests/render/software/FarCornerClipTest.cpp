@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SpanRowsSupport.h"
 #include "render/Matrix.h"
 #include "render/MemoryImage.h"
 #include "render/software/SpanRows.h"
@@ -49,16 +50,6 @@ const ClipCase kClips[] = {
     {"inner rectangle", Rect(9, 7, 40, 45)},
 };
 
-std::vector<const SpanRows::Kernels*> EveryTable() {
-    std::vector<const SpanRows::Kernels*> tables{&SpanRows::Scalar()};
-    for (const SpanRows::Kernels* k : {SpanRows::Sse2(), SpanRows::Avx2(), SpanRows::Avx512()}) {
-        if (k != nullptr) {
-            tables.push_back(k);
-        }
-    }
-    return tables;
-}
-
 class FarCornerClipTest : public ::testing::TestWithParam<FarDrawing> {};
 
 TEST_P(FarCornerClipTest, RowsStayInsideTheClipRectangle) {
@@ -76,7 +67,7 @@ TEST_P(FarCornerClipTest, RowsStayInsideTheClipRectangle) {
         }
     }
 
-    for (const SpanRows::Kernels* table : EveryTable()) {
+    for (const SpanRows::Kernels* table : LumoTest::EverySpanTable()) {
         for (const ClipCase& clip : kClips) {
             MemoryImage dest;
             std::vector<uint32_t> fill(64 * 64, kUntouched);

@@ -69,14 +69,13 @@ DisplayResult MemoryDrawer::Execute(const RecordedDraw& draw, const RenderVertex
         CopyByOpacity(canvas, clip, *texture, copy, vertices[0].color);
         return DisplayError::kOk;
     }
-    // Stretched copies are smoothed when asked; a mirrored copy of the
-    // picture's own size samples every texel at its centre, where smoothing
-    // changes nothing. Turned and freely mapped triangles take the nearest
-    // texel, as SDL's software renderer, which this device stands in for,
-    // has always drawn them.
-    const bool stretched = aligned && (copy.dst.w != static_cast<float>(copy.src.w) ||
-                                       copy.dst.h != static_cast<float>(copy.src.h));
-    DrawTriangles(canvas, clip, draw, vertices, texture, stretched && draw.linear);
+    // Stretched, turned and freely mapped pictures are smoothed when asked;
+    // a mirrored copy of the picture's own size samples every texel at its
+    // centre, where smoothing changes nothing, so it takes the nearest one
+    // through the cheaper rows.
+    const bool ownSize = aligned && copy.dst.w == static_cast<float>(copy.src.w) &&
+                         copy.dst.h == static_cast<float>(copy.src.h);
+    DrawTriangles(canvas, clip, draw, vertices, texture, draw.linear && !ownSize);
     return DisplayError::kOk;
 }
 

@@ -96,6 +96,11 @@ DisplayResult SdlTexture::Lock(uint8_t*& texels, int& pitch) {
     if (mLocked) {
         return DisplayError::kSurfaceBusy;
     }
+    // Calls still waiting to be drawn from this texture draw what it shows
+    // now: where the device draws in memory they read a 32-bit texture's
+    // texels in place, which the writer is about to change, and its opacity
+    // map, which only the upload remakes.
+    mDevice->BeforeTextureChange(this);
     mLocked = true;
     texels = mTexels.data();
     pitch = mPitch;
