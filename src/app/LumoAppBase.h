@@ -474,10 +474,13 @@ public:
     void ClearKeyStates();
     // Drops every queued input message (a close during loading, for one).
     void ClearQueuedInput();
-    // A new screen was put up: presses, wheel turns, keys and characters the
-    // player gave before its first frame was drawn never reach it (see
-    // InputHold).
-    void HoldInputUntilShown();
+    // A new screen was put up that the player cannot see yet: presses, wheel
+    // turns, keys and characters never reach it before RevealHeldScreen and
+    // the frame after it, nor those given before that frame (see InputHold).
+    void HoldInputUntilRevealed();
+    // The screen held for shows from the next frame on; nothing when no
+    // screen is held for.
+    void RevealHeldScreen();
     // Single instance: false when another copy runs and this one must leave
     // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
     bool ClaimSingleInstance();
