@@ -88,6 +88,14 @@ public:
     int mDisplayInits = 0;
 };
 
+// The display application with a real (dummy-driver) main window, made as on
+// a desktop.
+class WindowApp : public DisplayApp {
+public:
+    using DisplayApp::DisplayApp;
+    void CreateMainWindow() override { OpenMainWindow(); }
+};
+
 uint32_t Pattern(int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>((x * 40) << 16) | static_cast<uint32_t>(y * 30);
 }
@@ -464,11 +472,6 @@ TEST_F(DisplayWiringTest, DrawingToTheVideoSurfaceLetsOnlySurfaceBlitsReachTheSc
 // Alt+Enter's switch on a real (dummy-driver) window: the old window goes
 // with its renderer, the pictures survive into the new display.
 TEST_F(DisplayWiringTest, SwitchingScreenModesKeepsEveryPicture) {
-    class WindowApp : public DisplayApp {
-    public:
-        using DisplayApp::DisplayApp;
-        void CreateMainWindow() override { OpenMainWindow(); }
-    };
     for (bool use3D : {false, true}) {
         SCOPED_TRACE(use3D ? "3D" : "2D");
         WindowApp app(&mBoxes);
@@ -506,11 +509,6 @@ TEST_F(DisplayWiringTest, SwitchingScreenModesKeepsEveryPicture) {
 // never drops (a bare X server would reset itself) and input the system
 // queued before the switch still arrives after it.
 TEST_F(DisplayWiringTest, AScreenModeSwitchKeepsTheVideoSystemAndTheQueuedInput) {
-    class WindowApp : public DisplayApp {
-    public:
-        using DisplayApp::DisplayApp;
-        void CreateMainWindow() override { OpenMainWindow(); }
-    };
     WindowApp app(&mBoxes);
     app.CreateMainWindow();
     ASSERT_NE(app.mMainWindow, nullptr);
