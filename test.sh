@@ -67,8 +67,9 @@ bounded 600 "ThreadSanitizer test_game" build-tsan/bin/test_game --gtest_brief=1
 # screen-saver settings, the golden scene on both rendering roads through the X
 # server's renderer, the crash reporter's windows after a real crash, the demo
 # replay's "Jump To Time" dialog typed into and clicked, its "Marker List"
-# double-clicked, and the
-# game's main menu, map and play screen as the X server shows them. The
+# double-clicked, the game's main menu, map and play screen as the X server shows them,
+# and the program itself switching between window and full screen on bare X servers of
+# its own (which, unlike this one, reset when their last client leaves). The
 # server must not reset when a test closes its last window, or the next test's
 # window can find no server to connect to.
 in_x_server() {
@@ -81,7 +82,8 @@ in_x_server test_platform "$build_dir/bin/test_platform" \
   --gtest_filter='XvfbWindowTest.*:XvfbScreenSaverTest.*' --gtest_brief=1
 in_x_server test_render "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' \
   --gtest_brief=1
-in_x_server test_app "$build_dir/bin/test_app" --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*' \
+in_x_server test_app "$build_dir/bin/test_app" \
+  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:XvfbScreenSwitch*' \
   --gtest_brief=1
 in_x_server test_game "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' \
   --gtest_brief=1

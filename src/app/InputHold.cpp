@@ -9,10 +9,19 @@ namespace Lumo {
 
 namespace Msg = Platform::Msg;
 
-void InputHold::Begin(int frames) {
+void InputHold::Begin() {
+    mHidden = true;
+    mWaitingForFrame = false;
+    mQueuedBeforeShown = 0;
+}
+
+void InputHold::Reveal(int frames) {
+    if (!mHidden) {
+        return;
+    }
+    mHidden = false;
     mWaitingForFrame = true;
     mFramesAtBegin = frames;
-    mQueuedBeforeShown = 0;
 }
 
 void InputHold::OnPump(int frames, size_t queued) {
@@ -27,7 +36,7 @@ InputHold::Verdict InputHold::Take(const Platform::WindowMessage& message, bool 
     if (!IsOn()) {
         return Verdict::kPass;
     }
-    if (!mWaitingForFrame) {
+    if (!mHidden && !mWaitingForFrame) {
         --mQueuedBeforeShown;
     }
     return Judge(message, keyKnownDown);

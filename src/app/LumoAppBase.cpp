@@ -128,6 +128,7 @@ LumoAppBase::~LumoAppBase() {
     mDesktopCursors.reset();
     mMainWindow = nullptr;
     mMainWindowHolder.reset();
+    mVideoSession.reset();
 
     if (gLumoApp == this) {
         gLumoApp = nullptr;

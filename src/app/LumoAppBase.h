@@ -49,6 +49,7 @@ class WidgetManager;
 class WindowSystem;
 namespace Platform {
 class Cursor;
+class VideoSession;
 class Window;
 class SingleInstance;
 class SettingsStore;
@@ -439,13 +440,24 @@ public:
     // CreateMainWindow on a desktop.
     void OpenMainWindow();
     int InitDisplay();
+    // Destroys the main window with everything its renderer holds.
+    void CloseMainWindow();
+    // Makes the main window in the wanted mode, shows it and sets the display
+    // up on it: what one attempt of OpenMainWindow does. False (with the
+    // reason in error) when the window itself could not be made.
+    bool MakeMainWindow(std::string& error, int& result);
     // Switches the display's 3D mode; with reinitialise the display is set up
     // again at once (a 3D start that fails falls back to 2D).
     void Switch3D(bool on, bool reinitialise);
     // The widgets draw into the display's (new) screen image, all of it.
     void RenewScreenImage();
-    // The "Failed to initialize DirectDraw: " box and exit code 1.
+    // The "Failed to initialize DirectDraw: " box and exit code 1, with the
+    // result's name and the display device's error text (or the one given).
     [[noreturn]] void FailDisplayInit(int result);
+    [[noreturn]] void FailDisplayInit(int result, const std::string& errorText);
+    // A re-initialisation of the lost display failed with the result: ends
+    // the run once the display has stayed lost through several tries.
+    void GiveUpOnLostDisplay(int result);
     // Windowed mode does not fit: the client area is as large as the
     // desktop's work area (false when the desktop is unknown).
     bool IsWindowTooLargeForDesktop() const;
@@ -462,10 +474,13 @@ public:
     void ClearKeyStates();
     // Drops every queued input message (a close during loading, for one).
     void ClearQueuedInput();
-    // A new screen was put up: presses, wheel turns, keys and characters the
-    // player gave before its first frame was drawn never reach it (see
-    // InputHold).
-    void HoldInputUntilShown();
+    // A new screen was put up that the player cannot see yet: presses, wheel
+    // turns, keys and characters never reach it before RevealHeldScreen and
+    // the frame after it, nor those given before that frame (see InputHold).
+    void HoldInputUntilRevealed();
+    // The screen held for shows from the next frame on; nothing when no
+    // screen is held for.
+    void RevealHeldScreen();
     // Single instance: false when another copy runs and this one must leave
     // (it has been woken); polled wake-ups arrive as OnInstanceNotify.
     bool ClaimSingleInstance();
@@ -573,6 +588,10 @@ public:
     // presents until one succeeds.
     bool mDisplayLost = false;
     uint32_t mLastDisplayReinitTime = 0;
+    // Re-initialisations of a lost display that failed in a row, and when
+    // the first of them was tried: a display that stays lost ends the run.
+    int mFailedDisplayReinits = 0;
+    uint32_t mFirstFailedReinitTime = 0;
     int mSyncCheckStrikes = 0;
     uint32_t mSyncCheckTime = 0;
     int mSyncCheckUpdates = 0;
@@ -684,6 +703,10 @@ public:
     int mDisplayInitCount = 0;
     int mScreenRectX = 0, mScreenRectY = 0, mScreenRectWidth = 0, mScreenRectHeight = 0;
     std::shared_ptr<Platform::Window> mMainWindowHolder;
+    // Held from the first main window to the application's end, so the
+    // display server's connection outlives the gap between the old window
+    // and the new one of a screen-mode switch.
+    std::unique_ptr<Platform::VideoSession> mVideoSession;
     std::shared_ptr<Platform::SingleInstance> mInstanceLock;
 
     // Window procedure and input queue (WindowProc.cpp).

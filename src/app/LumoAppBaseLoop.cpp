@@ -21,6 +21,11 @@ namespace {
 constexpr double kMaxAccumulatedMs = 200.0;
 constexpr int kMaxLoadingYieldMs = 250;
 
+// A lost display that fails this many re-initialisations in a row, the first
+// of them at least this long ago, is given up.
+constexpr int kLostDisplayAttempts = 5;
+constexpr uint32_t kLostDisplayPatienceMs = 3000;
+
 // Signed difference of two wrapping millisecond counts.
 int32_t TimeDiff(uint32_t later, uint32_t earlier) {
     return static_cast<int32_t>(later - earlier);
@@ -378,6 +383,7 @@ void LumoAppBase::PresentScreen(const Rect* rect) {
             mDisplayLost = false;
             mLastDisplayReinitTime = 0;
         }
+        mFailedDisplayReinits = 0;
         ++mPresentCount;
         return;
     }
@@ -419,9 +425,26 @@ void LumoAppBase::PresentScreen(const Rect* rect) {
     } else if (result == DDInterface::RESULT_3D_FAIL) {
         Switch3D(false, true);
     } else if (result == DDInterface::RESULT_OK) {
+        mFailedDisplayReinits = 0;
         RestoreAllImages();
         RenewScreenImage();
         ++mPresentCount;
+    } else {
+        GiveUpOnLostDisplay(result);
+    }
+}
+
+void LumoAppBase::GiveUpOnLostDisplay(int result) {
+    // The next present tries again; a display that stays lost through
+    // several tries and a few seconds ends the run, which would otherwise go
+    // on without a picture.
+    const uint32_t now = mClock->GetTickCount();
+    if (mFailedDisplayReinits++ == 0) {
+        mFirstFailedReinitTime = now;
+    }
+    if (mFailedDisplayReinits >= kLostDisplayAttempts &&
+        TimeDiff(now, mFirstFailedReinitTime) >= static_cast<int>(kLostDisplayPatienceMs)) {
+        FailDisplayInit(result);
     }
 }
 

@@ -1,5 +1,9 @@
 // The main window on the desktop, the display device set up on it and the
 // switches between windowed and full screen, 3D and 2D.
+#include <memory>
+#include <string>
+
+#include "app/AppClock.h"
 #include "app/LumoAppBase.h"
 #include "app/WindowPlacement.h"
 #include "core/TextUtils.h"
@@ -18,28 +22,36 @@ namespace {
 // web-address guess; one update period apart.
 constexpr uint32_t kMainWindowTimerId = 100;
 
+// How often a main window, or the display on it, is tried before the run
+// ends, and the pause between two tries.
+constexpr int kDisplayAttempts = 3;
+constexpr uint32_t kDisplayRetryPauseMs = 250;
+
 }  // namespace
 
-void LumoAppBase::OpenMainWindow() {
-    if (mMainWindowHolder) {
-        // Pictures kept only in the display's textures or surfaces come back
-        // into memory first: those live in the old window's renderer, which
-        // goes before the window does.
-        DropAllImageNativeData();
-        if (mDDInterface != nullptr) {
-            mDDInterface->Cleanup();
-        }
-        {
-            // The cursor thread reads the window under the display lock.
-            ScopedLock lock(mDisplayLock);
-            mMainWindow = nullptr;
-            mMainWindowHolder.reset();
-        }
-        if (mWidgetManager) {
-            mWidgetManager->mImage = nullptr;
-        }
+void LumoAppBase::CloseMainWindow() {
+    if (!mMainWindowHolder) {
+        return;
     }
+    // Pictures kept only in the display's textures or surfaces come back
+    // into memory first: those live in the old window's renderer, which goes
+    // before the window does.
+    DropAllImageNativeData();
+    if (mDDInterface != nullptr) {
+        mDDInterface->Cleanup();
+    }
+    {
+        // The cursor thread reads the window under the display lock.
+        ScopedLock lock(mDisplayLock);
+        mMainWindow = nullptr;
+        mMainWindowHolder.reset();
+    }
+    if (mWidgetManager) {
+        mWidgetManager->mImage = nullptr;
+    }
+}
 
+bool LumoAppBase::MakeMainWindow(std::string& error, int& result) {
     const bool framed = mPlayingDemo || mIsWindowed;
     Platform::WindowSettings settings;
     settings.title = WideToUtf8(mTitle);
@@ -48,13 +60,9 @@ void LumoAppBase::OpenMainWindow() {
     settings.fullScreen = !framed;
     settings.stretch = mWidescreenAware;
     settings.maximizeBox = mAllowMaximize;
-    std::string error;
     std::unique_ptr<Platform::Window> window = Platform::Window::Create(settings, &error);
     if (!window) {
-        ShowFatalErrorWide(
-            GetMessageText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-            WidenText(error));
-        ExitWithCode(1);
+        return false;
     }
     if (framed) {
         const Platform::FrameBorders frame = window->GetFrameBorders();
@@ -95,8 +103,38 @@ void LumoAppBase::OpenMainWindow() {
             mDDInterface->Set3D(stored3D);
         }
     }
+    result = InitDisplay();
+    return true;
+}
 
-    const int result = InitDisplay();
+void LumoAppBase::OpenMainWindow() {
+    // The video system stays up from here to the application's end: a switch
+    // must never leave the program without its connection to the display
+    // server. Where it cannot start now, the window's creation says why.
+    if (!mVideoSession) {
+        mVideoSession = Platform::VideoSession::Start();
+    }
+    CloseMainWindow();
+
+    // A window, or the display on it, that cannot be made is tried again
+    // after a pause, with a new window; a run with a real display never goes
+    // on drawing into nothing.
+    int result = DDInterface::RESULT_DD_CREATE_FAIL;
+    for (int attempt = 1;; ++attempt) {
+        std::string error;
+        if (MakeMainWindow(error, result)) {
+            if (result != DDInterface::RESULT_DD_CREATE_FAIL || attempt == kDisplayAttempts) {
+                break;
+            }
+            CloseMainWindow();
+        } else if (attempt == kDisplayAttempts) {
+            FailDisplayInit(DDInterface::RESULT_DD_CREATE_FAIL, "CreateWindow: " + error);
+        }
+        mClock->Sleep(kDisplayRetryPauseMs);
+        if (!mVideoSession) {
+            mVideoSession = Platform::VideoSession::Start();
+        }
+    }
 
     // A fresh test result replaces the user's earlier choice.
     const D3DTester* tester = mDDInterface->GetTester();
@@ -186,13 +224,13 @@ void LumoAppBase::RenewScreenImage() {
 }
 
 void LumoAppBase::FailDisplayInit(int result) {
-    std::wstring text =
+    FailDisplayInit(result, mDDInterface != nullptr ? mDDInterface->mErrorString : std::string());
+}
+
+void LumoAppBase::FailDisplayInit(int result, const std::string& errorText) {
+    ShowFatalErrorWide(
         GetMessageText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
-        WidenText(DDInterface::DescribeResult(result));
-    if (mDDInterface != nullptr) {
-        text += L" " + WidenText(mDDInterface->mErrorString);
-    }
-    ShowFatalErrorWide(text);
+        WidenText(DDInterface::DescribeResult(result)) + L" " + WidenText(errorText));
     ExitWithCode(1);
 }
 

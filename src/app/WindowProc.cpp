@@ -354,8 +354,12 @@ bool LumoAppBase::HoldBackForNewScreen(WindowMessage& message) {
     return verdict != InputHold::Verdict::kDrop;
 }
 
-void LumoAppBase::HoldInputUntilShown() {
-    mInputHold.Begin(mFramesDue);
+void LumoAppBase::HoldInputUntilRevealed() {
+    mInputHold.Begin();
+}
+
+void LumoAppBase::RevealHeldScreen() {
+    mInputHold.Reveal(mFramesDue);
 }
 
 void LumoAppBase::RefreshFocusState() {

@@ -220,19 +220,23 @@ int DDInterface::SetUpDisplay(Platform::Window* window, bool windowed) {
     mSurfaceDevice = std::make_unique<Platform::SurfaceDevice>(format);
     mSurfaceDevice->SetVideoMemoryBudget(mProbe.videoMemoryBytes);
 
-    // The device that shows the frames (and draws them in 3D).
+    // The device that shows the frames (and draws them in 3D). Only where
+    // nothing is shown anyway (no window, or a headless video driver) may the
+    // frames go to a picture in memory instead: a real window whose device
+    // cannot be made must not leave the run drawing into nothing.
     std::string deviceError;
     if (window != nullptr) {
         mRenderDevice =
             Platform::RenderDevice::CreateForWindow(*window, &deviceError, &sRowLoopRasterizer);
     }
-    if (mRenderDevice == nullptr) {
+    if (mRenderDevice == nullptr && (window == nullptr || window->IsHeadless())) {
         const bool fitToDesktop = !windowed;
         mRenderDevice = Platform::RenderDevice::CreateOffscreen(
             fitToDesktop ? mDesktopWidth : mWidth, fitToDesktop ? mDesktopHeight : mHeight,
             &deviceError, &sRowLoopRasterizer);
     }
     if (mRenderDevice == nullptr) {
+        OutputDebug(L"No display device: %ls\n", WidenText(deviceError).c_str());
         CheckDXError(Platform::DisplayError::kGeneric, "DirectDrawCreateEx");
         return RESULT_DD_CREATE_FAIL;
     }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "X11Tests.h"
+#include "XwdPicture.h"
 #include "app/CrashHandler.h"
 #include "app/CrashReporter.h"
 #include "app/CrashReporterApp.h"
@@ -45,30 +45,6 @@ bool ReportContains(const std::string& text, const std::string& part) {
 }
 
 using LumoTest::X11TestWanted;
-
-// The distinct pixel values of a 32-bit X window dump.
-size_t CountXwdColours(const std::string& dump) {
-    auto word = [&](size_t index) {
-        uint32_t value = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            value = (value << 8) | static_cast<unsigned char>(dump[index * 4 + i]);
-        }
-        return value;
-    };
-    if (dump.size() < 100 || word(11) != 32) {
-        return 0;
-    }
-    const size_t start = word(0) + word(19) * 12;
-    const size_t bytes = static_cast<size_t>(word(12)) * word(5);
-    if (start + bytes > dump.size()) {
-        return 0;
-    }
-    std::set<std::string> colours;
-    for (size_t at = start; at + 4 <= start + bytes; at += 4) {
-        colours.insert(dump.substr(at, 4));
-    }
-    return colours.size();
-}
 
 // Waits for something another thread or process does; the limit only ends a
 // test that would otherwise hang.
@@ -245,7 +221,7 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
                 const std::string shot = (mFolder / "details.xwd").string();
                 const std::string command = "xwd -silent -name 'Error Details' -out '" + shot + "'";
                 ASSERT_EQ(LumoTest::RunCommand(command), 0);
-                detailsColours = CountXwdColours(LumoTest::ReadFile(shot));
+                detailsColours = LumoTest::CountXwdColours(LumoTest::ReadFile(shot));
             }
             mReporter.Click(dialog->mYesButton);
         } else if (title == "Submitting Report") {

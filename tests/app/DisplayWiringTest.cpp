@@ -5,15 +5,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "FakeWindow.h"
 #include "TempDir.h"
-#include "app/LumoAppBase.h"
 #include "app/ApplicationRun.h"
+#include "app/LumoAppBase.h"
 #include "app/WindowSystem.h"
+#include "core/TextUtils.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/files/UserFolders.h"
@@ -82,6 +86,14 @@ public:
     }
 
     int mDisplayInits = 0;
+};
+
+// The display application with a real (dummy-driver) main window, made as on
+// a desktop.
+class WindowApp : public DisplayApp {
+public:
+    using DisplayApp::DisplayApp;
+    void CreateMainWindow() override { OpenMainWindow(); }
 };
 
 uint32_t Pattern(int x, int y) {
@@ -460,11 +472,6 @@ TEST_F(DisplayWiringTest, DrawingToTheVideoSurfaceLetsOnlySurfaceBlitsReachTheSc
 // Alt+Enter's switch on a real (dummy-driver) window: the old window goes
 // with its renderer, the pictures survive into the new display.
 TEST_F(DisplayWiringTest, SwitchingScreenModesKeepsEveryPicture) {
-    class WindowApp : public DisplayApp {
-    public:
-        using DisplayApp::DisplayApp;
-        void CreateMainWindow() override { OpenMainWindow(); }
-    };
     for (bool use3D : {false, true}) {
         SCOPED_TRACE(use3D ? "3D" : "2D");
         WindowApp app(&mBoxes);
@@ -495,6 +502,93 @@ TEST_F(DisplayWiringTest, SwitchingScreenModesKeepsEveryPicture) {
         EXPECT_EQ(ScreenPixel(app.mDDInterface, 100 + 6, 50 + 2), Pattern(6, 2));
         picture.reset();
     }
+}
+
+// A switch between window and full screen makes the main window anew: the
+// video system stays up across it, so the connection to the display server
+// never drops (a bare X server would reset itself) and input the system
+// queued before the switch still arrives after it.
+TEST_F(DisplayWiringTest, AScreenModeSwitchKeepsTheVideoSystemAndTheQueuedInput) {
+    WindowApp app(&mBoxes);
+    app.CreateMainWindow();
+    ASSERT_NE(app.mMainWindow, nullptr);
+    const Platform::WindowHandle before = app.mMainWindow->Handle();
+    SDL_Event queued{};
+    queued.type = SDL_USEREVENT;
+    queued.user.code = 67;
+    ASSERT_EQ(SDL_PushEvent(&queued), 1);
+
+    app.ChangeWindowedMode(false);
+    ASSERT_NE(app.mMainWindow, nullptr);
+    EXPECT_NE(app.mMainWindow->Handle(), before);
+    EXPECT_TRUE(app.mMainWindow->IsFullScreen());
+    SDL_Event taken{};
+    ASSERT_EQ(SDL_PeepEvents(&taken, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
+    EXPECT_EQ(taken.user.code, 67);
+}
+
+// Frames go to a picture in memory only where nothing is shown anyway: a
+// window of a real display whose device cannot be made fails the set-up.
+TEST_F(DisplayWiringTest, OnlyAHeadlessWindowMayHaveItsFramesDrawnIntoMemory) {
+    const struct {
+        const char* name;
+        bool headless;
+        int result;
+    } cases[] = {
+        {"headless", true, DDInterface::RESULT_OK},
+        {"real display", false, DDInterface::RESULT_DD_CREATE_FAIL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayApp app(&mBoxes);
+        LumoTest::FakeWindow window;
+        window.mHeadless = c.headless;
+        app.mMainWindow = &window;
+        app.mDDInterface = new DDInterface(&app);
+        EXPECT_EQ(app.InitDisplay(), c.result);
+        if (c.result != DDInterface::RESULT_OK) {
+            EXPECT_EQ(app.mDDInterface->mErrorString, "DirectDrawCreateEx: DSERR_GENERIC");
+        }
+        app.mMainWindow = nullptr;
+    }
+}
+
+// Writes the fatal box's text to the error output, where a death test sees it.
+class FatalTextOnStderr : public Lumo::WindowSystem {
+public:
+    void PumpMessages() override {}
+    int ShowMessageBox(const std::wstring& text, const std::wstring&, unsigned) override {
+        std::fprintf(stderr, "%s\n", Lumo::NarrowText(text).c_str());
+        return Platform::DialogAnswer::Ok;
+    }
+};
+
+// A display that stays lost is tried again at the presents and, once five
+// tries in a row over three seconds have failed, ends the run with the
+// display's error and exit code 1 instead of drawing into nothing.
+TEST_F(DisplayWiringTest, ADisplayThatStaysLostEndsTheRun) {
+    const auto loseForGood = [] {
+        FatalTextOnStderr boxes;
+        DisplayApp app(nullptr);
+        app.SetWindowSystem(&boxes);
+        LumoTest::FakeWindow window;
+        app.mMainWindow = &window;
+        app.OpenDisplay(false);
+        app.mActive = true;
+        window.mHeadless = false;
+        for (int present = 0; present < 100; ++present) {
+            if (Platform::RenderDevice* device = app.mDDInterface->GetRenderDevice()) {
+                device->MarkLost();
+            }
+            app.PresentScreen(nullptr);
+            app.mClock.Advance(500);
+        }
+        std::fprintf(stderr, "still running\n");
+        std::exit(0);
+    };
+    EXPECT_EXIT(
+        loseForGood(), ::testing::ExitedWithCode(1),
+        "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreateEx: DSERR_GENERIC");
 }
 
 TEST_F(DisplayWiringTest, EveryUpdatePurgesUnusedSharedPictures) {

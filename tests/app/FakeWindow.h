@@ -22,8 +22,12 @@ public:
     std::vector<Lumo::Platform::IntRect> mTextInputPlaces;
     // Shown and hidden as the program asks; a new window is hidden.
     bool mVisible = false;
+    // On a headless video driver; a window of a real display has no
+    // renderer here, so no display device can be made for it.
+    bool mHeadless = true;
 
     Lumo::Platform::WindowHandle Handle() const override { return kHandle; }
+    bool IsHeadless() const override { return mHeadless; }
     bool IsFullScreen() const override { return false; }
     int ClientWidth() const override { return 800; }
     int ClientHeight() const override { return 600; }

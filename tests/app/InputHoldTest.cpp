@@ -41,16 +41,24 @@ TEST(InputHoldTest, WhileHeldOnlyMovesReleasesAndKnownKeyReleasesPass) {
     };
     for (const Case& c : cases) {
         InputHold hold;
-        hold.Begin(0);
+        hold.Begin();
         EXPECT_EQ(hold.Take(Message(c.kind, c.wparam), c.keyKnownDown), c.verdict) << c.kind;
     }
 }
 
-TEST(InputHoldTest, TheHoldEndsAfterWhatWasQueuedAtTheFirstPumpAfterAFrame) {
+// Frames drawn while the screen cannot be seen yet (under the fade, say)
+// change nothing; after the reveal, the first pump after a frame ends the
+// hold once the messages queued then have been taken.
+TEST(InputHoldTest, TheHoldEndsAfterWhatWasQueuedAtTheFirstPumpAfterTheRevealedFrame) {
     InputHold hold;
     EXPECT_EQ(hold.Take(Message(Msg::LButtonDown), false), Verdict::kPass);
-    hold.Begin(7);
-    // No frame yet: pumps change nothing.
+    hold.Begin();
+    hold.OnPump(5, 0);
+    hold.OnPump(6, 2);
+    EXPECT_TRUE(hold.IsOn());
+    EXPECT_EQ(hold.Take(Message(Msg::LButtonDown), false), Verdict::kMoveOnly);
+    hold.Reveal(7);
+    // No frame since the reveal: pumps change nothing.
     hold.OnPump(7, 3);
     EXPECT_EQ(hold.Take(Message(Msg::LButtonDown), false), Verdict::kMoveOnly);
     // The first pump after a frame finds two messages queued: both are
@@ -66,10 +74,19 @@ TEST(InputHoldTest, TheHoldEndsAfterWhatWasQueuedAtTheFirstPumpAfterAFrame) {
 
 TEST(InputHoldTest, AFirstPumpWithNothingQueuedEndsTheHoldAtOnce) {
     InputHold hold;
-    hold.Begin(0);
+    hold.Begin();
+    hold.Reveal(0);
     hold.OnPump(1, 0);
     EXPECT_FALSE(hold.IsOn());
     EXPECT_EQ(hold.Take(Message(Msg::Char, 'x'), false), Verdict::kPass);
+}
+
+// A reveal without a hold waiting for it starts nothing.
+TEST(InputHoldTest, ARevealWithoutAHoldHoldsNothing) {
+    InputHold hold;
+    hold.Reveal(3);
+    EXPECT_FALSE(hold.IsOn());
+    EXPECT_EQ(hold.Take(Message(Msg::LButtonDown), false), Verdict::kPass);
 }
 
 }  // namespace

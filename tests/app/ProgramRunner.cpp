@@ -15,8 +15,6 @@ namespace LumoTest {
 
 namespace {
 
-constexpr auto kChildBound = std::chrono::seconds(60);
-
 std::string Program() {
     return Lumo::Platform::ProgramFolder() + "fenwold";
 }
@@ -52,7 +50,7 @@ pid_t ProgramRunner::Start(const std::vector<std::string>& switches,
     std::filesystem::permissions(mHome / "runtime", std::filesystem::perms::owner_all);
     const std::string errors = (mHome / stderrName).string();
     const std::string program = Program();
-    mChild = std::make_unique<ChildProcess>(kChildBound);
+    mChild = std::make_unique<ChildProcess>(mBound);
     const pid_t child = mChild->Fork();
     if (child == 0) {
         setenv("HOME", home.c_str(), 1);
@@ -61,6 +59,9 @@ pid_t ProgramRunner::Start(const std::vector<std::string>& switches,
         setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : mEnvironment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(home.c_str()) != 0) {
             _exit(120);

@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -13,11 +15,14 @@ namespace LumoTest {
 
 // The built program (build/bin/fenwold) run as a child process, headless,
 // with HOME and the XDG folders inside a test's own folder and its standard
-// error kept in a file there. A child that is still running after a minute
-// fails the test and is killed with everything it started.
+// error kept in a file there. A child that is still running after its bound
+// (a minute unless told) fails the test and is killed with everything it
+// started.
 class ProgramRunner {
 public:
-    explicit ProgramRunner(const TempDir& home) : mHome(home) {}
+    explicit ProgramRunner(const TempDir& home,
+                           std::chrono::milliseconds bound = std::chrono::seconds(60))
+        : mHome(home), mBound(bound) {}
 
     // Whether the program is built beside the test programs.
     static bool ProgramExists();
@@ -27,6 +32,13 @@ public:
     // the system refuses to drop them for a privileged user.
     static bool CanRunWithoutFileAccessOverride();
     void RunWithoutFileAccessOverride() { mWithoutOverride = true; }
+
+    // An environment variable for the children started from now on, set
+    // after the headless defaults (SDL_VIDEODRIVER=x11 and a DISPLAY give a
+    // real window).
+    void SetEnvironment(const std::string& name, const std::string& value) {
+        mEnvironment.emplace_back(name, value);
+    }
 
     // Starts the program with the switches; the standard error goes to
     // stderrName inside the home folder.
@@ -44,7 +56,9 @@ public:
 
 private:
     const TempDir& mHome;
+    std::chrono::milliseconds mBound;
     bool mWithoutOverride = false;
+    std::vector<std::pair<std::string, std::string>> mEnvironment;
     std::unique_ptr<ChildProcess> mChild;
 };
 

@@ -141,7 +141,17 @@ void GameApp::PerformFractionalUpdate(float amount) {
         return;
     }
     mCommandQueue.Update(amount * 0.01f);
+    RevealScreenOnceShown();
     LumoAppBase::PerformFractionalUpdate(amount);
+}
+
+void GameApp::RevealScreenOnceShown() {
+    // A screen fading in takes the pointer's moves from its start, but
+    // presses and keys only once the player can make it out: at half
+    // brightness.
+    if (mFadeScreen == nullptr || mFadeScreen->GetFade() <= kScreenShownFade) {
+        RevealHeldScreen();
+    }
 }
 
 void GameApp::StartUp() {

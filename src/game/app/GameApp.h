@@ -77,6 +77,9 @@ public:
     // comes down (and the flow routes on) when its end has faded out.
     void OnScreenStart(int screen);
     void OnScreenEnd(int screen);
+    // How far a screen fading in from black has come (the overlay's fade
+    // value) when presses and keys may reach it.
+    static constexpr float kScreenShownFade = 0.5f;
     // The overlay joins the widget tree while a screen command runs.
     void ShowFadeOverlay();
     void HideFadeOverlay();
@@ -127,6 +130,9 @@ protected:
     void DestroyScreens();
 
 private:
+    // Lets presses and keys reach the screen fading in once the fade has
+    // shown it (see kScreenShownFade).
+    void RevealScreenOnceShown();
     // Loads a group at once and runs its catalog binder; a failure is fatal.
     void LoadAndBindGroup(const std::string& group);
     void AssignCursors();

@@ -66,8 +66,9 @@ void GameApp::RemoveScreen(Widget* screen) {
 
 void GameApp::OnScreenStart(int screen) {
     // Clicks and keys meant for the screen before, still queued or given
-    // while this one is not yet on the display, must not act on it.
-    HoldInputUntilShown();
+    // while this one is not yet on the display, must not act on it: they are
+    // held until its fade-in has shown it (RevealScreenOnceShown).
+    HoldInputUntilRevealed();
     switch (screen) {
         case kLoadingScreen:
             AddScreen(mLoadingScreen.get());

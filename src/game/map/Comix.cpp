@@ -11,8 +11,10 @@ namespace Lumo {
 
 namespace {
 
-constexpr int kNextButtonX = 650;
-constexpr int kNextButtonY = 535;
+// The button stands this far in from the bottom-right corner of the comic,
+// which covers the screen: inside it on every display the picture is fitted
+// to, with room to spare.
+constexpr int kButtonMargin = 16;
 
 }  // namespace
 
@@ -37,8 +39,9 @@ Image* Comix::GetPage() const {
 
 void Comix::SetUpButton(ButtonWidget& button, const char* textKey, bool pressedLook) {
     Image* normal = ResCatalog::button_green_norm;
-    button.Resize(kNextButtonX, kNextButtonY, normal != nullptr ? normal->GetWidth() : 0,
-                  normal != nullptr ? normal->GetHeight() : 0);
+    const int width = normal != nullptr ? normal->GetWidth() : 0;
+    const int height = normal != nullptr ? normal->GetHeight() : 0;
+    button.Resize(mWidth - width - kButtonMargin, mHeight - height - kButtonMargin, width, height);
     button.mLabel = mApp->GetText(textKey);
     button.SetFont(ResCatalog::FONT_HOBOSTD18);
     button.SetColor(0, Color(255, 255, 0));

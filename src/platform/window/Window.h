@@ -65,6 +65,24 @@ struct FrameBorders {
     int bottom = 0;
 };
 
+// Keeps the video system, and with it the program's connection to the
+// display server, up for as long as it lives, whatever windows come and go.
+// Windows keep it up too, but the main window is destroyed and made anew on
+// every switch between window and full screen: were the connection dropped in
+// that gap, a display server with no other client (an X server without a
+// window manager) would reset itself, and the new window could not be made.
+class VideoSession {
+public:
+    // Null with the reason in error when the video system cannot start.
+    static std::unique_ptr<VideoSession> Start(std::string* error = nullptr);
+    ~VideoSession();
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+
+private:
+    VideoSession() = default;
+};
+
 class Window {
 public:
     // Opens the window (not shown yet unless full screen); null on failure with
@@ -74,6 +92,9 @@ public:
     virtual ~Window() = default;
 
     virtual WindowHandle Handle() const = 0;
+    // Whether the window lives on a headless video driver (dummy, offscreen),
+    // where nothing is shown and a display may draw into memory instead.
+    virtual bool IsHeadless() const = 0;
     virtual bool IsFullScreen() const = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;

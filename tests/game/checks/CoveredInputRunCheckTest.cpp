@@ -1,13 +1,16 @@
 // Input that must not reach what the player cannot reach, in the whole game
 // headless: a window that has just opened takes the clicks from its first
 // update on, a question asked on a screen ends when the screen is left, and
-// clicks given on the loading screen never act on the screen after it.
+// clicks given on the loading screen never act on the screen after it before
+// that screen shows.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "GameRunSupport.h"
+#include "StartPageSupport.h"
 #include "catalog/ResCatalog.h"
+#include "game/app/FadeScreen.h"
 #include "game/app/GameApp.h"
 #include "game/levelwindows/InGameMenu.h"
 #include "game/levelwindows/StatisticWindow.h"
@@ -21,6 +24,7 @@
 #include "game/toolkit/GameButton.h"
 #include "game/toolkit/MessageWindow.h"
 #include "game/toolkit/WindowManager.h"
+#include "render/Rect.h"
 #include "world/items/TFallItem.h"
 #include "world/items/TFallLeaf.h"
 
@@ -60,6 +64,56 @@ protected:
             },
             6000);
         return game.OpenStatistic() == statistic ? statistic : nullptr;
+    }
+
+    // Clicks the loading screen's fruits in turn, each click given as soon as
+    // the one before has been handed out, until the loading screen begins to
+    // fade out; then presses one more and holds it until the screen after the
+    // loading shows at half brightness, where it lets go. Answers the clicks
+    // given.
+    int ClickApplesUntilShown(const Lumo::Widget* next) {
+        const Lumo::LoadingScreen* loading = game.GetLoadingScreen();
+        if (!game.StepUntil([&] { return game.Shows(loading); }, 20000)) {
+            return 0;
+        }
+        std::vector<Lumo::Point> apples;
+        int clicks = 0;
+        bool held = false;
+        bool fadingOut = false;
+        float fade = game.GetFadeScreen()->GetFade();
+        for (int step = 0; step < 40000 && game.Step(); ++step) {
+            const Lumo::Point& apple =
+                apples.empty() ? Lumo::Point() : apples[clicks % apples.size()];
+            if (game.Shows(next) && game.GetFadeScreen()->GetFade() <= 0.5f) {
+                if (held) {
+                    player.Release(apple.mX, apple.mY);
+                }
+                return held ? clicks : 0;
+            }
+            if (apples.empty()) {
+                for (const Lumo::LoadingScreen::Fruit& fruit : loading->GetFruits()) {
+                    apples.emplace_back(fruit.x, fruit.y + 12);
+                }
+                continue;
+            }
+            fadingOut =
+                fadingOut || (game.Shows(loading) && game.GetFadeScreen()->GetFade() > fade);
+            fade = game.GetFadeScreen()->GetFade();
+            if (held || !game.mInputQueue.Empty()) {
+                continue;
+            }
+            if (fadingOut) {
+                // Pressed while the loading screen is still there.
+                if (game.Shows(loading)) {
+                    player.Press(apple.mX, apple.mY);
+                    held = true;
+                }
+            } else {
+                player.Click(apple.mX, apple.mY);
+                ++clicks;
+            }
+        }
+        return 0;
     }
 
     Lumo::GameWindow* OpenQuestion() {
@@ -162,40 +216,43 @@ TEST_F(CoveredInputRunCheckTest, TheInGameMenuTakesAClickOnTheGardenAtOnce) {
     game.Finish();
 }
 
-// The player clicks on the loading screen again and again until the map's
-// first frame has been drawn: none of those clicks turns a page of the
-// start comic.
-TEST_F(CoveredInputRunCheckTest, ClicksOnTheLoadingScreenNeverTurnTheStartComic) {
+// The player picks the loading screen's apples, clicking one as soon as the
+// click before has been handed out, presses one more as the loading screen
+// fades out and lets go only once the screen after it shows at half
+// brightness: none of those clicks, nor the press begun on the loading
+// screen, acts on the next screen. The map's start comic stays on its first
+// page; the level's start page stays as it opened, with no hint behind it.
+TEST_F(CoveredInputRunCheckTest, ApplesClickedUntilTheNextScreenShowsNeverActOnIt) {
     ASSERT_TRUE(game.StepUntil(
         [&] { return game.Shows(game.GetMainMenuScreen()) && game.GetMainMenuScreen()->mVisible; },
         20000));
     game.OnMainMenuButton(0);
     Lumo::MapScreen* map = game.GetMapScreen();
-    ASSERT_TRUE(game.StepUntil([&] { return game.Shows(game.GetLoadingScreen()); }, 20000));
-    int framesAtMap = -1;
-    int clicks = 0;
-    for (int step = 0; step < 20000 && game.Step(); ++step) {
-        if (game.Shows(map) && framesAtMap < 0) {
-            framesAtMap = game.mFramesDue;
-        }
-        if (framesAtMap >= 0 && game.mFramesDue != framesAtMap) {
-            break;
-        }
-        // A new click as soon as the one before has been handed out.
-        if (game.mInputQueue.Empty()) {
-            player.Click(351, 120);
-            ++clicks;
-        }
-    }
-    ASSERT_GE(framesAtMap, 0);
-    ASSERT_GT(clicks, 0);
-    game.StepUpdates(5);
+    ASSERT_GT(ClickApplesUntilShown(map), 0);
+    // A click on the picture now, with the map on the display, turns the
+    // page.
+    ASSERT_TRUE(game.StepUntil([&] { return !game.mInputHold.IsOn(); }, 200));
     ASSERT_TRUE(map->HasChild(map->GetComix()));
     EXPECT_EQ(map->GetComix()->GetPage(), Lumo::ResCatalog::comix_start_01);
-    // A click now, with the map on the display, turns the page.
     player.Click(400, 300);
     game.StepUpdates(5);
     EXPECT_EQ(map->GetComix()->GetPage(), Lumo::ResCatalog::comix_start_02);
+
+    while (player.ClickThroughMapComic()) {
+        game.StepUpdates(5);
+    }
+    ASSERT_TRUE(player.PickLand(0));
+    ASSERT_GT(ClickApplesUntilShown(game.GetGameScreen()), 0);
+    game.StepUpdates(60);
+    // The start page stands as it opened: none of its buttons was pressed
+    // (the shop's or OK), and no hint came up behind it.
+    const int levelStart = LumoTest::LastLine(game.mLog, "start 4");
+    ASSERT_GE(levelStart, 0);
+    EXPECT_NE(LumoTest::OpenStartPage(), nullptr);
+    EXPECT_EQ(LumoTest::FindLine(game.mLog, "sound SOUND_button_press", levelStart), -1)
+        << LumoTest::Joined(game.mLog);
+    EXPECT_EQ(LumoTest::FindLine(game.mLog, "hint ", levelStart), -1);
+    EXPECT_TRUE(game.StepUntil([&] { return player.PressStartPageOk(); }, 6000));
     game.Finish();
 }
 

@@ -56,21 +56,22 @@ void CheckMainMenu(CheckedGame& app, int since, bool record, std::string& last) 
     if (since == 10) {
         app.WindowProc({0, Msg::Close, 0, 0});
     }
-    if (since == 20 && record) {
+    // Escape once the menu shows: keys given while it fades in are held back.
+    if (since == 60 && record) {
         LumoTest::GardenPlayer(app).Key(27);
     }
-    if (since == 40) {
+    if (since == 70) {
         app.OnMainMenuButton(2);
     }
-    if (since == 50) {
+    if (since == 80) {
         app.GetOptions()->SliderMoved(Lumo::Options::MUSIC, 0.25);
     }
     // Back to where it was: the volume is stored when the game ends, and the
     // replay must start from the same settings as the recording.
-    if (since == 55) {
+    if (since == 85) {
         app.GetOptions()->SliderMoved(Lumo::Options::MUSIC, 0.5);
     }
-    if (since == 60) {
+    if (since == 90) {
         app.GetOptions()->ButtonReleased(Lumo::Options::OK);
     }
     const std::string state = WindowState(app);
@@ -159,7 +160,7 @@ std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::filesystem:
             clickedLogo = true;
         }
         const auto& fruits = app->GetLoadingScreen()->GetFruits();
-        if (record && !clickedFruit && fruits.size() == 5 &&
+        if (record && !clickedFruit && fruits.size() == 5 && !app->mInputHold.IsOn() &&
             fruits[4].stage == Lumo::LoadingScreen::kFruit && fruits[4].ripeness > 30) {
             player.Click(fruits[4].x, fruits[4].y + 5);
             clickedFruit = true;
@@ -226,15 +227,16 @@ TEST(GameRunCheckTest, TheFirstScreensRunAndAReplayOfTheRunLogsTheSame) {
               (std::vector<std::string>{"music 4", "music 5", "music 2", "music -1", "music 5"}));
     EXPECT_NE(text.find("sound SOUND_worm_eating_fruit"), std::string::npos);
     // The close box asks first; no closes the question and the game runs on.
-    EXPECT_EQ(LumoTest::WhatsOf(recorded, "quit"), (std::vector<std::string>{
-                          "quit closed focus other options hidden music 0.500000",
-                          "quit open focus quit options hidden music 0.500000",
-                          "quit closed focus other options hidden music 0.500000",
-                          "quit closed focus other options shown music 0.500000",
-                          "quit closed focus other options shown music 0.250000",
-                          "quit closed focus other options shown music 0.500000",
-                          "quit closed focus other options hidden music 0.500000",
-                      }));
+    EXPECT_EQ(LumoTest::WhatsOf(recorded, "quit"),
+              (std::vector<std::string>{
+                  "quit closed focus other options hidden music 0.500000",
+                  "quit open focus quit options hidden music 0.500000",
+                  "quit closed focus other options hidden music 0.500000",
+                  "quit closed focus other options shown music 0.500000",
+                  "quit closed focus other options shown music 0.250000",
+                  "quit closed focus other options shown music 0.500000",
+                  "quit closed focus other options hidden music 0.500000",
+              }));
     // On the level Escape opens the menu, its map button asks whether to
     // leave, and Enter answers yes; the level's clock stands meanwhile.
     std::vector<std::string> play;

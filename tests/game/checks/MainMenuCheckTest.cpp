@@ -64,7 +64,8 @@ public:
         ++mWaited;
         switch (mStage) {
             case 0:  // a key skips the logo
-                if (mApp.mWidgetManager->HasChild(mApp.GetLogoScreen()) && mWaited > 30) {
+                if (mApp.mWidgetManager->HasChild(mApp.GetLogoScreen()) && mWaited > 30 &&
+                    !mApp.mInputHold.IsOn()) {
                     mHand.Key(' ');
                     Next();
                 }
@@ -73,7 +74,7 @@ public:
                 if (!onMenu ||
                     mApp.GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow") == nullptr) {
                     mWaited = 0;
-                } else if (mWaited > 40) {
+                } else if (mWaited > 40 && !mApp.mInputHold.IsOn()) {
                     mHand.EnterName("Tester");
                     Next();
                 }
@@ -241,7 +242,8 @@ TEST(MainMenuCheckTest, AMenuSessionFromAFreshHomeRunsAndItsReplayLogsAndWritesT
     EXPECT_GT(logoEnd, 0);
     EXPECT_LT(logoEnd, 500);
     // The name window first; then the pages, the table, the credits.
-    EXPECT_GT(LumoTest::CountLines(recorded, "player 1 name 1 howto - scores 0 credits 0 quit 0"), 0);
+    EXPECT_GT(LumoTest::CountLines(recorded, "player 1 name 1 howto - scores 0 credits 0 quit 0"),
+              0);
     EXPECT_GT(LumoTest::CountLines(recorded, "player 0 name 0 howto 4/4"), 0);
     EXPECT_GT(LumoTest::CountLines(recorded, "scores 1 credits 0"), 0);
     EXPECT_GT(LumoTest::CountLines(recorded, "scores 0 credits 1"), 0);
@@ -252,7 +254,8 @@ TEST(MainMenuCheckTest, AMenuSessionFromAFreshHomeRunsAndItsReplayLogsAndWritesT
 
     // The next start finds the player and opens no window.
     const std::vector<std::string> again = RunGame(LumoTest::DemoMode::kNone, demo, quit);
-    EXPECT_GT(LumoTest::CountLines(again, "player 0 name 0 howto - scores 0 credits 0 quit 0 pending"), 0)
+    EXPECT_GT(
+        LumoTest::CountLines(again, "player 0 name 0 howto - scores 0 credits 0 quit 0 pending"), 0)
         << Joined(again);
     EXPECT_EQ(LumoTest::CountLines(again, "player 1"), 0) << Joined(again);
     EXPECT_GT(LumoTest::CountLines(again, "profile Tester"), 0) << Joined(again);

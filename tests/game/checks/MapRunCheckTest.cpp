@@ -90,7 +90,8 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     // A new player: no file yet, so the profile starts from the defaults.
     ASSERT_TRUE(profile.Load(L"Tester"));
     app->OnMainMenuButton(0);
-    ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
+    ASSERT_TRUE(app->RunUntil(
+        [&] { return app->Shows(map) && !app->mInputHold.IsOn() && app->mUpdateCount % 60 == 0; }));
     EXPECT_TRUE(map->GetLayoutError().empty()) << map->GetLayoutError();
     ASSERT_EQ(map->GetLands().size(), 40u);
 
@@ -125,7 +126,8 @@ TEST(MapRunCheckTest, ANewPlayerGoesThroughTheStartComicToTheFirstLandAndGardens
     profile.StoreLevelResult(win);
     app->mLog.clear();
     app->EndScreen(GameApp::kPlayScreen);
-    ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
+    ASSERT_TRUE(app->RunUntil(
+        [&] { return app->Shows(map) && !app->mInputHold.IsOn() && app->mUpdateCount % 60 == 0; }));
     EXPECT_TRUE(app->Logged("sound SOUND_new_map_level"));
     EXPECT_FALSE(map->HasChild(comix));
     EXPECT_FALSE(map->GetButton(MapScreen::kShopButton)->mDisabled);
@@ -211,7 +213,9 @@ TEST(MapRunCheckTest, TheStartComicShowsOnEveryStartWhileNothingIsWon) {
         ASSERT_TRUE(app->RunUntil([&] { return app->Shows(app->GetMainMenuScreen()); }));
         ASSERT_EQ(profile.GetName(), L"Ann");
         app->OnMainMenuButton(0);
-        ASSERT_TRUE(app->RunUntil([&] { return app->Shows(map) && app->mUpdateCount % 60 == 0; }));
+        ASSERT_TRUE(app->RunUntil([&] {
+            return app->Shows(map) && !app->mInputHold.IsOn() && app->mUpdateCount % 60 == 0;
+        }));
         EXPECT_TRUE(map->HasChild(map->GetComix()));
         EXPECT_EQ(app->mWidgetManager->mFocusWidget, map->GetComix());
         while (app->mPlayer.ClickThroughMapComic()) {

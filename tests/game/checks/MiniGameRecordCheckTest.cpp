@@ -20,7 +20,7 @@ const char* const kTesterFile =
 
 // Runs until the main menu has been up for a while, "Tester" loaded right
 // after start-up, a millisecond a step; while recording, clicks every fruit
-// as soon as it is ripe enough to be hit.
+// as soon as it is ripe enough to be hit and the screen shows.
 void RunMiniGame(LumoTest::DemoMode mode, const std::filesystem::path& demo) {
     LumoTest::ObservedGame app(LumoTest::DemoSwitches(mode, demo));
     app.mStepMs = 1;
@@ -32,7 +32,10 @@ void RunMiniGame(LumoTest::DemoMode mode, const std::filesystem::path& demo) {
     int menuSince = -1;
     for (int step = 0; step < 400000 && app.mUpdateCount < 6000 && app.Step(); ++step) {
         const auto& fruits = app.GetLoadingScreen()->GetFruits();
-        for (size_t i = 0; record && i < fruits.size() && i < 5; ++i) {
+        // Clicks land once the loading screen shows (its fade-in holds them
+        // until then).
+        const bool shown = !app.mInputHold.IsOn();
+        for (size_t i = 0; record && shown && i < fruits.size() && i < 5; ++i) {
             if (!clicked[i] && fruits[i].stage == Lumo::LoadingScreen::kFruit &&
                 fruits[i].ripeness > 30) {
                 player.Click(fruits[i].x, fruits[i].y + 5);

@@ -106,8 +106,10 @@ public:
         MapScreen* map = mApp.GetMapScreen();
         const bool resting = mApp.Shows(menu) && menu->GetPendingButton() == -1;
         switch (mStage) {
-            case 0:  // a key skips the logo
-                if (mApp.Shows(mApp.GetLogoScreen()) && mWaited > 30) {
+            case 0:  // a key skips the logo once it takes keys, else it ends by itself
+                if (!mApp.Shows(mApp.GetLogoScreen()) && mWaited > 30) {
+                    Next();
+                } else if (mWaited > 30 && !mApp.mInputHold.IsOn()) {
                     mHand.Key(' ');
                     Next();
                 }
@@ -115,7 +117,7 @@ public:
             case 1:  // the first player's name
                 if (resting &&
                     mApp.GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow") != nullptr &&
-                    mWaited > 40) {
+                    mWaited > 40 && !mApp.mInputHold.IsOn()) {
                     mHand.EnterName("Tester");
                     Next();
                 }

@@ -62,6 +62,8 @@ TEST(TerminationQuitCheckTest, ATerminationSignalEndsTheFirstSessionPromptlyAski
     ASSERT_TRUE(app->StepUntil(
         [&] { return app->GetWindowManager()->FindOpenWindow("SelectPlayerNameWindow"); }, 200000));
     ASSERT_TRUE(app->StepUpdates(40));
+    // The name once the menu shows: keys given while it fades in are held back.
+    ASSERT_TRUE(app->StepUntil([&] { return !app->mInputHold.IsOn(); }, 2000));
     LumoTest::GardenPlayer hand(*app);
     hand.EnterName("Ann");
     ASSERT_TRUE(app->StepUpdates(20));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "HintArrowGeometry.h"
 #include "HintTestSupport.h"
 #include "render/Graphics.h"
 #include "widgets/Checkbox.h"
@@ -52,16 +53,6 @@ TEST_F(HintDlgTest, ShortHintKeepsTheStartWidthAndLongOnesWidenInFivePercentStep
               1.2848485f);
 }
 
-// The picture's shaft points along (97, 16). The renderer turns a positive
-// angle counter-clockwise on the screen (y down): (1, 0) goes to (cos, -sin).
-LumoVector2 TurnedShaft(float angle) {
-    const float length = std::sqrt(97.0f * 97.0f + 16.0f * 16.0f);
-    const float x = 97.0f / length;
-    const float y = 16.0f / length;
-    return LumoVector2(x * std::cos(angle) + y * std::sin(angle),
-                       -x * std::sin(angle) + y * std::cos(angle));
-}
-
 TEST_F(HintDlgTest, ArrowTurnsFromTheNoteCentreTowardTheTarget) {
     const LumoVector2 centre(400, 300);
     EXPECT_EQ(HintDlg::ArrowAngle(centre, LumoVector2(650, 300)), 0.0f);
@@ -82,7 +73,7 @@ TEST_F(HintDlgTest, ArrowTurnsFromTheNoteCentreTowardTheTarget) {
     };
     for (const auto& c : cases) {
         const float angle = HintDlg::ArrowAngle(centre, c.target);
-        const LumoVector2 aim = TurnedShaft(angle);
+        const LumoVector2 aim = HintTest::TurnedShaft(angle);
         const float dx = c.target.x - centre.x;
         const float dy = c.target.y - centre.y;
         const float length = std::sqrt(dx * dx + dy * dy);

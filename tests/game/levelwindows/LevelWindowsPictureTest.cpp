@@ -13,21 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "../../world/support/SampleLevelHarness.h"
 #include "../../render/display/GoldenCompare.h"
+#include "../../world/support/SampleLevelHarness.h"
 #include "GameWindowsTestSupport.h"
+#include "HintArrowGeometry.h"
 #include "LevelWindowsTestSupport.h"
 #include "assets/ResourceManager.h"
 #include "catalog/ResCatalog.h"
 #include "core/TextUtils.h"
 #include "game/app/FenwoldGUIResourceSet.h"
-#include "game/levelwindows/StartLevelDlg.h"
-#include "game/levelwindows/StatisticWindow.h"
 #include "game/config/TextMgr.h"
-#include "platform/files/UserFolders.h"
-#include "render/DDImage.h"
 #include "game/hints/HintDlg.h"
 #include "game/hints/TutorialHandler.h"
+#include "game/levelwindows/StartLevelDlg.h"
+#include "game/levelwindows/StatisticWindow.h"
+#include "platform/files/UserFolders.h"
+#include "render/DDImage.h"
 #include "widgets/gui/DefaultGUIResourceSet.h"
 #include "widgets/gui/Label.h"
 
@@ -142,31 +143,6 @@ TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
     ExpectPicture("statistic_window.png");
 }
 
-
-// How far the arrow picture reaches from its pivot along its shaft: the
-// farthest opaque pixel.
-float ArrowReach(Lumo::Image* image) {
-    auto* pixels = dynamic_cast<Lumo::MemoryImage*>(image);
-    if (pixels == nullptr) {
-        return 0.0f;
-    }
-    const float shaft = std::hypot(Lumo::HintArrow::kShaftX, Lumo::HintArrow::kShaftY);
-    const uint32_t* bits = pixels->AccessPixels();
-    float reach = 0.0f;
-    for (int y = 0; y < image->GetHeight(); ++y) {
-        for (int x = 0; x < image->GetWidth(); ++x) {
-            if ((bits[y * image->GetWidth() + x] >> 24) < 0x40) {
-                continue;
-            }
-            const float along = ((x - Lumo::HintArrow::kPivotX) * Lumo::HintArrow::kShaftX +
-                                 (y - Lumo::HintArrow::kPivotY) * Lumo::HintArrow::kShaftY) /
-                                shaft;
-            reach = std::max(reach, along);
-        }
-    }
-    return reach;
-}
-
 // The hints about the speed and good-habits bonuses open where the statistic
 // window asks, as the hint command places them: each note lies on the screen
 // and its arrow ends short of the figure it explains instead of covering it.
@@ -176,7 +152,7 @@ TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOn
     ASSERT_NE(window, nullptr);
     Ticks(100);
     TickUntilCounted(*window);
-    const float reach = ArrowReach(RC::hint_arrow);
+    const float reach = HintTest::ArrowPictureReach(RC::hint_arrow);
     ASSERT_GT(reach, 20.0f);
     const Lumo::TextMgr texts;
     const struct {
@@ -191,13 +167,12 @@ TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOn
         SCOPED_TRACE(hint.logged);
         ASSERT_NE(hint.figure, nullptr);
         const auto logged =
-            std::find_if(mScreen.mLog.begin(), mScreen.mLog.end(), [&](const std::string& line) {
-                return line.rfind(hint.logged, 0) == 0;
-            });
+            std::find_if(mScreen.mLog.begin(), mScreen.mLog.end(),
+                         [&](const std::string& line) { return line.rfind(hint.logged, 0) == 0; });
         ASSERT_NE(logged, mScreen.mLog.end());
         Lumo::LumoVector2 target;
-        ASSERT_EQ(std::sscanf(logged->c_str() + std::string(hint.logged).size(), "%f,%f",
-                              &target.x, &target.y),
+        ASSERT_EQ(std::sscanf(logged->c_str() + std::string(hint.logged).size(), "%f,%f", &target.x,
+                              &target.y),
                   2);
         const std::wstring text = Lumo::WidenText(texts.GetText(hint.hint));
         Lumo::HintDlg note(mGame, target, text);
@@ -210,13 +185,9 @@ TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOn
         EXPECT_LE(at.x + width, static_cast<float>(kWidth));
         EXPECT_LE(at.y + height, static_cast<float>(kHeight));
 
-        const Lumo::Rect noteRect(static_cast<int>(at.x), static_cast<int>(at.y),
-                                  static_cast<int>(width), static_cast<int>(height));
-        const Lumo::LumoVector2 centre(at.x + width / 2, at.y + height / 2);
-        const Lumo::LumoVector2 pivot = Lumo::HintDlg::ArrowPoint(noteRect, target);
-        const float dx = target.x - centre.x, dy = target.y - centre.y;
-        const float length = std::hypot(dx, dy);
-        const Lumo::LumoVector2 tip(pivot.x + dx / length * reach, pivot.y + dy / length * reach);
+        note.Resize(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(width),
+                    static_cast<int>(height));
+        const Lumo::LumoVector2 tip = HintTest::ArrowTip(note.GetArrow(), reach);
         const Lumo::Point figure = hint.figure->GetAbsolutePos();
         // The tip stays a few pixels off the figure's box.
         const float gapX = std::max({static_cast<float>(figure.mX) - tip.x, 0.0f,
@@ -224,8 +195,9 @@ TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOn
         const float gapY = std::max({static_cast<float>(figure.mY) - tip.y, 0.0f,
                                      tip.y - static_cast<float>(figure.mY + hint.figure->mHeight)});
         EXPECT_GE(std::hypot(gapX, gapY), 4.0f)
-            << "tip " << tip.x << "," << tip.y << " figure " << figure.mX << "," << figure.mY
-            << " " << hint.figure->mWidth << "x" << hint.figure->mHeight;
+            << "target " << target.x << "," << target.y << " reach " << reach << " tip " << tip.x
+            << "," << tip.y << " figure " << figure.mX << "," << figure.mY << " "
+            << hint.figure->mWidth << "x" << hint.figure->mHeight;
     }
 }
 

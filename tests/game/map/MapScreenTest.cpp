@@ -24,6 +24,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "game/shop/ShopScreen.h"
 #include "render/Graphics.h"
+#include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "world/levels/LevelDesc.h"
 #include "world/scene/TNodeAffMgr.h"
@@ -397,6 +398,34 @@ TEST_F(MapScreenTest, ANewPlayerClosesTheStartComicThenChoosesTheBlinkingFirstLa
     EXPECT_EQ(Map().ChosenLevel(), 0);
     EXPECT_EQ(MapEnds(), 1);
     EXPECT_EQ(CountSounds(kPressSound), 1);
+}
+
+// The comic's button (next, or the end of the final comic) stands inside
+// the screen with room to spare on every side, at the green button's size of
+// the sample set, so that no screen fitting crops it.
+TEST_F(MapScreenTest, TheComicButtonStandsInsideTheScreenWithAMargin) {
+    constexpr int kMargin = 12;
+    Picture("button_green_norm", 150, 52);
+    Attach();
+    Lumo::Comix* comix = Map().GetComix();
+    for (int variant : {Lumo::Comix::kStart, Lumo::Comix::kFinal}) {
+        SCOPED_TRACE(variant == Lumo::Comix::kStart ? "start comic" : "final comic");
+        if (Map().HasChild(comix)) {
+            Map().RemoveChild(comix);
+        }
+        comix->SetVariant(variant);
+        comix->Resize(0, 0, 800, 600);
+        Map().AddChild(comix);
+        const Lumo::ButtonWidget* button =
+            variant == Lumo::Comix::kStart ? comix->GetNextButton() : comix->GetEndButton();
+        ASSERT_TRUE(comix->HasChild(button));
+        const Lumo::Point at = button->GetAbsolutePos();
+        EXPECT_EQ(button->mWidth, 150);
+        EXPECT_GE(at.mX, kMargin);
+        EXPECT_GE(at.mY, kMargin);
+        EXPECT_LE(at.mX + button->mWidth, 800 - kMargin);
+        EXPECT_LE(at.mY + button->mHeight, 600 - kMargin);
+    }
 }
 
 TEST_F(MapScreenTest, AWonLandFirstShowsTheReplayHintThenStarts) {

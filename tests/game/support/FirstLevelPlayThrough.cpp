@@ -78,7 +78,9 @@ bool FirstLevelScript::PlayToTheMapAfterTheWin() {
     Lumo::MainMenuScreen* menu = mGame.GetMainMenuScreen();
     // The first start of all asks for a name; the player window stays open
     // until a player is selected.
-    if (!Reach("the name window", [&] { return IsOpen(mGame, "SelectPlayerNameWindow"); }) ||
+    if (!Reach(
+            "the name window",
+            [&] { return IsOpen(mGame, "SelectPlayerNameWindow") && !mGame.mInputHold.IsOn(); }) ||
         !Wait(40)) {
         return false;
     }
@@ -106,7 +108,7 @@ bool FirstLevelScript::PlayToTheMapAfterTheWin() {
     if (!Reach("the map with its start comic",
                [&] {
                    return mGame.Shows(map) && map->HasChild(map->GetComix()) &&
-                          mGame.mUpdateCount % 60 == 0;
+                          !mGame.mInputHold.IsOn() && mGame.mUpdateCount % 60 == 0;
                }) ||
         !Wait(1)) {
         return false;

@@ -256,6 +256,9 @@ public:
     void EnterName(const std::string& name);
     void MoveTo(int x, int y);
     void Click(int x, int y, int clicks = 1);
+    // The left button alone going down, or up, at the point.
+    void Press(int x, int y);
+    void Release(int x, int y);
     // A click on the middle of the widget.
     void ClickOn(const Lumo::Widget& widget);
     // The buttons of the open windows; false while the window is not open

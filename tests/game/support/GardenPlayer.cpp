@@ -71,14 +71,27 @@ void GardenPlayer::Click(int x, int y, int clicks) {
     }
 }
 
+void GardenPlayer::Press(int x, int y) {
+    MoveTo(x, y);
+    Append(Msg::LButtonDown, x, y);
+}
+
+void GardenPlayer::Release(int x, int y) {
+    MoveTo(x, y);
+    Append(Msg::LButtonUp, x, y);
+}
+
 void GardenPlayer::ClickOn(const Lumo::Widget& widget) {
     const Lumo::Point at = widget.GetAbsolutePos();
     Click(at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
 }
 
 bool GardenPlayer::PressStartPageOk() {
+    // The page is pressed once the play screen shows: presses given while it
+    // fades in are held back.
     Lumo::StartLevelDlg* start = OpenStartPage();
-    if (start == nullptr || !start->mVisible || !start->IsAppearComplete()) {
+    if (start == nullptr || !start->mVisible || !start->IsAppearComplete() ||
+        mGame.mInputHold.IsOn()) {
         return false;
     }
     ClickOn(*start->GetOkButton());
@@ -542,6 +555,11 @@ bool GardenPlayer::EnterFirstLevel() {
 
 bool GardenPlayer::ClickThroughMapComic() {
     Lumo::MapScreen* map = mGame.GetMapScreen();
+    // While the map fades in, clicks would be held back: the comic waits.
+    if (mGame.mInputHold.IsOn() &&
+        (map->HasChild(map->GetDynamicComix()) || map->HasChild(map->GetComix()))) {
+        return true;
+    }
     if (map->HasChild(map->GetDynamicComix())) {
         Click(400, 300);
         return true;

@@ -1,8 +1,26 @@
 #include "platform/window/sdl/SdlVideo.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "platform/window/Window.h"
 #include "platform/window/sdl/SdlWindow.h"
+
+namespace Lumo::Platform {
+
+std::unique_ptr<VideoSession> VideoSession::Start(std::string* error) {
+    if (!SdlBackend::AcquireVideo(error)) {
+        return nullptr;
+    }
+    return std::unique_ptr<VideoSession>(new VideoSession());
+}
+
+VideoSession::~VideoSession() {
+    SdlBackend::ReleaseVideo();
+}
+
+}  // namespace Lumo::Platform
 
 namespace Lumo::Platform::SdlBackend {
 

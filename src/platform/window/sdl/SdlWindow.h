@@ -23,6 +23,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     WindowHandle Handle() const override { return mHandle; }
+    bool IsHeadless() const override { return mHeadless; }
     bool IsFullScreen() const override { return mSettings.fullScreen; }
     int ClientWidth() const override { return mSettings.clientWidth; }
     int ClientHeight() const override { return mSettings.clientHeight; }

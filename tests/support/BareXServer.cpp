@@ -1,0 +1,93 @@
+#include "BareXServer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "TempDir.h"
+
+namespace LumoTest {
+
+namespace {
+
+// The server lives as long as its test; the bound only ends a forgotten one.
+constexpr auto kServerBound = std::chrono::minutes(15);
+constexpr int kStartTimeoutMs = 20000;
+
+}  // namespace
+
+BareXServer::BareXServer(int width, int height)
+    : mWidth(width), mHeight(height), mServer(kServerBound) {
+    int numberPipe[2] = {-1, -1};
+    if (pipe(numberPipe) != 0) {
+        mError = "no pipe for the display number";
+        return;
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const pid_t child = mServer.Fork();
+    if (child == 0) {
+        close(numberPipe[0]);
+        // Xvfb picks a free display number itself and writes it here, so
+        // servers started at once never race for one.
+        const std::string fd = std::to_string(numberPipe[1]);
+        freopen("/dev/null", "w", stderr);
+        freopen("/dev/null", "w", stdout);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(numberPipe[1]);
+    if (child < 0) {
+        close(numberPipe[0]);
+        mError = "no process for Xvfb";
+        return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          StretchedBound(std::chrono::milliseconds(kStartTimeoutMs));
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wait{numberPipe[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char bytes[16];
+        const ssize_t got = read(numberPipe[0], bytes, sizeof(bytes));
+        if (got <= 0) {
+            break;
+        }
+        number.append(bytes, static_cast<size_t>(got));
+    }
+    close(numberPipe[0]);
+    if (number.find('\n') == std::string::npos) {
+        mError = "Xvfb gave no display number";
+        return;
+    }
+    mDisplay = ":" + number.substr(0, number.find('\n'));
+}
+
+bool BareXServer::ToolsExist() {
+    return RunCommand("{ command -v Xvfb && command -v xdotool && command -v xwd; } >/dev/null") ==
+           0;
+}
+
+int BareXServer::Run(const std::string& command, std::string* output) const {
+    return RunCommand("DISPLAY=" + mDisplay + " " + command, output);
+}
+
+bool BareXServer::Screenshot(XwdPicture& picture) const {
+    // A window made or destroyed while the screen is read fails the read; the
+    // next one works.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string dump;
+        if (Run("xwd -root -silent 2>/dev/null", &dump) == 0 && ReadXwd(dump, picture)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace LumoTest
