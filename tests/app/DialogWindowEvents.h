@@ -79,6 +79,13 @@ inline void PushClose(Uint32 window) {
     SDL_PushEvent(&event);
 }
 
+// The end of the session, as a logout or a termination signal makes it.
+inline void PushSessionEnd() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 // Takes every message waiting in the queue.
 inline std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
     std::vector<Lumo::Platform::WindowMessage> messages;

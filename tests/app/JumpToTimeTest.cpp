@@ -34,6 +34,7 @@ using LumoTest::DialogEvents::DrainMessages;
 using LumoTest::DialogEvents::PushClick;
 using LumoTest::DialogEvents::PushClose;
 using LumoTest::DialogEvents::PushKey;
+using LumoTest::DialogEvents::PushSessionEnd;
 using LumoTest::DialogEvents::PushText;
 namespace Msg = Lumo::Platform::Msg;
 
@@ -236,8 +237,9 @@ TEST_F(JumpToTimeDialogTest, ClickingOkTakesTheFieldAsItStands) {
 }
 
 // Each way of leaving is followed by Enter, which would answer Ok had the
-// dialog still been waiting.
-TEST_F(JumpToTimeDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
+// dialog still been waiting. The end of the session (a logout, a termination
+// signal) ends it as well.
+TEST_F(JumpToTimeDialogTest, CancelEscapeTheCloseBoxAndTheSessionsEndChangeNothing) {
     const std::vector<std::pair<const char*, std::function<void(Uint32)>>> ways = {
         {"Cancel", [](Uint32 window) { PushClick(window, JumpToTimeDialog::CancelRect()); }},
         {"Escape", [](Uint32 window) { PushKey(window, SDLK_ESCAPE); }},
@@ -253,6 +255,7 @@ TEST_F(JumpToTimeDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
              event.key.keysym.mod = KMOD_LALT;
              SDL_PushEvent(&event);
          }},
+        {"end of the session", [](Uint32) { PushSessionEnd(); }},
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);

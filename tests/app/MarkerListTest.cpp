@@ -32,6 +32,7 @@ using LumoTest::DialogEvents::PushClick;
 using LumoTest::DialogEvents::PushClose;
 using LumoTest::DialogEvents::PushDoubleClick;
 using LumoTest::DialogEvents::PushKey;
+using LumoTest::DialogEvents::PushSessionEnd;
 using LumoTest::DialogEvents::PushWheel;
 namespace Msg = Lumo::Platform::Msg;
 
@@ -111,11 +112,13 @@ TEST_F(MarkerListDialogTest, ADoubleClickPicksAMarkerAndASingleClickOnlySelects)
 }
 
 // Each way of leaving is followed by a double click on a marker, which would
-// pick it had the dialog still been waiting.
-TEST_F(MarkerListDialogTest, EscapeAndTheCloseBoxPickNothing) {
+// pick it had the dialog still been waiting. The end of the session (a
+// logout, a termination signal) ends it as well.
+TEST_F(MarkerListDialogTest, EscapeTheCloseBoxAndTheSessionsEndPickNothing) {
     const std::vector<std::pair<const char*, std::function<void(Uint32)>>> ways = {
         {"Escape", [](Uint32 window) { PushKey(window, SDLK_ESCAPE); }},
         {"close box", [](Uint32 window) { PushClose(window); }},
+        {"end of the session", [](Uint32) { PushSessionEnd(); }},
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);
@@ -188,6 +191,36 @@ TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
                      message.message <= Msg::MouseWheel && message.message != Msg::MouseMove)
             << "input message " << message.message << " reached the owner";
     }
+}
+
+// The end of the session ends the program, not only the dialog: once the
+// dialog has ended unanswered the program's loop finds it in the queue, with
+// an owner and with no other window open.
+TEST_F(MarkerListDialogTest, TheEndOfTheSessionIsLeftForTheProgram) {
+    auto endsLeft = [this](const Lumo::Platform::Window* owner) {
+        int index = -1;
+        std::vector<Lumo::Platform::WindowMessage> after;
+        const auto answer = RunScripted(
+            Choices(3), index, [](MarkerListDialog&) { PushSessionEnd(); }, owner, &after);
+        EXPECT_EQ(answer, MarkerListDialog::Answer::Cancel);
+        int ends = 0;
+        for (const Lumo::Platform::WindowMessage& message : after) {
+            ends += message.message == Msg::EndSession ? 1 : 0;
+        }
+        return ends;
+    };
+    EXPECT_GE(endsLeft(nullptr), 1) << "without an owner";
+
+    Lumo::Platform::WindowSettings settings;
+    settings.title = "Owner";
+    settings.clientWidth = 320;
+    settings.clientHeight = 240;
+    std::string error;
+    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    ASSERT_NE(owner, nullptr) << error;
+    owner->Show(false);
+    DrainMessages();
+    EXPECT_GE(endsLeft(owner.get()), 1) << "with an owner";
 }
 
 // Headless the dialog is answered as a message box is: its caption and the

@@ -11,9 +11,9 @@
 
 namespace LumoTest {
 
-// The built program (build/bin/fenwold) run as a child process, headless,
-// with HOME and the XDG folders inside a test's own folder and its standard
-// error kept in a file there. A child that is still running after a minute
+// The built program (build/bin/fenwold) run as a child process, headless
+// unless asked otherwise, with HOME and the XDG folders inside a test's own
+// folder and its standard error kept in a file there. A child that is still running after a minute
 // fails the test and is killed with everything it started.
 class ProgramRunner {
 public:
@@ -27,6 +27,9 @@ public:
     // the system refuses to drop them for a privileged user.
     static bool CanRunWithoutFileAccessOverride();
     void RunWithoutFileAccessOverride() { mWithoutOverride = true; }
+    // The child shows its windows on the display the tests run on (an X
+    // server under xvfb-run) instead of running headless.
+    void ShowOnTheDisplay() { mOnTheDisplay = true; }
 
     // Starts the program with the switches; the standard error goes to
     // stderrName inside the home folder.
@@ -45,6 +48,7 @@ public:
 private:
     const TempDir& mHome;
     bool mWithoutOverride = false;
+    bool mOnTheDisplay = false;
     std::unique_ptr<ChildProcess> mChild;
 };
 
