@@ -19,6 +19,9 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
+#include "render/Font.h"
+#include "widgets/ListBox.h"
+#include "widgets/ListWidget.h"
 
 // A namespace of its own: the Jump To Time tests of the same unity batch have
 // helpers of the same names.
@@ -131,6 +134,75 @@ TEST_F(MarkerListDialogTest, EscapeTheCloseBoxAndTheSessionsEndPickNothing) {
         EXPECT_EQ(answer, MarkerListDialog::Answer::Cancel);
         EXPECT_EQ(index, -1);
     }
+}
+
+// Without a wheel every marker is reached: the list box has the keyboard,
+// End and the arrows move its selection and Enter picks the selected marker.
+TEST_F(MarkerListDialogTest, TheKeysReachEveryMarkerAndEnterPicksTheSelectedOne) {
+    const struct {
+        std::vector<SDL_Keycode> keys;
+        int picked;
+    } cases[] = {
+        {{SDLK_END, SDLK_UP, SDLK_RETURN}, 58},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1},
+        {{SDLK_END, SDLK_HOME, SDLK_PAGEDOWN, SDLK_PAGEUP, SDLK_RETURN}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked);
+        int index = -1;
+        const auto answer = RunScripted(Choices(60), index, [&c](MarkerListDialog& shown) {
+            for (SDL_Keycode key : c.keys) {
+                PushKey(shown.Handle(), key);
+            }
+        });
+        EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+        EXPECT_EQ(index, c.picked);
+    }
+}
+
+// One notch of the wheel down and a double click where the pointer stands
+// picks the marker now under the pointer: the fourth, not the first.
+TEST_F(MarkerListDialogTest, ADoubleClickAfterATurnOfTheWheelPicksTheMarkerUnderThePointer) {
+    int index = -1;
+    const auto answer = RunScripted(Choices(60), index, [](MarkerListDialog& shown) {
+        const Lumo::Rect first = shown.LineRect(0);
+        PushClick(shown.Handle(), first, 1);
+        PushWheel(shown.Handle(), -1);
+        PushDoubleClick(shown.Handle(), first);
+    });
+    EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+    EXPECT_EQ(index, Lumo::ListBox::kWheelLines);
+}
+
+// A marker wider than the list gets the sideways scroll bar, across the
+// widest marker and an average character more; the arrow keys scroll it to
+// its end.
+TEST_F(MarkerListDialogTest, AMarkerWiderThanTheListScrollsSidewaysToItsEnd) {
+    const std::vector<MarkerChoice> choices = Lumo::MarkerChoicesAfter(
+        {{std::string(120, 'w'), 1000}, {"short", 2000}}, 0, kTotalUpdates, kPeriodMs);
+    LumoTest::FakeClock clock;
+    MarkerListDialog dialog(clock, nullptr, choices);
+    const Lumo::ListBox& box = dialog.Box();
+    const Lumo::ListWidget& list = box.List();
+    ASSERT_NE(list.mFont, nullptr);
+    const int widest = list.mFont->MeasureText(list.mLines[0]);
+    EXPECT_EQ(box.GetHorizontalExtent(), widest + Lumo::ListBox::AverageCharWidth(list.mFont));
+    ASSERT_GT(widest, list.mWidth);
+    EXPECT_TRUE(box.HorizontalBar().mVisible);
+    EXPECT_FALSE(box.VerticalBar().mVisible);
+
+    int index = -1;
+    dialog.Run(index, [](MarkerListDialog& shown) {
+        for (int i = 0; i < 400; ++i) {
+            PushKey(shown.Handle(), SDLK_RIGHT);
+        }
+        PushClose(shown.Handle());
+    });
+    EXPECT_EQ(box.GetHorizontalScroll(), box.HorizontalBar().MaxPosition());
+    // The widest marker's end, and an average character, inside the list.
+    EXPECT_EQ(Lumo::ListWidget::kInset - box.GetHorizontalScroll() + box.GetHorizontalExtent(),
+              list.mWidth - Lumo::ListWidget::kInset);
+    DrainMessages();
 }
 
 // Thousands of markers all stand in the list; the wheel brings the last one
