@@ -4,7 +4,11 @@
 // queue for a dialog run with a script, and the window messages it leaves.
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/window/EventQueue.h"
@@ -95,5 +99,51 @@ inline std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
     }
     return messages;
 }
+
+// A bound in real time on a dialog that waits for its player: when the dialog
+// still waits once the bound has passed (the player never came, or went
+// astray), its close box ends it and TimedOut tells the test so.
+class DialogTimeBound {
+public:
+    explicit DialogTimeBound(std::chrono::milliseconds bound = std::chrono::seconds(30))
+        : mBound(bound) {}
+    ~DialogTimeBound() { Disarm(); }
+    DialogTimeBound(const DialogTimeBound&) = delete;
+    DialogTimeBound& operator=(const DialogTimeBound&) = delete;
+
+    // Starts the bound on the dialog's window, once it shows.
+    void Watch(Uint32 window) {
+        mWatcher = std::thread([this, window] {
+            std::unique_lock<std::mutex> lock(mMutex);
+            if (!mEnded.wait_for(lock, mBound, [this] { return mDisarmed; })) {
+                mTimedOut = true;
+                PushClose(window);
+            }
+        });
+    }
+    // The dialog has ended: the bound stops.
+    void Disarm() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mDisarmed = true;
+        }
+        mEnded.notify_all();
+        if (mWatcher.joinable()) {
+            mWatcher.join();
+        }
+    }
+    bool TimedOut() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mTimedOut;
+    }
+
+private:
+    std::chrono::milliseconds mBound;
+    std::mutex mMutex;
+    std::condition_variable mEnded;
+    bool mDisarmed = false;
+    bool mTimedOut = false;
+    std::thread mWatcher;
+};
 
 }  // namespace LumoTest::DialogEvents

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -387,8 +385,9 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
     // The dialog waits in real time for the X server's input.
     mApp->SetClock(&Lumo::GetSystemAppClock());
     LumoTest::ChildProcess player(std::chrono::seconds(60));
-    std::atomic<bool> answered{false};
-    std::thread watchdog;
+    // A player that never reaches the window must not leave the dialog
+    // waiting: the close box ends it then.
+    LumoTest::DialogEvents::DialogTimeBound bound;
     mApp->mPlayer = [&](JumpToTimeDialog& dialog) {
         const Lumo::Rect ok = JumpToTimeDialog::OkRect();
         // "type" takes every word after it as text: the click is a command
@@ -403,23 +402,11 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
             execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // A player that never reaches the window must not leave the dialog
-        // waiting: the close box ends it then.
-        const Uint32 window = dialog.Handle();
-        watchdog = std::thread([&answered, window] {
-            for (int i = 0; i < 300 && !answered; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!answered) {
-                PushClose(window);
-            }
-        });
+        bound.Watch(dialog.Handle());
     };
     EXPECT_TRUE(mApp->HandlePlaybackKey('j'));
-    answered = true;
-    if (watchdog.joinable()) {
-        watchdog.join();
-    }
+    bound.Disarm();
+    EXPECT_FALSE(bound.TimedOut());
     EXPECT_EQ(LumoTest::ExitCodeOf(player.Wait()), 0);
     EXPECT_EQ(mApp->mDemoJumpTarget, kTotalUpdates - 9100);
     EXPECT_EQ(StoredJumpTime(), "1:30");
