@@ -14,13 +14,13 @@
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
 #include "DialogWindowEvents.h"
+#include "HeadlessDialogs.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "app/AppClock.h"
 #include "app/DemoControls.h"
 #include "app/JumpToTimeDialog.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
@@ -124,9 +124,7 @@ protected:
 // Headless the dialog is answered as a message box is: its caption and text
 // on standard error, and its default button, Ok, takes the stored time.
 TEST_F(JumpKeyTest, HeadlessTheStoredTimeIsTakenAsIfOkWerePressed) {
-    if (!Lumo::Platform::DialogsAreHeadless()) {
-        GTEST_SKIP() << "a desktop shows the dialog";
-    }
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     Lumo::Platform::SettingsStore::ForCurrentUser().WriteString(kKey, "DemoJumpTime", "1:30");
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(mApp->HandlePlaybackKey('j'));

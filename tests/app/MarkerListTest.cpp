@@ -11,12 +11,12 @@
 
 #include "AppTestSupport.h"
 #include "DialogWindowEvents.h"
+#include "HeadlessDialogs.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "app/DemoControls.h"
 #include "app/MarkerListDialog.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
 #include "render/Font.h"
@@ -298,9 +298,7 @@ TEST_F(MarkerListDialogTest, TheEndOfTheSessionIsLeftForTheProgram) {
 // Headless the dialog is answered as a message box is: its caption and the
 // markers on standard error, and cancelled.
 TEST(MarkerListHeadlessTest, TheMarkersArePrintedAndNothingIsPicked) {
-    if (!Lumo::Platform::DialogsAreHeadless()) {
-        GTEST_SKIP() << "a desktop shows the dialog";
-    }
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     LumoTest::FakeClock clock;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Lumo::AskMarker(clock, nullptr, Choices(2), nullptr), MarkerListDialog::kCancelled);
