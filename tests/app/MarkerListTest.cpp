@@ -2,7 +2,9 @@
 // and as the replay shows it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,11 +12,13 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "DialogWindowEvents.h"
 #include "HeadlessDialogs.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
+#include "app/AppClock.h"
 #include "app/DemoControls.h"
 #include "app/MarkerListDialog.h"
 #include "platform/window/EventQueue.h"
@@ -28,6 +32,7 @@
 namespace MarkerListTests {
 namespace {
 
+using Lumo::ListBox;
 using Lumo::MarkerChoice;
 using Lumo::MarkerListDialog;
 using LumoTest::DialogEvents::DrainMessages;
@@ -369,6 +374,65 @@ TEST_F(MarkerListDialogAppTest, CancelLeavesTheTargetAndTheGameHearsNothing) {
     EXPECT_TRUE(mApp->HandlePlaybackKey('l'));
     EXPECT_EQ(mApp->mDemoJumpTarget, 0);
     EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+}
+
+// The player's own keys, wheel and pointer, through the X server: without a
+// wheel End and Enter reach the last of sixty markers; one notch of the
+// wheel and a double click where the pointer stands pick the fourth.
+TEST_F(MarkerListDialogAppTest, RealKeysWheelAndPointerPickMarkers) {
+    ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
+    // The dialog waits in real time for the X server's input.
+    mApp->SetClock(&Lumo::GetSystemAppClock());
+    mApp->mDemo.mMarkers.clear();
+    for (int i = 0; i < 60; ++i) {
+        mApp->mDemo.mMarkers.push_back({"m" + std::to_string(i), 1000 + 100 * i});
+    }
+    const std::string find = "xdotool search --sync --name '^Marker List$' ";
+    const struct {
+        const char* name;
+        std::function<std::string(const MarkerListDialog&)> script;
+        int marker;
+    } players[] = {
+        {"End and Enter",
+         [&find](const MarkerListDialog&) {
+             // Enter as a command of its own: the dialog it ends is gone
+             // when its release comes.
+             return find + "windowfocus --sync %1 key End && xdotool key Return";
+         },
+         59},
+        {"the wheel and a double click",
+         [&find](const MarkerListDialog& dialog) {
+             const Lumo::Rect first = dialog.LineRect(0);
+             return find + "mousemove --sync --window %1 " +
+                    std::to_string(first.mX + first.mWidth / 2) + " " +
+                    std::to_string(first.mY + first.mHeight / 2) +
+                    " click 5 sleep 0.3 click --repeat 2 --delay 80 1";
+         },
+         ListBox::kWheelLines},
+    };
+    for (const auto& player : players) {
+        SCOPED_TRACE(player.name);
+        LumoTest::ChildProcess hand(std::chrono::seconds(60));
+        // A player that never reaches the window must not leave the dialog
+        // waiting: the close box ends it then.
+        LumoTest::DialogEvents::DialogTimeBound bound;
+        mApp->mDemoJumpTarget = 0;
+        mApp->mPlayer = [&](MarkerListDialog& dialog) {
+            const std::string script = player.script(dialog);
+            if (hand.Fork() == 0) {
+                execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            bound.Watch(dialog.Handle());
+        };
+        EXPECT_TRUE(mApp->HandlePlaybackKey('L'));
+        bound.Disarm();
+        EXPECT_FALSE(bound.TimedOut());
+        EXPECT_EQ(LumoTest::ExitCodeOf(hand.Wait()), 0);
+        EXPECT_EQ(mApp->mDemoJumpTarget, 1000 + 100 * player.marker);
+        EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+        DrainMessages();
+    }
 }
 
 }  // namespace
