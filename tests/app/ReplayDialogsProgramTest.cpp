@@ -31,8 +31,9 @@ constexpr std::chrono::milliseconds kRecordedSpan = std::chrono::seconds(10);
 // programs' windows on the same display do not count.
 std::string WaitForWindow(pid_t process, const std::string& pattern) {
     std::string id;
-    RunCommand("timeout " + std::to_string(kWindowWaitSeconds) + " xdotool search --sync --pid " +
-                   std::to_string(process) + " --name '" + pattern + "' | head -n 1",
+    RunCommand("timeout " + std::to_string(kWindowWaitSeconds) +
+                   " xdotool search --all --sync --pid " + std::to_string(process) + " --name '" +
+                   pattern + "' | head -n 1",
                &id, std::chrono::seconds(kWindowWaitSeconds + 10));
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) {
         id.pop_back();
@@ -47,8 +48,8 @@ bool OpenWithKey(pid_t process, const std::string& window, const std::string& ke
                  const std::string& caption) {
     const std::string script =
         "for try in $(seq 20); do xdotool windowfocus --sync " + window + " key --window " +
-        window + " " + key + "; timeout 1 xdotool search --sync --pid " + std::to_string(process) +
-        " --name '" + caption + "' >/dev/null && exit 0; done; exit 1";
+        window + " " + key + "; timeout 1 xdotool search --all --sync --pid " +
+        std::to_string(process) + " --name '" + caption + "' >/dev/null && exit 0; done; exit 1";
     return RunCommand(script, nullptr, std::chrono::seconds(90)) == 0;
 }
 
