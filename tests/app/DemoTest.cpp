@@ -207,6 +207,35 @@ TEST_F(DemoSessionTest, LongClipboardTextsReplayAsRecorded) {
     EXPECT_EQ(replayed, recorded);
 }
 
+// A logout or a termination signal ends a replay as a closed window does:
+// the synchronisation points that still run on the way out read no more
+// records (they are a later update's, or none), so the run ends as any
+// other instead of taking the file for broken.
+TEST_F(DemoSessionTest, AfterTheSessionsEndSynchronisationPointsReadNoMoreRecords) {
+    {
+        LumoTest::TestApp app;
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mRecordingDemo = true;
+        app.mUpdateCount = 2;
+        std::string clip = "recorded";
+        app.DemoSyncString(clip);
+        app.WriteDemoFile();
+        app.mRecordingDemo = false;
+    }
+    LumoTest::TestApp app;
+    std::string error;
+    ASSERT_TRUE(StartReplay(app, error)) << error;
+    app.mUpdateCount = 1;
+    app.WindowProc({0, Msg::EndSession, 1, 0});
+    EXPECT_TRUE(app.mShutdown);
+    app.mUpdateCount = 2;
+    std::string clip = "live";
+    app.DemoSyncString(clip);
+    EXPECT_EQ(clip, "live");
+    app.mPlayingDemo = false;
+}
+
 // The replayed game's widgets as far as a held key and a drag go: the keys
 // down and the buttons held, as a widget manager keeps them, written down
 // with every call at each update.
