@@ -2,9 +2,7 @@
 // DemoJumpTime, and the "Jump To Time" dialog driven with scripted input.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -283,15 +281,9 @@ TEST_F(JumpToTimeDialogTest, TheFieldTakesAtMost500Characters) {
 // pointer go nowhere, and its other messages wait, in order, until the
 // dialog has ended.
 TEST_F(JumpToTimeDialogTest, TheOwnerGetsNoInputAndItsOtherMessagesWait) {
-    Lumo::Platform::WindowSettings settings;
-    settings.title = "Owner";
-    settings.clientWidth = 320;
-    settings.clientHeight = 240;
     std::string error;
-    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
-    owner->Show(false);
-    DrainMessages();
     const Uint32 ownerId = owner->Handle();
 
     std::string text = "0:10";
@@ -382,10 +374,9 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
     ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
     // The dialog waits in real time for the X server's input.
     mApp->SetClock(&Lumo::GetSystemAppClock());
-    LumoTest::ChildProcess player(std::chrono::seconds(60));
-    // A player that never reaches the window must not leave the dialog
-    // waiting: the close box ends it then.
-    LumoTest::DialogEvents::DialogTimeBound bound;
+    // A player that never reaches the window does not leave the dialog
+    // waiting: its time bound closes it.
+    LumoTest::DialogEvents::DesktopPlayer player;
     mApp->mPlayer = [&](JumpToTimeDialog& dialog) {
         const Lumo::Rect ok = JumpToTimeDialog::OkRect();
         // "type" takes every word after it as text: the click is a command
@@ -396,16 +387,10 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
             "xdotool search --name '^Jump To Time$' mousemove --window %1 " +
             std::to_string(ok.mX + ok.mWidth / 2) + " " + std::to_string(ok.mY + ok.mHeight / 2) +
             " click 1";
-        if (player.Fork() == 0) {
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        bound.Watch(dialog.Handle());
+        player.Play(script, dialog.Handle());
     };
     EXPECT_TRUE(mApp->HandlePlaybackKey('j'));
-    bound.Disarm();
-    EXPECT_FALSE(bound.TimedOut());
-    EXPECT_EQ(LumoTest::ExitCodeOf(player.Wait()), 0);
+    EXPECT_TRUE(player.Finished());
     EXPECT_EQ(mApp->mDemoJumpTarget, kTotalUpdates - 9100);
     EXPECT_EQ(StoredJumpTime(), "1:30");
     EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});

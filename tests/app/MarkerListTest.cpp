@@ -2,9 +2,7 @@
 // and as the replay shows it.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,15 +235,9 @@ TEST_F(MarkerListDialogTest, TheWheelScrollsToTheLastMarker) {
 // pointer go nowhere, and its other messages wait until the dialog has
 // ended.
 TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
-    Lumo::Platform::WindowSettings settings;
-    settings.title = "Owner";
-    settings.clientWidth = 320;
-    settings.clientHeight = 240;
     std::string error;
-    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
-    owner->Show(false);
-    DrainMessages();
     const Uint32 ownerId = owner->Handle();
 
     int index = -1;
@@ -288,15 +280,9 @@ TEST_F(MarkerListDialogTest, TheEndOfTheSessionIsLeftForTheProgram) {
     };
     EXPECT_GE(endsLeft(nullptr), 1) << "without an owner";
 
-    Lumo::Platform::WindowSettings settings;
-    settings.title = "Owner";
-    settings.clientWidth = 320;
-    settings.clientHeight = 240;
     std::string error;
-    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
-    owner->Show(false);
-    DrainMessages();
     EXPECT_GE(endsLeft(owner.get()), 1) << "with an owner";
 }
 
@@ -412,23 +398,15 @@ TEST_F(MarkerListDialogAppTest, RealKeysWheelAndPointerPickMarkers) {
     };
     for (const auto& player : players) {
         SCOPED_TRACE(player.name);
-        LumoTest::ChildProcess hand(std::chrono::seconds(60));
-        // A player that never reaches the window must not leave the dialog
-        // waiting: the close box ends it then.
-        LumoTest::DialogEvents::DialogTimeBound bound;
+        // A player that never reaches the window does not leave the dialog
+        // waiting: its time bound closes it.
+        LumoTest::DialogEvents::DesktopPlayer hand;
         mApp->mDemoJumpTarget = 0;
         mApp->mPlayer = [&](MarkerListDialog& dialog) {
-            const std::string script = player.script(dialog);
-            if (hand.Fork() == 0) {
-                execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            bound.Watch(dialog.Handle());
+            hand.Play(player.script(dialog), dialog.Handle());
         };
         EXPECT_TRUE(mApp->HandlePlaybackKey('L'));
-        bound.Disarm();
-        EXPECT_FALSE(bound.TimedOut());
-        EXPECT_EQ(LumoTest::ExitCodeOf(hand.Wait()), 0);
+        EXPECT_TRUE(hand.Finished());
         EXPECT_EQ(mApp->mDemoJumpTarget, 1000 + 100 * player.marker);
         EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
         DrainMessages();
