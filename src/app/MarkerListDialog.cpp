@@ -57,13 +57,10 @@ MarkerListDialog::MarkerListDialog(AppClock& clock, const Platform::Window* owne
 
 MarkerListDialog::~MarkerListDialog() = default;
 
-Rect MarkerListDialog::InClientArea(const Rect& inBox) const {
-    const Rect list = ListRect();
-    return Rect(list.mX + inBox.mX, list.mY + inBox.mY, inBox.mWidth, inBox.mHeight);
-}
-
 Rect MarkerListDialog::LineRect(int index) const {
-    return InClientArea(mBox->LineRect(index));
+    const Rect list = ListRect();
+    const Rect line = mBox->LineRect(index);
+    return Rect(list.mX + line.mX, list.mY + line.mY, line.mWidth, line.mHeight);
 }
 
 MarkerListDialog::Answer MarkerListDialog::Run(

@@ -53,8 +53,6 @@ public:
     // Where the line of a choice lies in the client area, scrolled as the
     // list is now.
     Rect LineRect(int index) const;
-    // Where a part of the list box lies in the client area.
-    Rect InClientArea(const Rect& inBox) const;
 
 private:
     void ListBoxLineChosen(int id, int lineIndex) override;
