@@ -31,6 +31,8 @@ void ScrollBar::SetRange(double total, double page) {
     mTotal = std::max(total, 0.0);
     mPage = std::max(page, 0.0);
     SetPosition(mPosition);
+    // The thumb's length follows the share in view.
+    Invalidate();
 }
 
 void ScrollBar::SetPosition(double position) {
