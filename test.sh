@@ -63,15 +63,16 @@ bounded 600 "ThreadSanitizer test_data" build-tsan/bin/test_data --gtest_brief=1
 bounded 600 "ThreadSanitizer test_assets" build-tsan/bin/test_assets --gtest_brief=1
 bounded 600 "ThreadSanitizer test_game" build-tsan/bin/test_game --gtest_brief=1
 
-# A few tests open real X11 windows under a virtual X server: the window itself, the
-# screen-saver settings, the golden scene on both rendering roads through the X
-# server's renderer, the crash reporter's windows after a real crash, the demo
-# replay's "Jump To Time" dialog typed into and clicked, its "Marker List"
-# double-clicked, the game's main menu, map and play screen as the X server shows them,
-# and the program itself switching between window and full screen on bare X servers of
-# its own (which, unlike this one, reset when their last client leaves). The
-# server must not reset when a test closes its last window, or the next test's
-# window can find no server to connect to.
+# A few tests open real X11 windows under a virtual X server: the window itself,
+# the screen-saver settings, the golden scene on both rendering roads through
+# the X server's renderer, the crash reporter's windows after a real crash, the
+# demo replay's "Jump To Time" dialog typed into and clicked, its "Marker List"
+# scrolled and double-clicked, the replaying program killed with either dialog
+# open, the game's main menu, map and play screen as the X server shows them,
+# and the program itself switching between window and full screen on bare X
+# servers of its own (which, unlike this one, reset when their last client
+# leaves). The server must not reset when a test closes its last window, or the
+# next test's window can find no server to connect to.
 in_x_server() {
   local name=$1
   shift
@@ -83,7 +84,7 @@ in_x_server test_platform "$build_dir/bin/test_platform" \
 in_x_server test_render "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' \
   --gtest_brief=1
 in_x_server test_app "$build_dir/bin/test_app" \
-  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:XvfbScreenSwitch*' \
+  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:ReplayDialogs*:XvfbScreenSwitch*' \
   --gtest_brief=1
 in_x_server test_game "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' \
   --gtest_brief=1

@@ -1,6 +1,7 @@
 #include "app/CrashTextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/TextUtils.h"
 #include "render/Color.h"
@@ -31,16 +32,12 @@ constexpr wchar_t kFirstTextChar = 32;
 
 // Between the border and the text.
 constexpr int kTextPadding = 2;
-constexpr int kMinThumbLength = 8;
+// The scroll bar reports to the field under this id.
+constexpr int kScrollBarId = 1;
 
 const Color kFieldBackground(255, 255, 255);
 const Color kBorder(128, 128, 128);
 const Color kText(0, 0, 0);
-const Color kBarTrack(230, 230, 230);
-const Color kBarFace(212, 208, 200);
-const Color kBarShadow(128, 128, 128);
-const Color kArrowEnabled(0, 0, 0);
-const Color kArrowDisabled(160, 160, 160);
 
 // CR LF and lone CR become "\n".
 std::wstring WithNewlines(const std::wstring& text) {
@@ -59,23 +56,19 @@ std::wstring WithNewlines(const std::wstring& text) {
     return result;
 }
 
-// A small filled triangle pointing up or down, centred in the box.
-void DrawArrow(Graphics& g, const Rect& box, bool up) {
-    const int centreX = box.mX + box.mWidth / 2;
-    const int tipY = box.mY + box.mHeight / 2 + (up ? -2 : 2);
-    for (int row = 0; row < 4; ++row) {
-        const int y = up ? tipY + row : tipY - row;
-        g.FillRect(centreX - row, y, 2 * row + 1, 1);
-    }
-}
-
 }  // namespace
 
-CrashTextField::CrashTextField(Font* font, bool editable) : mFont(font), mEditable(editable) {
+CrashTextField::CrashTextField(Font* font, bool editable)
+    : mFont(font),
+      mEditable(editable),
+      mScrollBar(kScrollBarId, ScrollBar::Orientation::Vertical,
+                 static_cast<ScrollListener*>(this)) {
+    AddChild(&mScrollBar);
     Relayout();
 }
 
 CrashTextField::~CrashTextField() {
+    RemoveChild(&mScrollBar);
     delete mFont;
 }
 
@@ -114,10 +107,14 @@ Rect CrashTextField::ScrollBarArea() const {
     return Rect(mWidth - 1 - kScrollBarWidth, 1, kScrollBarWidth, mHeight - 2);
 }
 
-Rect CrashTextField::TrackArea() const {
-    const Rect bar = ScrollBarArea();
-    return Rect(bar.mX, bar.mY + kScrollBarWidth, bar.mWidth,
-                std::max(bar.mHeight - 2 * kScrollBarWidth, 0));
+void CrashTextField::UpdateScrollBar() {
+    mScrollBar.SetRange(LineCount(), VisibleLineCount());
+    mScrollBar.SetPosition(mFirstLine);
+}
+
+void CrashTextField::ScrollPositionChanged(int id, double position) {
+    (void)id;
+    ScrollTo(static_cast<int>(std::lround(position)));
 }
 
 int CrashTextField::VisibleLineCount() const {
@@ -139,25 +136,21 @@ void CrashTextField::ScrollTo(int firstLine) {
         mFirstLine = clamped;
         Invalidate();
     }
+    UpdateScrollBar();
 }
 
 Rect CrashTextField::ThumbRect() const {
-    if (!CanScroll()) {
+    const Rect thumb = mScrollBar.ThumbRect();
+    if (thumb.mHeight == 0) {
         return Rect();
     }
-    const Rect track = TrackArea();
-    const int lines = LineCount();
-    const int visible = VisibleLineCount();
-    const int length =
-        std::min(std::max(track.mHeight * visible / lines, kMinThumbLength), track.mHeight);
-    const int travel = track.mHeight - length;
-    const int offset = travel * mFirstLine / (lines - visible);
-    return Rect(track.mX, track.mY + offset, track.mWidth, length);
+    return Rect(mScrollBar.mX + thumb.mX, mScrollBar.mY + thumb.mY, thumb.mWidth, thumb.mHeight);
 }
 
 void CrashTextField::Resize(int x, int y, int width, int height) {
     const bool widthChanged = width != mWidth;
     Widget::Resize(x, y, width, height);
+    mScrollBar.ResizeRect(ScrollBarArea());
     if (widthChanged) {
         Relayout();
     }
@@ -214,6 +207,7 @@ void CrashTextField::Relayout() {
         WrapParagraph(start, newline, width);
         start = newline + 1;
     }
+    UpdateScrollBar();
 }
 
 int CrashTextField::LineOfIndex(size_t index) const {
@@ -368,37 +362,9 @@ void CrashTextField::KeyDown(int key) {
     Invalidate();
 }
 
-void CrashTextField::ScrollBarPressed(int y) {
-    const Rect track = TrackArea();
-    if (y < track.mY) {
-        ScrollTo(mFirstLine - 1);
-        return;
-    }
-    if (y >= track.mY + track.mHeight) {
-        ScrollTo(mFirstLine + 1);
-        return;
-    }
-    const Rect thumb = ThumbRect();
-    if (thumb.mHeight == 0) {
-        return;
-    }
-    if (y < thumb.mY) {
-        ScrollTo(mFirstLine - VisibleLineCount());
-    } else if (y >= thumb.mY + thumb.mHeight) {
-        ScrollTo(mFirstLine + VisibleLineCount());
-    } else {
-        mDraggingThumb = true;
-        mThumbGrab = y - thumb.mY;
-    }
-}
-
 void CrashTextField::MouseDownButton(int x, int y, int button, int clickCode) {
     (void)clickCode;
     if (button != 0) {
-        return;
-    }
-    if (x >= ScrollBarArea().mX) {
-        ScrollBarPressed(y);
         return;
     }
     if (mEditable) {
@@ -408,54 +374,8 @@ void CrashTextField::MouseDownButton(int x, int y, int button, int clickCode) {
     }
 }
 
-void CrashTextField::MouseDrag(int x, int y) {
-    (void)x;
-    if (!mDraggingThumb) {
-        return;
-    }
-    const Rect track = TrackArea();
-    const Rect thumb = ThumbRect();
-    const int travel = track.mHeight - thumb.mHeight;
-    if (travel <= 0) {
-        return;
-    }
-    const int offset = std::clamp(y - mThumbGrab - track.mY, 0, travel);
-    const int scrollable = LineCount() - VisibleLineCount();
-    ScrollTo((offset * scrollable + travel / 2) / travel);
-}
-
-void CrashTextField::MouseUpButton(int x, int y, int button, int clickCode) {
-    (void)x;
-    (void)y;
-    (void)button;
-    (void)clickCode;
-    mDraggingThumb = false;
-}
-
 void CrashTextField::MouseWheel(int notches) {
     ScrollTo(mFirstLine - notches * kWheelLines);
-}
-
-void CrashTextField::DrawScrollBar(Graphics& g) const {
-    const Rect bar = ScrollBarArea();
-    const Rect track = TrackArea();
-    g.SetColor(kBarTrack);
-    g.FillRect(bar);
-    const Rect up(bar.mX, bar.mY, bar.mWidth, kScrollBarWidth);
-    const Rect down(bar.mX, track.mY + track.mHeight, bar.mWidth, kScrollBarWidth);
-    const Rect thumb = ThumbRect();
-    for (const Rect& box : {up, down, thumb}) {
-        if (box.mHeight == 0) {
-            continue;
-        }
-        g.SetColor(kBarFace);
-        g.FillRect(box);
-        g.SetColor(kBarShadow);
-        g.DrawRect(box.mX, box.mY, box.mWidth - 1, box.mHeight - 1);
-    }
-    g.SetColor(CanScroll() ? kArrowEnabled : kArrowDisabled);
-    DrawArrow(g, up, true);
-    DrawArrow(g, down, false);
 }
 
 void CrashTextField::Draw(Graphics& g) {
@@ -463,7 +383,6 @@ void CrashTextField::Draw(Graphics& g) {
     g.FillRect(0, 0, mWidth, mHeight);
     g.SetColor(kBorder);
     g.DrawRect(0, 0, mWidth - 1, mHeight - 1);
-    DrawScrollBar(g);
 
     const Rect area = TextArea();
     g.PushState();

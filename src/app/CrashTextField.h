@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "render/Rect.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/ScrollListener.h"
 #include "widgets/Widget.h"
 
 namespace Lumo {
@@ -18,7 +20,7 @@ class Font;
 // player's description: typed characters, Enter, Backspace, Delete, the arrow
 // keys, Home, End, Page Up, Page Down, a click to place the caret, and Ctrl+V.
 // The text's line ends are "\n"; CR LF given to SetText becomes "\n".
-class CrashTextField : public Widget {
+class CrashTextField : public Widget, private ScrollListener {
 public:
     static constexpr int kScrollBarWidth = 16;
     static constexpr int kWheelLines = 3;
@@ -52,8 +54,6 @@ public:
     void CharInput(wchar_t character) override;
     void KeyDown(int key) override;
     void MouseDownButton(int x, int y, int button, int clickCode) override;
-    void MouseDrag(int x, int y) override;
-    void MouseUpButton(int x, int y, int button, int clickCode) override;
     void MouseWheel(int notches) override;
 
     // -1: no limit.
@@ -65,10 +65,13 @@ private:
         size_t length = 0;
     };
 
+    // The scroll bar scrolled to a line.
+    void ScrollPositionChanged(int id, double position) override;
+
     Rect TextArea() const;
     Rect ScrollBarArea() const;
-    Rect TrackArea() const;
-    bool CanScroll() const { return LineCount() > VisibleLineCount(); }
+    // The scroll bar's range and thumb follow the lines and the first shown.
+    void UpdateScrollBar();
     int LineAdvance() const;
     // Wraps the text into lines again (after an edit or a change of width).
     void Relayout();
@@ -82,11 +85,9 @@ private:
     void KeepCaretInView();
     void Insert(const std::wstring& text);
     void EraseAt(size_t index);
-    void ScrollBarPressed(int y);
     // How many lines Up, Down, Page Up and Page Down move by; 0 for other keys.
     int LineStepOf(int key) const;
     bool IsControlHeld() const;
-    void DrawScrollBar(Graphics& g) const;
 
     Font* mFont;
     bool mEditable;
@@ -94,9 +95,7 @@ private:
     std::vector<Line> mLines;
     int mFirstLine = 0;
     size_t mCaret = 0;
-    bool mDraggingThumb = false;
-    // Where in the thumb the drag holds it.
-    int mThumbGrab = 0;
+    ScrollBar mScrollBar;
 };
 
 }  // namespace Lumo

@@ -1,6 +1,5 @@
 #include "app/MarkerListDialog.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,26 +17,10 @@ const char kCaption[] = "Marker List";
 
 // The list fills the client area but for this margin on every side.
 constexpr int kListMargin = 10;
-// A double click of the left button picks a marker.
-constexpr int kDoubleClick = 2;
 // The window's answer to Escape and the close box; a marker answers its
 // index.
 constexpr int kCancelAnswer = -2;
 static_assert(kCancelAnswer != NativeDialogWindow::kUnanswered, "an answer must end the dialog");
-// Lines scrolled by one notch of the wheel.
-constexpr int kWheelLines = 3;
-
-// The list scrolls by the wheel, never past its first or last line.
-class ScrollingList : public ListWidget {
-public:
-    explicit ScrollingList(ListListener* listener) : ListWidget(listener) {}
-
-    void MouseWheel(int notches) override {
-        const double last = std::max(0.0, GetLineCount() - mPageSize);
-        const double position = mScrollPosition - notches * kWheelLines;
-        ScrollPositionChanged(mId, std::min(std::max(position, 0.0), last));
-    }
-};
 
 }  // namespace
 
@@ -58,33 +41,26 @@ MarkerListDialog::MarkerListDialog(AppClock& clock, const Platform::Window* owne
                                    const std::vector<MarkerChoice>& choices)
     : mWindow(clock),
       mFont(std::make_unique<SysFont>(nullptr, "Tahoma", 8, SysFont::kAnsiCharSet)),
-      mList(std::make_unique<ScrollingList>(static_cast<ListListener*>(this))) {
+      mBox(std::make_unique<ListBox>(kListId, mFont.get(), static_cast<ListBoxListener*>(this))) {
     mOpened = mWindow.OpenBesideOwner(owner, kCaption, ClientWidth(), ClientHeight());
 
-    mList->mId = kListId;
-    mList->mFont = mFont.get();
-    mList->mLineHeight = -1;
-    // The pointer over the dialog stays the plain arrow.
-    mList->mHandOverLines = false;
-    mList->mHoverHighlight = false;
     for (const MarkerChoice& choice : choices) {
-        mList->AddLine(WidenText(choice.text), false);
+        mBox->AddLine(WidenText(choice.text));
     }
-    mList->ResizeRect(ListRect());
+    mBox->FitHorizontalExtent();
+    mBox->ResizeRect(ListRect());
     WidgetManager& widgets = mWindow.Widgets();
-    widgets.AddChild(mList.get());
+    widgets.AddChild(mBox.get());
     mWindow.SetEscapeAnswer(kCancelAnswer);
-    widgets.SetFocus(mList.get());
+    widgets.SetFocus(mBox.get());
 }
 
 MarkerListDialog::~MarkerListDialog() = default;
 
 Rect MarkerListDialog::LineRect(int index) const {
     const Rect list = ListRect();
-    const int lineHeight = mList->LineHeight();
-    const int top = list.mY + ListWidget::kInset +
-                    static_cast<int>((index - mList->mScrollPosition) * lineHeight);
-    return Rect(list.mX, top, list.mWidth, lineHeight);
+    const Rect line = mBox->LineRect(index);
+    return Rect(list.mX + line.mX, list.mY + line.mY, line.mWidth, line.mHeight);
 }
 
 MarkerListDialog::Answer MarkerListDialog::Run(
@@ -104,12 +80,9 @@ MarkerListDialog::Answer MarkerListDialog::Run(
     return Answer::Picked;
 }
 
-void MarkerListDialog::ListItemClicked(int id, int lineIndex, int clickCode) {
+void MarkerListDialog::ListBoxLineChosen(int id, int lineIndex) {
     (void)id;
-    mList->SetSelectedIndex(lineIndex);
-    if (clickCode == kDoubleClick) {
-        mWindow.EndModal(lineIndex);
-    }
+    mWindow.EndModal(lineIndex);
 }
 
 int AskMarker(AppClock& clock, const Platform::Window* owner,

@@ -7,7 +7,8 @@
 #include "app/DemoControls.h"
 #include "app/NativeDialogWindow.h"
 #include "render/Rect.h"
-#include "widgets/ListListener.h"
+#include "widgets/ListBox.h"
+#include "widgets/ListBoxListener.h"
 #include "widgets/ListWidget.h"
 
 namespace Lumo {
@@ -17,11 +18,13 @@ class Font;
 
 // The "Marker List" dialog of a demo replay: a window of its own, 200 x 200
 // dialog units at (10, 10) dialog units from its owner's corner, with a list
-// of the markers ahead filling it but for 10 pixels on every side. A double
-// click on a marker answers it; Escape and the close box cancel. Being its
-// own window, it leaves the replayed game's widgets, keys and pointer as the
-// demo has them.
-class MarkerListDialog : private ListListener {
+// box of the markers ahead filling it but for 10 pixels on every side. The
+// list box has both scroll bars, its sideways extent the widest marker plus
+// an average character, and takes the keys. A double click on a marker, or
+// Enter on the selected one, answers it; Escape and the close box cancel.
+// Being its own window, it leaves the replayed game's widgets, keys and
+// pointer as the demo has them.
+class MarkerListDialog : private ListBoxListener {
 public:
     static constexpr int kListId = 100;
     static constexpr int kCancelled = -1;
@@ -45,18 +48,19 @@ public:
     Answer Run(int& index, const std::function<void(MarkerListDialog&)>& onShown);
 
     Platform::WindowHandle Handle() const { return mWindow.Handle(); }
-    const ListWidget& List() const { return *mList; }
+    const ListBox& Box() const { return *mBox; }
+    const ListWidget& List() const { return mBox->List(); }
     // Where the line of a choice lies in the client area, scrolled as the
     // list is now.
     Rect LineRect(int index) const;
 
 private:
-    void ListItemClicked(int id, int lineIndex, int clickCode) override;
+    void ListBoxLineChosen(int id, int lineIndex) override;
 
     NativeDialogWindow mWindow;
     bool mOpened = false;
     std::unique_ptr<Font> mFont;
-    std::unique_ptr<ListWidget> mList;
+    std::unique_ptr<ListBox> mBox;
 };
 
 // The dialog as the replay's "L" key shows it; answers the index of the

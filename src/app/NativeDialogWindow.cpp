@@ -171,6 +171,13 @@ void NativeDialogWindow::HandleOwnMessage(const Platform::WindowMessage& message
         case Msg::Close:
             EndModal(mEscapeAnswer);
             break;
+        case Msg::EndSession:
+            // A logout or a termination signal ends the program, not only
+            // the dialog: it ends unanswered and leaves the message to the
+            // program's own loop, which then quits as it does elsewhere.
+            EndModal(mEscapeAnswer);
+            mHeldBack.push_back(message);
+            break;
         case Msg::ActivateApp:
             if (message.wparam != 0) {
                 mWidgets.GotFocus();

@@ -25,7 +25,9 @@ class Cursor;
 // up) and the owner's other messages are handed back to the message queue,
 // in their order, once the dialog ends. Nothing it does reaches the
 // application's widget tree. Enter answers the default button, Escape and the
-// close box the escape answer; the wheel goes to the focused widget.
+// close box the escape answer; the wheel goes to the focused widget. The end
+// of the session (a logout, a termination signal) ends it with the escape
+// answer and is handed on to the program's loop with the owner's messages.
 class NativeDialogWindow {
 public:
     static constexpr int kUnanswered = -1;

@@ -82,8 +82,11 @@ int64_t LumoAppBase::WindowProc(const WindowMessage& message) {
             return 0;
         case Msg::EndSession:
             // A logout or a termination signal: the run ends now, and the
-            // questions its end asks must not wait for an answer.
+            // questions its end asks must not wait for an answer. A replay
+            // ends as when its window is closed: what still runs on the way
+            // out reads no more of the demo's records, which are not its own.
             mEndedUnattended = true;
+            mClosedByWindow = true;
             Quit();
             return Platform::DefaultWindowProc(message);
         case Msg::SetCursor:

@@ -149,6 +149,11 @@ void ListWidget::SetSelectedIndex(int index) {
     Invalidate();
 }
 
+void ListWidget::SetHorizontalScroll(int pixels) {
+    mHorizontalScroll = pixels;
+    Invalidate();
+}
+
 void ListWidget::OnDetached(WidgetManager* manager) {
     Widget::OnDetached(manager);
     if (mListener != nullptr) {
@@ -205,7 +210,7 @@ void ListWidget::Draw(Graphics& g) {
             } else if (mJustification == 1) {
                 x = (w - width) / 2;
             }
-            text.DrawString(mLines[i], x, top + mFont->GetAscent() + centring);
+            text.DrawString(mLines[i], x - mHorizontalScroll, top + mFont->GetAscent() + centring);
         }
     }
 
@@ -217,6 +222,11 @@ void ListWidget::Draw(Graphics& g) {
 
 void ListWidget::MouseMove(int x, int y) {
     (void)x;
+    mPointerY = y;
+    HoverAt(y);
+}
+
+void ListWidget::HoverAt(int y) {
     const int lineHeight = LineHeight();
     int index = -1;
     if (lineHeight > 0) {
@@ -239,8 +249,11 @@ void ListWidget::MouseMove(int x, int y) {
 
 void ListWidget::MouseDownButton(int x, int y, int button, int clickCode) {
     (void)x;
-    (void)y;
     (void)button;
+    // The line is the one under the press: a press at a pointer that has not
+    // moved brings no move, and the lines may have scrolled since the last.
+    mPointerY = y;
+    HoverAt(y);
     if (mHoverIndex != -1 && mListener != nullptr) {
         mListener->ListItemClicked(mId, mHoverIndex, clickCode);
     }
@@ -261,6 +274,10 @@ void ListWidget::MouseLeave() {
 void ListWidget::ScrollPositionChanged(int id, double position) {
     (void)id;
     mScrollPosition = position;
+    // Other lines came under a pointer that stayed where it was.
+    if (mIsOver) {
+        HoverAt(mPointerY);
+    }
     Invalidate();
 }
 

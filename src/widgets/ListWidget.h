@@ -13,9 +13,11 @@ class ListListener;
 
 // A list of text lines, each with its own colour, with a line under the
 // pointer (hover) and a selected line. It reports clicks and hover changes to
-// its listener and leaves selecting to its owner. It has no scroll bar: it
-// scrolls only when told a new position as a ScrollListener. Its font is the
-// catalog's list font at construction.
+// its listener and leaves selecting to its owner; a press reports the line
+// under the press itself, and the hovered line follows a scroll under a still
+// pointer. It has no scroll bar: it scrolls only when told a new position as
+// a ScrollListener (and its text sideways when told a horizontal scroll).
+// Its font is the catalog's list font at construction.
 // Colours: 0 background, 1 outline, 2 text of new lines, 3 text of the hovered
 // line, 4 selection background, 5 text of the selected line.
 class ListWidget : public Widget, public ScrollListener {
@@ -50,6 +52,9 @@ public:
     virtual int FitWidth();
     virtual int FitHeight();
     virtual void SetSelectedIndex(int index);
+    // Draws the text this many pixels further left (the band of a selected
+    // line stays whole), so a line wider than the list can be read by parts.
+    void SetHorizontalScroll(int pixels);
 
     void OnDetached(WidgetManager* manager) override;
     void Resize(int x, int y, int width, int height) override;
@@ -85,9 +90,16 @@ public:
     int mLineHeight;
     bool mHoverHighlight = false;
     bool mHandOverLines = true;
+    int mHorizontalScroll = 0;
 
 private:
     bool IsLineIndex(int index) const;
+    // The hover index becomes the line at the local height y, with the
+    // listener told and the cursor set when it changed.
+    void HoverAt(int y);
+
+    // Where the pointer last stood over the list, local.
+    int mPointerY = 0;
 };
 
 }  // namespace Lumo

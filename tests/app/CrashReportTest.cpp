@@ -12,6 +12,7 @@
 
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
+#include "HeadlessDialogs.h"
 #include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "app/CrashHandler.h"
@@ -160,10 +161,9 @@ TEST(CrashReportTest, RealFaultsListTheFaultingFunctionAndItsCallers) {
         const std::string report = LumoTest::ReadFile(dir / "crash.txt");
         const std::vector<std::string> stack = StackLinesOf(report);
         ASSERT_GT(stack.size(), 2u) << c.name << "\n" << report;
-        const auto faulting =
-            std::find_if(stack.begin(), stack.end(), [&](const std::string& line) {
-                return Contains(line, c.faultingFunction);
-            });
+        const auto faulting = std::find_if(
+            stack.begin(), stack.end(),
+            [&](const std::string& line) { return Contains(line, c.faultingFunction); });
         ASSERT_NE(faulting, stack.end()) << c.name << "\n" << report;
         if (LumoTest::kSanitizerSlowdown > 1 && c.kind == 1) {
             // Under AddressSanitizer the walk from a call into a released page
@@ -400,6 +400,7 @@ TEST(CrashWindowsTest, TheSystemBoxShowsSendReportDisabledWithoutAnApplication) 
 }
 
 TEST(CrashWindowsTest, TheSystemDetailsBoxKeepsThePlayersText) {
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     std::string userText = "I was picking apples";
     // Headless, the box answers with its default button, "Continue".
     EXPECT_TRUE(Lumo::DesktopCrashWindowPresenter().ShowDetailsWindow(Lumo::kDetailsWindowHeader,

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/CrashTextField.h"
+#include "render/Rect.h"
 #include "render/SysFont.h"
+#include "widgets/WidgetManager.h"
 
 namespace {
 
@@ -59,6 +61,14 @@ TEST(CrashTextFieldTest, LinesWrapAtSpacesToTheFieldAndKeepEveryCharacter) {
 
 TEST(CrashTextFieldTest, TheScrollBarAndTheWheelScrollWithinTheLines) {
     auto field = MakeReportField(false);
+    // The window's widgets route the pointer to the field's scroll bar.
+    Lumo::WidgetManager window(nullptr);
+    window.SetInputMapping(0, 0, 400, 300, 0, 0, 400, 300);
+    window.AddChild(field.get());
+    auto click = [&window](int x, int y) {
+        window.MouseDown(8 + x, 92 + y, 1);
+        window.MouseUp(8 + x, 92 + y, 1);
+    };
     field->SetText(L"short");
     EXPECT_EQ(field->ThumbRect(), Lumo::Rect());  // everything fits: nothing to scroll
 
@@ -72,27 +82,27 @@ TEST(CrashTextFieldTest, TheScrollBarAndTheWheelScrollWithinTheLines) {
 
     field->MouseWheel(-1);
     EXPECT_EQ(field->FirstVisibleLine(), CrashTextField::kWheelLines);
-    field->MouseDownButton(barX, 5, 0, 1);  // the up arrow
+    click(barX, 5);  // the up arrow
     EXPECT_EQ(field->FirstVisibleLine(), CrashTextField::kWheelLines - 1);
-    field->MouseDownButton(barX, 168 - 5, 0, 1);  // the down arrow
+    click(barX, 168 - 5);  // the down arrow
     EXPECT_EQ(field->FirstVisibleLine(), CrashTextField::kWheelLines);
     field->ScrollTo(-5);
     EXPECT_EQ(field->FirstVisibleLine(), 0);
-    field->MouseDownButton(barX, 168 - CrashTextField::kScrollBarWidth - 3, 0,
-                           1);  // below the thumb
+    click(barX, 168 - CrashTextField::kScrollBarWidth - 3);  // below the thumb
     EXPECT_EQ(field->FirstVisibleLine(), visible);
 
     // The thumb dragged to the bottom shows the last page, and it stays there.
     const Lumo::Rect thumb = field->ThumbRect();
-    field->MouseDownButton(barX, thumb.mY + 1, 0, 1);
-    field->MouseDrag(barX, 1000);
-    field->MouseUpButton(barX, 1000, 0, 1);
+    window.MouseDown(8 + barX, 92 + thumb.mY + 1, 1);
+    window.MouseMove(8 + barX, 92 + 1000);
+    window.MouseUp(8 + barX, 92 + 1000, 1);
     EXPECT_EQ(field->FirstVisibleLine(), last);
     EXPECT_EQ(field->ThumbRect().mY + field->ThumbRect().mHeight,
               168 - 1 - CrashTextField::kScrollBarWidth);
     field->MouseWheel(-10);
     EXPECT_EQ(field->FirstVisibleLine(), last);
     EXPECT_EQ(field->LineText(field->LineCount() - 2), L"Frame 60");
+    window.RemoveChild(field.get());
 }
 
 TEST(CrashTextFieldTest, AnEditableFieldTakesTextAndKeysAReadOnlyOneDoesNot) {

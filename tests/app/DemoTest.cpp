@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +7,13 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "DialogWindowEvents.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "app/DemoControls.h"
 #include "app/DemoStream.h"
+#include "app/MarkerListDialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/WindowMessages.h"
 #include "widgets/InputTarget.h"
@@ -203,6 +207,35 @@ TEST_F(DemoSessionTest, LongClipboardTextsReplayAsRecorded) {
     EXPECT_EQ(replayed, recorded);
 }
 
+// A logout or a termination signal ends a replay as a closed window does:
+// the synchronisation points that still run on the way out read no more
+// records (they are a later update's, or none), so the run ends as any
+// other instead of taking the file for broken.
+TEST_F(DemoSessionTest, AfterTheSessionsEndSynchronisationPointsReadNoMoreRecords) {
+    {
+        LumoTest::TestApp app;
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mRecordingDemo = true;
+        app.mUpdateCount = 2;
+        std::string clip = "recorded";
+        app.DemoSyncString(clip);
+        app.WriteDemoFile();
+        app.mRecordingDemo = false;
+    }
+    LumoTest::TestApp app;
+    std::string error;
+    ASSERT_TRUE(StartReplay(app, error)) << error;
+    app.mUpdateCount = 1;
+    app.WindowProc({0, Msg::EndSession, 1, 0});
+    EXPECT_TRUE(app.mShutdown);
+    app.mUpdateCount = 2;
+    std::string clip = "live";
+    app.DemoSyncString(clip);
+    EXPECT_EQ(clip, "live");
+    app.mPlayingDemo = false;
+}
+
 // The replayed game's widgets as far as a held key and a drag go: the keys
 // down and the buttons held, as a widget manager keeps them, written down
 // with every call at each update.
@@ -249,8 +282,23 @@ private:
     int mButtons = 0;
 };
 
+// An application whose replay player cancels the Marker List with Escape as
+// soon as a desktop shows it (headless it is cancelled by itself), within a
+// bound in real time.
+class CancellingMarkerApp : public LumoTest::TestApp {
+public:
+    void OnMarkerListDialogShown(Lumo::MarkerListDialog& dialog) override {
+        mShownLines = dialog.List().mLines;
+        mBound.Watch(dialog.Handle());
+        LumoTest::DialogEvents::PushKey(dialog.Handle(), SDLK_ESCAPE);
+    }
+
+    std::vector<std::wstring> mShownLines;
+    LumoTest::DialogEvents::DialogTimeBound mBound;
+};
+
 // A key held and a drag made across update 10; at it, the replay's player
-// opens the Marker List and cancels it (headless it is cancelled).
+// opens the Marker List and cancels it.
 void RunHoldAndDrag(LumoTest::TestApp& app, HoldingTarget& target) {
     const std::vector<ScriptStep> script = {
         {5,
@@ -293,7 +341,7 @@ TEST_F(DemoSessionTest, TheMarkerListLeavesAHeldKeyAndADragAsRecorded) {
     ASSERT_EQ(recordedStates[9], "10: keys 65, buttons 8");
     ASSERT_EQ(recordedStates[15], "16: keys, buttons 0");
 
-    LumoTest::TestApp app;
+    CancellingMarkerApp app;
     std::string error;
     ASSERT_TRUE(StartReplay(app, error)) << error;
     app.mDemo.mMarkers = {{"late", 18}};
@@ -301,11 +349,19 @@ TEST_F(DemoSessionTest, TheMarkerListLeavesAHeldKeyAndADragAsRecorded) {
     app.SetInputTarget(&target);
     ::testing::internal::CaptureStderr();
     RunHoldAndDrag(app, target);
-    const std::string shown = ::testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     app.SetInputTarget(nullptr);
     app.mPlayingDemo = false;
+    app.mBound.Disarm();
+    EXPECT_FALSE(app.mBound.TimedOut());
 
-    EXPECT_NE(shown.find("Marker List: late"), std::string::npos) << shown;
+    // Shown on a desktop, or headless printed as a message box is.
+    if (Lumo::Platform::DialogsAreHeadless()) {
+        EXPECT_NE(printed.find("Marker List: late"), std::string::npos) << printed;
+    } else {
+        ASSERT_EQ(app.mShownLines.size(), 1u);
+        EXPECT_EQ(app.mShownLines[0].rfind(L"late (", 0), 0u);
+    }
     EXPECT_EQ(target.mStates, recordedStates);
     EXPECT_EQ(WithoutRepeatedMoves(target.StampedLog()), WithoutRepeatedMoves(recordedLog));
     // Cancelled: no jump.

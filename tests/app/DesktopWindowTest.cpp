@@ -13,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "DesktopTestSupport.h"
+#include "HeadlessDialogs.h"
 #include "TempDir.h"
 #include "app/WindowPlacement.h"
 #include "platform/dialogs/MessageBox.h"
@@ -323,6 +324,7 @@ TEST_F(DesktopWindowTest, MinimisingMutesAndRestoringRedraws) {
 }
 
 TEST_F(DesktopWindowTest, YesNoBoxesAnswerSixAndSeven) {
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     DesktopApp app;
     Open(app);
     testing::internal::CaptureStderr();

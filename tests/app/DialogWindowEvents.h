@@ -3,11 +3,21 @@
 // The events a player makes in a dialog's own window, pushed onto SDL's
 // queue for a dialog run with a script, and the window messages it leaves.
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/window/EventQueue.h"
+#include "platform/window/Window.h"
 #include "render/Rect.h"
 
 namespace LumoTest::DialogEvents {
@@ -79,6 +89,13 @@ inline void PushClose(Uint32 window) {
     SDL_PushEvent(&event);
 }
 
+// The end of the session, as a logout or a termination signal makes it.
+inline void PushSessionEnd() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 // Takes every message waiting in the queue.
 inline std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
     std::vector<Lumo::Platform::WindowMessage> messages;
@@ -88,5 +105,98 @@ inline std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
     }
     return messages;
 }
+
+// A bound in real time on a dialog that waits for its player: when the dialog
+// still waits once the bound has passed (the player never came, or went
+// astray), its close box ends it and TimedOut tells the test so.
+class DialogTimeBound {
+public:
+    explicit DialogTimeBound(std::chrono::milliseconds bound = std::chrono::seconds(30))
+        : mBound(bound) {}
+    ~DialogTimeBound() { Disarm(); }
+    DialogTimeBound(const DialogTimeBound&) = delete;
+    DialogTimeBound& operator=(const DialogTimeBound&) = delete;
+
+    // Starts the bound on the dialog's window, once it shows.
+    void Watch(Uint32 window) {
+        mWatcher = std::thread([this, window] {
+            std::unique_lock<std::mutex> lock(mMutex);
+            if (!mEnded.wait_for(lock, mBound, [this] { return mDisarmed; })) {
+                mTimedOut = true;
+                PushClose(window);
+            }
+        });
+    }
+    // The dialog has ended: the bound stops.
+    void Disarm() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mDisarmed = true;
+        }
+        mEnded.notify_all();
+        if (mWatcher.joinable()) {
+            mWatcher.join();
+        }
+    }
+    bool TimedOut() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mTimedOut;
+    }
+
+private:
+    std::chrono::milliseconds mBound;
+    std::mutex mMutex;
+    std::condition_variable mEnded;
+    bool mDisarmed = false;
+    bool mTimedOut = false;
+    std::thread mWatcher;
+};
+
+// A window in the place of the replayed game's, for a dialog to stand over:
+// shown without the keyboard, the messages of its opening taken from the
+// queue. Null, with the reason in error, when no window can be made.
+inline std::unique_ptr<Lumo::Platform::Window> OpenOwnerWindow(std::string& error) {
+    Lumo::Platform::WindowSettings settings;
+    settings.title = "Owner";
+    settings.clientWidth = 320;
+    settings.clientHeight = 240;
+    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    if (owner != nullptr) {
+        owner->Show(false);
+        DrainMessages();
+    }
+    return owner;
+}
+
+// A player at the desktop: a shell script of xdotool commands, run in a
+// process of its own once a dialog shows, within the dialog's time bound.
+class DesktopPlayer {
+public:
+    // Starts the script beside the dialog that has just shown.
+    void Play(const std::string& script, Uint32 dialogWindow) {
+        if (mHand.Fork() == 0) {
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        mBound.Watch(dialogWindow);
+    }
+    // Once the dialog has ended: the script ran to its end and the dialog
+    // did not wait past its bound.
+    ::testing::AssertionResult Finished() {
+        mBound.Disarm();
+        if (mBound.TimedOut()) {
+            return ::testing::AssertionFailure() << "the dialog still waited when its bound passed";
+        }
+        const int code = ExitCodeOf(mHand.Wait());
+        if (code != 0) {
+            return ::testing::AssertionFailure() << "the player's script ended with " << code;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    ChildProcess mHand{std::chrono::seconds(60)};
+    DialogTimeBound mBound;
+};
 
 }  // namespace LumoTest::DialogEvents

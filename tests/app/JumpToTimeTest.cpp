@@ -2,27 +2,23 @@
 // DemoJumpTime, and the "Jump To Time" dialog driven with scripted input.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
 #include "DialogWindowEvents.h"
+#include "HeadlessDialogs.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "app/AppClock.h"
 #include "app/DemoControls.h"
 #include "app/JumpToTimeDialog.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
@@ -34,6 +30,7 @@ using LumoTest::DialogEvents::DrainMessages;
 using LumoTest::DialogEvents::PushClick;
 using LumoTest::DialogEvents::PushClose;
 using LumoTest::DialogEvents::PushKey;
+using LumoTest::DialogEvents::PushSessionEnd;
 using LumoTest::DialogEvents::PushText;
 namespace Msg = Lumo::Platform::Msg;
 
@@ -125,9 +122,7 @@ protected:
 // Headless the dialog is answered as a message box is: its caption and text
 // on standard error, and its default button, Ok, takes the stored time.
 TEST_F(JumpKeyTest, HeadlessTheStoredTimeIsTakenAsIfOkWerePressed) {
-    if (!Lumo::Platform::DialogsAreHeadless()) {
-        GTEST_SKIP() << "a desktop shows the dialog";
-    }
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     Lumo::Platform::SettingsStore::ForCurrentUser().WriteString(kKey, "DemoJumpTime", "1:30");
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(mApp->HandlePlaybackKey('j'));
@@ -236,8 +231,9 @@ TEST_F(JumpToTimeDialogTest, ClickingOkTakesTheFieldAsItStands) {
 }
 
 // Each way of leaving is followed by Enter, which would answer Ok had the
-// dialog still been waiting.
-TEST_F(JumpToTimeDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
+// dialog still been waiting. The end of the session (a logout, a termination
+// signal) ends it as well.
+TEST_F(JumpToTimeDialogTest, CancelEscapeTheCloseBoxAndTheSessionsEndChangeNothing) {
     const std::vector<std::pair<const char*, std::function<void(Uint32)>>> ways = {
         {"Cancel", [](Uint32 window) { PushClick(window, JumpToTimeDialog::CancelRect()); }},
         {"Escape", [](Uint32 window) { PushKey(window, SDLK_ESCAPE); }},
@@ -253,6 +249,7 @@ TEST_F(JumpToTimeDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
              event.key.keysym.mod = KMOD_LALT;
              SDL_PushEvent(&event);
          }},
+        {"end of the session", [](Uint32) { PushSessionEnd(); }},
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);
@@ -284,15 +281,9 @@ TEST_F(JumpToTimeDialogTest, TheFieldTakesAtMost500Characters) {
 // pointer go nowhere, and its other messages wait, in order, until the
 // dialog has ended.
 TEST_F(JumpToTimeDialogTest, TheOwnerGetsNoInputAndItsOtherMessagesWait) {
-    Lumo::Platform::WindowSettings settings;
-    settings.title = "Owner";
-    settings.clientWidth = 320;
-    settings.clientHeight = 240;
     std::string error;
-    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
-    owner->Show(false);
-    DrainMessages();
     const Uint32 ownerId = owner->Handle();
 
     std::string text = "0:10";
@@ -383,9 +374,9 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
     ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
     // The dialog waits in real time for the X server's input.
     mApp->SetClock(&Lumo::GetSystemAppClock());
-    LumoTest::ChildProcess player(std::chrono::seconds(60));
-    std::atomic<bool> answered{false};
-    std::thread watchdog;
+    // A player that never reaches the window does not leave the dialog
+    // waiting: its time bound closes it.
+    LumoTest::DialogEvents::DesktopPlayer player;
     mApp->mPlayer = [&](JumpToTimeDialog& dialog) {
         const Lumo::Rect ok = JumpToTimeDialog::OkRect();
         // "type" takes every word after it as text: the click is a command
@@ -396,28 +387,10 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
             "xdotool search --name '^Jump To Time$' mousemove --window %1 " +
             std::to_string(ok.mX + ok.mWidth / 2) + " " + std::to_string(ok.mY + ok.mHeight / 2) +
             " click 1";
-        if (player.Fork() == 0) {
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // A player that never reaches the window must not leave the dialog
-        // waiting: the close box ends it then.
-        const Uint32 window = dialog.Handle();
-        watchdog = std::thread([&answered, window] {
-            for (int i = 0; i < 300 && !answered; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!answered) {
-                PushClose(window);
-            }
-        });
+        player.Play(script, dialog.Handle());
     };
     EXPECT_TRUE(mApp->HandlePlaybackKey('j'));
-    answered = true;
-    if (watchdog.joinable()) {
-        watchdog.join();
-    }
-    EXPECT_EQ(LumoTest::ExitCodeOf(player.Wait()), 0);
+    EXPECT_TRUE(player.Finished());
     EXPECT_EQ(mApp->mDemoJumpTarget, kTotalUpdates - 9100);
     EXPECT_EQ(StoredJumpTime(), "1:30");
     EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});

@@ -10,21 +10,27 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "DialogWindowEvents.h"
+#include "HeadlessDialogs.h"
 #include "InputLogTarget.h"
 #include "TempDir.h"
 #include "X11Tests.h"
+#include "app/AppClock.h"
 #include "app/DemoControls.h"
 #include "app/MarkerListDialog.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
+#include "render/Font.h"
+#include "widgets/ListBox.h"
+#include "widgets/ListWidget.h"
 
 // A namespace of its own: the Jump To Time tests of the same unity batch have
 // helpers of the same names.
 namespace MarkerListTests {
 namespace {
 
+using Lumo::ListBox;
 using Lumo::MarkerChoice;
 using Lumo::MarkerListDialog;
 using LumoTest::DialogEvents::DrainMessages;
@@ -32,6 +38,7 @@ using LumoTest::DialogEvents::PushClick;
 using LumoTest::DialogEvents::PushClose;
 using LumoTest::DialogEvents::PushDoubleClick;
 using LumoTest::DialogEvents::PushKey;
+using LumoTest::DialogEvents::PushSessionEnd;
 using LumoTest::DialogEvents::PushWheel;
 namespace Msg = Lumo::Platform::Msg;
 
@@ -111,11 +118,13 @@ TEST_F(MarkerListDialogTest, ADoubleClickPicksAMarkerAndASingleClickOnlySelects)
 }
 
 // Each way of leaving is followed by a double click on a marker, which would
-// pick it had the dialog still been waiting.
-TEST_F(MarkerListDialogTest, EscapeAndTheCloseBoxPickNothing) {
+// pick it had the dialog still been waiting. The end of the session (a
+// logout, a termination signal) ends it as well.
+TEST_F(MarkerListDialogTest, EscapeTheCloseBoxAndTheSessionsEndPickNothing) {
     const std::vector<std::pair<const char*, std::function<void(Uint32)>>> ways = {
         {"Escape", [](Uint32 window) { PushKey(window, SDLK_ESCAPE); }},
         {"close box", [](Uint32 window) { PushClose(window); }},
+        {"end of the session", [](Uint32) { PushSessionEnd(); }},
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);
@@ -128,6 +137,75 @@ TEST_F(MarkerListDialogTest, EscapeAndTheCloseBoxPickNothing) {
         EXPECT_EQ(answer, MarkerListDialog::Answer::Cancel);
         EXPECT_EQ(index, -1);
     }
+}
+
+// Without a wheel every marker is reached: the list box has the keyboard,
+// End and the arrows move its selection and Enter picks the selected marker.
+TEST_F(MarkerListDialogTest, TheKeysReachEveryMarkerAndEnterPicksTheSelectedOne) {
+    const struct {
+        std::vector<SDL_Keycode> keys;
+        int picked;
+    } cases[] = {
+        {{SDLK_END, SDLK_UP, SDLK_RETURN}, 58},
+        {{SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1},
+        {{SDLK_END, SDLK_HOME, SDLK_PAGEDOWN, SDLK_PAGEUP, SDLK_RETURN}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked);
+        int index = -1;
+        const auto answer = RunScripted(Choices(60), index, [&c](MarkerListDialog& shown) {
+            for (SDL_Keycode key : c.keys) {
+                PushKey(shown.Handle(), key);
+            }
+        });
+        EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+        EXPECT_EQ(index, c.picked);
+    }
+}
+
+// One notch of the wheel down and a double click where the pointer stands
+// picks the marker now under the pointer: the fourth, not the first.
+TEST_F(MarkerListDialogTest, ADoubleClickAfterATurnOfTheWheelPicksTheMarkerUnderThePointer) {
+    int index = -1;
+    const auto answer = RunScripted(Choices(60), index, [](MarkerListDialog& shown) {
+        const Lumo::Rect first = shown.LineRect(0);
+        PushClick(shown.Handle(), first, 1);
+        PushWheel(shown.Handle(), -1);
+        PushDoubleClick(shown.Handle(), first);
+    });
+    EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
+    EXPECT_EQ(index, Lumo::ListBox::kWheelLines);
+}
+
+// A marker wider than the list gets the sideways scroll bar, across the
+// widest marker and an average character more; the arrow keys scroll it to
+// its end.
+TEST_F(MarkerListDialogTest, AMarkerWiderThanTheListScrollsSidewaysToItsEnd) {
+    const std::vector<MarkerChoice> choices = Lumo::MarkerChoicesAfter(
+        {{std::string(120, 'w'), 1000}, {"short", 2000}}, 0, kTotalUpdates, kPeriodMs);
+    LumoTest::FakeClock clock;
+    MarkerListDialog dialog(clock, nullptr, choices);
+    const Lumo::ListBox& box = dialog.Box();
+    const Lumo::ListWidget& list = box.List();
+    ASSERT_NE(list.mFont, nullptr);
+    const int widest = list.mFont->MeasureText(list.mLines[0]);
+    EXPECT_EQ(box.GetHorizontalExtent(), widest + Lumo::ListBox::AverageCharWidth(list.mFont));
+    ASSERT_GT(widest, list.mWidth);
+    EXPECT_TRUE(box.HorizontalBar().mVisible);
+    EXPECT_FALSE(box.VerticalBar().mVisible);
+
+    int index = -1;
+    dialog.Run(index, [](MarkerListDialog& shown) {
+        for (int i = 0; i < 400; ++i) {
+            PushKey(shown.Handle(), SDLK_RIGHT);
+        }
+        PushClose(shown.Handle());
+    });
+    EXPECT_EQ(box.GetHorizontalScroll(), box.HorizontalBar().MaxPosition());
+    // The widest marker's end, and an average character, inside the list.
+    EXPECT_EQ(Lumo::ListWidget::kInset - box.GetHorizontalScroll() + box.GetHorizontalExtent(),
+              list.mWidth - Lumo::ListWidget::kInset);
+    DrainMessages();
 }
 
 // Thousands of markers all stand in the list; the wheel brings the last one
@@ -157,15 +235,9 @@ TEST_F(MarkerListDialogTest, TheWheelScrollsToTheLastMarker) {
 // pointer go nowhere, and its other messages wait until the dialog has
 // ended.
 TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
-    Lumo::Platform::WindowSettings settings;
-    settings.title = "Owner";
-    settings.clientWidth = 320;
-    settings.clientHeight = 240;
     std::string error;
-    auto owner = Lumo::Platform::Window::Create(settings, &error);
+    auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
-    owner->Show(false);
-    DrainMessages();
     const Uint32 ownerId = owner->Handle();
 
     int index = -1;
@@ -190,12 +262,34 @@ TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
     }
 }
 
+// The end of the session ends the program, not only the dialog: once the
+// dialog has ended unanswered the program's loop finds it in the queue, with
+// an owner and with no other window open.
+TEST_F(MarkerListDialogTest, TheEndOfTheSessionIsLeftForTheProgram) {
+    auto endsLeft = [this](const Lumo::Platform::Window* owner) {
+        int index = -1;
+        std::vector<Lumo::Platform::WindowMessage> after;
+        const auto answer = RunScripted(
+            Choices(3), index, [](MarkerListDialog&) { PushSessionEnd(); }, owner, &after);
+        EXPECT_EQ(answer, MarkerListDialog::Answer::Cancel);
+        int ends = 0;
+        for (const Lumo::Platform::WindowMessage& message : after) {
+            ends += message.message == Msg::EndSession ? 1 : 0;
+        }
+        return ends;
+    };
+    EXPECT_GE(endsLeft(nullptr), 1) << "without an owner";
+
+    std::string error;
+    auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
+    ASSERT_NE(owner, nullptr) << error;
+    EXPECT_GE(endsLeft(owner.get()), 1) << "with an owner";
+}
+
 // Headless the dialog is answered as a message box is: its caption and the
 // markers on standard error, and cancelled.
 TEST(MarkerListHeadlessTest, TheMarkersArePrintedAndNothingIsPicked) {
-    if (!Lumo::Platform::DialogsAreHeadless()) {
-        GTEST_SKIP() << "a desktop shows the dialog";
-    }
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     LumoTest::FakeClock clock;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Lumo::AskMarker(clock, nullptr, Choices(2), nullptr), MarkerListDialog::kCancelled);
@@ -266,6 +360,57 @@ TEST_F(MarkerListDialogAppTest, CancelLeavesTheTargetAndTheGameHearsNothing) {
     EXPECT_TRUE(mApp->HandlePlaybackKey('l'));
     EXPECT_EQ(mApp->mDemoJumpTarget, 0);
     EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+}
+
+// The player's own keys, wheel and pointer, through the X server: without a
+// wheel End and Enter reach the last of sixty markers; one notch of the
+// wheel and a double click where the pointer stands pick the fourth.
+TEST_F(MarkerListDialogAppTest, RealKeysWheelAndPointerPickMarkers) {
+    ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
+    // The dialog waits in real time for the X server's input.
+    mApp->SetClock(&Lumo::GetSystemAppClock());
+    mApp->mDemo.mMarkers.clear();
+    for (int i = 0; i < 60; ++i) {
+        mApp->mDemo.mMarkers.push_back({"m" + std::to_string(i), 1000 + 100 * i});
+    }
+    const std::string find = "xdotool search --sync --name '^Marker List$' ";
+    const struct {
+        const char* name;
+        std::function<std::string(const MarkerListDialog&)> script;
+        int marker;
+    } players[] = {
+        {"End and Enter",
+         [&find](const MarkerListDialog&) {
+             // Enter as a command of its own: the dialog it ends is gone
+             // when its release comes.
+             return find + "windowfocus --sync %1 key End && xdotool key Return";
+         },
+         59},
+        {"the wheel and a double click",
+         [&find](const MarkerListDialog& dialog) {
+             const Lumo::Rect first = dialog.LineRect(0);
+             return find + "mousemove --sync --window %1 " +
+                    std::to_string(first.mX + first.mWidth / 2) + " " +
+                    std::to_string(first.mY + first.mHeight / 2) +
+                    " click 5 sleep 0.3 click --repeat 2 --delay 80 1";
+         },
+         ListBox::kWheelLines},
+    };
+    for (const auto& player : players) {
+        SCOPED_TRACE(player.name);
+        // A player that never reaches the window does not leave the dialog
+        // waiting: its time bound closes it.
+        LumoTest::DialogEvents::DesktopPlayer hand;
+        mApp->mDemoJumpTarget = 0;
+        mApp->mPlayer = [&](MarkerListDialog& dialog) {
+            hand.Play(player.script(dialog), dialog.Handle());
+        };
+        EXPECT_TRUE(mApp->HandlePlaybackKey('L'));
+        EXPECT_TRUE(hand.Finished());
+        EXPECT_EQ(mApp->mDemoJumpTarget, 1000 + 100 * player.marker);
+        EXPECT_EQ(mTarget.mLog, std::vector<std::string>{});
+        DrainMessages();
+    }
 }
 
 }  // namespace

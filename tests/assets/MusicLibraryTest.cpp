@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "HeadlessDialogs.h"
 #include "assets/MusicLibrary.h"
 
 namespace Lumo {
@@ -88,6 +89,7 @@ TEST(MusicLibraryTest, ReferencesShareOneBindingMadeAgainAfterTheLastIsGivenBack
 }
 
 TEST(MusicLibraryTest, AMissingBackEndEndsTheProgramAfterItsBox) {
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     for (const Binding& binding : kBindings) {
         SCOPED_TRACE(binding.name);
         EXPECT_EXIT(
@@ -100,6 +102,7 @@ TEST(MusicLibraryTest, AMissingBackEndEndsTheProgramAfterItsBox) {
 }
 
 TEST(MusicLibraryTest, AMissingBackEndEndsTheProgramWithItsLockGivenBack) {
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     for (const Binding& binding : kBindings) {
         SCOPED_TRACE(binding.name);
         EXPECT_EXIT(

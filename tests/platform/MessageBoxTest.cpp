@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HeadlessDialogs.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/WebAddress.h"
 
@@ -44,7 +45,7 @@ TEST(MessageBoxTest, TypeWordsGiveTheirButtonsDefaultsAndEscapes) {
 }
 
 TEST(MessageBoxTest, HeadlessBoxesAnswerTheDefaultAndWriteTheTextToStandardError) {
-    ASSERT_TRUE(DialogsAreHeadless());
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     testing::internal::CaptureStderr();
     const int yes = ShowMessageBox(0, "Keep it?", "Question", MessageBoxType::YesNo);
     const int no = ShowMessageBox(0, "Really?", "Question",
@@ -57,6 +58,7 @@ TEST(MessageBoxTest, HeadlessBoxesAnswerTheDefaultAndWriteTheTextToStandardError
 }
 
 TEST(MessageBoxTest, CustomButtonBoxesAnswerTheirOwnIds) {
+    FENWOLD_SKIP_WHERE_BOXES_SHOW();
     ButtonBoxRequest request;
     request.caption = "Fatal Error!";
     request.text = "report";

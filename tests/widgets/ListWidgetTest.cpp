@@ -266,6 +266,47 @@ TEST_F(ListFixture, APressOnALineReportsItWithAnyButtonButSelectsNothing) {
     EXPECT_EQ(WidgetTest::Only(listener.mLog, "clicked").size(), 4u);
 }
 
+// A press reports the line under the press itself, whatever the pointer's
+// last move said; and when the lines scroll under a pointer that stays (the
+// wheel, a scroll bar), the hovered line is worked out again, so a press
+// there, which brings no move, reports the line now under it.
+TEST_F(ListFixture, APressReportsTheLineUnderItEvenAfterAScrollUnderAStillPointer) {
+    for (int i = 0; i < 10; ++i) {
+        list.AddLine(std::wstring(1, static_cast<wchar_t>(L'0' + i)), false);
+    }
+    list.MouseMove(50, 6);
+    list.MouseDown(50, 46, 1);
+    EXPECT_EQ(list.mHoverIndex, 2);
+
+    manager.MouseMove(150, 110);
+    ASSERT_EQ(list.mHoverIndex, 0);
+    listener.mLog.clear();
+    list.ScrollPositionChanged(0, 3.0);
+    EXPECT_EQ(list.mHoverIndex, 3);
+    EXPECT_EQ(listener.mLog, Log{"hover 5 0 3"});
+    manager.MouseDown(150, 110, 1);
+    manager.MouseUp(150, 110, 1);
+    manager.MouseDown(150, 110, 2);
+    manager.MouseUp(150, 110, 1);
+    EXPECT_EQ(WidgetTest::Only(listener.mLog, "clicked"), (Log{"clicked 5 3 1", "clicked 5 3 2"}));
+    // A scroll with the pointer elsewhere leaves the hover alone.
+    manager.MouseMove(500, 500);
+    list.ScrollPositionChanged(0, 1.0);
+    EXPECT_EQ(list.mHoverIndex, -1);
+}
+
+// Scrolled sideways, the text moves left by the scroll; a selected line's
+// band stays the list's whole width.
+TEST_F(ListFixture, TheTextScrollsSidewaysAndTheBandStays) {
+    AddLines({L"abcdefghijklmnopqrstuvwxyz"});
+    list.SetSelectedIndex(0);
+    list.SetHorizontalScroll(40);
+    Redraw();
+    ASSERT_EQ(rendered.size(), 1u);
+    EXPECT_EQ(rendered[0].mX, 100 + 4 - 40);
+    EXPECT_EQ(screen.mFills[1].mRect, Rect(100, 104, 200, 20));
+}
+
 TEST_F(ListFixture, RemoveAllForgetsHoverAndSelectionQuietly) {
     AddLines({L"a", L"b"});
     manager.MouseMove(150, 110);

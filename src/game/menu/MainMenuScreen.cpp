@@ -194,7 +194,8 @@ void MainMenuScreen::OnAttached(WidgetManager* manager) {
     if (SoundManager* sounds = mApp->GetResourceSoundManager()) {
         sounds->StopAllSounds();
     }
-    if (mApp->mMusicInterface != nullptr && !mApp->mMusicInterface->IsPlaying(GameShell::kMainMenuTrack)) {
+    if (mApp->mMusicInterface != nullptr &&
+        !mApp->mMusicInterface->IsPlaying(GameShell::kMainMenuTrack)) {
         mApp->PlayMusic(GameShell::kMainMenuTrack);
     }
     mWindowOpen = false;
@@ -349,6 +350,7 @@ void MainMenuScreen::MouseDown(int x, int y, int clickCode) {
 
 void MainMenuScreen::ButtonReleased(int id) {
     PlaySound(ResCatalog::SOUND_button_press);
+    const bool windowWasOpen = mWindowOpen;
     if (!CloseWindows()) {
         return;
     }
@@ -379,10 +381,10 @@ void MainMenuScreen::ButtonReleased(int id) {
     mApp->OnMainMenuButton(id);
     if (id != CHANGE_PLAYER && id != QUIT) {
         mPending = id;
-    } else if (mPending != -1) {
-        // The window the wheel was turning to has just been closed: the turn
-        // heads back to play instead of ending in a chosen button without
-        // its window.
+    } else if (mPending != -1 || windowWasOpen) {
+        // The window the wheel was turning to, or stood at, has just been
+        // closed: the wheel heads back to play, as whenever a window closes,
+        // instead of keeping a chosen button's place without its window.
         mPending = PLAY;
     }
 }

@@ -1,11 +1,14 @@
 // The main menu's wheel under bursts of clicks, in the whole game headless:
-// for twenty seconds of game time the player clicks the wheel's buttons, the
-// player button, the open scene, the windows' back buttons and "No" of the
-// quit question at random update counts, mostly while the wheel is turning.
-// After every update each slot holds one button, no two buttons share one,
-// and the button in the chosen place is the one whose window is open. At the
-// end the last question is answered "No", the windows close and the wheel
-// rests with every button in its own slot and play at the top.
+// for twenty seconds of game time (longer, up to a minute, until the burst has
+// hit the turning wheel and opened windows enough) the player clicks the
+// wheel's buttons, the player button, the open scene, the windows' back
+// buttons and "No" of the quit question at random update counts, mostly while
+// the wheel is turning; like a player, it answers the quit question rather
+// than click through it. After every update each slot holds one button, no
+// two buttons share one, and the button in the chosen place is the one whose
+// window is open. At the end the last question is answered "No", the windows
+// close and the wheel rests with every button in its own slot and play at the
+// top. It must hold for any seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,7 +41,23 @@ using Lumo::MovingButtonWidget;
 
 // A button within this distance of a slot stands in it.
 constexpr int kNear = 9;
-constexpr int kBurstUpdates = 2000;  // twenty seconds at 100 updates a second
+// The burst lasts twenty seconds at 100 updates a second, and longer (at most
+// a minute) until it has clicked the turning wheel and opened windows enough.
+constexpr int kBurstUpdates = 2000;
+constexpr int kLongestBurstUpdates = 6000;
+constexpr int kFloorOfClicksWhileTurning = 25;
+constexpr int kFloorOfChoices = 2;
+
+// The button of the window with the id among its children; null when none.
+Lumo::ButtonWidget* ChildButton(Lumo::Widget& window, int id) {
+    for (Lumo::Widget* child : window.mChildren) {
+        auto* button = dynamic_cast<Lumo::ButtonWidget*>(child);
+        if (button != nullptr && button->mId == id) {
+            return button;
+        }
+    }
+    return nullptr;
+}
 
 class WheelGame : public LumoTest::ObservedGame {
 public:
@@ -80,6 +99,24 @@ public:
         }
     }
 
+    // A click of the hurried player, who looks before clicking. The quit
+    // question takes every click while it is up (the menu behind it does not
+    // answer), and its "Yes" may stand where a wheel button was aimed at: the
+    // player answers it "No" instead, once it has grown in and takes clicks,
+    // and waits while it grows.
+    void ClickAt(int x, int y) {
+        const Lumo::GameWindow* question = GetWindowManager()->FindOpenWindow("QuitMessage");
+        if (question == nullptr) {
+            mHand.Click(x, y);
+        } else if (question->IsAppearComplete()) {
+            AnswerQuitNo();
+        }
+    }
+    void ClickOn(const Lumo::Widget& widget) {
+        const Lumo::Point at = widget.GetAbsolutePos();
+        ClickAt(at.mX + widget.mWidth / 2, at.mY + widget.mHeight / 2);
+    }
+
     LumoTest::GardenPlayer mHand;
 };
 
@@ -89,17 +126,6 @@ bool HasChosenLook(const MovingButtonWidget& button) {
 
 bool Near(const MovingButtonWidget& button, const std::pair<int, int>& at) {
     return std::abs(button.mX - at.first) <= kNear && std::abs(button.mY - at.second) <= kNear;
-}
-
-// The button of the window with the id among its children; null when none.
-Lumo::ButtonWidget* ChildButton(Lumo::Widget& window, int id) {
-    for (Lumo::Widget* child : window.mChildren) {
-        auto* button = dynamic_cast<Lumo::ButtonWidget*>(child);
-        if (button != nullptr && button->mId == id) {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 // What must hold after every update: each button of the wheel heads for a
@@ -174,18 +200,18 @@ void ClickSomething(WheelGame& app, std::mt19937& random) {
             const int x = button.mX + button.mWidth / 2;
             const int y = button.mY + button.mHeight / 2;
             if (x >= 0 && x < 800 && y >= 0 && y < 600) {
-                app.mHand.Click(x, y);
+                app.ClickAt(x, y);
             }
             break;
         }
         case 4:
-            app.mHand.ClickOn(*menu.GetPlayerButton());
+            app.ClickOn(*menu.GetPlayerButton());
             break;
         case 5:
             // The open scene at the bottom left, below the wheel and left of
             // the windows.
-            app.mHand.Click(150 + static_cast<int>(random() % 110),
-                            470 + static_cast<int>(random() % 110));
+            app.ClickAt(150 + static_cast<int>(random() % 110),
+                        470 + static_cast<int>(random() % 110));
             break;
         case 6:
             app.AnswerQuitNo();
@@ -207,7 +233,7 @@ void ClickSomething(WheelGame& app, std::mt19937& random) {
                 back = app.GetOptions()->GetOkButton();
             }
             if (back != nullptr) {
-                app.mHand.ClickOn(*back);
+                app.ClickOn(*back);
             }
             break;
         }
@@ -232,7 +258,13 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
     int clicksWhileTurning = 0;
     int choices = 0;
     bool wasChosen = false;
-    while (app.mUpdateCount - start < kBurstUpdates) {
+    auto burstGoesOn = [&] {
+        const int burst = app.mUpdateCount - start;
+        const bool floorsMet =
+            clicksWhileTurning >= kFloorOfClicksWhileTurning && choices >= kFloorOfChoices;
+        return burst < kBurstUpdates || (!floorsMet && burst < kLongestBurstUpdates);
+    };
+    while (burstGoesOn()) {
         if (app.mUpdateCount != checked) {
             checked = app.mUpdateCount;
             CheckWheel(app, "update " + std::to_string(checked));
@@ -259,8 +291,8 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
 
     RecordProperty("clicksWhileTurning", clicksWhileTurning);
     RecordProperty("choices", choices);
-    EXPECT_GE(clicksWhileTurning, 25);
-    EXPECT_GE(choices, 2);
+    EXPECT_GE(clicksWhileTurning, kFloorOfClicksWhileTurning);
+    EXPECT_GE(choices, kFloorOfChoices);
 
     // Back, a click on the scene and No (a window opened after the question
     // covers it): the wheel comes to rest with play on top and every button
@@ -299,7 +331,7 @@ TEST_P(MainMenuWheelCheckTest, BurstsOfClicksWhileTheWheelTurnsKeepEverySlotFill
     EXPECT_EQ(menu.GetMovingButton(MainMenuScreen::PLAY)->mReachedSlot, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MainMenuWheelCheckTest,
-                         testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+// A modest share of the seeds it must hold for (seeds 1 to 1000 were checked).
+INSTANTIATE_TEST_SUITE_P(Seeds, MainMenuWheelCheckTest, testing::Range(1u, 25u));
 
 }  // namespace

@@ -135,6 +135,29 @@ TEST_F(MainMenuScreenTest, TheScoresButtonTurnsTheWheelThreeStepsAndASceneClickT
     EXPECT_FALSE(mMenu->IsWindowOpen());
 }
 
+// Quit closes the open window as every button does, and the wheel turns back
+// to play as it does whenever a window closes: after "No" the menu stands as
+// before the window was chosen.
+TEST_F(MainMenuScreenTest, QuitWithAWindowOpenClosesItAndTurnsTheWheelBackToPlay) {
+    AddPlayerFile("Tester.pfl");
+    ASSERT_TRUE(Profile().Load(L"Tester"));
+    ShowMenu();
+    StepUntilWheelRests();
+    mMenu->ButtonReleased(MainMenuScreen::SCORES);
+    StepUntilWheelRests();
+    ASSERT_TRUE(mMenu->IsWindowOpen());
+    ASSERT_EQ(mMenu->GetMovingButton(MainMenuScreen::SCORES)->mReachedSlot, 0);
+
+    mMenu->ButtonReleased(MainMenuScreen::QUIT);
+    EXPECT_NE(OpenWindow("QuitMessage"), nullptr);
+    EXPECT_FALSE(IsShown(mMenu->GetScores()));
+    EXPECT_FALSE(mMenu->IsWindowOpen());
+    StepUntilWheelRests();
+    EXPECT_EQ(mMenu->GetMovingButton(MainMenuScreen::PLAY)->mReachedSlot, 0);
+    EXPECT_EQ(mMenu->GetMovingButton(MainMenuScreen::SCORES)->mButtonImage,
+              Lumo::ResCatalog::button_07_norm.load());
+}
+
 TEST_F(MainMenuScreenTest, AButtonComingRoundReentersBelowAndLeftOfTheLastSlot) {
     Lumo::MovingButtonWidget::Slots slots;
     for (const auto& slot : kSlots) {

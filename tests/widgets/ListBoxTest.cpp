@@ -1,0 +1,240 @@
+// The list box: when its scroll bars show, how far it scrolls sideways, and
+// what its keys, clicks, wheel and scroll bars do to the selection and the
+// lines in view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StockWidgetSupport.h"
+#include "TestFont.h"
+#include "WidgetTestSupport.h"
+#include "platform/window/VirtualKeys.h"
+#include "render/Rect.h"
+#include "widgets/ListBox.h"
+#include "widgets/ListBoxListener.h"
+#include "widgets/WidgetManager.h"
+
+namespace {
+
+using Lumo::ListBox;
+using Lumo::Rect;
+using Log = std::vector<std::string>;
+namespace Key = Lumo::Platform::VirtualKey;
+
+class RecordingListBoxListener : public Lumo::ListBoxListener {
+public:
+    void ListBoxLineChosen(int id, int line) override {
+        mLog.push_back("chosen " + std::to_string(id) + " " + std::to_string(line));
+    }
+    Log mLog;
+};
+
+// A box of 200 x 100 at (100, 100) on the test font (lines 16 high, 8 pixels
+// a character, so 8 for the average character): five lines fit, and the text
+// is 192 wide without a vertical bar.
+struct ListBoxFixture : testing::Test {
+    ListBoxFixture() {
+        WidgetTest::SizeManager(manager);
+        manager.mImage = &screen;
+        box.Resize(100, 100, 200, 100);
+        manager.AddChild(&box);
+        manager.SetFocus(&box);
+    }
+    ~ListBoxFixture() override { manager.RemoveChild(&box); }
+
+    // count lines "0", "1", ...; with a longest length, line 0 is that many
+    // characters long instead.
+    void AddLines(int count, int longest = 0) {
+        for (int i = 0; i < count; ++i) {
+            box.AddLine(i == 0 && longest > 0 ? std::wstring(longest, L'w') : std::to_wstring(i));
+        }
+        box.FitHorizontalExtent();
+    }
+    // The middle of a line on the screen, scrolled as the box is now.
+    int LineY(int index) const { return 100 + box.LineRect(index).mY + 8; }
+    void Press(int key) { manager.KeyDown(key); }
+    std::vector<WidgetTest::TestFont::Rendered> Redraw() {
+        rendered.clear();
+        box.InvalidateTree();
+        manager.RedrawDirty();
+        return rendered;
+    }
+
+    std::vector<WidgetTest::TestFont::Rendered> rendered;
+    WidgetTest::TestFont font{&rendered};
+    WidgetTest::RecordingHost host;
+    Lumo::WidgetManager manager{&host};
+    WidgetTest::FillRecordingImage screen{800, 600};
+    RecordingListBoxListener listener;
+    ListBox box{100, &font, &listener};
+};
+
+TEST_F(ListBoxFixture, EachScrollBarShowsWhileTheLinesNeedIt) {
+    const struct {
+        int count;
+        int longest;
+        bool vertical;
+        bool horizontal;
+        Rect list;
+    } cases[] = {
+        {3, 5, false, false, Rect(0, 0, 200, 100)},
+        {6, 5, true, false, Rect(0, 0, 183, 100)},
+        {3, 30, false, true, Rect(0, 0, 200, 83)},
+        // The sideways bar leaves room for four lines only.
+        {5, 30, true, true, Rect(0, 0, 183, 83)},
+        // 22 characters and an average one fit 192 pixels, not 175.
+        {6, 22, true, true, Rect(0, 0, 183, 83)},
+        // Five lines of 23 characters fill the text area exactly.
+        {5, 23, false, false, Rect(0, 0, 200, 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " lines, the longest " + std::to_string(c.longest));
+        ListBox fresh(1, &font, nullptr);
+        fresh.Resize(0, 0, 200, 100);
+        for (int i = 0; i < c.count; ++i) {
+            fresh.AddLine(i == 0 ? std::wstring(c.longest, L'w') : L"a");
+        }
+        fresh.FitHorizontalExtent();
+        EXPECT_EQ(fresh.GetHorizontalExtent(), 8 * c.longest + 8);
+        EXPECT_EQ(fresh.VerticalBar().mVisible, c.vertical);
+        EXPECT_EQ(fresh.HorizontalBar().mVisible, c.horizontal);
+        EXPECT_EQ(fresh.List().GetRect(), c.list);
+        if (c.vertical) {
+            EXPECT_EQ(fresh.VerticalBar().GetRect(), Rect(183, 0, 17, c.list.mHeight));
+        }
+        if (c.horizontal) {
+            EXPECT_EQ(fresh.HorizontalBar().GetRect(), Rect(0, 83, c.list.mWidth, 17));
+        }
+    }
+}
+
+// A line wider than the box can be read to its end: the right arrow key or
+// the sideways bar scroll it until its last character and an average one
+// more stand inside the text area.
+TEST_F(ListBoxFixture, ALineWiderThanTheBoxScrollsSidewaysToItsEnd) {
+    AddLines(3, 30);
+    ASSERT_EQ(box.GetHorizontalExtent(), 248);
+    const int last = 248 - 192;
+    for (int i = 0; i < 10; ++i) {
+        Press(Key::Right);
+    }
+    EXPECT_EQ(box.GetHorizontalScroll(), last);
+    const auto shown = Redraw();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].mX, 100 + 4 - last);
+    EXPECT_EQ(shown[0].mX + 240 + 8, 100 + 200 - 4);
+    Press(Key::Left);
+    EXPECT_EQ(box.GetHorizontalScroll(), last - 8);
+    for (int i = 0; i < 10; ++i) {
+        Press(Key::Left);
+    }
+    EXPECT_EQ(box.GetHorizontalScroll(), 0);
+
+    // The sideways bar: its right arrow scrolls an average character, its
+    // thumb dragged to the end all the way.
+    const Rect bar = box.HorizontalBar().GetRect();
+    manager.MouseDown(100 + bar.mX + bar.mWidth - 8, 100 + bar.mY + 8, 1);
+    manager.MouseUp(100 + bar.mX + bar.mWidth - 8, 100 + bar.mY + 8, 1);
+    EXPECT_EQ(box.GetHorizontalScroll(), 8);
+    const Rect thumb = box.HorizontalBar().ThumbRect();
+    manager.MouseDown(100 + bar.mX + thumb.mX + 2, 100 + bar.mY + 8, 1);
+    manager.MouseMove(100 + bar.mX + bar.mWidth, 100 + bar.mY + 8);
+    manager.MouseUp(100 + bar.mX + bar.mWidth, 100 + bar.mY + 8, 1);
+    EXPECT_EQ(box.GetHorizontalScroll(), last);
+}
+
+// Without a wheel every line is reached: the keys move the selection and
+// scroll it into view, five lines in view and a page of four.
+TEST_F(ListBoxFixture, TheKeysMoveTheSelectionAndScrollItIntoView) {
+    AddLines(20);
+    const struct {
+        int key;
+        const char* name;
+        int selected;
+        int top;
+    } presses[] = {
+        {Key::Down, "Down from none", 0, 0},
+        {Key::Down, "Down", 1, 0},
+        {Key::End, "End", 19, 15},
+        {Key::Up, "Up", 18, 15},
+        {Key::Prior, "Page Up", 14, 14},
+        {Key::Home, "Home", 0, 0},
+        {Key::Up, "Up at the first", 0, 0},
+        {Key::Next, "Page Down", 4, 0},
+        {Key::Next, "Page Down", 8, 4},
+        {Key::End, "End", 19, 15},
+        {Key::Down, "Down at the last", 19, 15},
+    };
+    for (const auto& press : presses) {
+        Press(press.key);
+        EXPECT_EQ(box.GetSelectedIndex(), press.selected) << press.name;
+        EXPECT_EQ(box.GetTopIndex(), press.top) << press.name;
+        EXPECT_DOUBLE_EQ(box.VerticalBar().GetPosition(), press.top) << press.name;
+    }
+    EXPECT_TRUE(listener.mLog.empty());
+    Press(Key::Return);
+    EXPECT_EQ(listener.mLog, Log{"chosen 100 19"});
+}
+
+TEST_F(ListBoxFixture, AClickSelectsAndADoubleClickOrEnterChooses) {
+    AddLines(4);
+    // Enter with nothing selected chooses nothing.
+    Press(Key::Return);
+    manager.MouseDown(150, LineY(2), 1);
+    manager.MouseUp(150, LineY(2), 1);
+    EXPECT_EQ(box.GetSelectedIndex(), 2);
+    EXPECT_TRUE(listener.mLog.empty());
+    manager.MouseDown(150, LineY(3), 1);
+    manager.MouseUp(150, LineY(3), 1);
+    manager.MouseDown(150, LineY(3), 2);
+    manager.MouseUp(150, LineY(3), 1);
+    EXPECT_EQ(listener.mLog, Log{"chosen 100 3"});
+    Press(Key::Return);
+    EXPECT_EQ(listener.mLog, (Log{"chosen 100 3", "chosen 100 3"}));
+    // The right button neither selects nor chooses.
+    manager.MouseDown(150, LineY(1), -2);
+    manager.MouseUp(150, LineY(1), -1);
+    EXPECT_EQ(box.GetSelectedIndex(), 3);
+    EXPECT_EQ(listener.mLog.size(), 2u);
+}
+
+// The wheel scrolls three lines a notch within the lines; a double click
+// after a turn, the pointer not moved, chooses the line now under it.
+TEST_F(ListBoxFixture, TheWheelScrollsAndAClickAfterItTakesTheLineUnderThePointer) {
+    AddLines(60);
+    const int y = LineY(0);
+    manager.MouseMove(150, y);
+    manager.MouseWheel(-1);
+    EXPECT_EQ(box.GetTopIndex(), 3);
+    manager.MouseDown(150, y, 1);
+    manager.MouseUp(150, y, 1);
+    manager.MouseDown(150, y, 2);
+    manager.MouseUp(150, y, 1);
+    EXPECT_EQ(listener.mLog, Log{"chosen 100 3"});
+    manager.MouseWheel(5);
+    EXPECT_EQ(box.GetTopIndex(), 0);
+    manager.MouseWheel(-100);
+    EXPECT_EQ(box.GetTopIndex(), 55);
+}
+
+TEST_F(ListBoxFixture, TheVerticalBarScrollsTheLines) {
+    AddLines(20);
+    const Rect bar = box.VerticalBar().GetRect();
+    const int x = 100 + bar.mX + 8;
+    manager.MouseDown(x, 100 + bar.mY + bar.mHeight - 8, 1);
+    manager.MouseUp(x, 100 + bar.mY + bar.mHeight - 8, 1);
+    EXPECT_EQ(box.GetTopIndex(), 1);
+    const Rect thumb = box.VerticalBar().ThumbRect();
+    manager.MouseDown(x, 100 + bar.mY + thumb.mY + 2, 1);
+    manager.MouseMove(x, 100 + bar.mY + bar.mHeight);
+    manager.MouseUp(x, 100 + bar.mY + bar.mHeight, 1);
+    EXPECT_EQ(box.GetTopIndex(), 15);
+    const auto shown = Redraw();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().mText, L"15");
+    // The selection stays where it was.
+    EXPECT_EQ(box.GetSelectedIndex(), -1);
+}
+
+}  // namespace
