@@ -1,7 +1,12 @@
 #include "MeasuredRun.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "ResidentMemory.h"
@@ -24,6 +29,22 @@ constexpr bool kResidentMemoryMeasures = false;
 constexpr bool kResidentMemoryMeasures = true;
 #endif
 
+// The processor time this process has taken, all its threads together.
+std::chrono::nanoseconds ProcessorTime() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Lets the kernel end the calling process once it has taken a second of
+// processor time more than the bound, so that work that has become very slow
+// does not run on until the clock's bound.
+void LimitProcessorTime(std::chrono::milliseconds bound) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(bound).count() + 1;
+    const rlimit limit{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds + 1)};
+    setrlimit(RLIMIT_CPU, &limit);
+}
+
 }  // namespace
 
 MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::milliseconds bound) {
@@ -32,14 +53,19 @@ MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::millisec
         ADD_FAILURE() << "no pipe";
         return {};
     }
-    ChildProcess child(bound);
+    const std::chrono::milliseconds processorBound = StretchedBound(bound);
+    // On the clock the child has far longer: a busy machine may give it a
+    // small share of a core. A child past this waits rather than works.
+    ChildProcess child(std::max(kChildProcessBound, bound));
     if (child.Fork() == 0) {
         close(channel[0]);
+        LimitProcessorTime(processorBound);
         const size_t start = StartResidentCount();
+        const std::chrono::nanoseconds began = ProcessorTime();
         MeasuredRun run;
         run.result = work();
         run.peakBytes = kResidentMemoryMeasures ? ResidentRise(start) : 0;
-        run.ended = true;
+        run.ended = ProcessorTime() - began <= processorBound;
         const bool sent = write(channel[1], &run, sizeof run) == sizeof run;
         _exit(sent ? 0 : 2);
     }
@@ -51,6 +77,10 @@ MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::millisec
         run = MeasuredRun();
     }
     close(channel[0]);
+    if (!run.ended) {
+        ADD_FAILURE() << "the work did not end within " << processorBound.count()
+                      << " ms of processor time";
+    }
     return run;
 }
 

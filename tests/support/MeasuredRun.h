@@ -10,7 +10,7 @@ namespace LumoTest {
 
 // What a piece of work did in a child process of its own.
 struct MeasuredRun {
-    // Whether the child ended within its bound and reported back.
+    // Whether the child reported back within its bound of processor time.
     bool ended = false;
     // What the work answered.
     bool result = false;
@@ -22,9 +22,13 @@ struct MeasuredRun {
     size_t peakBytes = 0;
 };
 
-// Runs the work in a child process within the bound (stretched under a
-// sanitizer). A child that does not end in time fails the test and is killed:
-// a load that has become slow fails instead of stalling the run.
+// Runs the work in a child process and bounds the processor time it takes
+// (stretched under a sanitizer): work that takes longer fails the test. The
+// bound is on processor time, not on the clock, so a machine busy with other
+// work cannot fail it; the kernel stops a child that passes it by more than a
+// second, and a child that does not end within kChildProcessBound on the clock
+// (one that waits instead of working) is killed too, so a load that has
+// become slow fails instead of stalling the run.
 MeasuredRun RunMeasured(const std::function<bool()>& work,
                         std::chrono::milliseconds bound = kChildProcessBound);
 
