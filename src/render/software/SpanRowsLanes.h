@@ -9,7 +9,7 @@
 //
 // The including file defines LUMO_SPAN_LANES (and LUMO_SPAN_AVX2 or
 // LUMO_SPAN_AVX512 for the gather, test and masked load instructions) and
-// includes <cstring> and SpanRows.h first; everything here has internal
+// includes <cstring>, SpanRows.h and SmoothedTexels.h first; everything here has internal
 // linkage, so the compilations never meet.
 
 namespace Lumo {
@@ -503,9 +503,15 @@ LUMO_LANES_INLINE const uint32_t* StraightRun(const TriangleWalk& walk, const Sp
 // moves there (the top-left one from the first column to the last but one):
 // their taps lie side by side from mAbove and mBelow on, at the row's own
 // fractions. Empty for any other row.
+// mThroughLast: the end of the pixels from mFirst on that lie on a column
+// of the texture, the last one included (whose right tap the clamping
+// moves); mColumn and mRow: the top-left tap of pixel mFirst.
 struct BilinearRun {
     int mFirst = 0;
     int mEnd = 0;
+    int mThroughLast = 0;
+    int mColumn = 0;
+    int mRow = 0;
     const uint32_t* mAbove = nullptr;
     const uint32_t* mBelow = nullptr;
     int32_t mFx = 0;
@@ -525,9 +531,12 @@ LUMO_LANES_INLINE BilinearRun StraightBilinear(const TriangleWalk& walk, const S
     const int64_t column = u >> 16;
     run.mFirst = static_cast<int>(std::clamp<int64_t>(-column, 0, count));
     run.mEnd = static_cast<int>(std::clamp<int64_t>(t.mWidth - 1 - column, run.mFirst, count));
+    run.mThroughLast = static_cast<int>(std::clamp<int64_t>(t.mWidth - column, run.mFirst, count));
     const int y0 = v >> 16;
     const int y1 = std::min(y0 + 1, t.mHeight - 1);
     const int64_t first = column + run.mFirst;
+    run.mColumn = static_cast<int>(first);
+    run.mRow = y0;
     run.mAbove = t.mPixels + static_cast<size_t>(y0) * t.mWidth + first;
     run.mBelow = t.mPixels + static_cast<size_t>(y1) * t.mWidth + first;
     run.mFx = static_cast<int32_t>((u >> 8) & 0xFF);
@@ -565,6 +574,30 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
         TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true>;
     if constexpr (Linear) {
         const BilinearRun run = StraightBilinear(walk, texture, count);
+        // The row's samples may be the texture's smoothed texels of its
+        // fractions, read side by side as a nearest row reads texels.
+        const uint32_t* smoothed =
+            texture.mSmoothed != nullptr && run.mFirst < run.mThroughLast
+                ? texture.mSmoothed->Row(texture, run.mRow, run.mFx, run.mFy, run.mColumn,
+                                         run.mColumn + run.mThroughLast - run.mFirst,
+                                         &TriangleRowLanes<true, false, false, false, false, false>)
+                : nullptr;
+        if (smoothed != nullptr) {
+            walked(0, run.mFirst);
+            TriangleGroup<false, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                texture,
+                color,
+                Walker(walk.mU, walk.mDu),
+                Walker(walk.mV, walk.mDv),
+                WalkerFrom(walk.mAlpha, walk.mDAlpha, run.mFirst),
+                WalkerFrom(walk.mRed, walk.mDRed, run.mFirst),
+                WalkerFrom(walk.mGreen, walk.mDGreen, run.mFirst),
+                WalkerFrom(walk.mBlue, walk.mDBlue, run.mFirst),
+                smoothed + run.mColumn};
+            EachGroup(dest + run.mFirst, run.mThroughLast - run.mFirst, group);
+            walked(run.mThroughLast, count);
+            return;
+        }
         if (run.mFirst < run.mEnd) {
             walked(0, run.mFirst);
             StraightGroup group{texture,
