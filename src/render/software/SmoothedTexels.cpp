@@ -15,9 +15,9 @@ constexpr int kCreditRows = 4;
 
 }  // namespace
 
-const uint32_t* SmoothedTexels::Row(const SpanTexture& texture, int row, int32_t fractionX,
-                                    int32_t fractionY, int first, int end,
-                                    SpanRows::TriangleRowFn sample) {
+SmoothedTexels::Samples SmoothedTexels::Row(const SpanTexture& texture, int row,
+                                            int32_t fractionX, int32_t fractionY, int first,
+                                            int end, SpanRows::TriangleRowFn sample) {
     if (texture.mWidth != mWidth || texture.mHeight != mHeight) {
         mWidth = texture.mWidth;
         mHeight = texture.mHeight;
@@ -25,6 +25,7 @@ const uint32_t* SmoothedTexels::Row(const SpanTexture& texture, int row, int32_t
         mRows.assign(static_cast<size_t>(mHeight), KeptRow{});
     }
     KeptRow& kept = mRows[static_cast<size_t>(row)];
+    const uint32_t* samples = mTexels.data() + static_cast<size_t>(row) * mWidth;
     const int32_t fractions = fractionX * 256 + fractionY;
     const int count = end - first;
     if (kept.mFractions != fractions) {
@@ -34,11 +35,12 @@ const uint32_t* SmoothedTexels::Row(const SpanTexture& texture, int row, int32_t
         // it is drawn, until it has been asked for more.
         kept.mCredit -= count;
         if (kept.mFractions >= 0 && kept.mCredit >= 0) {
-            return nullptr;
+            return Samples{};
         }
         Sample(texture, row, fractionX, fractionY, first, end, sample);
         kept = KeptRow{first, end, fractions, 0};
-    } else {
+        FindSeen(kept, samples);
+    } else if (first < kept.mFirst || end > kept.mEnd) {
         // The kept columns grow to one run again; a gap between the two is
         // made too, at most a texture row.
         if (first < kept.mFirst) {
@@ -49,9 +51,21 @@ const uint32_t* SmoothedTexels::Row(const SpanTexture& texture, int row, int32_t
             Sample(texture, row, fractionX, fractionY, kept.mEnd, end, sample);
             kept.mEnd = end;
         }
+        FindSeen(kept, samples);
     }
     kept.mCredit = std::min(kept.mCredit + count, kCreditRows * mWidth);
-    return mTexels.data() + static_cast<size_t>(row) * mWidth;
+    return Samples{samples, kept.mSeenFirst, kept.mSeenEnd};
+}
+
+void SmoothedTexels::FindSeen(KeptRow& kept, const uint32_t* samples) {
+    const auto seen = [](uint32_t sample) { return (sample >> 24) != 0; };
+    const uint32_t* first = std::find_if(samples + kept.mFirst, samples + kept.mEnd, seen);
+    const uint32_t* end = samples + kept.mEnd;
+    while (end > first && !seen(end[-1])) {
+        --end;
+    }
+    kept.mSeenFirst = static_cast<int>(first - samples);
+    kept.mSeenEnd = static_cast<int>(end - samples);
 }
 
 // Column c is sampled where a row's pixel on it samples: half a texel into the

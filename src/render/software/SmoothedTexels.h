@@ -10,7 +10,7 @@
 // by the same table's bilinear row.
 //
 // Memory stays bounded: at most one smoothed texel per texel of the texture
-// (one extra copy of it) and four numbers a texture row, made as rows are
+// (one extra copy of it) and six numbers a texture row, made as rows are
 // drawn and dropped with the texture's texels.
 
 #include <cstdint>
@@ -24,27 +24,41 @@ namespace Lumo {
 
 class SmoothedTexels final : public Platform::DerivedTexels {
 public:
+    // A kept row: its samples indexed by the top-left tap's column (null
+    // where the caller samples the texture itself), and the columns
+    // [mSeenFirst, mSeenEnd) outside which every sample asked for is clear.
+    struct Samples {
+        const uint32_t* mTexels = nullptr;
+        int mSeenFirst = 0;
+        int mSeenEnd = 0;
+    };
+
     // The bilinear samples of texture row `row` (the top tap's row) at the
-    // 8-bit fractions (fractionX, fractionY), indexed by the top-left tap's
-    // column; the columns [first, end) are made if they are not kept yet, by
-    // `sample`, a bilinear row loop that replaces its destination. A row keeps
-    // the samples of one pair of fractions; asked for another, it is made
-    // again once that pair is asked for more than the kept one, and until then
-    // the answer is null: the caller samples the texture itself.
-    const uint32_t* Row(const SpanTexture& texture, int row, int32_t fractionX, int32_t fractionY,
-                        int first, int end, SpanRows::TriangleRowFn sample);
+    // 8-bit fractions (fractionX, fractionY); the columns [first, end) are made
+    // if they are not kept yet, by `sample`, a bilinear row loop that replaces
+    // its destination. A row keeps the samples of one pair of fractions; asked
+    // for another, it is made again once that pair is asked for more than the
+    // kept one, and until then the answer has no texels.
+    Samples Row(const SpanTexture& texture, int row, int32_t fractionX, int32_t fractionY,
+                int first, int end, SpanRows::TriangleRowFn sample);
 
 private:
     // The columns [mFirst, mEnd) of a row are kept, sampled at mFractions
     // (x fraction x 256 + y fraction; -1 before any). mCredit: the pixels
     // drawn from the row lately (a few rows' worth at most) less those asked
     // at other fractions.
+    // [mSeenFirst, mSeenEnd): the kept columns between the first and the
+    // last sample that is not clear.
     struct KeptRow {
         int mFirst = 0;
         int mEnd = 0;
         int32_t mFractions = -1;
         int mCredit = 0;
+        int mSeenFirst = 0;
+        int mSeenEnd = 0;
     };
+
+    static void FindSeen(KeptRow& kept, const uint32_t* samples);
 
     void Sample(const SpanTexture& texture, int row, int32_t fractionX, int32_t fractionY,
                 int first, int end, SpanRows::TriangleRowFn sample);

@@ -576,25 +576,36 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
         const BilinearRun run = StraightBilinear(walk, texture, count);
         // The row's samples may be the texture's smoothed texels of its
         // fractions, read side by side as a nearest row reads texels.
-        const uint32_t* smoothed =
+        const SmoothedTexels::Samples smoothed =
             texture.mSmoothed != nullptr && run.mFirst < run.mThroughLast
                 ? texture.mSmoothed->Row(texture, run.mRow, run.mFx, run.mFy, run.mColumn,
                                          run.mColumn + run.mThroughLast - run.mFirst,
                                          &TriangleRowLanes<true, false, false, false, false, false>)
-                : nullptr;
-        if (smoothed != nullptr) {
+                : SmoothedTexels::Samples{};
+        if (smoothed.mTexels != nullptr) {
             walked(0, run.mFirst);
-            TriangleGroup<false, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
-                texture,
-                color,
-                Walker(walk.mU, walk.mDu),
-                Walker(walk.mV, walk.mDv),
-                WalkerFrom(walk.mAlpha, walk.mDAlpha, run.mFirst),
-                WalkerFrom(walk.mRed, walk.mDRed, run.mFirst),
-                WalkerFrom(walk.mGreen, walk.mDGreen, run.mFirst),
-                WalkerFrom(walk.mBlue, walk.mDBlue, run.mFirst),
-                smoothed + run.mColumn};
-            EachGroup(dest + run.mFirst, run.mThroughLast - run.mFirst, group);
+            // A clear sample leaves its pixel as it is in every blending
+            // mode (a tint or vertex colour keeps its alpha 0), so the
+            // clear ends of the samples are left out.
+            int first = run.mFirst;
+            int end = run.mThroughLast;
+            if constexpr (Blended || Additive) {
+                first = std::clamp(run.mFirst + smoothed.mSeenFirst - run.mColumn, first, end);
+                end = std::clamp(run.mFirst + smoothed.mSeenEnd - run.mColumn, first, end);
+            }
+            if (first < end) {
+                TriangleGroup<false, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                    texture,
+                    color,
+                    Walker(walk.mU, walk.mDu),
+                    Walker(walk.mV, walk.mDv),
+                    WalkerFrom(walk.mAlpha, walk.mDAlpha, first),
+                    WalkerFrom(walk.mRed, walk.mDRed, first),
+                    WalkerFrom(walk.mGreen, walk.mDGreen, first),
+                    WalkerFrom(walk.mBlue, walk.mDBlue, first),
+                    smoothed.mTexels + run.mColumn + (first - run.mFirst)};
+                EachGroup(dest + first, end - first, group);
+            }
             walked(run.mThroughLast, count);
             return;
         }
