@@ -40,6 +40,7 @@ SmoothedTexels::Samples SmoothedTexels::Row(const SpanTexture& texture, int row,
         Sample(texture, row, fractionX, fractionY, first, end, sample);
         kept = KeptRow{first, end, fractions, 0};
         FindSeen(kept, samples);
+        kept.mLeftOf = SampleLeftOf(texture, row, fractionY, sample);
     } else if (first < kept.mFirst || end > kept.mEnd) {
         // The kept columns grow to one run again; a gap between the two is
         // made too, at most a texture row.
@@ -54,7 +55,7 @@ SmoothedTexels::Samples SmoothedTexels::Row(const SpanTexture& texture, int row,
         FindSeen(kept, samples);
     }
     kept.mCredit = std::min(kept.mCredit + count, kCreditRows * mWidth);
-    return Samples{samples, kept.mSeenFirst, kept.mSeenEnd};
+    return Samples{samples, kept.mSeenFirst, kept.mSeenEnd, kept.mLeftOf};
 }
 
 void SmoothedTexels::FindSeen(KeptRow& kept, const uint32_t* samples) {
@@ -85,6 +86,18 @@ void SmoothedTexels::Sample(const SpanTexture& texture, int row, int32_t fractio
     walk.mV = row * 65536 + kHalfTexel + fractionY * 256;
     sample(mTexels.data() + static_cast<size_t>(row) * mWidth + first, end - first, walk, plain,
            SpanColor{});
+}
+
+uint32_t SmoothedTexels::SampleLeftOf(const SpanTexture& texture, int row, int32_t fractionY,
+                                      SpanRows::TriangleRowFn sample) {
+    SpanTexture plain = texture;
+    plain.mSmoothed = nullptr;
+    SpanRows::TriangleWalk walk{};
+    walk.mU = kHalfTexel;
+    walk.mV = row * 65536 + kHalfTexel + fractionY * 256;
+    uint32_t left = 0;
+    sample(&left, 1, walk, plain, SpanColor{});
+    return left;
 }
 
 }  // namespace Lumo

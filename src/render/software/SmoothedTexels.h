@@ -10,7 +10,7 @@
 // by the same table's bilinear row.
 //
 // Memory stays bounded: at most one smoothed texel per texel of the texture
-// (one extra copy of it) and six numbers a texture row, made as rows are
+// (one extra copy of it) and seven numbers a texture row, made as rows are
 // drawn and dropped with the texture's texels.
 
 #include <cstdint>
@@ -25,12 +25,15 @@ namespace Lumo {
 class SmoothedTexels final : public Platform::DerivedTexels {
 public:
     // A kept row: its samples indexed by the top-left tap's column (null
-    // where the caller samples the texture itself), and the columns
-    // [mSeenFirst, mSeenEnd) outside which every sample asked for is clear.
+    // where the caller samples the texture itself), the columns
+    // [mSeenFirst, mSeenEnd) outside which every sample asked for is clear,
+    // and the sample of every pixel left of the first column, whose position
+    // the clamping moves onto that column's start.
     struct Samples {
         const uint32_t* mTexels = nullptr;
         int mSeenFirst = 0;
         int mSeenEnd = 0;
+        uint32_t mLeftOf = 0;
     };
 
     // The bilinear samples of texture row `row` (the top tap's row) at the
@@ -56,9 +59,12 @@ private:
         int mCredit = 0;
         int mSeenFirst = 0;
         int mSeenEnd = 0;
+        uint32_t mLeftOf = 0;
     };
 
     static void FindSeen(KeptRow& kept, const uint32_t* samples);
+    static uint32_t SampleLeftOf(const SpanTexture& texture, int row, int32_t fractionY,
+                                 SpanRows::TriangleRowFn sample);
 
     void Sample(const SpanTexture& texture, int row, int32_t fractionX, int32_t fractionY,
                 int first, int end, SpanRows::TriangleRowFn sample);

@@ -583,7 +583,25 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
                                          &TriangleRowLanes<true, false, false, false, false, false>)
                 : SmoothedTexels::Samples{};
         if (smoothed.mTexels != nullptr) {
-            walked(0, run.mFirst);
+            if (run.mFirst > 0 && run.mFirst <= kLanes) {
+                // The pixels left of the first column (one where a picture's
+                // left edge lies on a pixel centre) share one sample.
+                uint32_t leftOf[kLanes];
+                std::fill(leftOf, leftOf + kLanes, smoothed.mLeftOf);
+                TriangleGroup<false, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                    texture,
+                    color,
+                    Walker(walk.mU, walk.mDu),
+                    Walker(walk.mV, walk.mDv),
+                    Walker(walk.mAlpha, walk.mDAlpha),
+                    Walker(walk.mRed, walk.mDRed),
+                    Walker(walk.mGreen, walk.mDGreen),
+                    Walker(walk.mBlue, walk.mDBlue),
+                    leftOf};
+                EachGroup(dest, run.mFirst, group);
+            } else {
+                walked(0, run.mFirst);
+            }
             // A clear sample leaves its pixel as it is in every blending
             // mode (a tint or vertex colour keeps its alpha 0), so the
             // clear ends of the samples are left out.
