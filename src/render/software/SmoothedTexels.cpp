@@ -15,9 +15,9 @@ constexpr int kCreditRows = 4;
 
 }  // namespace
 
-SmoothedTexels::Samples SmoothedTexels::Row(const SpanTexture& texture, int row,
-                                            int32_t fractionX, int32_t fractionY, int first,
-                                            int end, SpanRows::TriangleRowFn sample) {
+SmoothedTexels::Samples SmoothedTexels::Row(const SpanTexture& texture, int row, int32_t fractionX,
+                                            int32_t fractionY, int first, int end,
+                                            SpanRows::TriangleRowFn sample) {
     if (texture.mWidth != mWidth || texture.mHeight != mHeight) {
         mWidth = texture.mWidth;
         mHeight = texture.mHeight;
@@ -73,8 +73,7 @@ void SmoothedTexels::FindSeen(KeptRow& kept, const uint32_t* samples) {
 // texture plus the fractions (the bits below them never weigh), the positions
 // clamped at the last column and row as the row loops clamp them.
 void SmoothedTexels::Sample(const SpanTexture& texture, int row, int32_t fractionX,
-                            int32_t fractionY, int first, int end,
-                            SpanRows::TriangleRowFn sample) {
+                            int32_t fractionY, int first, int end, SpanRows::TriangleRowFn sample) {
     if (first >= end) {
         return;
     }

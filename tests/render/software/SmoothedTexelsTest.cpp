@@ -78,8 +78,10 @@ TEST(SmoothedTexelsTest, RowsReadFromThemMatchTheScalarReference) {
                 const int column = static_cast<int>(random() % (shape.mWidth + 4)) - 2;
                 const int row = static_cast<int>(random() % (shape.mHeight + 4)) - 2;
                 SpanRows::TriangleWalk walk{};
-                walk.mU = column * 65536 + 32768 + pair[0] * 256 + static_cast<int32_t>(random() % 256);
-                walk.mV = row * 65536 + 32768 + pair[1] * 256 + static_cast<int32_t>(random() % 256);
+                walk.mU =
+                    column * 65536 + 32768 + pair[0] * 256 + static_cast<int32_t>(random() % 256);
+                walk.mV =
+                    row * 65536 + 32768 + pair[1] * 256 + static_cast<int32_t>(random() % 256);
                 walk.mDu = 65536;
                 walk.mAlpha = static_cast<int32_t>(random() % (300 << 16)) - (20 << 16);
                 walk.mRed = static_cast<int32_t>(random() % (256 << 16));
@@ -87,10 +89,9 @@ TEST(SmoothedTexelsTest, RowsReadFromThemMatchTheScalarReference) {
                 walk.mBlue = static_cast<int32_t>(random() % (256 << 16));
                 walk.mDAlpha = static_cast<int32_t>(random() % 65536) - 32768;
                 walk.mDRed = static_cast<int32_t>(random() % 65536) - 32768;
-                const SpanColor color{static_cast<int>(random() % 256),
-                                      static_cast<int>(random() % 256),
-                                      static_cast<int>(random() % 256),
-                                      static_cast<int>(random() % 256)};
+                const SpanColor color{
+                    static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                    static_cast<int>(random() % 256), static_cast<int>(random() % 256)};
                 const int count = 1 + static_cast<int>(random() % (shape.mWidth + 6));
                 std::vector<uint32_t> dest(static_cast<size_t>(count) + 2);
                 for (uint32_t& pixel : dest) {
@@ -98,8 +99,7 @@ TEST(SmoothedTexelsTest, RowsReadFromThemMatchTheScalarReference) {
                 }
                 std::vector<uint32_t> expected = dest;
                 std::vector<uint32_t> actual = dest;
-                SpanRows::Scalar().mTriangle[index](expected.data() + 1, count, walk, plain,
-                                                    color);
+                SpanRows::Scalar().mTriangle[index](expected.data() + 1, count, walk, plain, color);
                 fast.mTriangle[index](actual.data() + 1, count, walk, kept, color);
                 ASSERT_EQ(actual, expected)
                     << shape.mName << ", " << fast.mName << ", routine " << index << ", trial "
