@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../support/BenchPictures.h"
@@ -15,7 +16,9 @@
 #include "render/MemoryImage.h"
 #include "render/Transform2D.h"
 #include "render/blit/BlitRows.h"
+#include "render/software/SmoothedTexels.h"
 #include "render/software/SpanRows.h"
+#include "render/software/TriangleSpans.h"
 
 namespace {
 
@@ -197,6 +200,44 @@ void BM_LumoSpanTable(benchmark::State& state) {
     ReportPixels(state, drawing == 0 ? 256 * 256 : 384 * 384);
 }
 
+// One 256 x 256 sprite tile drawn bilinear at its own size onto an opaque
+// target with every pixel centre on a texel edge, row by row as the play
+// screen draws its layers, through the best row table: argument 0 weighs the
+// four taps of every pixel, 1 reads the tile's smoothed texels, which are
+// kept from one iteration (frame) to the next.
+void BM_LumoUnitStepBilinearRow(benchmark::State& state) {
+    constexpr int kTile = 256;
+    const std::vector<uint32_t> texels = MakeSprite(kTile, kTile);
+    std::vector<uint32_t> target = MakeOpaque(kTile, kTile);
+    Lumo::SpanTexture texture;
+    texture.mPixels = texels.data();
+    texture.mWidth = kTile;
+    texture.mHeight = kTile;
+    texture.mMaxU = (kTile - 1) << 16;
+    texture.mMaxV = (kTile - 1) << 16;
+    Lumo::SmoothedTexels smoothed;
+    if (state.range(0) != 0) {
+        texture.mSmoothed = &smoothed;
+    }
+    const Lumo::SpanRows::Kernels& rows = Lumo::SpanRows::Active();
+    const Lumo::SpanRows::TriangleRowFn row =
+        rows.mTriangle[Lumo::TriangleSpanFlag::Linear | Lumo::TriangleSpanFlag::Blended |
+                       Lumo::SpanRows::kTriangleDest888];
+    const Lumo::SpanColor color;
+    for (auto _ : state) {
+        for (int y = 0; y < kTile; ++y) {
+            Lumo::SpanRows::TriangleWalk walk{};
+            walk.mU = 0;
+            walk.mV = y << 16;
+            walk.mDu = 65536;
+            row(target.data() + static_cast<size_t>(y) * kTile, kTile, walk, texture, color);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string(rows.mName) + (state.range(0) != 0 ? ", smoothed" : ", sampled"));
+    ReportPixels(state, kTile * kTile);
+}
+
 // A grown tree's frame: 200 sprites of 64 x 64, each rotated and scaled by its
 // own amount, drawn through matrices into an 800 x 600 memory image; argument 0
 // nearest, 1 bilinear. Reports the time of one frame and the pixels drawn.
@@ -352,6 +393,7 @@ BENCHMARK(BM_LumoMatrix)->Arg(0)->Arg(1);
 BENCHMARK(BM_LumoStretch)->Arg(1)->Arg(0);
 BENCHMARK(BM_SdlScaled);
 BENCHMARK(BM_LumoSpanTable)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}});
+BENCHMARK(BM_LumoUnitStepBilinearRow)->Arg(0)->Arg(1);
 BENCHMARK(BM_LumoSpriteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/display/DisplayTypes.h"
 #include "platform/display/RenderDevice.h"
@@ -22,6 +23,15 @@ struct MemoryCanvas {
     int height = 0;
 };
 
+// What a rasterizer works out from a texture's texels and keeps with the
+// texture between draws, so that a picture drawn every frame is not worked
+// out again every frame. The texture drops it whenever its texels may change
+// (locked for writing, uploaded, rebuilt), so it never describes old texels.
+class DerivedTexels {
+public:
+    virtual ~DerivedTexels() = default;
+};
+
 // A texture's texels as straight-alpha 0xAARRGGBB rows of `width`.
 struct MemoryTexels {
     const uint32_t* argb = nullptr;
@@ -29,6 +39,9 @@ struct MemoryTexels {
     int height = 0;
     // No texel has an alpha below 255.
     bool opaque = false;
+    // Where the rasterizer may keep its DerivedTexels for this texture; null
+    // where nothing can be kept.
+    std::unique_ptr<DerivedTexels>* derived = nullptr;
 };
 
 class ProcessorRasterizer {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "render/Color.h"
 #include "render/Rect.h"
 #include "render/TexVertex.h"
 #include "render/blit/BlitRows.h"
+#include "render/software/SmoothedTexels.h"
 #include "render/software/TriangleRasterizer.h"
 #include "render/software/TriangleSpans.h"
 
@@ -33,6 +36,22 @@ SpanTexture SpanTextureOf(const Platform::MemoryTexels* texture) {
     return span;
 }
 
+// The smoothed texels kept with a texture that is drawn bilinear, made on its
+// first such draw; null where the texture keeps nothing.
+SmoothedTexels* SmoothedTexelsOf(const Platform::MemoryTexels& texture) {
+    if (texture.derived == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<Platform::DerivedTexels>& kept = *texture.derived;
+    auto* smoothed = dynamic_cast<SmoothedTexels*>(kept.get());
+    if (smoothed == nullptr) {
+        auto made = std::make_unique<SmoothedTexels>();
+        smoothed = made.get();
+        kept = std::move(made);
+    }
+    return smoothed;
+}
+
 }  // namespace
 
 void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
@@ -43,7 +62,10 @@ void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
     if (clip.IsEmpty() || count < 3 || (texture != nullptr && texture->argb == nullptr)) {
         return;
     }
-    const SpanTexture span = SpanTextureOf(texture);
+    SpanTexture span = SpanTextureOf(texture);
+    if (linear && texture != nullptr) {
+        span.mSmoothed = SmoothedTexelsOf(*texture);
+    }
     const RasterTarget target{canvas.pixels, canvas.pitchPixels * 4, kRasterFormat888};
     const Rect area(clip.x, clip.y, clip.width, clip.height);
     RasterOptions options;

@@ -8,7 +8,9 @@ namespace Lumo {
 // renderer that draws on the processor: the device's triangles go through the
 // same span routines as transformed pictures on the memory road, its
 // texel-for-texel alpha copies through the blit rows, each on the best instruction
-// set the processor has. Holds no state, so one instance serves every device.
+// set the processor has. Holds no state of its own, so one instance serves
+// every device: what it keeps between draws (the smoothed texels of pictures
+// drawn bilinear, SmoothedTexels.h) it keeps with each texture.
 class RowLoopRasterizer final : public Platform::ProcessorRasterizer {
 public:
     void DrawTriangles(const Platform::MemoryCanvas& canvas, const Platform::DisplayRect& clip,

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <utility>
 
+#include "render/software/SmoothedTexels.h"
+
 // GCC takes the target from its pragma; clang ignores that pragma and needs the
 // target attribute on every function of the region instead.
 #if defined(__clang__)

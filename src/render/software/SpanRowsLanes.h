@@ -9,7 +9,7 @@
 //
 // The including file defines LUMO_SPAN_LANES (and LUMO_SPAN_AVX2 or
 // LUMO_SPAN_AVX512 for the gather, test and masked load instructions) and
-// includes <cstring> and SpanRows.h first; everything here has internal
+// includes <cstring>, SpanRows.h and SmoothedTexels.h first; everything here has internal
 // linkage, so the compilations never meet.
 
 namespace Lumo {
@@ -503,9 +503,15 @@ LUMO_LANES_INLINE const uint32_t* StraightRun(const TriangleWalk& walk, const Sp
 // moves there (the top-left one from the first column to the last but one):
 // their taps lie side by side from mAbove and mBelow on, at the row's own
 // fractions. Empty for any other row.
+// mThroughLast: the end of the pixels from mFirst on that lie on a column
+// of the texture, the last one included (whose right tap the clamping
+// moves); mColumn and mRow: the top-left tap of pixel mFirst.
 struct BilinearRun {
     int mFirst = 0;
     int mEnd = 0;
+    int mThroughLast = 0;
+    int mColumn = 0;
+    int mRow = 0;
     const uint32_t* mAbove = nullptr;
     const uint32_t* mBelow = nullptr;
     int32_t mFx = 0;
@@ -525,9 +531,12 @@ LUMO_LANES_INLINE BilinearRun StraightBilinear(const TriangleWalk& walk, const S
     const int64_t column = u >> 16;
     run.mFirst = static_cast<int>(std::clamp<int64_t>(-column, 0, count));
     run.mEnd = static_cast<int>(std::clamp<int64_t>(t.mWidth - 1 - column, run.mFirst, count));
+    run.mThroughLast = static_cast<int>(std::clamp<int64_t>(t.mWidth - column, run.mFirst, count));
     const int y0 = v >> 16;
     const int y1 = std::min(y0 + 1, t.mHeight - 1);
     const int64_t first = column + run.mFirst;
+    run.mColumn = static_cast<int>(first);
+    run.mRow = y0;
     run.mAbove = t.mPixels + static_cast<size_t>(y0) * t.mWidth + first;
     run.mBelow = t.mPixels + static_cast<size_t>(y1) * t.mWidth + first;
     run.mFx = static_cast<int32_t>((u >> 8) & 0xFF);
@@ -565,6 +574,59 @@ void TriangleRowLanes(uint32_t* dest, int count, const TriangleWalk& walk,
         TriangleGroup<Linear, Tinted, VertexColors, Blended, Additive, Dest888, true>;
     if constexpr (Linear) {
         const BilinearRun run = StraightBilinear(walk, texture, count);
+        // The row's samples may be the texture's smoothed texels of its
+        // fractions, read side by side as a nearest row reads texels.
+        const SmoothedTexels::Samples smoothed =
+            texture.mSmoothed != nullptr && run.mFirst < run.mThroughLast
+                ? texture.mSmoothed->Row(texture, run.mRow, run.mFx, run.mFy, run.mColumn,
+                                         run.mColumn + run.mThroughLast - run.mFirst,
+                                         &TriangleRowLanes<true, false, false, false, false, false>)
+                : SmoothedTexels::Samples{};
+        if (smoothed.mTexels != nullptr) {
+            if (run.mFirst > 0 && run.mFirst <= kLanes) {
+                // The pixels left of the first column (one where a picture's
+                // left edge lies on a pixel centre) share one sample.
+                uint32_t leftOf[kLanes];
+                std::fill(leftOf, leftOf + kLanes, smoothed.mLeftOf);
+                TriangleGroup<false, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                    texture,
+                    color,
+                    Walker(walk.mU, walk.mDu),
+                    Walker(walk.mV, walk.mDv),
+                    Walker(walk.mAlpha, walk.mDAlpha),
+                    Walker(walk.mRed, walk.mDRed),
+                    Walker(walk.mGreen, walk.mDGreen),
+                    Walker(walk.mBlue, walk.mDBlue),
+                    leftOf};
+                EachGroup(dest, run.mFirst, group);
+            } else {
+                walked(0, run.mFirst);
+            }
+            // A clear sample leaves its pixel as it is in every blending
+            // mode (a tint or vertex colour keeps its alpha 0), so the
+            // clear ends of the samples are left out.
+            int first = run.mFirst;
+            int end = run.mThroughLast;
+            if constexpr (Blended || Additive) {
+                first = std::clamp(run.mFirst + smoothed.mSeenFirst - run.mColumn, first, end);
+                end = std::clamp(run.mFirst + smoothed.mSeenEnd - run.mColumn, first, end);
+            }
+            if (first < end) {
+                TriangleGroup<false, Tinted, VertexColors, Blended, Additive, Dest888, true> group{
+                    texture,
+                    color,
+                    Walker(walk.mU, walk.mDu),
+                    Walker(walk.mV, walk.mDv),
+                    WalkerFrom(walk.mAlpha, walk.mDAlpha, first),
+                    WalkerFrom(walk.mRed, walk.mDRed, first),
+                    WalkerFrom(walk.mGreen, walk.mDGreen, first),
+                    WalkerFrom(walk.mBlue, walk.mDBlue, first),
+                    smoothed.mTexels + run.mColumn + (first - run.mFirst)};
+                EachGroup(dest + first, end - first, group);
+            }
+            walked(run.mThroughLast, count);
+            return;
+        }
         if (run.mFirst < run.mEnd) {
             walked(0, run.mFirst);
             StraightGroup group{texture,

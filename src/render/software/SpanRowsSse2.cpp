@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "render/software/SmoothedTexels.h"
+
 #define LUMO_SPAN_LANES 4
 #include "render/software/SpanRowsLanes.h"
 

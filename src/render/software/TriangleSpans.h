@@ -5,6 +5,8 @@
 
 namespace Lumo {
 
+class SmoothedTexels;
+
 // One corner of a triangle as the span routines receive it: destination position
 // and texture position in 16.16 fixed point (the texture position in texels), the
 // colour channels in 8.16. Pixel centres lie on whole destination coordinates;
@@ -35,6 +37,10 @@ struct SpanTexture {
     // clear (two entries a row), so that blending rows can skip the clear
     // texels, which change no pixel.
     const int32_t* mRowSpans = nullptr;
+    // Optional: the texture's bilinear samples kept between draws, which the
+    // vector row loops read instead of sampling where a row lets them (see
+    // SmoothedTexels.h); the scalar reference always samples.
+    SmoothedTexels* mSmoothed = nullptr;
 };
 
 // The tint of a triangle, channels 0..255.

@@ -274,6 +274,46 @@ TEST_P(ChangedTextureTest, CopiesAskedForBeforeTheChangeShowTheOldPicture) {
     EXPECT_LE(LumoTest::Compare(actual, expected).worst, 2);
 }
 
+// A picture drawn smoothed at its own size with pixel centres on texel edges
+// (as the play screen draws its layers) keeps its samples between frames;
+// once its texels change, the next frame draws the new ones. Both frames'
+// pictures are what a device that never drew the old texels shows.
+TEST(RowLoopDevice, ASmoothedPictureDrawsItsNewTexelsAfterAChange) {
+    const DisplayRect whole{0, 0, kSize, kSize};
+    const std::vector<uint32_t> before = RandomTexels(16 * 16, 11, true);
+    const std::vector<uint32_t> after = RandomTexels(16 * 16, 12, true);
+    // Two triangles of a list, which no copy stands for.
+    const auto frame = [&](Scene& scene, RenderTexture* texture, float x) {
+        ASSERT_GE(scene.device->SetTarget(scene.target.get()), 0);
+        scene.device->SetLinearFilter(true);
+        const float y = 4;
+        const RenderVertex corners[4] = {{x, y, 0xFFFFFFFFu, 0, 0},
+                                         {x + 16, y, 0xFFFFFFFFu, 1, 0},
+                                         {x, y + 16, 0xFFFFFFFFu, 0, 1},
+                                         {x + 16, y + 16, 0xFFFFFFFFu, 1, 1}};
+        const RenderVertex list[6] = {corners[0], corners[1], corners[2],
+                                      corners[2], corners[1], corners[3]};
+        ASSERT_GE(scene.device->Draw(Primitive::TriangleList, texture, list, 6), 0);
+        scene.device->SetLinearFilter(false);
+        ASSERT_GE(scene.device->PresentTarget(scene.target.get(), whole, whole, nullptr), 0);
+    };
+    Lumo::RowLoopRasterizer rowLoops;
+    Scene changed(&rowLoops);
+    auto texture = MakeTexture(*changed.device, 16, 16, TextureFormat::A8R8G8B8, before);
+    frame(changed, texture.get(), 2);
+    frame(changed, texture.get(), 2);
+    FillTexture(*texture, after);
+    frame(changed, texture.get(), 26);
+
+    Scene fresh(&rowLoops);
+    auto first = MakeTexture(*fresh.device, 16, 16, TextureFormat::A8R8G8B8, before);
+    auto second = MakeTexture(*fresh.device, 16, 16, TextureFormat::A8R8G8B8, after);
+    frame(fresh, first.get(), 2);
+    frame(fresh, first.get(), 2);
+    frame(fresh, second.get(), 26);
+    EXPECT_EQ(changed.Pixels(), fresh.Pixels());
+}
+
 // Turned pictures follow the rasteriser's rules: pixels whose centres lie
 // inside, the top and left edges included, so two triangles sharing an edge
 // paint every pixel along it once; and each pixel takes the texel under its

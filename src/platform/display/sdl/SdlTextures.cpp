@@ -101,6 +101,7 @@ DisplayResult SdlTexture::Lock(uint8_t*& texels, int& pitch) {
     // texels in place, which the writer is about to change, and its opacity
     // map, which only the upload remakes.
     mDevice->BeforeTextureChange(this);
+    mDerived.reset();
     mLocked = true;
     texels = mTexels.data();
     pitch = mPitch;
@@ -133,6 +134,7 @@ bool SdlTexture::Upload() {
         mDevice->BeforeTextureChange(this);
     }
     mVersion = NextTextureVersion();
+    mDerived.reset();
     const bool mapOpacity = mDevice != nullptr && mDevice->BlendsOnProcessor();
     const bool inMemory = mDevice != nullptr && mDevice->DrawsInMemory();
     mOpacity.Forget();
@@ -171,6 +173,7 @@ MemoryTexels SdlTexture::Texels() const {
     texels.width = mWidth;
     texels.height = mHeight;
     texels.opaque = mOpaque;
+    texels.derived = &mDerived;
     return texels;
 }
 

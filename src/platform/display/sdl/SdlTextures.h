@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/display/OpacityMap.h"
@@ -108,6 +109,10 @@ private:
     // texel is opaque.
     std::vector<uint32_t> mColours;
     bool mOpaque = false;
+    // What the device's rasterizer keeps with these texels; dropped with
+    // every change of them. Drawing a texture does not change it, so it is
+    // kept through the const texture the drawing sees.
+    mutable std::unique_ptr<DerivedTexels> mDerived;
     // Kept only where blends are drawn by the processor.
     OpacityMap mOpacity{32};
     OpacityMap mFineOpacity{8};
