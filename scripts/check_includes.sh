@@ -26,13 +26,16 @@
 #    own flags in the same folder as a file alone. Nothing comes before the
 #    first file's include, so the compiler sees exactly the file alone: its own
 #    quoted includes resolve against its own folder first, as alone, and no
-#    macro or declaration of another file precedes it. That holds while no
-#    target sets UNITY_BUILD_CODE_BEFORE_INCLUDE or UNITY_BUILD_UNIQUE_ID (which
-#    add lines before each include), so the check reads each batch file and
-#    counts its first file only when the include is the batch's first line
-#    after CMake's comment; anything else there and every file of the batch is
-#    compiled here. (What the first file leaves behind for the next files of
-#    the batch is why those are compiled here.)
+#    macro or declaration of another file precedes it. Only __BASE_FILE__ and
+#    __INCLUDE_LEVEL__ tell the two apart, and no file here uses them; the one
+#    flag a unity configuration adds, -Wno-subobject-linkage, silences a
+#    warning. That holds while no target sets UNITY_BUILD_CODE_BEFORE_INCLUDE
+#    or UNITY_BUILD_UNIQUE_ID (which add lines before each include), so the
+#    check reads each batch file and counts its first file only when the
+#    include is the batch's first line after CMake's comment; anything else
+#    there and every file of the batch is compiled here. (What the first file
+#    leaves behind for the next files of the batch is why those are compiled
+#    here.)
 # Every other file of the list, a later file of a batch or one of a target the
 # built tree does not have, is compiled here.
 set -euo pipefail
