@@ -3,44 +3,59 @@
 # run.sh and test.sh compile a folder's files together, so a file that uses a
 # header without including it builds there as long as an earlier file of its
 # batch includes that header; a build without batches (a packager's, an IDE's)
-# then stops. Here every file is compiled alone, as that build compiles it, but
-# only as far as its syntax (-fsyntax-only), in parallel.
+# then stops. Here every file that the built tree has not already compiled on
+# its own is compiled alone, as that build compiles it, but only as far as its
+# syntax (-fsyntax-only), in parallel.
 #
 #   scripts/check_includes.sh [BUILD_DIR]     (default: build)
 #
-# BUILD_DIR is a built tree: the catalog header it generated serves the check.
-# The compile commands come from build-includes/, configured here without unity
-# batches, with the tests and the benchmarks; nothing is built there.
-# FENWOLD_CHECK_JOBS sets how many files compile at once (default: one a core).
+# BUILD_DIR is a tree configured with unity batches; the check first brings its
+# build up to date (nothing to do after test.sh), and its catalog header serves
+# the check. The compile commands come from build-includes/, configured here
+# without unity batches, with the tests and the benchmarks; nothing is built
+# there. FENWOLD_CHECK_JOBS sets how many files compile at once (default: one a
+# core).
 #
-# Parsing the heavy third-party headers (gtest/gtest.h, boost/signals2) took
-# most of the time, once for each of the hundreds of files that reach them. So
-# the check first finds, from the include lines of the project's files
-# (heavy_includes.awk), which heavy headers each file reaches, precompiles each
-# set of them once for each set of compile flags that matters to a precompiled
-# header (build-includes/pch/), and hands it to the file with -include. A file
-# that reaches none is compiled as it is. The project's own headers are never
-# precompiled: a missing include of any of them fails the check as before.
-# What the check no longer sees: a file that reaches a heavy header, but only
-# after it uses something that header brings in (gtest's or signals2's own
-# names, or a standard header they include, such as <string>, <vector>,
-# <memory> or <functional>), compiles here because -include puts the heavy
-# header first. That file still includes the heavy header, so the fault cannot
-# hide behind a batch in one environment and break another the way a missing
-# project header does; it is left to review. A precompiled header that the
-# compiler would refuse (flags that differ) fails the check with its reason
-# instead of slowing it down.
+# Which files the built tree has already proven, for each target (the object
+# folder CMakeFiles/<target>.dir that the command's -o names):
+#  - a file its build compiled by itself: the test programs and their support
+#    libraries compile without unity batches (tests/CMakeLists.txt), and so do
+#    the files kept out of batches;
+#  - the first file of each unity batch. CMake writes a batch as a comment and
+#    one `#include "<absolute path>"` a file, and compiles it with the target's
+#    own flags in the same folder as a file alone. Nothing comes before the
+#    first file's include, so the compiler sees exactly the file alone: its own
+#    quoted includes resolve against its own folder first, as alone, and no
+#    macro or declaration of another file precedes it. Only __BASE_FILE__ and
+#    __INCLUDE_LEVEL__ tell the two apart, and no file here uses them; the one
+#    flag a unity configuration adds, -Wno-subobject-linkage, silences a
+#    warning. That holds while no target sets UNITY_BUILD_CODE_BEFORE_INCLUDE
+#    or UNITY_BUILD_UNIQUE_ID (which add lines before each include), so the
+#    check reads each batch file and counts its first file only when the
+#    include is the batch's first line after CMake's comment; anything else
+#    there and every file of the batch is compiled here. (What the first file
+#    leaves behind for the next files of the batch is why those are compiled
+#    here.)
+# Every other file of the list, a later file of a batch or one of a target the
+# built tree does not have, is compiled here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 build=${1:-build}
 tree=build-includes
-if [ ! -d "$build/generated" ]; then
-  echo "check_includes: $build/generated is missing; build $build first" >&2
+if [ ! -f "$build/compile_commands.json" ] || [ ! -d "$build/generated" ]; then
+  echo "check_includes: $build is not configured and built; build it first" >&2
+  exit 1
+fi
+# What the build compiled counts only when it is up to date.
+if ! output=$(cmake --build "$build" -j "$(fenwold_jobs)" 2>&1); then
+  printf '%s\n' "$output"
+  echo "check_includes: $build does not build (see above)" >&2
   exit 1
 fi
 build=$(cd "$build" && pwd)
+root=$(pwd)
 
 # The manifest of the built tree stands in for this tree's sample data, which
 # is never generated here.
@@ -53,60 +68,52 @@ cp -r "$build/generated" "$tree/generated"
 
 list="$tree/compile_commands.txt"
 cmake -DCOMMANDS="$tree/compile_commands.json" -DOUT="$list" -P scripts/list_compile_commands.cmake
+built="$tree/built_commands.txt"
+cmake -DCOMMANDS="$build/compile_commands.json" -DOUT="$built" -P scripts/list_compile_commands.cmake
 
-# The heavy headers worth precompiling, and the project's include lines that
-# tell which files reach them.
-heavy="gtest/gtest.h boost/signals2/signal.hpp"
-root=$(pwd)
-roots=$(cut -f3 "$list" | grep -o ' -I[^ ]*' | sed "s|^ -I||; s|^$root/||" | sort -u | tr '\n' ' ')
-grep -rHo --include='*.h' --include='*.hpp' --include='*.cpp' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*[>"]' \
-  src tests bench tools fuzz "$tree/generated" >"$tree/includes.txt" || true
-cut -f2 "$list" | sed "s|^$root/||" >"$tree/sources.txt"
-awk -v heavy="$heavy" -v roots="$roots" -f scripts/heavy_includes.awk \
-  "$tree/includes.txt" "$tree/sources.txt" | cut -f2 >"$tree/reach.txt"
-
-# The flags a precompiled header must share with the file that uses it: the
-# command without its include folders, its warnings, its input and output, and
-# the project's own macros, which no third-party header reads.
-cut -f3 "$list" | sed -E 's/ -o [^ ]+| -c [^ ]+| -I ?[^ ]+| -isystem [^ ]+| -W[^ ]+| -ffile-prefix-map=[^ ]+| -DFENWOLD_[^ ]+//g; s/ +/ /g' \
-  >"$tree/flags.txt"
-
-# One precompiled header for each pair of flags and reached heavy headers;
-# plan.txt gets, for each line of the list, the header to -include (or none).
-pch="$root/$tree/pch"
-rm -rf "$pch"
-mkdir -p "$pch"
-paste "$tree/flags.txt" "$tree/reach.txt" | awk -F '\t' -v pch="$pch" '
-  $2 == "" { print "" > plan; next }
-  {
-    key = $1 "\t" $2
-    if (!(key in id)) {
-      id[key] = ++count
-      header = pch "/heavy" count ".h"
-      n = split($2, names, " ")
-      for (i = 1; i <= n; i++)
-        print "#include <" names[i] ">" > header
-      close(header)
-      print $1 " -x c++-header " header " -o " header ".gch" > builds
+# The lines of the list to compile here: those whose target and source the
+# built tree has not proven. Sources are compared relative to the repository,
+# a build tree's own folder (the generated catalog tables) written as BUILD/.
+awk -F '\t' -v root="$root" -v build="$build" -v tree="$root/$tree" '
+  function relative(source, own) {
+    if (index(source, own "/") == 1) return "BUILD/" substr(source, length(own) + 2)
+    if (index(source, root "/") == 1) return substr(source, length(root) + 2)
+    return source
+  }
+  function object_folder(command, folder) {
+    folder = command
+    sub(/.* -o /, "", folder)
+    sub(/\.dir\/.*/, ".dir", folder)
+    return folder
+  }
+  # A batch file: its first file, when CMake put nothing before its include.
+  function first_of_batch(batch, line, first) {
+    first = ""
+    while ((getline line < batch) > 0) {
+      if (line == "/* generated by CMake */" || line == "") continue
+      if (line ~ /^#include "[^"]+"$/) first = substr(line, 11, length(line) - 11)
+      break
     }
-    print pch "/heavy" id[key] ".h" > plan
-  }' plan="$tree/plan.txt" builds="$tree/pch_builds.txt"
+    close(batch)
+    return first
+  }
+  FNR == NR {
+    folder = object_folder($3)
+    source = $2
+    if (source ~ /\/Unity\/unity_[0-9]+_c(xx|)\.c(xx|)$/) {
+      source = first_of_batch(source)
+      if (source == "") next
+    }
+    proven[folder "\t" relative(source, build)] = 1
+    next
+  }
+  !((object_folder($3) "\t" relative($2, tree)) in proven)
+' "$built" "$list" >"$tree/to_check.txt"
 
-jobs=${FENWOLD_CHECK_JOBS:-$(fenwold_jobs)}
-if ! xargs -d '\n' -n 1 -P "$jobs" bash -c 'eval "$1"' _ <"$tree/pch_builds.txt"; then
-  echo "check_includes: the heavy headers do not precompile (see above)" >&2
-  exit 1
-fi
-
-# check_one LINE: compiles one file of the list, with its precompiled heavy
-# headers when it reaches any; prints its errors when it fails.
+# check_one LINE: compiles one file of the list; prints its errors when it fails.
 check_one() {
-  local directory source command heavy output
-  IFS=$'\t' read -r directory source command heavy <<<"$1"
-  if [ -n "$heavy" ]; then
-    command+=" -include $heavy -Winvalid-pch -Werror=invalid-pch"
-  fi
+  local directory source command output
+  IFS=$'\t' read -r directory source command <<<"$1"
   if ! output=$(cd "$directory" && eval "$command -fsyntax-only" 2>&1); then
     printf '%s does not compile on its own:\n%s\n\n' "$source" "$output"
     return 1
@@ -114,8 +121,10 @@ check_one() {
 }
 export -f check_one
 
-if ! paste "$list" "$tree/plan.txt" | xargs -d '\n' -n 1 -P "$jobs" bash -c 'check_one "$1"' _; then
+jobs=${FENWOLD_CHECK_JOBS:-$(fenwold_jobs)}
+if ! xargs -d '\n' -n 1 -P "$jobs" bash -c 'check_one "$1"' _ <"$tree/to_check.txt"; then
   echo "check_includes: some files do not compile on their own (see above)" >&2
   exit 1
 fi
-echo "check_includes: $(wc -l <"$list") files compile on their own"
+echo "check_includes: $(wc -l <"$list") files compile on their own" \
+  "($(wc -l <"$tree/to_check.txt") compiled here, the others by the build of $build)"

@@ -1,31 +1,68 @@
 #include "ext/EventSource.h"
 
 #include <algorithm>
+#include <boost/signals2/signal.hpp>
+#include <list>
+#include <vector>
 
 namespace Lumo::Ext {
 
+namespace {
+
+using Signal = boost::signals2::signal<void(void*, void*)>;
+
+// One entry of a source's slot table; the listener is null while the slot is free.
+struct ConnectionSlot {
+    EventListener* mListener = nullptr;
+    boost::signals2::connection mConnection;
+};
+
+}  // namespace
+
+struct BaseEventSource::Connections {
+    // Shared with every raise in progress, which keeps it alive past the source.
+    std::shared_ptr<Signal> mSignal = std::make_shared<Signal>();
+    std::list<int> mFreeConnectionIds;
+    std::vector<ConnectionSlot> mSlots;
+};
+
+BaseEventSource::BaseEventSource() : mConnections(std::make_unique<Connections>()) {}
+
+BaseEventSource::~BaseEventSource() = default;
+
+int BaseEventSource::GetSlotCount() const {
+    return static_cast<int>(mConnections->mSlots.size());
+}
+
+bool BaseEventSource::HasConnections() const {
+    return mConnections->mSlots.size() > mConnections->mFreeConnectionIds.size();
+}
+
 int BaseEventSource::AllocConnectionId() {
-    if (mFreeConnectionIds.empty()) {
-        return static_cast<int>(mSlots.size());
+    std::list<int>& freeIds = mConnections->mFreeConnectionIds;
+    if (freeIds.empty()) {
+        return static_cast<int>(mConnections->mSlots.size());
     }
-    int id = mFreeConnectionIds.front();
-    mFreeConnectionIds.pop_front();
+    int id = freeIds.front();
+    freeIds.pop_front();
     return id;
 }
 
 int BaseEventSource::CountConnections(const EventListener* listener) const {
-    return static_cast<int>(std::count_if(
-        mSlots.begin(), mSlots.end(),
-        [listener](const ConnectionSlot& slot) { return slot.mListener == listener; }));
+    const std::vector<ConnectionSlot>& slots = mConnections->mSlots;
+    return static_cast<int>(
+        std::count_if(slots.begin(), slots.end(),
+                      [listener](const ConnectionSlot& slot) { return slot.mListener == listener; }));
 }
 
-EventConnection BaseEventSource::AddSlot(EventListener* listener,
-                                         boost::signals2::connection connection) {
+EventConnection BaseEventSource::ConnectUntyped(UntypedHandler handler, EventListener* listener) {
+    boost::signals2::connection connection = mConnections->mSignal->connect(std::move(handler));
+    std::vector<ConnectionSlot>& slots = mConnections->mSlots;
     int id = AllocConnectionId();
-    if (id < static_cast<int>(mSlots.size())) {
-        mSlots[id] = ConnectionSlot{listener, connection};
+    if (id < static_cast<int>(slots.size())) {
+        slots[id] = ConnectionSlot{listener, connection};
     } else {
-        mSlots.push_back(ConnectionSlot{listener, connection});
+        slots.push_back(ConnectionSlot{listener, connection});
     }
     if (listener != nullptr) {
         listener->mSources.insert(this);
@@ -33,32 +70,43 @@ EventConnection BaseEventSource::AddSlot(EventListener* listener,
     return EventConnection{id, this};
 }
 
+void BaseEventSource::RaiseUntyped(void* sender, void* params) {
+    if (!mEnabled) {
+        return;
+    }
+    std::shared_ptr<Signal> keepAlive = mConnections->mSignal;
+    (*keepAlive)(sender, params);
+}
+
 void BaseEventSource::DisconnectSlot(const EventConnection& connection) {
+    std::vector<ConnectionSlot>& slots = mConnections->mSlots;
+    std::list<int>& freeIds = mConnections->mFreeConnectionIds;
     if (connection.mSource != this || connection.mId < 0 ||
-        connection.mId >= static_cast<int>(mSlots.size())) {
+        connection.mId >= static_cast<int>(slots.size())) {
         return;
     }
-    if (std::find(mFreeConnectionIds.begin(), mFreeConnectionIds.end(), connection.mId) !=
-        mFreeConnectionIds.end()) {
+    if (std::find(freeIds.begin(), freeIds.end(), connection.mId) !=
+        freeIds.end()) {
         return;
     }
-    ConnectionSlot& slot = mSlots[connection.mId];
+    ConnectionSlot& slot = slots[connection.mId];
     slot.mConnection.disconnect();
     EventListener* listener = slot.mListener;
     slot.mListener = nullptr;
-    mFreeConnectionIds.push_back(connection.mId);
+    freeIds.push_back(connection.mId);
     if (listener != nullptr && CountConnections(listener) == 0) {
         listener->mSources.erase(this);
     }
 }
 
 void BaseEventSource::DisconnectListener(EventListener* listener) {
-    for (size_t id = 0; id < mSlots.size(); ++id) {
-        ConnectionSlot& slot = mSlots[id];
+    std::vector<ConnectionSlot>& slots = mConnections->mSlots;
+    for (size_t id = 0; id < slots.size(); ++id) {
+        ConnectionSlot& slot = slots[id];
         if (slot.mListener == listener && listener != nullptr) {
             slot.mConnection.disconnect();
             slot.mListener = nullptr;
-            mFreeConnectionIds.push_back(static_cast<int>(id));
+            mConnections->mFreeConnectionIds.push_back(static_cast<int>(id));
         }
     }
     if (listener != nullptr) {
@@ -67,14 +115,14 @@ void BaseEventSource::DisconnectListener(EventListener* listener) {
 }
 
 void BaseEventSource::DisconnectEverything() {
-    for (ConnectionSlot& slot : mSlots) {
+    for (ConnectionSlot& slot : mConnections->mSlots) {
         slot.mConnection.disconnect();
         if (slot.mListener != nullptr) {
             slot.mListener->mSources.erase(this);
         }
     }
-    mSlots.clear();
-    mFreeConnectionIds.clear();
+    mConnections->mSlots.clear();
+    mConnections->mFreeConnectionIds.clear();
 }
 
 EventListener::~EventListener() {

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <boost/signals2/signal.hpp>
 #include <functional>
-#include <list>
 #include <memory>
 #include <set>
 #include <utility>
-#include <vector>
 
 namespace Lumo::Ext {
 
@@ -23,19 +20,16 @@ struct EventConnection {
     BaseEventSource* mSource = nullptr;
 };
 
-// One entry of a source's slot table; the listener is null while the slot is free.
-struct ConnectionSlot {
-    EventListener* mListener = nullptr;
-    boost::signals2::connection mConnection;
-};
-
-// The untyped bookkeeping of every event source: numbered connection slots, the
-// ids freed by disconnection (reused oldest first) and the enabled switch.
-// Neither side of a connection owns the other; the source and the listener each
-// clean the other's records when they go, in whichever order they die.
+// The untyped half of every event source: the signal its handlers hang on,
+// numbered connection slots, the ids freed by disconnection (reused oldest
+// first) and the enabled switch. The signal and the slot table live in
+// EventSource.cpp, so that the hundreds of files that reach this header do not
+// parse the signal library. Neither side of a connection owns the other; the
+// source and the listener each clean the other's records when they go, in
+// whichever order they die.
 class BaseEventSource {
 public:
-    BaseEventSource() = default;
+    BaseEventSource();
     BaseEventSource(const BaseEventSource&) = delete;
     BaseEventSource& operator=(const BaseEventSource&) = delete;
 
@@ -52,27 +46,37 @@ public:
     // The number of slots held by the listener.
     int CountConnections(const EventListener* listener) const;
     // The size of the slot table, free slots included.
-    int GetSlotCount() const { return static_cast<int>(mSlots.size()); }
+    int GetSlotCount() const;
     // Whether any handler is connected.
-    bool HasConnections() const { return mSlots.size() > mFreeConnectionIds.size(); }
+    bool HasConnections() const;
 
     // While false, raising the event calls no handler.
     bool mEnabled = true;
 
 protected:
-    // Frees the containers only; the typed source disconnects first.
-    ~BaseEventSource() = default;
+    // A handler with its sender and parameter record's types erased; the typed
+    // source casts them back.
+    using UntypedHandler = std::function<void(void* sender, void* params)>;
 
-    // Stores the new connection under the id and records this source with the listener.
-    EventConnection AddSlot(EventListener* listener, boost::signals2::connection connection);
+    // Frees the signal and the slot table only; the typed source disconnects first.
+    ~BaseEventSource();
+
+    // Connects the handler behind every handler connected before it, stores the
+    // connection under a new id and records this source with the listener.
+    EventConnection ConnectUntyped(UntypedHandler handler, EventListener* listener);
+    // Calls the connected handlers in connection order when enabled. A handler
+    // may disconnect connections here, or destroy the source's owner: the
+    // signal stays alive until the raise ends, and the handlers disconnected
+    // meanwhile (all of them, when the source is gone) are not called.
+    void RaiseUntyped(void* sender, void* params);
     // The shared implementations of the three virtual operations.
     void DisconnectSlot(const EventConnection& connection);
     void DisconnectListener(EventListener* listener);
     void DisconnectEverything();
 
 private:
-    std::list<int> mFreeConnectionIds;
-    std::vector<ConnectionSlot> mSlots;
+    struct Connections;
+    std::unique_ptr<Connections> mConnections;
 };
 
 // Every object that connects handlers derives from this, so that its
@@ -100,16 +104,18 @@ private:
 template <typename Sender, typename Params>
 class EventSource final : public BaseEventSource {
 public:
-    using Signal = boost::signals2::signal<void(Sender*, Params&)>;
     using Handler = std::function<void(Sender*, Params&)>;
 
-    EventSource() : mSignal(std::make_shared<Signal>()) {}
+    EventSource() = default;
     virtual ~EventSource() { DisconnectAll(); }
 
     // Connects the handler behind every handler connected before it.
     EventConnection Connect(Handler handler, EventListener* listener) {
-        boost::signals2::connection connection = mSignal->connect(std::move(handler));
-        return AddSlot(listener, connection);
+        return ConnectUntyped(
+            [handler = std::move(handler)](void* sender, void* params) {
+                handler(static_cast<Sender*>(sender), *static_cast<Params*>(params));
+            },
+            listener);
     }
 
     // Connects a member function of the listener object.
@@ -133,25 +139,16 @@ public:
         return Connect(listener, method);
     }
 
-    // Calls the connected handlers when enabled. A handler may disconnect
-    // connections here, or destroy the source's owner: the signal stays alive
-    // until the raise ends, and the handlers disconnected meanwhile (all of
-    // them, when the source is gone) are not called.
+    // Calls the connected handlers when enabled (see RaiseUntyped).
     void Raise(Sender* sender, Params& params) {
-        if (!mEnabled) {
-            return;
-        }
-        std::shared_ptr<Signal> keepAlive = mSignal;
-        (*keepAlive)(sender, params);
+        RaiseUntyped(const_cast<void*>(static_cast<const void*>(sender)),
+                     const_cast<void*>(static_cast<const void*>(&params)));
     }
     void Raise(Sender* sender, Params&& params) { Raise(sender, params); }
 
     void RemoveListener(EventListener* listener) override { DisconnectListener(listener); }
     void Disconnect(const EventConnection& connection) override { DisconnectSlot(connection); }
     void DisconnectAll() override { DisconnectEverything(); }
-
-private:
-    std::shared_ptr<Signal> mSignal;
 };
 
 }  // namespace Lumo::Ext
