@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -224,6 +226,45 @@ TEST(XvfbWindowTest, ADialogWindowIsTransientForItsOwner) {
     // A window without an owner is not the owner's (SDL may name the root).
     ASSERT_EQ(LumoTest::RunCommand("xprop -name 'Free Window' WM_TRANSIENT_FOR", &hint), 0);
     EXPECT_EQ(hint.find("window id # " + ownerId), std::string::npos) << hint;
+}
+
+// A dialog takes the keyboard when it shows; once it is hidden the owner
+// has it again, also without a window manager to hand it back.
+TEST(XvfbWindowTest, AHiddenDialogHandsTheKeyboardBackToItsOwner) {
+    if (!X11TestWanted()) {
+        GTEST_SKIP() << "needs an X server and FENWOLD_TEST_X11=1 (run under xvfb-run)";
+    }
+    WindowSettings settings;
+    settings.title = "Focus Owner";
+    std::string error;
+    auto owner = Window::Create(settings, &error);
+    ASSERT_NE(owner, nullptr) << error;
+    settings.title = "Focus Dialog";
+    settings.clientWidth = 300;
+    settings.clientHeight = 81;
+    settings.owner = owner->Handle();
+    auto dialog = Window::Create(settings, &error);
+    ASSERT_NE(dialog, nullptr) << error;
+    // Reads the server's focus messages until the window has the keyboard,
+    // or gives up after a bound far above an X server's round trip.
+    const auto gainsFocus = [](Window& window) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        WindowMessage message;
+        while (!window.HasInputFocus() && std::chrono::steady_clock::now() < deadline) {
+            while (PeekWindowMessage(message)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return window.HasInputFocus();
+    };
+
+    owner->Show(true);
+    ASSERT_TRUE(gainsFocus(*owner));
+    dialog->Show(true);
+    ASSERT_TRUE(gainsFocus(*dialog));
+    EXPECT_FALSE(owner->HasInputFocus());
+    dialog->Hide();
+    EXPECT_TRUE(gainsFocus(*owner));
 }
 
 }  // namespace

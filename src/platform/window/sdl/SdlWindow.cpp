@@ -232,8 +232,19 @@ void SdlWindow::SetTitle(const std::string& title) {
 }
 
 void SdlWindow::Hide() {
+    const bool wasShown = IsVisible();
     SDL_HideWindow(mWindow);
     mHeadlessFocus = false;
+    // An owned window that goes away hands the keyboard back to its owner, as
+    // a desktop does. Without a window manager nobody else would: the X server
+    // leaves the keyboard on no window, and the owner hears no key again.
+    if (wasShown && mSettings.owner != 0) {
+        if (SDL_Window* owner = SDL_GetWindowFromID(mSettings.owner)) {
+            if ((SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) != 0) {
+                SDL_SetWindowInputFocus(owner);
+            }
+        }
+    }
 }
 
 void SdlWindow::Minimize() {
