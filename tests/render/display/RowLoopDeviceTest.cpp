@@ -3,6 +3,7 @@
 // draw the same calls on such a device and on one that leaves the drawing to
 // SDL, and expect the same pictures where both follow the same rule, and the
 // rasteriser's rules where SDL's software triangles did not.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "GoldenCompare.h"
 #include "platform/display/RenderDevice.h"
+#include "platform/window/Window.h"
 #include "render/software/RowLoopRasterizer.h"
 
 using namespace Lumo::Platform;
@@ -369,6 +371,64 @@ TEST(RowLoopDevice, APresentShowsTheTargetsPixels) {
     for (size_t i = 0; i < drawn.size(); ++i) {
         ASSERT_EQ(output[i] | 0xFF000000u, drawn[i]) << "at " << i % kSize << "," << i / kSize;
     }
+}
+
+// A window's present stretches the target onto the window's own picture; its
+// bytes are those of SDL's nearest stretch of the target, on black.
+TEST(RowLoopDevice, AStretchedPresentOnAWindowIsSdlsNearestStretch) {
+    WindowSettings settings;
+    settings.title = "FenwoldStretchedPresent";
+    settings.clientWidth = 100;
+    settings.clientHeight = 90;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create(settings, &error);
+    ASSERT_NE(window, nullptr) << error;
+    Lumo::RowLoopRasterizer rowLoops;
+    std::unique_ptr<RenderDevice> device =
+        RenderDevice::CreateForWindow(*window, &error, &rowLoops);
+    ASSERT_NE(device, nullptr) << error;
+    ASSERT_EQ(device->OutputWidth(), 100);
+    ASSERT_EQ(device->OutputHeight(), 90);
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(kSize, kSize, target), 0);
+    ASSERT_GE(device->SetTarget(target.get()), 0);
+    auto picture = MakeTexture(*device, kSize, kSize, TextureFormat::A8R8G8B8,
+                               RandomTexels(kSize * kSize, 5, false));
+    Quad(*device, picture.get(), 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    std::vector<uint32_t> drawn(static_cast<size_t>(kSize) * kSize);
+    ASSERT_GE(
+        device->ReadPixels(target.get(), DisplayRect{0, 0, kSize, kSize}, drawn.data(), kSize), 0);
+
+    const SDL_Rect from{2, 3, 40, 44};
+    const SDL_Rect to{7, 4, 83, 77};
+    // Twice: the second present shows the frame kept from the first.
+    for (int present = 0; present < 2; ++present) {
+        ASSERT_GE(device->PresentTarget(target.get(), DisplayRect{from.x, from.y, from.w, from.h},
+                                        DisplayRect{to.x, to.y, to.w, to.h}, nullptr),
+                  0);
+    }
+    std::vector<uint32_t> output;
+    ASSERT_TRUE(device->ReadOutput(output));
+
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(drawn.data(), kSize, kSize, 32,
+                                                             kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* expected =
+        SDL_CreateRGBSurfaceWithFormat(0, 100, 90, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(source && expected);
+    SDL_FillRect(expected, nullptr, 0xFF000000u);
+    SDL_Rect fromCopy = from;
+    SDL_Rect toCopy = to;
+    ASSERT_EQ(SDL_SoftStretch(source, &fromCopy, expected, &toCopy), 0) << SDL_GetError();
+    for (int y = 0; y < 90; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<uint8_t*>(expected->pixels) + y * expected->pitch);
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(output[static_cast<size_t>(y) * 100 + x] | 0xFF000000u, row[x])
+                << "at " << x << "," << y;
+        }
+    }
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(source);
 }
 
 }  // namespace RowLoopDeviceCases

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/display/FrameRecording.h"
+#include "platform/display/NearestStretch.h"
 #include "platform/display/ProcessorRasterizer.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/display/Surface.h"
@@ -258,17 +259,19 @@ public:
             return kInvalidParams;
         }
         const DisplayResult drawn = FinishFrame(sdlTarget);
-        if (sdlTarget->InMemory()) {
-            const DisplayRect shown =
-                source.Intersect(DisplayRect{0, 0, target->Width(), target->Height()});
-            if (!shown.IsEmpty() && !sdlTarget->UploadPixels(shown)) {
-                return DisplayError::kGeneric;
-            }
-        }
         const SDL_Rect src = ToSdl(source);
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
-        SDL_RenderCopy(mRenderer, sdlTarget->Native(), &src, &dst);
+        if (!sdlTarget->InMemory() || !StretchOntoOutput(*sdlTarget, source, destination)) {
+            if (sdlTarget->InMemory()) {
+                const DisplayRect shown =
+                    source.Intersect(DisplayRect{0, 0, target->Width(), target->Height()});
+                if (!shown.IsEmpty() && !sdlTarget->UploadPixels(shown)) {
+                    return DisplayError::kGeneric;
+                }
+            }
+            SDL_RenderCopy(mRenderer, sdlTarget->Native(), &src, &dst);
+        }
         if (sprite && sprite->texture) {
             if (SDL_Texture* native = static_cast<SdlTexture*>(sprite->texture)->Native()) {
                 SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
@@ -609,6 +612,66 @@ private:
         }
     }
 
+    // Where SDL's copy of the in-memory target onto the output would be its
+    // nearest stretch between pictures of one format, stretches the target's
+    // pixels straight onto the output picture instead, to the same bytes:
+    // the target is not handed to its texture first (which only SDL's copy
+    // reads), and each source row is stretched once however many output
+    // rows show it. The borders queued before are drawn first; the overlay
+    // queued after is drawn over the picture at the present. False where
+    // SDL must copy.
+    bool StretchOntoOutput(SdlTarget& target, const DisplayRect& source,
+                           const DisplayRect& destination) {
+        SDL_Texture* texture = target.Native();
+        SDL_Surface* output = OutputSurface();
+        Uint32 format = 0;
+        SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+        Uint8 red = 0;
+        Uint8 green = 0;
+        Uint8 blue = 0;
+        Uint8 alpha = 0;
+        float scaleX = 0;
+        float scaleY = 0;
+        int logicalWidth = 0;
+        int logicalHeight = 0;
+        SDL_RenderGetScale(mRenderer, &scaleX, &scaleY);
+        SDL_RenderGetLogicalSize(mRenderer, &logicalWidth, &logicalHeight);
+        if (output == nullptr || SDL_MUSTLOCK(output) ||
+            SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 ||
+            format != output->format->format || output->format->BytesPerPixel != 4 ||
+            SDL_GetTextureScaleMode(texture, &scaleMode) != 0 ||
+            scaleMode != SDL_ScaleModeNearest ||
+            SDL_GetTextureColorMod(texture, &red, &green, &blue) != 0 ||
+            (red & green & blue) != 255 || SDL_GetTextureAlphaMod(texture, &alpha) != 0 ||
+            alpha != 255 || scaleX != 1.0f || scaleY != 1.0f || logicalWidth != 0 ||
+            logicalHeight != 0 || source.IsEmpty() || destination.IsEmpty() ||
+            !TargetArea(target).Contains(source) ||
+            !DisplayRect{0, 0, output->w, output->h}.Contains(destination)) {
+            return false;
+        }
+        // The fills queued by BeginOutput are drawn now, before the picture.
+        SDL_RenderFlush(mRenderer);
+        const MemoryCanvas canvas = target.Canvas();
+        const int pitch = output->pitch / 4;
+        return mStretch.Stretch(
+            PixelRect32{
+                canvas.pixels + static_cast<size_t>(source.y) * canvas.pitchPixels + source.x,
+                canvas.pitchPixels, source.width, source.height},
+            PixelRect32{static_cast<uint32_t*>(output->pixels) +
+                            static_cast<size_t>(destination.y) * pitch + destination.x,
+                        pitch, destination.width, destination.height});
+    }
+
+    // The picture the software renderer draws the output into: the
+    // offscreen surface, or the window's own.
+    SDL_Surface* OutputSurface() const {
+        if (mOutput) {
+            return mOutput;
+        }
+        SDL_Window* window = SDL_RenderGetWindow(mRenderer);
+        return window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+
     DisplayResult EndOutput() {
         SDL_RenderPresent(mRenderer);
         // The next drawing binds its target again.
@@ -648,6 +711,8 @@ private:
     SdlDrawer mDrawer;
     // Present where the targets are kept in memory.
     std::unique_ptr<MemoryDrawer> mMemoryDrawer;
+    // Stretches in-memory targets onto the output.
+    NearestStretch mStretch;
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;
