@@ -104,7 +104,7 @@ tshape* TShapeMgr::CopyShape(const tshape* shape) {
 
 tshape* TShapeMgr::CopySubtree(const tshape* original, bool registerShape) {
     auto* source = const_cast<tshape*>(original);
-    // The copy takes the original's id, so a registered copy is made as a
+    // The copy takes its source's id, so a registered copy is made as a
     // plain one and then made a root: the next free id (a walk of every
     // shape) is not needed.
     tshape* copy = MakeShape(source->get_shape_template(), false);
