@@ -11,6 +11,22 @@ function(lumo_keep_kernels_apart)
   endforeach()
 endfunction()
 
+# The fuzz targets read files and never draw a triangle, so in the fuzz tree the
+# triangle span kernels, each a minute's compile under the sanitizers and the
+# costliest files of that tree, compile without them. The sanitizer build
+# (FENWOLD_SANITIZE) keeps them instrumented: its tests draw far-off triangles
+# on every kernel.
+function(lumo_leave_triangle_kernels_unfuzzed)
+  if(NOT FENWOLD_FUZZ)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    if(source MATCHES "/SpanRows(Sse2|Avx2|Avx512)\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per source folder: every .cpp below the folder belongs to it.
 # Headers are included by their path below src/ ("render/Color.h").
 # Folders are added bottom first (src/CMakeLists.txt); each library links the
@@ -25,6 +41,7 @@ function(lumo_library name)
   endif()
   add_library(${name} STATIC ${sources})
   lumo_keep_kernels_apart(${sources})
+  lumo_leave_triangle_kernels_unfuzzed(${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   get_property(below GLOBAL PROPERTY LUMO_TOP_LIBRARY)
   target_link_libraries(${name} PUBLIC Threads::Threads ${below} ${ARG_LINKS})

@@ -12,15 +12,19 @@
 # BUILD_DIR is a tree configured with unity batches; the check first brings its
 # build up to date (nothing to do after test.sh), and its catalog header serves
 # the check. The compile commands come from build-includes/, configured here
-# without unity batches, with the tests and the benchmarks; nothing is built
-# there. FENWOLD_CHECK_JOBS sets how many files compile at once (default: one a
+# without unity batches or precompiled headers, with the tests and the
+# benchmarks; nothing is built there. FENWOLD_CHECK_JOBS sets how many files compile at once (default: one a
 # core).
 #
 # Which files the built tree has already proven, for each target (the object
 # folder CMakeFiles/<target>.dir that the command's -o names):
 #  - a file its build compiled by itself: the test programs and their support
 #    libraries compile without unity batches (tests/CMakeLists.txt), and so do
-#    the files kept out of batches;
+#    the files kept out of batches. A test file handed the precompiled
+#    GoogleTest header (CMake's cmake_pch.hxx, given with -include) counts only
+#    when its first line of code, past blank lines and comments, is
+#    `#include <gtest/gtest.h>`: the precompiled header holds that include
+#    alone, so it stands exactly where the file's own first include stands;
 #  - the first file of each unity batch. CMake writes a batch as a comment and
 #    one `#include "<absolute path>"` a file, and compiles it with the target's
 #    own flags in the same folder as a file alone. Nothing comes before the
@@ -59,7 +63,7 @@ root=$(pwd)
 
 # The manifest of the built tree stands in for this tree's sample data, which
 # is never generated here.
-configure=(-DCMAKE_UNITY_BUILD=OFF -DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=ON
+configure=(-DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DFENWOLD_BUILD_TESTS=ON -DFENWOLD_BUILD_BENCH=ON
   -DFENWOLD_CATALOG_MANIFEST="$build/bin/properties/resources.xml")
 [ -f "$tree/CMakeCache.txt" ] || configure+=(-G Ninja)
 cmake -S . -B "$tree" "${configure[@]}" >/dev/null
@@ -97,12 +101,34 @@ awk -F '\t' -v root="$root" -v build="$build" -v tree="$root/$tree" '
     close(batch)
     return first
   }
+  # The first line of a file that is neither blank nor part of a comment.
+  function first_code(source, line, in_comment, found) {
+    in_comment = 0
+    found = ""
+    while ((getline line < source) > 0) {
+      if (in_comment) {
+        if (line ~ /\*\//) in_comment = 0
+        continue
+      }
+      if (line ~ /^[ \t]*$/ || line ~ /^[ \t]*\/\//) continue
+      if (line ~ /^[ \t]*\/\*/) {
+        if (line !~ /\*\//) in_comment = 1
+        continue
+      }
+      found = line
+      break
+    }
+    close(source)
+    return found
+  }
   FNR == NR {
     folder = object_folder($3)
     source = $2
     if (source ~ /\/Unity\/unity_[0-9]+_c(xx|)\.c(xx|)$/) {
       source = first_of_batch(source)
       if (source == "") next
+    } else if ($3 ~ /-include [^ ]*\/cmake_pch\.hxx /) {
+      if (first_code(source) != "#include <gtest/gtest.h>") next
     }
     proven[folder "\t" relative(source, build)] = 1
     next

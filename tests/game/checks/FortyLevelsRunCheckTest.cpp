@@ -5,8 +5,10 @@
 // game shops, places it, answers the notices of new upgrades and clicks
 // through every comic. After the fortieth win the final comic shows once and
 // the game returns to the main menu, the player holding forty records and
-// four full chapter hearts. The clock moves one update per step, so the
-// frame is drawn only after every tenth update. A lost level is played again
+// four full chapter hearts. The clock moves one update per step, so the game
+// draws a frame after every tenth update; of those frames one in four is
+// drawn, since drawing is most of this long run's cost and the screens'
+// pictures are checked elsewhere. A lost level is played again
 // at its easier task, up to three times. A failure names the level and the
 // last lines of the log.
 #include <gtest/gtest.h>
@@ -93,6 +95,7 @@ TEST(FortyLevelsRunCheckTest, AllFortyLevelsAreWonInOrderAndTheFinalComicLeadsTo
     PlayerProfile& profile = PlayerProfile::GetInstance();
     ObservedGame game;
     game.mStepMs = 10;
+    game.mDrawOneIn = 4;
     game.StartUp();
     GardenPlayer player(game);
 
