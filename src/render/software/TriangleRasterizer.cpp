@@ -95,10 +95,11 @@ SpanVertex ToSpanVertex(const TexVertex& vertex, const SpanTexture* texture, boo
 
 void DispatchTriangleSpans(int index, const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
                            const RasterTarget& target, const SpanBounds& bounds,
-                           const SpanTexture& texture, const SpanColor& color) {
+                           const SpanBounds& drawn, const SpanTexture& texture,
+                           const SpanColor& color) {
     const TriangleSpanRoutine routine = TriangleSpanTable[index];
     if (routine) {
-        routine(a, b, c, target.mPixels, target.mRowBytes, bounds, texture, color);
+        routine(a, b, c, target.mPixels, target.mRowBytes, bounds, drawn, texture, color);
     }
 }
 
@@ -168,7 +169,14 @@ int TriangleSpanIndex(bool textured, bool blended, bool vertexColors, bool tinte
 void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* vertices, int count,
                         const SpanTexture* texture, const RasterTarget& target,
                         const RasterOptions& options) {
-    if (count < 3 || texture == nullptr || clip.mWidth <= 0 || clip.mHeight <= 0) {
+    RasterizePolygonSW(clip, clip, color, vertices, count, texture, target, options);
+}
+
+void RasterizePolygonSW(const Rect& clip, const Rect& drawn, const Color& color,
+                        const TexVertex* vertices, int count, const SpanTexture* texture,
+                        const RasterTarget& target, const RasterOptions& options) {
+    if (count < 3 || texture == nullptr || clip.mWidth <= 0 || clip.mHeight <= 0 ||
+        drawn.mWidth <= 0 || drawn.mHeight <= 0) {
         return;
     }
     // Pixel centres lie on whole coordinates and spans include their left and top
@@ -179,6 +187,8 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
     const float right = clip.mX + clip.mWidth - 0.5f;
     const float bottom = clip.mY + clip.mHeight - 0.5f;
     const SpanBounds bounds{clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight};
+    const SpanBounds drawnBounds{drawn.mX, drawn.mY, drawn.mX + drawn.mWidth,
+                                 drawn.mY + drawn.mHeight};
 
     const bool tinted = color != Color::White;
     // A translucent tint or vertex colour makes even an opaque picture translucent.
@@ -240,7 +250,7 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
         }
         for (int k = 2; k < clippedCount; ++k) {
             DispatchTriangleSpans(triangleIndex, fixed[0], fixed[k - 1], fixed[k], target, bounds,
-                                  *texture, triangleColor);
+                                  drawnBounds, *texture, triangleColor);
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "platform/display/sdl/MemoryDrawing.h"
 #include "platform/display/sdl/SdlDrawing.h"
 #include "platform/display/sdl/SdlTextures.h"
+#include "platform/display/sdl/SolidQuads.h"
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace Lumo::Platform {
@@ -65,6 +66,7 @@ public:
           mDrawer(renderer, mSoftware) {
         if (mSoftware && rasterizer != nullptr) {
             mMemoryDrawer = std::make_unique<MemoryDrawer>(*rasterizer);
+            mSolidQuads = std::make_unique<SolidQuads>(*mMemoryDrawer);
         }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
@@ -199,9 +201,14 @@ public:
         if (sdlTexture && !sdlTexture->Native()) {
             return kSurfaceLost;
         }
-        const RecordedDraw draw =
+        RecordedDraw draw =
             mDrawer.Describe(primitive, sdlTexture, vertices, count, mAdditive, mLinear,
                              mHasClip ? &mClip : nullptr, TargetArea(*mTarget));
+        // Drawn in memory, every call changes inside an area exactly the
+        // pixels the whole call would.
+        if (mMemoryDrawer) {
+            draw.clipExact = true;
+        }
         return Submit(draw, vertices, sdlTexture);
     }
 
@@ -480,7 +487,7 @@ private:
     DisplayResult Execute(SdlTarget& target, const RecordedDraw& draw, const RenderVertex* vertices,
                           SdlTexture* texture, const DisplayRect* area) {
         if (mMemoryDrawer) {
-            return mMemoryDrawer->Execute(draw, vertices, texture, area, target);
+            return mMemoryDrawer->Execute(draw, vertices, texture, area, target.Canvas());
         }
         if (SDL_GetRenderTarget(mRenderer) != target.Native()) {
             SDL_SetRenderTarget(mRenderer, target.Native());
@@ -501,6 +508,10 @@ private:
                          SdlTexture* texture) {
         if (mSoftware && mTarget == mFrameTarget) {
             mDrawer.CoverSolid(draw, vertices, texture, mCover);
+            if (mSolidQuads) {
+                mSolidQuads->Cover(draw, vertices, texture, mTarget->Width(), mTarget->Height(),
+                                   mCover);
+            }
             mFrame.Add(draw, vertices);
             if (mFrameIsKept) {
                 return kOk;
@@ -529,9 +540,9 @@ private:
 
     // Brings `target` up to date before it is presented: where the frame is
     // kept and the one before is known, only the areas where their calls
-    // differ are drawn. That leaves what drawing the frame whole would only
-    // when every pixel is painted solid by it, as then drawing it over
-    // itself changes nothing; otherwise the frame is drawn whole.
+    // differ are drawn, and those that no solid call covers, whose picture
+    // builds on the one before. Elsewhere every pixel is painted solid by
+    // the same calls as before, so drawing them again would change nothing.
     DisplayResult FinishFrame(SdlTarget* target) {
         if (!mSoftware) {
             return kOk;
@@ -543,8 +554,9 @@ private:
             mCover.Reset(target->Width(), target->Height());
             return std::exchange(mDeferredResult, kOk);
         }
-        if (mFrameIsKept && mHavePrevious && mCover.Full()) {
-            for (const DisplayRect& area : ChangedAreas(mPrevious, mFrame, TargetArea(*target))) {
+        if (mFrameIsKept && mHavePrevious) {
+            for (const DisplayRect& area :
+                 ChangedAreas(mPrevious, mFrame, TargetArea(*target), mCover.Uncovered())) {
                 for (size_t i = 0; i < mFrame.Size(); ++i) {
                     const RecordedDraw& draw = mFrame.Draw(i);
                     if (!draw.bounds.Intersect(area).IsEmpty()) {
@@ -711,6 +723,8 @@ private:
     SdlDrawer mDrawer;
     // Present where the targets are kept in memory.
     std::unique_ptr<MemoryDrawer> mMemoryDrawer;
+    // Tells which of the memory drawer's quads cover the kept frame solid.
+    std::unique_ptr<SolidQuads> mSolidQuads;
     // Stretches in-memory targets onto the output.
     NearestStretch mStretch;
     bool mHasClip = false;
