@@ -69,6 +69,18 @@ Int SaturatedFixed(float value) {
     return value < 0 ? static_cast<Int>(-limit) : 0;
 }
 
+// Whether the triangle's corners all lie on one side beyond the box.
+bool OutsideDrawn(const TexVertex (&triangle)[3], float left, float top, float right,
+                  float bottom) {
+    const auto all = [&](auto beyond) {
+        return beyond(triangle[0]) && beyond(triangle[1]) && beyond(triangle[2]);
+    };
+    return all([left](const TexVertex& v) { return v.mX < left; }) ||
+           all([right](const TexVertex& v) { return v.mX > right; }) ||
+           all([top](const TexVertex& v) { return v.mY < top; }) ||
+           all([bottom](const TexVertex& v) { return v.mY > bottom; });
+}
+
 bool IsFinite(const TexVertex& vertex) {
     return std::isfinite(vertex.mX) && std::isfinite(vertex.mY) && std::isfinite(vertex.mU) &&
            std::isfinite(vertex.mV);
@@ -189,6 +201,11 @@ void RasterizePolygonSW(const Rect& clip, const Rect& drawn, const Color& color,
     const SpanBounds bounds{clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight};
     const SpanBounds drawnBounds{drawn.mX, drawn.mY, drawn.mX + drawn.mWidth,
                                  drawn.mY + drawn.mHeight};
+    // The drawn pixels' centres, a pixel wider each way.
+    const float drawnLeft = static_cast<float>(drawn.mX - 1);
+    const float drawnTop = static_cast<float>(drawn.mY - 1);
+    const float drawnRight = static_cast<float>(drawn.mX + drawn.mWidth);
+    const float drawnBottom = static_cast<float>(drawn.mY + drawn.mHeight);
 
     const bool tinted = color != Color::White;
     // A translucent tint or vertex colour makes even an opaque picture translucent.
@@ -236,6 +253,11 @@ void RasterizePolygonSW(const Rect& clip, const Rect& drawn, const Color& color,
         // corners so far apart that cutting them to the clip rectangle
         // overflows the floats.
         if (!IsFinite(triangle[0]) || !IsFinite(triangle[1]) || !IsFinite(triangle[2])) {
+            continue;
+        }
+        // Every pixel a triangle fills has its centre inside the corners'
+        // box: one wholly beside the drawn pixels changes none of them.
+        if (OutsideDrawn(triangle, drawnLeft, drawnTop, drawnRight, drawnBottom)) {
             continue;
         }
         TexVertex clipped[kMaxClippedVertices];

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/display/RenderDevice.h"
+#include "platform/display/Surface.h"
+#include "platform/window/Window.h"
 #include "render/software/RowLoopRasterizer.h"
 
 using namespace Lumo::Platform;
@@ -93,6 +95,8 @@ void Turned(RenderDevice& device, RenderTexture* texture, float cx, float cy, fl
 }
 
 struct Player {
+    // The window shown on, where the output is one.
+    std::unique_ptr<Window> window;
     std::unique_ptr<RenderDevice> device;
     std::shared_ptr<RenderTarget> target;
     std::shared_ptr<RenderTexture> background;
@@ -103,6 +107,27 @@ struct Player {
         std::string error;
         device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
         EXPECT_NE(device, nullptr) << error;
+        MakePictures();
+    }
+
+    // Shown on a window of the given size.
+    Player(ProcessorRasterizer* rasterizer, int windowWidth, int windowHeight) {
+        WindowSettings settings;
+        settings.title = "FenwoldKeptFrames";
+        settings.clientWidth = windowWidth;
+        settings.clientHeight = windowHeight;
+        std::string error;
+        window = Window::Create(settings, &error);
+        EXPECT_NE(window, nullptr) << error;
+        if (window != nullptr) {
+            device = RenderDevice::CreateForWindow(*window, &error, rasterizer);
+            EXPECT_NE(device, nullptr) << error;
+        }
+        MakePictures();
+    }
+
+    void MakePictures() {
+        ASSERT_NE(device, nullptr);
         EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
         background = MakeTexture(*device, kWidth, kHeight, Solid(kWidth, kHeight, 1));
         sprite = MakeTexture(*device, 16, 16, Sprite(16, 2));
@@ -350,6 +375,48 @@ TEST(RenderDeviceFramesRowLoopsTest, ASmoothedBackdropIsDrawnAgainOnlyWhereALeaf
     // Each tile drawn again only over the leaf's two places, about 10 x 10.
     EXPECT_GT(counting.pixels, 0);
     EXPECT_LT(counting.pixels, kWidth * kHeight / 4);
+}
+
+// Shown on a window, stretched past black bands under an overlay that moves
+// now and then, with a surface shown in between once: a present after small
+// changes (one sprite moving over a still picture) stretches only what shows
+// them, and the window shows what presenting each frame whole shows.
+TEST_P(RenderDeviceFramesTest, PresentsAfterSmallChangesShowWhatWholePresentsShow) {
+    Player kept(Rasterizer(), 100, 90);
+    Player whole(Rasterizer(), 100, 90);
+    ASSERT_TRUE(kept.device && whole.device);
+    Surface shownBetween(100, 90, PixelFormat::Rgb32(), false);
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        if (f == 20) {
+            ASSERT_GE(kept.device->PresentSurface(shownBetween, DisplayRect{0, 0, 100, 90},
+                                                  DisplayRect{0, 0, 100, 90}),
+                      0);
+        }
+        for (Player* player : {&kept, &whole}) {
+            RenderDevice& device = *player->device;
+            ASSERT_GE(device.SetTarget(player->target.get()), 0);
+            Quad(device, player->background.get(), 0, 0, kWidth, kHeight);
+            Quad(device, player->sprite.get(), static_cast<float>(f % 50), 20, 16, 16);
+            if (player == &whole) {
+                uint32_t pixel = 0;
+                ASSERT_GE(device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel,
+                                            1),
+                          0);
+            }
+            const OverlaySprite overlay{player->sprite.get(),
+                                        DisplayRect{(f / 3) * 7 % 90, 70 - f, 12, 12}};
+            ASSERT_GE(device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                           DisplayRect{3, 5, 96, 80},
+                                           f % 9 < 6 ? &overlay : nullptr),
+                      0);
+        }
+        std::vector<uint32_t> keptOutput;
+        std::vector<uint32_t> wholeOutput;
+        ASSERT_TRUE(kept.device->ReadOutput(keptOutput));
+        ASSERT_TRUE(whole.device->ReadOutput(wholeOutput));
+        ASSERT_EQ(keptOutput, wholeOutput);
+    }
 }
 
 // The target's picture is lost in a reset; the frame after it is drawn whole.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -269,7 +270,12 @@ public:
         const SDL_Rect src = ToSdl(source);
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
-        if (!sdlTarget->InMemory() || !StretchOntoOutput(*sdlTarget, source, destination)) {
+        const DisplayRect spriteArea =
+            sprite && sprite->texture ? sprite->destination : DisplayRect{};
+        if (!sdlTarget->InMemory() ||
+            !StretchOntoOutput(*sdlTarget, source, destination, spriteArea)) {
+            mShownValid = false;
+            mChangedSinceShown.clear();
             if (sdlTarget->InMemory()) {
                 const DisplayRect shown =
                     source.Intersect(DisplayRect{0, 0, target->Width(), target->Height()});
@@ -325,6 +331,7 @@ public:
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
         SDL_RenderCopy(mRenderer, streaming, &src, &dst);
+        mShownValid = false;
         return EndOutput();
     }
 
@@ -403,6 +410,9 @@ public:
             ForgetFrame();
             mFrameTarget = nullptr;
         }
+        if (mShown.target == target) {
+            mShownValid = false;
+        }
         if (mTarget == target) {
             mTarget = nullptr;
             SDL_SetRenderTarget(mRenderer, nullptr);
@@ -435,9 +445,15 @@ private:
     // pictures are gone) or the whole device (every texture must be made
     // again); the event may be pushed from inside any renderer call, so it
     // is only noted here and handled at the device's next use.
+    // A window whose size changed gets a new picture, which shows nothing
+    // of what was stretched onto the old one.
     static int SDLCALL WatchForResets(void* device, SDL_Event* event) {
         if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
             static_cast<SdlRenderDevice*>(device)->mResetPending = true;
+        }
+        if (event->type == SDL_WINDOWEVENT &&
+            event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            static_cast<SdlRenderDevice*>(device)->mOutputReplaced = true;
         }
         return 0;
     }
@@ -551,12 +567,14 @@ private:
             DrawPending();
             ForgetFrame();
             mFrameTarget = target;
+            mChangedAll = true;
             mCover.Reset(target->Width(), target->Height());
             return std::exchange(mDeferredResult, kOk);
         }
         if (mFrameIsKept && mHavePrevious) {
-            for (const DisplayRect& area :
-                 ChangedAreas(mPrevious, mFrame, TargetArea(*target), mCover.Uncovered())) {
+            const std::vector<DisplayRect> areas =
+                ChangedAreas(mPrevious, mFrame, TargetArea(*target), mCover.Uncovered());
+            for (const DisplayRect& area : areas) {
                 for (size_t i = 0; i < mFrame.Size(); ++i) {
                     const RecordedDraw& draw = mFrame.Draw(i);
                     if (!draw.bounds.Intersect(area).IsEmpty()) {
@@ -565,8 +583,10 @@ private:
                     }
                 }
             }
+            mChangedSinceShown.insert(mChangedSinceShown.end(), areas.begin(), areas.end());
         } else {
             DrawPending();
+            mChangedAll = true;
         }
         std::swap(mPrevious, mFrame);
         mFrame.Clear();
@@ -580,6 +600,7 @@ private:
     // Drops the kept frame and the one before: the target's picture is no
     // longer what they left.
     void ForgetFrame() {
+        mChangedAll = true;
         mFrame.Clear();
         mPrevious.Clear();
         mHavePrevious = false;
@@ -629,11 +650,13 @@ private:
     // pixels straight onto the output picture instead, to the same bytes:
     // the target is not handed to its texture first (which only SDL's copy
     // reads), and each source row is stretched once however many output
-    // rows show it. The borders queued before are drawn first; the overlay
-    // queued after is drawn over the picture at the present. False where
-    // SDL must copy.
+    // rows show it. Where the output still shows the target as presented
+    // last, only the pixels that show its areas drawn since are stretched,
+    // and those under the overlay then and now. The borders queued before
+    // are drawn first; the overlay at `sprite` queued after is drawn over the
+    // picture at the present. False where SDL must copy.
     bool StretchOntoOutput(SdlTarget& target, const DisplayRect& source,
-                           const DisplayRect& destination) {
+                           const DisplayRect& destination, const DisplayRect& sprite) {
         SDL_Texture* texture = target.Native();
         SDL_Surface* output = OutputSurface();
         Uint32 format = 0;
@@ -665,13 +688,40 @@ private:
         SDL_RenderFlush(mRenderer);
         const MemoryCanvas canvas = target.Canvas();
         const int pitch = output->pitch / 4;
-        return mStretch.Stretch(
-            PixelRect32{
-                canvas.pixels + static_cast<size_t>(source.y) * canvas.pitchPixels + source.x,
-                canvas.pitchPixels, source.width, source.height},
-            PixelRect32{static_cast<uint32_t*>(output->pixels) +
-                            static_cast<size_t>(destination.y) * pitch + destination.x,
-                        pitch, destination.width, destination.height});
+        const PixelRect32 from{
+            canvas.pixels + static_cast<size_t>(source.y) * canvas.pitchPixels + source.x,
+            canvas.pitchPixels, source.width, source.height};
+        const PixelRect32 to{static_cast<uint32_t*>(output->pixels) +
+                                 static_cast<size_t>(destination.y) * pitch + destination.x,
+                             pitch, destination.width, destination.height};
+        const ShownPicture now{&target,  source,    destination, output->pixels,
+                               output->w, output->h, output->pitch, sprite};
+        const bool replaced = mOutputReplaced.exchange(false);
+        bool stretched = true;
+        if (mShownValid && !replaced && !mChangedAll && mShown.SamePlace(now)) {
+            for (const DisplayRect& area : mChangedSinceShown) {
+                const DisplayRect inSource{area.x - source.x, area.y - source.y, area.width,
+                                           area.height};
+                stretched = mStretch.Stretch(from, to,
+                                             NearestStretch::DestinationOf(
+                                                 source.width, source.height, destination.width,
+                                                 destination.height, inSource)) &&
+                            stretched;
+            }
+            for (const DisplayRect& overlay : {mShown.sprite, sprite}) {
+                const DisplayRect inDestination{overlay.x - destination.x,
+                                                overlay.y - destination.y, overlay.width,
+                                                overlay.height};
+                stretched = mStretch.Stretch(from, to, inDestination) && stretched;
+            }
+        } else {
+            stretched = mStretch.Stretch(from, to);
+        }
+        mShown = now;
+        mShownValid = stretched;
+        mChangedSinceShown.clear();
+        mChangedAll = !stretched;
+        return stretched;
     }
 
     // The picture the software renderer draws the output into: the
@@ -727,6 +777,33 @@ private:
     std::unique_ptr<SolidQuads> mSolidQuads;
     // Stretches in-memory targets onto the output.
     NearestStretch mStretch;
+    // Where a processor-drawn target was last stretched onto the output,
+    // and onto which picture of it.
+    struct ShownPicture {
+        const SdlTarget* target = nullptr;
+        DisplayRect source;
+        DisplayRect destination;
+        const void* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        // Where the overlay was drawn over it; empty without one.
+        DisplayRect sprite;
+
+        bool SamePlace(const ShownPicture& other) const {
+            return target == other.target && source == other.source &&
+                   destination == other.destination && pixels == other.pixels &&
+                   width == other.width && height == other.height && pitch == other.pitch;
+        }
+    };
+    // The output shows mShown, untouched since; the areas of the frame
+    // target drawn since it was shown there (all of it when mChangedAll);
+    // the output's picture replaced since by SDL.
+    ShownPicture mShown;
+    bool mShownValid = false;
+    std::vector<DisplayRect> mChangedSinceShown;
+    bool mChangedAll = true;
+    std::atomic<bool> mOutputReplaced{false};
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;
