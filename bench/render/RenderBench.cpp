@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "../support/BenchPictures.h"
+#include "platform/display/DisplayTypes.h"
+#include "platform/display/ProcessorRasterizer.h"
+#include "platform/display/RenderDevice.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/Transform2D.h"
 #include "render/blit/BlitRows.h"
-#include "platform/display/DisplayTypes.h"
-#include "platform/display/ProcessorRasterizer.h"
-#include "platform/display/RenderDevice.h"
 #include "render/software/RowLoopRasterizer.h"
 #include "render/software/SmoothedTexels.h"
 #include "render/software/SpanRows.h"
@@ -276,8 +276,8 @@ void BM_LumoBackdropInAreas(benchmark::State& state) {
             const float u = static_cast<float>(kTileWidth) / 256;
             const Lumo::Platform::RenderVertex a{left, top, 0xFFFFFFFFu, 0, 0};
             const Lumo::Platform::RenderVertex b{left + kTileWidth, top, 0xFFFFFFFFu, u, 0};
-            const Lumo::Platform::RenderVertex c{left + kTileWidth, top + kTileHeight,
-                                                 0xFFFFFFFFu, u, 1};
+            const Lumo::Platform::RenderVertex c{left + kTileWidth, top + kTileHeight, 0xFFFFFFFFu,
+                                                 u, 1};
             const Lumo::Platform::RenderVertex d{left, top + kTileHeight, 0xFFFFFFFFu, 0, 1};
             triangles.insert(triangles.end(), {a, b, c, a, c, d});
         }

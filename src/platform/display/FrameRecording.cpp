@@ -66,8 +66,8 @@ void JoinNearest(std::vector<DisplayRect>& areas) {
         int64_t bestAdded = -1;
         for (size_t i = 0; i < areas.size(); ++i) {
             for (size_t j = i + 1; j < areas.size(); ++j) {
-                const int64_t added = PixelCount(Union(areas[i], areas[j])) -
-                                      PixelCount(areas[i]) - PixelCount(areas[j]);
+                const int64_t added = PixelCount(Union(areas[i], areas[j])) - PixelCount(areas[i]) -
+                                      PixelCount(areas[j]);
                 if (bestAdded < 0 || added < bestAdded) {
                     bestAdded = added;
                     bestFirst = i;
@@ -135,8 +135,8 @@ bool FrameRecording::SameDraw(size_t index, const FrameRecording& other,
                                              a.vertexCount * sizeof(RenderVertex)) == 0;
 }
 
-std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous,
-                                      const FrameRecording& current, const DisplayRect& whole,
+std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const FrameRecording& current,
+                                      const DisplayRect& whole,
                                       const std::vector<DisplayRect>& redrawn) {
     // The calls are paired in order, each with an equal one of the other
     // frame; the ones left without a pair mark the areas. Outside them every

@@ -63,8 +63,8 @@ private:
 // and a call that cannot be clipped exactly widens the area it reaches into
 // to its whole bounds. The areas never overlap, so no pixel is drawn twice.
 // Empty when nothing differs and nothing is to be drawn again.
-std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous,
-                                      const FrameRecording& current, const DisplayRect& whole,
+std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const FrameRecording& current,
+                                      const DisplayRect& whole,
                                       const std::vector<DisplayRect>& redrawn = {});
 
 // Which pixels of a target a frame has covered with something solid.

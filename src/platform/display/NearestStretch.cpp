@@ -105,16 +105,15 @@ bool NearestStretch::Stretch(const PixelRect32& source, const PixelRect32& desti
             }
             rowFrom = sourceRow;
         }
-        WriteRow(destination.pixels + static_cast<ptrdiff_t>(y) * destination.pitchPixels +
-                     drawn.x,
+        WriteRow(destination.pixels + static_cast<ptrdiff_t>(y) * destination.pitchPixels + drawn.x,
                  row, drawn.width);
     }
     FinishWrites();
     return true;
 }
 
-DisplayRect NearestStretch::DestinationOf(int sourceWidth, int sourceHeight, int width,
-                                          int height, const DisplayRect& sourcePart) {
+DisplayRect NearestStretch::DestinationOf(int sourceWidth, int sourceHeight, int width, int height,
+                                          const DisplayRect& sourcePart) {
     const auto usable = [](int side) { return side > 0 && side <= kMaxSide; };
     if (!usable(sourceWidth) || !usable(sourceHeight) || !usable(width) || !usable(height)) {
         return DisplayRect{};

@@ -316,9 +316,8 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
             SpanRows::TriangleWalk walk{};
             for (int axis = 0; axis < axes; ++axis) {
                 const int64_t step = values.mStep[axis];
-                walk.*kWalkStarts[axis] =
-                    static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(starts[axis])) +
-                                         from * step);
+                walk.*kWalkStarts[axis] = static_cast<int32_t>(
+                    static_cast<int64_t>(static_cast<int32_t>(starts[axis])) + from * step);
                 walk.*kWalkSteps[axis] = static_cast<int32_t>(step);
             }
             rowLoop(out + from, to - from, walk, texture, color);

@@ -1,10 +1,10 @@
-#include "platform/display/FrameRecording.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "platform/display/FrameRecording.h"
 
 using namespace Lumo::Platform;
 
@@ -139,9 +139,9 @@ TEST(FrameRecordingTest, ManyScatteredChangesJoinTheNearestOnly) {
         }
     }
     for (const DisplayRect& change : changes) {
-        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const DisplayRect& area) {
-            return area.Contains(change);
-        })) << change.x << "," << change.y;
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                                [&](const DisplayRect& area) { return area.Contains(change); }))
+            << change.x << "," << change.y;
     }
     // Eight pairs of changes one above the other join: 8 x 4 x 31 + 8 x 16.
     EXPECT_EQ(drawn, 8 * 4 * 31 + 8 * 16);
@@ -177,10 +177,10 @@ TEST(FrameRecordingTest, TheCoverTellsTheUncoveredPixelsBandByBand) {
     EXPECT_TRUE(cover.Uncovered().empty());
     // Two holes in the first band of 16 rows, one in the second.
     cover.Reset(40, 20);
-    for (const DisplayRect& part : {DisplayRect{0, 0, 40, 5}, DisplayRect{0, 5, 7, 1},
-                                    DisplayRect{9, 5, 31, 1}, DisplayRect{0, 6, 30, 1},
-                                    DisplayRect{33, 6, 7, 1}, DisplayRect{0, 7, 40, 11},
-                                    DisplayRect{0, 18, 2, 2}, DisplayRect{3, 18, 37, 2}}) {
+    for (const DisplayRect& part :
+         {DisplayRect{0, 0, 40, 5}, DisplayRect{0, 5, 7, 1}, DisplayRect{9, 5, 31, 1},
+          DisplayRect{0, 6, 30, 1}, DisplayRect{33, 6, 7, 1}, DisplayRect{0, 7, 40, 11},
+          DisplayRect{0, 18, 2, 2}, DisplayRect{3, 18, 37, 2}}) {
         cover.Cover(part);
     }
     EXPECT_EQ(cover.Uncovered(), (std::vector<DisplayRect>{{7, 5, 26, 2}, {2, 18, 1, 2}}));

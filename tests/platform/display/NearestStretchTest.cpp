@@ -113,17 +113,16 @@ TEST_P(NearestStretchPartTest, APartHoldsTheWholeStretchsBytesAndShowsItsSource)
         const int y = static_cast<int>(random() % c.sourceHeight);
         const DisplayRect sourcePart{x, y, 1 + static_cast<int>(random() % (c.sourceWidth - x)),
                                      1 + static_cast<int>(random() % (c.sourceHeight - y))};
-        const DisplayRect part =
-            NearestStretch::DestinationOf(c.sourceWidth, c.sourceHeight, c.width, c.height,
-                                          sourcePart);
+        const DisplayRect part = NearestStretch::DestinationOf(c.sourceWidth, c.sourceHeight,
+                                                               c.width, c.height, sourcePart);
         std::vector<uint32_t> alone(whole.size(), 0x5A5A5A5Au);
         ASSERT_TRUE(
             stretch.Stretch(from, PixelRect32{alone.data(), c.width, c.width, c.height}, part));
         for (int py = 0; py < c.height; ++py) {
             for (int px = 0; px < c.width; ++px) {
-                const bool shows = sourcePart.Contains(DisplayRect{
-                    sourceColumn[static_cast<size_t>(px)], sourceRow[static_cast<size_t>(py)], 1,
-                    1});
+                const bool shows =
+                    sourcePart.Contains(DisplayRect{sourceColumn[static_cast<size_t>(px)],
+                                                    sourceRow[static_cast<size_t>(py)], 1, 1});
                 const bool inPart = part.Contains(DisplayRect{px, py, 1, 1});
                 ASSERT_EQ(inPart, shows) << px << "," << py << " trial " << trial;
                 const size_t at = static_cast<size_t>(py) * c.width + px;

@@ -400,16 +400,15 @@ TEST_P(RenderDeviceFramesTest, PresentsAfterSmallChangesShowWhatWholePresentsSho
             Quad(device, player->sprite.get(), static_cast<float>(f % 50), 20, 16, 16);
             if (player == &whole) {
                 uint32_t pixel = 0;
-                ASSERT_GE(device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel,
-                                            1),
-                          0);
+                ASSERT_GE(
+                    device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
             }
             const OverlaySprite overlay{player->sprite.get(),
                                         DisplayRect{(f / 3) * 7 % 90, 70 - f, 12, 12}};
-            ASSERT_GE(device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
-                                           DisplayRect{3, 5, 96, 80},
-                                           f % 9 < 6 ? &overlay : nullptr),
-                      0);
+            ASSERT_GE(
+                device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                     DisplayRect{3, 5, 96, 80}, f % 9 < 6 ? &overlay : nullptr),
+                0);
         }
         std::vector<uint32_t> keptOutput;
         std::vector<uint32_t> wholeOutput;

@@ -49,9 +49,8 @@ std::vector<RenderVertex> FreeTriangles(std::mt19937& random) {
     std::vector<RenderVertex> corners;
     for (int i = 0; i < 18; ++i) {
         corners.push_back(RenderVertex{Between(random, -20, kWidth + 20),
-                                       Between(random, -20, kHeight + 20),
-                                       0xFFFFFFFFu, Between(random, -0.5f, 1.5f),
-                                       Between(random, -0.5f, 1.5f)});
+                                       Between(random, -20, kHeight + 20), 0xFFFFFFFFu,
+                                       Between(random, -0.5f, 1.5f), Between(random, -0.5f, 1.5f)});
     }
     return corners;
 }

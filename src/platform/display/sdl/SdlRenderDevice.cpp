@@ -451,8 +451,7 @@ private:
         if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
             static_cast<SdlRenderDevice*>(device)->mResetPending = true;
         }
-        if (event->type == SDL_WINDOWEVENT &&
-            event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             static_cast<SdlRenderDevice*>(device)->mOutputReplaced = true;
         }
         return 0;
@@ -694,7 +693,7 @@ private:
         const PixelRect32 to{static_cast<uint32_t*>(output->pixels) +
                                  static_cast<size_t>(destination.y) * pitch + destination.x,
                              pitch, destination.width, destination.height};
-        const ShownPicture now{&target,  source,    destination, output->pixels,
+        const ShownPicture now{&target,   source,    destination,   output->pixels,
                                output->w, output->h, output->pitch, sprite};
         const bool replaced = mOutputReplaced.exchange(false);
         bool stretched = true;

@@ -136,10 +136,9 @@ void SolidQuads::Cover(const RecordedDraw& draw, const RenderVertex* vertices,
     } else {
         // A quad that stands still is asked for at every frame and stays;
         // the one asked for longest ago (one that moved on) makes room.
-        *std::min_element(mAnswers.begin(), mAnswers.end(),
-                          [](const Answer& a, const Answer& b) {
-                              return a.lastAsked < b.lastAsked;
-                          }) = answer;
+        *std::min_element(mAnswers.begin(), mAnswers.end(), [](const Answer& a, const Answer& b) {
+            return a.lastAsked < b.lastAsked;
+        }) = answer;
     }
 }
 
@@ -157,8 +156,7 @@ DisplayRect SolidQuads::Try(const RecordedDraw& draw, const RenderVertex* vertic
                             const SdlTexture* texture, const DisplayRect& pixels, int width,
                             int height) {
     const DisplayRect whole{0, 0, width, height};
-    const DisplayRect painted =
-        pixels.Intersect(draw.hasClip ? whole.Intersect(draw.clip) : whole);
+    const DisplayRect painted = pixels.Intersect(draw.hasClip ? whole.Intersect(draw.clip) : whole);
     if (painted.IsEmpty()) {
         return DisplayRect{};
     }
