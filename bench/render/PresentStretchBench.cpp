@@ -2,7 +2,8 @@
 // output, stretched to 1280 x 960 between black bands: our nearest
 // stretch straight from the target's pixels, and SDL2's nearest stretch of the
 // same pixels, which its software renderer runs for the copy. Both leave the
-// same bytes. Reports megapixels per second of output pixels written.
+// same bytes. Reports megapixels per second of output pixels written. A
+// present after a small change stretches only the output pixels showing it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "../support/BenchPictures.h"
+#include "platform/display/DisplayTypes.h"
 #include "platform/display/NearestStretch.h"
 
 namespace {
@@ -52,7 +54,38 @@ void BM_SdlPresentStretch(benchmark::State& state) {
     BenchPictures::ReportPixels(state, int64_t{kPicture.w} * kPicture.h);
 }
 
+// A present after a frame of level 1 in play: twenty leaf-sized areas of
+// 24 x 24 scattered over the 800 x 600 target changed, and only the output
+// pixels that show them are stretched again. Reports the time of one present
+// and the output pixels written.
+void BM_LumoPresentStretchChangedAreas(benchmark::State& state) {
+    std::vector<uint32_t> source = BenchPictures::MakeOpaque(kSourceWidth, kSourceHeight);
+    std::vector<uint32_t> output(static_cast<size_t>(kOutputWidth) * kOutputHeight);
+    Lumo::Platform::NearestStretch stretch;
+    const Lumo::Platform::PixelRect32 from{source.data(), kSourceWidth, kSourceWidth,
+                                           kSourceHeight};
+    const Lumo::Platform::PixelRect32 to{output.data() + kPicture.y * kOutputWidth, kOutputWidth,
+                                         kPicture.w, kPicture.h};
+    std::vector<Lumo::Platform::DisplayRect> parts;
+    int64_t written = 0;
+    for (int i = 0; i < 20; ++i) {
+        const Lumo::Platform::DisplayRect area{(i * 337) % (kSourceWidth - 24),
+                                               (i * 149) % (kSourceHeight - 24), 24, 24};
+        parts.push_back(Lumo::Platform::NearestStretch::DestinationOf(
+            kSourceWidth, kSourceHeight, kPicture.w, kPicture.h, area));
+        written += int64_t{parts.back().width} * parts.back().height;
+    }
+    for (auto _ : state) {
+        for (const Lumo::Platform::DisplayRect& part : parts) {
+            stretch.Stretch(from, to, part);
+        }
+        benchmark::ClobberMemory();
+    }
+    BenchPictures::ReportPixels(state, written);
+}
+
 BENCHMARK(BM_LumoPresentStretch);
 BENCHMARK(BM_SdlPresentStretch);
+BENCHMARK(BM_LumoPresentStretchChangedAreas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,15 +7,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../support/BenchPictures.h"
+#include "platform/display/DisplayTypes.h"
+#include "platform/display/ProcessorRasterizer.h"
+#include "platform/display/RenderDevice.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/Transform2D.h"
 #include "render/blit/BlitRows.h"
+#include "render/software/RowLoopRasterizer.h"
 #include "render/software/SmoothedTexels.h"
 #include "render/software/SpanRows.h"
 #include "render/software/TriangleSpans.h"
@@ -238,6 +243,61 @@ void BM_LumoUnitStepBilinearRow(benchmark::State& state) {
     ReportPixels(state, kTile * kTile);
 }
 
+// The play screen's backdrop (800 x 600 of opaque 200 x 256 tiles drawn
+// bilinear at their own size, every pixel centre on a texel edge) brought up
+// to date through the processor-drawn device's row loops: argument 0 draws
+// it whole, as a frame drawn whole does; 1 only over twenty leaf-sized areas
+// of 24 x 24, as a kept frame does where leaves moved. Reports the time of one
+// frame and the pixels drawn.
+void BM_LumoBackdropInAreas(benchmark::State& state) {
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 600;
+    constexpr int kTileWidth = 200;
+    constexpr int kTileHeight = 256;
+    const std::vector<uint32_t> texels = MakeOpaque(256, 256);
+    std::unique_ptr<Lumo::Platform::DerivedTexels> derived;
+    const Lumo::Platform::MemoryTexels tile{texels.data(), 256, 256, true, &derived};
+    std::vector<uint32_t> target = MakeOpaque(kWidth, kHeight);
+    const Lumo::Platform::MemoryCanvas canvas{target.data(), kWidth, kWidth, kHeight};
+    const Lumo::Platform::DisplayRect whole{0, 0, kWidth, kHeight};
+    std::vector<Lumo::Platform::DisplayRect> areas;
+    if (state.range(0) == 0) {
+        areas.push_back(whole);
+    } else {
+        for (int i = 0; i < 20; ++i) {
+            areas.push_back({(i * 337) % (kWidth - 24), (i * 149) % (kHeight - 24), 24, 24});
+        }
+    }
+    std::vector<Lumo::Platform::RenderVertex> triangles;
+    for (int y = 0; y < kHeight; y += kTileHeight) {
+        for (int x = 0; x < kWidth; x += kTileWidth) {
+            const float left = static_cast<float>(x);
+            const float top = static_cast<float>(y);
+            const float u = static_cast<float>(kTileWidth) / 256;
+            const Lumo::Platform::RenderVertex a{left, top, 0xFFFFFFFFu, 0, 0};
+            const Lumo::Platform::RenderVertex b{left + kTileWidth, top, 0xFFFFFFFFu, u, 0};
+            const Lumo::Platform::RenderVertex c{left + kTileWidth, top + kTileHeight, 0xFFFFFFFFu,
+                                                 u, 1};
+            const Lumo::Platform::RenderVertex d{left, top + kTileHeight, 0xFFFFFFFFu, 0, 1};
+            triangles.insert(triangles.end(), {a, b, c, a, c, d});
+        }
+    }
+    Lumo::RowLoopRasterizer rasterizer;
+    int64_t drawn = 0;
+    for (const Lumo::Platform::DisplayRect& area : areas) {
+        drawn += int64_t{area.width} * area.height;
+    }
+    for (auto _ : state) {
+        for (const Lumo::Platform::DisplayRect& area : areas) {
+            rasterizer.DrawTriangles(canvas, whole, area, &tile, triangles.data(),
+                                     static_cast<int>(triangles.size()), false, true);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(state.range(0) == 0 ? "whole" : "twenty areas");
+    ReportPixels(state, drawn);
+}
+
 // A grown tree's frame: 200 sprites of 64 x 64, each rotated and scaled by its
 // own amount, drawn through matrices into an 800 x 600 memory image; argument 0
 // nearest, 1 bilinear. Reports the time of one frame and the pixels drawn.
@@ -394,6 +454,7 @@ BENCHMARK(BM_LumoStretch)->Arg(1)->Arg(0);
 BENCHMARK(BM_SdlScaled);
 BENCHMARK(BM_LumoSpanTable)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}});
 BENCHMARK(BM_LumoUnitStepBilinearRow)->Arg(0)->Arg(1);
+BENCHMARK(BM_LumoBackdropInAreas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LumoSpriteFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "platform/display/FrameRecording.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace Lumo::Platform {
 
 namespace {
 
-// Past this many separate areas one rectangle around them all costs less
-// than walking the calls once for each.
-constexpr size_t kMostAreas = 8;
+// Past this many separate areas the calls are walked too often: the two
+// whose joint rectangle adds the fewest pixels are drawn as one.
+constexpr size_t kMostAreas = 16;
 // How far ahead a call taken out or put in is looked for.
 constexpr size_t kLookAhead = 8;
 
@@ -32,6 +34,10 @@ DisplayRect Union(const DisplayRect& a, const DisplayRect& b) {
     return {left, top, right - left, bottom - top};
 }
 
+int64_t PixelCount(const DisplayRect& rect) {
+    return static_cast<int64_t>(rect.width) * rect.height;
+}
+
 void JoinTouching(std::vector<DisplayRect>& areas) {
     bool joined = true;
     while (joined) {
@@ -47,12 +53,32 @@ void JoinTouching(std::vector<DisplayRect>& areas) {
             }
         }
     }
-    if (areas.size() > kMostAreas) {
-        DisplayRect all = areas.front();
-        for (const DisplayRect& area : areas) {
-            all = Union(all, area);
+}
+
+// Joins areas two at a time, each time the pair whose rectangle adds the
+// fewest pixels, until few enough are left; areas scattered far apart (leaves
+// falling all over a picture) then stay apart instead of becoming the
+// rectangle around them all. The areas neither touch nor overlap.
+void JoinNearest(std::vector<DisplayRect>& areas) {
+    while (areas.size() > kMostAreas) {
+        size_t bestFirst = 0;
+        size_t bestSecond = 1;
+        int64_t bestAdded = -1;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const int64_t added = PixelCount(Union(areas[i], areas[j])) - PixelCount(areas[i]) -
+                                      PixelCount(areas[j]);
+                if (bestAdded < 0 || added < bestAdded) {
+                    bestAdded = added;
+                    bestFirst = i;
+                    bestSecond = j;
+                }
+            }
         }
-        areas.assign(1, all);
+        areas[bestFirst] = Union(areas[bestFirst], areas[bestSecond]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestSecond));
+        // The joint rectangle may reach others.
+        JoinTouching(areas);
     }
 }
 
@@ -109,12 +135,19 @@ bool FrameRecording::SameDraw(size_t index, const FrameRecording& other,
                                              a.vertexCount * sizeof(RenderVertex)) == 0;
 }
 
-std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous,
-                                      const FrameRecording& current, const DisplayRect& whole) {
+std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const FrameRecording& current,
+                                      const DisplayRect& whole,
+                                      const std::vector<DisplayRect>& redrawn) {
     // The calls are paired in order, each with an equal one of the other
     // frame; the ones left without a pair mark the areas. Outside them every
     // pixel meets the same calls in the same order in both frames.
     std::vector<DisplayRect> areas;
+    for (const DisplayRect& area : redrawn) {
+        const DisplayRect inside = area.Intersect(whole);
+        if (!inside.IsEmpty()) {
+            areas.push_back(inside);
+        }
+    }
     const auto mark = [&](const FrameRecording& frame, size_t index) {
         AddBounds(frame, index, index + 1, whole, areas);
     };
@@ -156,6 +189,7 @@ std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous,
     bool widened = !areas.empty();
     while (widened) {
         JoinTouching(areas);
+        JoinNearest(areas);
         widened = false;
         for (size_t i = 0; i < newCount; ++i) {
             const RecordedDraw& draw = current.Draw(i);
@@ -199,8 +233,37 @@ void CoverMask::CoverAll() {
     mAll = true;
 }
 
-bool CoverMask::Full() const {
-    return mAll || mCovered.empty() || std::memchr(mCovered.data(), 0, mCovered.size()) == nullptr;
+std::vector<DisplayRect> CoverMask::Uncovered() const {
+    std::vector<DisplayRect> bands;
+    if (mAll) {
+        return bands;
+    }
+    for (int top = 0; top < mHeight; top += kBandRows) {
+        const int bottom = std::min(top + kBandRows, mHeight);
+        int left = mWidth;
+        int right = 0;
+        int first = bottom;
+        int last = top;
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* row = mCovered.data() + static_cast<size_t>(y) * mWidth;
+            const void* gap = std::memchr(row, 0, static_cast<size_t>(mWidth));
+            if (gap == nullptr) {
+                continue;
+            }
+            left = std::min(left, static_cast<int>(static_cast<const uint8_t*>(gap) - row));
+            int end = mWidth;
+            while (row[end - 1] != 0) {
+                --end;
+            }
+            right = std::max(right, end);
+            first = std::min(first, y);
+            last = y + 1;
+        }
+        if (left < right) {
+            bands.push_back(DisplayRect{left, first, right - left, last - first});
+        }
+    }
+    return bands;
 }
 
 }  // namespace Lumo::Platform

@@ -54,15 +54,18 @@ private:
 };
 
 // The areas of `whole` to draw `current` again in, over a target that shows
-// `previous`, so that it shows what drawing all of `current` would have left;
-// provided every pixel is covered by something solid in `current`, which
-// makes drawing it twice the same as drawing it once. Calls that differ
-// between the two (after the common beginning and end) mark their bounds, old
-// and new; areas that touch are joined, and a call that cannot be clipped
-// exactly widens the area it reaches into to its whole bounds. Empty when
-// nothing differs.
-std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous,
-                                      const FrameRecording& current, const DisplayRect& whole);
+// `previous`, so that it shows what drawing all of `current` would have left.
+// Calls that differ between the two (after the common beginning and end) mark
+// their bounds, old and new, and so does each of `redrawn`: the pixels that
+// nothing solid in `current` covers, whose picture builds on the one before
+// (elsewhere drawing the same calls twice is the same as drawing them once).
+// Areas that touch are joined, past a few areas the two nearest are joined,
+// and a call that cannot be clipped exactly widens the area it reaches into
+// to its whole bounds. The areas never overlap, so no pixel is drawn twice.
+// Empty when nothing differs and nothing is to be drawn again.
+std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const FrameRecording& current,
+                                      const DisplayRect& whole,
+                                      const std::vector<DisplayRect>& redrawn = {});
 
 // Which pixels of a target a frame has covered with something solid.
 class CoverMask {
@@ -70,9 +73,14 @@ public:
     void Reset(int width, int height);
     void Cover(const DisplayRect& rect);
     void CoverAll();
-    bool Full() const;
+    // The pixels left uncovered, band by band of rows: the rectangle round
+    // those of each band, none where every pixel is covered.
+    std::vector<DisplayRect> Uncovered() const;
 
 private:
+    // Rows a band of uncovered pixels spans at most.
+    static constexpr int kBandRows = 16;
+
     int mWidth = 0;
     int mHeight = 0;
     bool mAll = false;

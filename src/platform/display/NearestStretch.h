@@ -4,11 +4,15 @@
 //   step = (sourceSize << 16) / destinationSize, position(i) = step / 2 + i * step,
 //   the source pixel of destination pixel i is position(i) >> 16.
 // Each source row is stretched once into a row kept in the cache, which is
-// then written into every destination row that shows it.
+// then written into every destination row that shows it. A part of the
+// destination can be written alone, the same bytes as the whole stretch
+// leaves there, so that a present after a small change writes little.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/display/DisplayTypes.h"
 
 namespace Lumo::Platform {
 
@@ -28,6 +32,17 @@ public:
     // False, leaving `destination` as it was, when either picture is empty
     // or has a side above kMaxSide. The pictures must not overlap.
     bool Stretch(const PixelRect32& source, const PixelRect32& destination);
+    // The same, but writing only the destination pixels inside `part` (in
+    // the destination's pixels from its top-left), each as a whole stretch
+    // writes it: after a change of the source, the pixels that show it.
+    bool Stretch(const PixelRect32& source, const PixelRect32& destination,
+                 const DisplayRect& part);
+
+    // The destination pixels (from its top-left) that show the source
+    // pixels `sourcePart` when a picture of sourceWidth x sourceHeight is
+    // stretched onto one of width x height; empty for sizes Stretch refuses.
+    static DisplayRect DestinationOf(int sourceWidth, int sourceHeight, int width, int height,
+                                     const DisplayRect& sourcePart);
 
 private:
     // The source column of each destination column, kept between calls.

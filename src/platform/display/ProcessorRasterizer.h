@@ -50,11 +50,14 @@ public:
     // conventions: pixel centres on whole coordinates, texture coordinates
     // 0..1 across the texture, vertex colours multiplying the texels, alpha
     // (or, `additive`, added) blending, nearest or bilinear sampling. A null
-    // texture draws the vertex colours alone. No pixel outside `clip`
-    // (which lies inside the canvas) changes.
+    // texture draws the vertex colours alone. The triangles are cut to `clip`
+    // (which lies inside the canvas), and only the pixels inside `drawn`
+    // change, each exactly as drawing inside all of `clip` changes it: a call
+    // drawn once can be drawn again over any part of the picture alone.
     virtual void DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& clip,
-                               const MemoryTexels* texture, const RenderVertex* vertices, int count,
-                               bool additive, bool linear) = 0;
+                               const DisplayRect& drawn, const MemoryTexels* texture,
+                               const RenderVertex* vertices, int count, bool additive,
+                               bool linear) = 0;
 
     // Copies `source` of the texture texel for texel with its top-left corner
     // at (x, y), multiplied by `argb` and blended by alpha as DrawTriangles

@@ -56,10 +56,12 @@ SmoothedTexels* SmoothedTexelsOf(const Platform::MemoryTexels& texture) {
 
 void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
                                       const Platform::DisplayRect& clip,
+                                      const Platform::DisplayRect& drawn,
                                       const Platform::MemoryTexels* texture,
                                       const Platform::RenderVertex* vertices, int count,
                                       bool additive, bool linear) {
-    if (clip.IsEmpty() || count < 3 || (texture != nullptr && texture->argb == nullptr)) {
+    const Platform::DisplayRect changed = drawn.Intersect(clip);
+    if (changed.IsEmpty() || count < 3 || (texture != nullptr && texture->argb == nullptr)) {
         return;
     }
     SpanTexture span = SpanTextureOf(texture);
@@ -68,6 +70,7 @@ void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
     }
     const RasterTarget target{canvas.pixels, canvas.pitchPixels * 4, kRasterFormat888};
     const Rect area(clip.x, clip.y, clip.width, clip.height);
+    const Rect changedArea(changed.x, changed.y, changed.width, changed.height);
     RasterOptions options;
     options.mLinearFiltering = linear && texture != nullptr;
     options.mAdditive = additive;
@@ -90,7 +93,7 @@ void RowLoopRasterizer::DrawTriangles(const Platform::MemoryCanvas& canvas,
             const Platform::RenderVertex& v = vertices[i + corner];
             triangle[corner] = TexVertex(v.x, v.y, v.u, v.v, v.color);
         }
-        RasterizePolygonSW(area, color, triangle, 3, &span, target, options);
+        RasterizePolygonSW(area, changedArea, color, triangle, 3, &span, target, options);
     }
 }
 

@@ -14,7 +14,7 @@ namespace Lumo {
 class RowLoopRasterizer final : public Platform::ProcessorRasterizer {
 public:
     void DrawTriangles(const Platform::MemoryCanvas& canvas, const Platform::DisplayRect& clip,
-                       const Platform::MemoryTexels* texture,
+                       const Platform::DisplayRect& drawn, const Platform::MemoryTexels* texture,
                        const Platform::RenderVertex* vertices, int count, bool additive,
                        bool linear) override;
     void CopyTexels(const Platform::MemoryCanvas& canvas, const Platform::DisplayRect& clip,

@@ -69,6 +69,18 @@ Int SaturatedFixed(float value) {
     return value < 0 ? static_cast<Int>(-limit) : 0;
 }
 
+// Whether the triangle's corners all lie on one side beyond the box.
+bool OutsideDrawn(const TexVertex (&triangle)[3], float left, float top, float right,
+                  float bottom) {
+    const auto all = [&](auto beyond) {
+        return beyond(triangle[0]) && beyond(triangle[1]) && beyond(triangle[2]);
+    };
+    return all([left](const TexVertex& v) { return v.mX < left; }) ||
+           all([right](const TexVertex& v) { return v.mX > right; }) ||
+           all([top](const TexVertex& v) { return v.mY < top; }) ||
+           all([bottom](const TexVertex& v) { return v.mY > bottom; });
+}
+
 bool IsFinite(const TexVertex& vertex) {
     return std::isfinite(vertex.mX) && std::isfinite(vertex.mY) && std::isfinite(vertex.mU) &&
            std::isfinite(vertex.mV);
@@ -95,10 +107,11 @@ SpanVertex ToSpanVertex(const TexVertex& vertex, const SpanTexture* texture, boo
 
 void DispatchTriangleSpans(int index, const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
                            const RasterTarget& target, const SpanBounds& bounds,
-                           const SpanTexture& texture, const SpanColor& color) {
+                           const SpanBounds& drawn, const SpanTexture& texture,
+                           const SpanColor& color) {
     const TriangleSpanRoutine routine = TriangleSpanTable[index];
     if (routine) {
-        routine(a, b, c, target.mPixels, target.mRowBytes, bounds, texture, color);
+        routine(a, b, c, target.mPixels, target.mRowBytes, bounds, drawn, texture, color);
     }
 }
 
@@ -168,7 +181,14 @@ int TriangleSpanIndex(bool textured, bool blended, bool vertexColors, bool tinte
 void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* vertices, int count,
                         const SpanTexture* texture, const RasterTarget& target,
                         const RasterOptions& options) {
-    if (count < 3 || texture == nullptr || clip.mWidth <= 0 || clip.mHeight <= 0) {
+    RasterizePolygonSW(clip, clip, color, vertices, count, texture, target, options);
+}
+
+void RasterizePolygonSW(const Rect& clip, const Rect& drawn, const Color& color,
+                        const TexVertex* vertices, int count, const SpanTexture* texture,
+                        const RasterTarget& target, const RasterOptions& options) {
+    if (count < 3 || texture == nullptr || clip.mWidth <= 0 || clip.mHeight <= 0 ||
+        drawn.mWidth <= 0 || drawn.mHeight <= 0) {
         return;
     }
     // Pixel centres lie on whole coordinates and spans include their left and top
@@ -179,6 +199,13 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
     const float right = clip.mX + clip.mWidth - 0.5f;
     const float bottom = clip.mY + clip.mHeight - 0.5f;
     const SpanBounds bounds{clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight};
+    const SpanBounds drawnBounds{drawn.mX, drawn.mY, drawn.mX + drawn.mWidth,
+                                 drawn.mY + drawn.mHeight};
+    // The drawn pixels' centres, a pixel wider each way.
+    const float drawnLeft = static_cast<float>(drawn.mX - 1);
+    const float drawnTop = static_cast<float>(drawn.mY - 1);
+    const float drawnRight = static_cast<float>(drawn.mX + drawn.mWidth);
+    const float drawnBottom = static_cast<float>(drawn.mY + drawn.mHeight);
 
     const bool tinted = color != Color::White;
     // A translucent tint or vertex colour makes even an opaque picture translucent.
@@ -228,6 +255,11 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
         if (!IsFinite(triangle[0]) || !IsFinite(triangle[1]) || !IsFinite(triangle[2])) {
             continue;
         }
+        // Every pixel a triangle fills has its centre inside the corners'
+        // box: one wholly beside the drawn pixels changes none of them.
+        if (OutsideDrawn(triangle, drawnLeft, drawnTop, drawnRight, drawnBottom)) {
+            continue;
+        }
         TexVertex clipped[kMaxClippedVertices];
         const int clippedCount = ClipPolygonToRect(triangle, 3, left, top, right, bottom, clipped);
         if (clippedCount < 3 || !std::all_of(clipped, clipped + clippedCount,
@@ -240,7 +272,7 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
         }
         for (int k = 2; k < clippedCount; ++k) {
             DispatchTriangleSpans(triangleIndex, fixed[0], fixed[k - 1], fixed[k], target, bounds,
-                                  *texture, triangleColor);
+                                  drawnBounds, *texture, triangleColor);
         }
     }
 }

@@ -53,6 +53,13 @@ void RasterizePolygonSW(const Rect& clip, const Color& color, const TexVertex* v
                         const SpanTexture* texture, const RasterTarget& target,
                         const RasterOptions& options);
 
+// The same, clipped to `clip` as above, but writing only the pixels inside
+// `drawn`, each exactly as drawing inside all of `clip` writes it: a picture
+// drawn once whole can be drawn again over any part of it alone.
+void RasterizePolygonSW(const Rect& clip, const Rect& drawn, const Color& color,
+                        const TexVertex* vertices, int count, const SpanTexture* texture,
+                        const RasterTarget& target, const RasterOptions& options);
+
 // Index into TriangleSpanTable for the given combination.
 int TriangleSpanIndex(bool textured, bool blended, bool vertexColors, bool tinted, bool linear,
                       bool additive, int format);

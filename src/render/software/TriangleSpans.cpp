@@ -121,7 +121,8 @@ constexpr WalkField kWalkSteps[RowValues::kAxisCount] = {
 // texture, colours of a sliver thinner than their rounding) is cut where each
 // such value enters and leaves 0..mHigh: inside, the pieces walk as they
 // are; outside, they hold the nearest end, which draws the same pixels.
-void DrawRowInPieces(SpanRows::TriangleRowFn rowLoop, uint32_t* out, int count,
+// Only the pixels [from, to) of the row's `count` are drawn.
+void DrawRowInPieces(SpanRows::TriangleRowFn rowLoop, uint32_t* out, int count, int from, int to,
                      const RowValues& row, const SpanTexture& texture, const SpanColor& color) {
     bool held[RowValues::kAxisCount] = {};
     std::pair<int, int> inside[RowValues::kAxisCount];
@@ -131,9 +132,9 @@ void DrawRowInPieces(SpanRows::TriangleRowFn rowLoop, uint32_t* out, int count,
             inside[axis] = row.Inside(axis, count);
         }
     }
-    for (int first = 0, end = 0; first < count; first = end) {
+    for (int first = from, end = from; first < to; first = end) {
         // The piece ends at the next cut.
-        end = count;
+        end = to;
         for (int axis = 0; axis < row.mAxes; ++axis) {
             if (held[axis]) {
                 for (const int cut : {inside[axis].first, inside[axis].second}) {
@@ -191,7 +192,8 @@ inline bool WalkFits(double start, int64_t step, int count) {
 template <bool Linear, bool Tinted, bool VertexColors, bool Blended, bool Additive, bool Dest888>
 void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
                           uint32_t* destination, int rowBytes, const SpanBounds& bounds,
-                          const SpanTexture& texture, const SpanColor& color) {
+                          const SpanBounds& drawn, const SpanTexture& texture,
+                          const SpanColor& color) {
     std::array<const SpanVertex*, 3> v = {&a, &b, &c};
     std::sort(v.begin(), v.end(),
               [](const SpanVertex* l, const SpanVertex* r) { return l->mY < r->mY; });
@@ -260,9 +262,12 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
         (Dest888 ? SpanRows::kTriangleDest888 : 0);
     const SpanRows::TriangleRowFn rowLoop = SpanRows::Active().mTriangle[rowIndex];
 
-    // Rows whose centre y satisfies y0 <= y < y2, within the bounds.
-    const int firstRow = std::max(bounds.mTop, static_cast<int>(std::ceil(shape.y[0])));
-    const int endRow = std::min(bounds.mBottom, static_cast<int>(std::ceil(shape.y[2])));
+    // Rows whose centre y satisfies y0 <= y < y2, within the bounds and the
+    // drawn rows: each row is worked out on its own.
+    const int firstRow =
+        std::max({bounds.mTop, drawn.mTop, static_cast<int>(std::ceil(shape.y[0]))});
+    const int endRow =
+        std::min({bounds.mBottom, drawn.mBottom, static_cast<int>(std::ceil(shape.y[2]))});
     for (int row = firstRow; row < endRow; ++row) {
         const double y = row;
         const double longX =
@@ -276,13 +281,18 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
             std::max(bounds.mLeft, static_cast<int>(std::ceil(std::min(longX, shortX))));
         const int endColumn =
             std::min(bounds.mRight, static_cast<int>(std::ceil(std::max(longX, shortX))));
-        if (firstColumn >= endColumn) {
+        // The row starts where it does in the bounds, and its drawn pixels
+        // [from, to) are walked on to from there, so that they get the
+        // values the whole row gives them.
+        const int count = endColumn - firstColumn;
+        const int from = std::clamp(drawn.mLeft - firstColumn, 0, count);
+        const int to = std::clamp(drawn.mRight - firstColumn, from, count);
+        if (from >= to) {
             continue;
         }
 
         const double offsetX = firstColumn - shape.x[0];
         const double offsetY = y - shape.y[0];
-        const int count = endColumn - firstColumn;
         uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(destination) +
                                                     static_cast<intptr_t>(row) * rowBytes) +
                         firstColumn;
@@ -301,17 +311,21 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
             }
         }
         if (fits) {
+            // Every value of the row fits 32 bits, so the first drawn
+            // pixel's is its own start plus `from` steps.
             SpanRows::TriangleWalk walk{};
             for (int axis = 0; axis < axes; ++axis) {
-                walk.*kWalkStarts[axis] = static_cast<int32_t>(starts[axis]);
-                walk.*kWalkSteps[axis] = static_cast<int32_t>(values.mStep[axis]);
+                const int64_t step = values.mStep[axis];
+                walk.*kWalkStarts[axis] = static_cast<int32_t>(
+                    static_cast<int64_t>(static_cast<int32_t>(starts[axis])) + from * step);
+                walk.*kWalkSteps[axis] = static_cast<int32_t>(step);
             }
-            rowLoop(out, count, walk, texture, color);
+            rowLoop(out + from, to - from, walk, texture, color);
         } else {
             for (int axis = 0; axis < axes; ++axis) {
                 values.mStart[axis] = FixedStart(starts[axis]);
             }
-            DrawRowInPieces(rowLoop, out, count, values, texture, color);
+            DrawRowInPieces(rowLoop, out, count, from, to, values, texture, color);
         }
     }
 }

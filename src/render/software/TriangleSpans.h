@@ -65,9 +65,13 @@ struct SpanBounds {
 // inside `bounds`. The caller has clipped the triangle to the bounds, but in
 // floats: a corner cut from an edge millions of pixels long can land pixels
 // outside them, so the routine keeps its rows and spans to the bounds too.
+// Only the pixels inside `drawn` (within `bounds`) are written, each exactly as
+// filling all of `bounds` writes it: every row is walked from where it starts
+// in `bounds`, so a triangle can be drawn again piece by piece.
 using TriangleSpanRoutine = void (*)(const SpanVertex& a, const SpanVertex& b, const SpanVertex& c,
                                      uint32_t* destination, int rowBytes, const SpanBounds& bounds,
-                                     const SpanTexture& texture, const SpanColor& color);
+                                     const SpanBounds& drawn, const SpanTexture& texture,
+                                     const SpanColor& color);
 
 // Bits of an index into TriangleSpanTable.
 namespace TriangleSpanFlag {

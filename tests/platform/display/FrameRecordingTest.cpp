@@ -1,9 +1,10 @@
-#include "platform/display/FrameRecording.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "platform/display/FrameRecording.h"
 
 using namespace Lumo::Platform;
 
@@ -114,15 +115,36 @@ TEST(FrameRecordingTest, AnAreaGrowsOverCallsThatCannotBeClippedExactly) {
     EXPECT_EQ(areas, (std::vector<DisplayRect>{{90, 50, 45, 45}}));
 }
 
-TEST(FrameRecordingTest, ManySeparateChangesBecomeOneAreaAroundThemAll) {
+// Changes scattered all over the target, as leaves falling over a picture:
+// past the most areas the nearest are joined, never into the rectangle
+// around them all.
+TEST(FrameRecordingTest, ManyScatteredChangesJoinTheNearestOnly) {
     std::vector<Call> before{kBackground};
     std::vector<Call> after{kBackground};
-    for (int i = 0; i < 12; ++i) {
-        before.push_back(Call{{i * 15, 40, 4, 4}, 100u + i});
-        after.push_back(Call{{i * 15, 40, 4, 4}, 200u + i});
+    std::vector<DisplayRect> changes;
+    for (int i = 0; i < 24; ++i) {
+        const DisplayRect change{(i % 6) * 34, (i / 6) * 27, 4, 4};
+        changes.push_back(change);
+        before.push_back(Call{change, 100u + i});
+        after.push_back(Call{change, 200u + i});
     }
-    EXPECT_EQ(ChangedAreas(Frame(before), Frame(after), kWhole),
-              (std::vector<DisplayRect>{{0, 40, 169, 4}}));
+    const std::vector<DisplayRect> areas = ChangedAreas(Frame(before), Frame(after), kWhole);
+    EXPECT_GT(areas.size(), 1u);
+    EXPECT_LE(areas.size(), 16u);
+    int64_t drawn = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        drawn += static_cast<int64_t>(areas[i].width) * areas[i].height;
+        for (size_t j = i + 1; j < areas.size(); ++j) {
+            EXPECT_TRUE(areas[i].Intersect(areas[j]).IsEmpty()) << i << " and " << j;
+        }
+    }
+    for (const DisplayRect& change : changes) {
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                                [&](const DisplayRect& area) { return area.Contains(change); }))
+            << change.x << "," << change.y;
+    }
+    // Eight pairs of changes one above the other join: 8 x 4 x 31 + 8 x 16.
+    EXPECT_EQ(drawn, 8 * 4 * 31 + 8 * 16);
 }
 
 TEST(FrameRecordingTest, AreasStayInsideTheTarget) {
@@ -146,18 +168,34 @@ TEST(FrameRecordingTest, ATextureChangedUnderTheSameCallIsAChange) {
     EXPECT_FALSE(after.Uses(&draw, 1));
 }
 
-TEST(FrameRecordingTest, TheCoverIsFullOnlyWhenEveryPixelIsCovered) {
+TEST(FrameRecordingTest, TheCoverTellsTheUncoveredPixelsBandByBand) {
     CoverMask cover;
-    cover.Reset(10, 5);
-    EXPECT_FALSE(cover.Full());
-    cover.Cover({0, 0, 10, 4});
-    EXPECT_FALSE(cover.Full());
-    cover.Cover({-5, 4, 9, 3});
-    EXPECT_FALSE(cover.Full());
-    cover.Cover({4, 4, 20, 20});
-    EXPECT_TRUE(cover.Full());
-    cover.Reset(10, 5);
-    EXPECT_FALSE(cover.Full());
+    cover.Reset(40, 20);
+    EXPECT_EQ(cover.Uncovered(), (std::vector<DisplayRect>{{0, 0, 40, 16}, {0, 16, 40, 4}}));
+    cover.Cover({0, 0, 40, 3});
+    cover.Cover({-5, 3, 50, 17});
+    EXPECT_TRUE(cover.Uncovered().empty());
+    // Two holes in the first band of 16 rows, one in the second.
+    cover.Reset(40, 20);
+    for (const DisplayRect& part :
+         {DisplayRect{0, 0, 40, 5}, DisplayRect{0, 5, 7, 1}, DisplayRect{9, 5, 31, 1},
+          DisplayRect{0, 6, 30, 1}, DisplayRect{33, 6, 7, 1}, DisplayRect{0, 7, 40, 11},
+          DisplayRect{0, 18, 2, 2}, DisplayRect{3, 18, 37, 2}}) {
+        cover.Cover(part);
+    }
+    EXPECT_EQ(cover.Uncovered(), (std::vector<DisplayRect>{{7, 5, 26, 2}, {2, 18, 1, 2}}));
+    cover.Reset(40, 20);
     cover.CoverAll();
-    EXPECT_TRUE(cover.Full());
+    EXPECT_TRUE(cover.Uncovered().empty());
+}
+
+// Pixels nothing solid covers are drawn again even where no call changed.
+TEST(FrameRecordingTest, UncoveredPixelsAreDrawnAgainAsChanges) {
+    const Call moved{{150, 10, 5, 5}, 7};
+    const Call movedOn{{152, 10, 5, 5}, 7};
+    EXPECT_EQ(Sorted(ChangedAreas(Frame({kBackground, moved}), Frame({kBackground, movedOn}),
+                                  kWhole, {{10, 60, 20, 5}, {190, 95, 30, 30}})),
+              (std::vector<DisplayRect>{{150, 10, 7, 5}, {10, 60, 20, 5}, {190, 95, 10, 5}}));
+    EXPECT_EQ(ChangedAreas(Frame({kBackground}), Frame({kBackground}), kWhole, {{0, 0, 3, 3}}),
+              (std::vector<DisplayRect>{{0, 0, 3, 3}}));
 }

@@ -79,6 +79,66 @@ INSTANTIATE_TEST_SUITE_P(
                       StretchCase{3, 2, 1000, 999}, StretchCase{1001, 997, 7, 3},
                       StretchCase{1, 1, 1, 1}, StretchCase{317, 211, 318, 212}));
 
+class NearestStretchPartTest : public ::testing::TestWithParam<StretchCase> {};
+
+// A part of the destination written alone holds the whole stretch's bytes,
+// and nothing outside it changes; the part that shows a part of the source
+// holds exactly the destination pixels whose source pixel lies in it.
+TEST_P(NearestStretchPartTest, APartHoldsTheWholeStretchsBytesAndShowsItsSource) {
+    const StretchCase c = GetParam();
+    std::mt19937 random(7);
+    std::vector<uint32_t> source(static_cast<size_t>(c.sourceWidth) * c.sourceHeight);
+    for (uint32_t& pixel : source) {
+        pixel = static_cast<uint32_t>(random());
+    }
+    const PixelRect32 from{source.data(), c.sourceWidth, c.sourceWidth, c.sourceHeight};
+    std::vector<uint32_t> whole(static_cast<size_t>(c.width) * c.height);
+    NearestStretch stretch;
+    ASSERT_TRUE(stretch.Stretch(from, PixelRect32{whole.data(), c.width, c.width, c.height}));
+    // Where each destination pixel's source pixel lies.
+    std::vector<int> sourceColumn(static_cast<size_t>(c.width));
+    std::vector<int> sourceRow(static_cast<size_t>(c.height));
+    for (int x = 0; x < c.width; ++x) {
+        const uint32_t step = static_cast<uint32_t>((uint64_t{uint32_t(c.sourceWidth)} << 16) /
+                                                    static_cast<uint64_t>(c.width));
+        sourceColumn[static_cast<size_t>(x)] = static_cast<int>((step / 2 + x * step) >> 16);
+    }
+    for (int y = 0; y < c.height; ++y) {
+        const uint32_t step = static_cast<uint32_t>((uint64_t{uint32_t(c.sourceHeight)} << 16) /
+                                                    static_cast<uint64_t>(c.height));
+        sourceRow[static_cast<size_t>(y)] = static_cast<int>((step / 2 + y * step) >> 16);
+    }
+    for (int trial = 0; trial < 12; ++trial) {
+        const int x = static_cast<int>(random() % c.sourceWidth);
+        const int y = static_cast<int>(random() % c.sourceHeight);
+        const DisplayRect sourcePart{x, y, 1 + static_cast<int>(random() % (c.sourceWidth - x)),
+                                     1 + static_cast<int>(random() % (c.sourceHeight - y))};
+        const DisplayRect part = NearestStretch::DestinationOf(c.sourceWidth, c.sourceHeight,
+                                                               c.width, c.height, sourcePart);
+        std::vector<uint32_t> alone(whole.size(), 0x5A5A5A5Au);
+        ASSERT_TRUE(
+            stretch.Stretch(from, PixelRect32{alone.data(), c.width, c.width, c.height}, part));
+        for (int py = 0; py < c.height; ++py) {
+            for (int px = 0; px < c.width; ++px) {
+                const bool shows =
+                    sourcePart.Contains(DisplayRect{sourceColumn[static_cast<size_t>(px)],
+                                                    sourceRow[static_cast<size_t>(py)], 1, 1});
+                const bool inPart = part.Contains(DisplayRect{px, py, 1, 1});
+                ASSERT_EQ(inPart, shows) << px << "," << py << " trial " << trial;
+                const size_t at = static_cast<size_t>(py) * c.width + px;
+                ASSERT_EQ(alone[at], inPart ? whole[at] : 0x5A5A5A5Au) << px << "," << py;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NearestStretchPartTest,
+                         ::testing::Values(StretchCase{80, 60, 128, 96},
+                                           StretchCase{80, 60, 128, 102},
+                                           StretchCase{80, 60, 53, 41}, StretchCase{3, 2, 100, 99},
+                                           StretchCase{101, 97, 7, 3},
+                                           StretchCase{31, 21, 32, 22}));
+
 // The column table kept from one call must not serve a call of other sizes.
 TEST(NearestStretchReuse, SecondCallOfOtherSizesMatchesAFreshOne) {
     std::vector<uint32_t> source(64 * 48);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/display/RenderDevice.h"
+#include "platform/display/Surface.h"
+#include "platform/window/Window.h"
 #include "render/software/RowLoopRasterizer.h"
 
 using namespace Lumo::Platform;
@@ -92,6 +95,8 @@ void Turned(RenderDevice& device, RenderTexture* texture, float cx, float cy, fl
 }
 
 struct Player {
+    // The window shown on, where the output is one.
+    std::unique_ptr<Window> window;
     std::unique_ptr<RenderDevice> device;
     std::shared_ptr<RenderTarget> target;
     std::shared_ptr<RenderTexture> background;
@@ -102,6 +107,27 @@ struct Player {
         std::string error;
         device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
         EXPECT_NE(device, nullptr) << error;
+        MakePictures();
+    }
+
+    // Shown on a window of the given size.
+    Player(ProcessorRasterizer* rasterizer, int windowWidth, int windowHeight) {
+        WindowSettings settings;
+        settings.title = "FenwoldKeptFrames";
+        settings.clientWidth = windowWidth;
+        settings.clientHeight = windowHeight;
+        std::string error;
+        window = Window::Create(settings, &error);
+        EXPECT_NE(window, nullptr) << error;
+        if (window != nullptr) {
+            device = RenderDevice::CreateForWindow(*window, &error, rasterizer);
+            EXPECT_NE(device, nullptr) << error;
+        }
+        MakePictures();
+    }
+
+    void MakePictures() {
+        ASSERT_NE(device, nullptr);
         EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
         background = MakeTexture(*device, kWidth, kHeight, Solid(kWidth, kHeight, 1));
         sprite = MakeTexture(*device, 16, 16, Sprite(16, 2));
@@ -184,6 +210,88 @@ struct Player {
     }
 };
 
+// A backdrop of opaque tiles drawn smoothed at their own size with their
+// corners on whole pixels (every sample half way between texels), some
+// mirrored and the last ones reaching past the target's edges, under leaves
+// scattered all over it that move at every frame.
+struct BackdropPlayer {
+    std::unique_ptr<RenderDevice> device;
+    std::shared_ptr<RenderTarget> target;
+    std::shared_ptr<RenderTexture> tile;
+    std::shared_ptr<RenderTexture> leaf;
+
+    explicit BackdropPlayer(ProcessorRasterizer* rasterizer) {
+        std::string error;
+        device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
+        EXPECT_NE(device, nullptr) << error;
+        EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
+        tile = MakeTexture(*device, 32, 32, Solid(32, 32, 5));
+        leaf = MakeTexture(*device, 16, 16, Sprite(16, 6));
+    }
+
+    void Frame(int f, bool drawWhole) {
+        ASSERT_GE(device->SetTarget(target.get()), 0);
+        device->SetLinearFilter(true);
+        for (int y = 0; y < kHeight; y += 24) {
+            for (int x = 0; x < kWidth; x += 24) {
+                const float u0 = (x / 24) % 2 == 0 ? 0.0f : 0.75f;
+                const float u1 = 0.75f - u0;
+                const float left = static_cast<float>(x);
+                const float top = static_cast<float>(y);
+                const RenderVertex fan[4] = {{left + 24, top, 0xFFFFFFFFu, u1, 0},
+                                             {left, top, 0xFFFFFFFFu, u0, 0},
+                                             {left, top + 24, 0xFFFFFFFFu, u0, 0.75f},
+                                             {left + 24, top + 24, 0xFFFFFFFFu, u1, 0.75f}};
+                ASSERT_GE(device->Draw(Primitive::TriangleFan, tile.get(), fan, 4), 0);
+            }
+        }
+        device->SetLinearFilter(false);
+        for (int i = 0; i < 20; ++i) {
+            const float x = static_cast<float>((i * 17 + f * (1 + i % 3)) % (kWidth + 8)) - 4;
+            const float y = static_cast<float>((i * 29 + f * 2) % (kHeight + 8)) - 4;
+            Turned(*device, leaf.get(), x, y, 2.5f, 0.3f * f + i);
+        }
+        if (drawWhole) {
+            uint32_t pixel = 0;
+            ASSERT_GE(device->ReadPixels(target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
+        }
+        ASSERT_GE(device->PresentTarget(target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                        DisplayRect{0, 0, kWidth, kHeight}, nullptr),
+                  0);
+    }
+
+    std::vector<uint32_t> Target() {
+        std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
+        EXPECT_GE(device->ReadPixels(target.get(), DisplayRect{0, 0, kWidth, kHeight}, argb.data(),
+                                     kWidth),
+                  0);
+        return argb;
+    }
+};
+
+// The row loops, counting the pixels each call may change.
+class CountingRasterizer final : public ProcessorRasterizer {
+public:
+    void DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& clip,
+                       const DisplayRect& drawn, const MemoryTexels* texture,
+                       const RenderVertex* vertices, int count, bool additive,
+                       bool linear) override {
+        const DisplayRect changed = drawn.Intersect(clip);
+        pixels += static_cast<int64_t>(changed.width) * changed.height;
+        mRowLoops.DrawTriangles(canvas, clip, drawn, texture, vertices, count, additive, linear);
+    }
+    void CopyTexels(const MemoryCanvas& canvas, const DisplayRect& clip,
+                    const MemoryTexels& texture, const DisplayRect& source, int x, int y,
+                    uint32_t argb, bool solid) override {
+        mRowLoops.CopyTexels(canvas, clip, texture, source, x, y, argb, solid);
+    }
+
+    int64_t pixels = 0;
+
+private:
+    Lumo::RowLoopRasterizer mRowLoops;
+};
+
 // Whether the device draws with the row loops rather than through SDL.
 class RenderDeviceFramesTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -214,6 +322,99 @@ TEST_P(RenderDeviceFramesTest, DrawingOnlyWhatChangedLeavesTheSamePicturesAsDraw
         ASSERT_TRUE(kept.device->ReadOutput(output));
         EXPECT_EQ(output[static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2] | 0xFF000000u,
                   a[static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2]);
+    }
+}
+
+TEST_P(RenderDeviceFramesTest, ASmoothedBackdropUnderScatteredLeavesKeepsItsPictures) {
+    BackdropPlayer kept(Rasterizer());
+    BackdropPlayer whole(Rasterizer());
+    for (int f = 0; f < 30; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        kept.Frame(f, false);
+        whole.Frame(f, true);
+        ASSERT_EQ(kept.Target(), whole.Target());
+    }
+}
+
+// The smoothed tiles paint the whole target solid, so where one leaf moves
+// only its old and new place are drawn again, not the backdrop around.
+TEST(RenderDeviceFramesRowLoopsTest, ASmoothedBackdropIsDrawnAgainOnlyWhereALeafMoved) {
+    CountingRasterizer counting;
+    std::string error;
+    std::unique_ptr<RenderDevice> device =
+        RenderDevice::CreateOffscreen(kWidth, kHeight, &error, &counting);
+    ASSERT_NE(device, nullptr) << error;
+    std::shared_ptr<RenderTarget> target;
+    ASSERT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
+    std::shared_ptr<RenderTexture> tile = MakeTexture(*device, 32, 32, Solid(32, 32, 5));
+    std::shared_ptr<RenderTexture> leaf = MakeTexture(*device, 16, 16, Sprite(16, 6));
+    const auto frame = [&](float leafX) {
+        ASSERT_GE(device->SetTarget(target.get()), 0);
+        device->SetLinearFilter(true);
+        for (int y = 0; y < kHeight; y += 24) {
+            for (int x = 0; x < kWidth; x += 24) {
+                const float left = static_cast<float>(x);
+                const float top = static_cast<float>(y);
+                const RenderVertex fan[4] = {{left + 24, top, 0xFFFFFFFFu, 0.75f, 0},
+                                             {left, top, 0xFFFFFFFFu, 0, 0},
+                                             {left, top + 24, 0xFFFFFFFFu, 0, 0.75f},
+                                             {left + 24, top + 24, 0xFFFFFFFFu, 0.75f, 0.75f}};
+                ASSERT_GE(device->Draw(Primitive::TriangleFan, tile.get(), fan, 4), 0);
+            }
+        }
+        device->SetLinearFilter(false);
+        Turned(*device, leaf.get(), leafX, 20, 3, 0.5f);
+        ASSERT_GE(device->PresentTarget(target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                        DisplayRect{0, 0, kWidth, kHeight}, nullptr),
+                  0);
+    };
+    frame(10);
+    frame(10);
+    counting.pixels = 0;
+    frame(12);
+    // Each tile drawn again only over the leaf's two places, about 10 x 10.
+    EXPECT_GT(counting.pixels, 0);
+    EXPECT_LT(counting.pixels, kWidth * kHeight / 4);
+}
+
+// Shown on a window, stretched past black bands under an overlay that moves
+// now and then, with a surface shown in between once: a present after small
+// changes (one sprite moving over a still picture) stretches only what shows
+// them, and the window shows what presenting each frame whole shows.
+TEST_P(RenderDeviceFramesTest, PresentsAfterSmallChangesShowWhatWholePresentsShow) {
+    Player kept(Rasterizer(), 100, 90);
+    Player whole(Rasterizer(), 100, 90);
+    ASSERT_TRUE(kept.device && whole.device);
+    Surface shownBetween(100, 90, PixelFormat::Rgb32(), false);
+    for (int f = 0; f < 40; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        if (f == 20) {
+            ASSERT_GE(kept.device->PresentSurface(shownBetween, DisplayRect{0, 0, 100, 90},
+                                                  DisplayRect{0, 0, 100, 90}),
+                      0);
+        }
+        for (Player* player : {&kept, &whole}) {
+            RenderDevice& device = *player->device;
+            ASSERT_GE(device.SetTarget(player->target.get()), 0);
+            Quad(device, player->background.get(), 0, 0, kWidth, kHeight);
+            Quad(device, player->sprite.get(), static_cast<float>(f % 50), 20, 16, 16);
+            if (player == &whole) {
+                uint32_t pixel = 0;
+                ASSERT_GE(
+                    device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
+            }
+            const OverlaySprite overlay{player->sprite.get(),
+                                        DisplayRect{(f / 3) * 7 % 90, 70 - f, 12, 12}};
+            ASSERT_GE(
+                device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                     DisplayRect{3, 5, 96, 80}, f % 9 < 6 ? &overlay : nullptr),
+                0);
+        }
+        std::vector<uint32_t> keptOutput;
+        std::vector<uint32_t> wholeOutput;
+        ASSERT_TRUE(kept.device->ReadOutput(keptOutput));
+        ASSERT_TRUE(whole.device->ReadOutput(wholeOutput));
+        ASSERT_EQ(keptOutput, wholeOutput);
     }
 }
 

@@ -40,8 +40,7 @@ void Fill(const MemoryCanvas& canvas, const DisplayRect& rect, uint32_t argb) {
 
 DisplayResult MemoryDrawer::Execute(const RecordedDraw& draw, const RenderVertex* vertices,
                                     const SdlTexture* texture, const DisplayRect* area,
-                                    SdlTarget& target) {
-    const MemoryCanvas canvas = target.Canvas();
+                                    const MemoryCanvas& canvas) {
     const DisplayRect whole{0, 0, canvas.width, canvas.height};
     if (draw.isClear) {
         // A clear fills the whole target whatever the clip; inside an area it
@@ -49,10 +48,10 @@ DisplayResult MemoryDrawer::Execute(const RecordedDraw& draw, const RenderVertex
         Fill(canvas, area != nullptr ? area->Intersect(whole) : whole, draw.clearColor);
         return DisplayError::kOk;
     }
-    DisplayRect clip = area != nullptr ? area->Intersect(whole) : whole;
-    if (draw.hasClip) {
-        clip = clip.Intersect(draw.clip);
-    }
+    // The call's own clip, which cuts its triangles, and the pixels it may
+    // change this time.
+    const DisplayRect callClip = draw.hasClip ? whole.Intersect(draw.clip) : whole;
+    const DisplayRect clip = area != nullptr ? callClip.Intersect(*area) : callClip;
     if (clip.IsEmpty()) {
         return DisplayError::kOk;
     }
@@ -75,7 +74,7 @@ DisplayResult MemoryDrawer::Execute(const RecordedDraw& draw, const RenderVertex
     // through the cheaper rows.
     const bool ownSize = aligned && copy.dst.w == static_cast<float>(copy.src.w) &&
                          copy.dst.h == static_cast<float>(copy.src.h);
-    DrawTriangles(canvas, clip, draw, vertices, texture, draw.linear && !ownSize);
+    DrawTriangles(canvas, callClip, clip, draw, vertices, texture, draw.linear && !ownSize);
     return DisplayError::kOk;
 }
 
@@ -113,8 +112,9 @@ void MemoryDrawer::DrawLines(const MemoryCanvas& canvas, const DisplayRect& clip
 }
 
 void MemoryDrawer::DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& clip,
-                                 const RecordedDraw& draw, const RenderVertex* vertices,
-                                 const SdlTexture* texture, bool linear) {
+                                 const DisplayRect& drawn, const RecordedDraw& draw,
+                                 const RenderVertex* vertices, const SdlTexture* texture,
+                                 bool linear) {
     const int count = static_cast<int>(draw.vertexCount);
     mTriangles.clear();
     switch (draw.primitive) {
@@ -139,7 +139,7 @@ void MemoryDrawer::DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& 
         return;
     }
     const MemoryTexels texels = texture != nullptr ? texture->Texels() : MemoryTexels{};
-    mRasterizer.DrawTriangles(canvas, clip, texture != nullptr ? &texels : nullptr,
+    mRasterizer.DrawTriangles(canvas, clip, drawn, texture != nullptr ? &texels : nullptr,
                               mTriangles.data(), static_cast<int>(mTriangles.size()), draw.additive,
                               linear);
 }

@@ -18,12 +18,11 @@ class MemoryDrawer {
 public:
     explicit MemoryDrawer(ProcessorRasterizer& rasterizer) : mRasterizer(rasterizer) {}
 
-    // Draws the call into the target: whole, or only inside `area`. Copies
-    // texel for texel, clears and lines change exactly the pixels the whole
-    // call would inside an area; triangles may differ at its edges, which the
-    // recording knows (RecordedDraw::clipExact).
+    // Draws the call into the target: whole, or only inside `area`, where
+    // every call changes exactly the pixels the whole call would there.
     DisplayResult Execute(const RecordedDraw& draw, const RenderVertex* vertices,
-                          const SdlTexture* texture, const DisplayRect* area, SdlTarget& target);
+                          const SdlTexture* texture, const DisplayRect* area,
+                          const MemoryCanvas& canvas);
 
 private:
     void CopyByOpacity(const MemoryCanvas& canvas, const DisplayRect& clip,
@@ -31,8 +30,8 @@ private:
     void DrawLines(const MemoryCanvas& canvas, const DisplayRect& clip,
                    const RenderVertex* vertices, int count, bool additive);
     void DrawTriangles(const MemoryCanvas& canvas, const DisplayRect& clip,
-                       const RecordedDraw& draw, const RenderVertex* vertices,
-                       const SdlTexture* texture, bool linear);
+                       const DisplayRect& drawn, const RecordedDraw& draw,
+                       const RenderVertex* vertices, const SdlTexture* texture, bool linear);
 
     ProcessorRasterizer& mRasterizer;
     std::vector<OpacityMap::Piece> mPieces;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/display/sdl/MemoryDrawing.h"
 #include "platform/display/sdl/SdlDrawing.h"
 #include "platform/display/sdl/SdlTextures.h"
+#include "platform/display/sdl/SolidQuads.h"
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace Lumo::Platform {
@@ -65,6 +67,7 @@ public:
           mDrawer(renderer, mSoftware) {
         if (mSoftware && rasterizer != nullptr) {
             mMemoryDrawer = std::make_unique<MemoryDrawer>(*rasterizer);
+            mSolidQuads = std::make_unique<SolidQuads>(*mMemoryDrawer);
         }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
@@ -199,9 +202,14 @@ public:
         if (sdlTexture && !sdlTexture->Native()) {
             return kSurfaceLost;
         }
-        const RecordedDraw draw =
+        RecordedDraw draw =
             mDrawer.Describe(primitive, sdlTexture, vertices, count, mAdditive, mLinear,
                              mHasClip ? &mClip : nullptr, TargetArea(*mTarget));
+        // Drawn in memory, every call changes inside an area exactly the
+        // pixels the whole call would.
+        if (mMemoryDrawer) {
+            draw.clipExact = true;
+        }
         return Submit(draw, vertices, sdlTexture);
     }
 
@@ -262,7 +270,12 @@ public:
         const SDL_Rect src = ToSdl(source);
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
-        if (!sdlTarget->InMemory() || !StretchOntoOutput(*sdlTarget, source, destination)) {
+        const DisplayRect spriteArea =
+            sprite && sprite->texture ? sprite->destination : DisplayRect{};
+        if (!sdlTarget->InMemory() ||
+            !StretchOntoOutput(*sdlTarget, source, destination, spriteArea)) {
+            mShownValid = false;
+            mChangedSinceShown.clear();
             if (sdlTarget->InMemory()) {
                 const DisplayRect shown =
                     source.Intersect(DisplayRect{0, 0, target->Width(), target->Height()});
@@ -318,6 +331,7 @@ public:
         const SDL_Rect dst = ToSdl(destination);
         BeginOutput(dst);
         SDL_RenderCopy(mRenderer, streaming, &src, &dst);
+        mShownValid = false;
         return EndOutput();
     }
 
@@ -396,6 +410,9 @@ public:
             ForgetFrame();
             mFrameTarget = nullptr;
         }
+        if (mShown.target == target) {
+            mShownValid = false;
+        }
         if (mTarget == target) {
             mTarget = nullptr;
             SDL_SetRenderTarget(mRenderer, nullptr);
@@ -428,9 +445,14 @@ private:
     // pictures are gone) or the whole device (every texture must be made
     // again); the event may be pushed from inside any renderer call, so it
     // is only noted here and handled at the device's next use.
+    // A window whose size changed gets a new picture, which shows nothing
+    // of what was stretched onto the old one.
     static int SDLCALL WatchForResets(void* device, SDL_Event* event) {
         if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
             static_cast<SdlRenderDevice*>(device)->mResetPending = true;
+        }
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            static_cast<SdlRenderDevice*>(device)->mOutputReplaced = true;
         }
         return 0;
     }
@@ -480,7 +502,7 @@ private:
     DisplayResult Execute(SdlTarget& target, const RecordedDraw& draw, const RenderVertex* vertices,
                           SdlTexture* texture, const DisplayRect* area) {
         if (mMemoryDrawer) {
-            return mMemoryDrawer->Execute(draw, vertices, texture, area, target);
+            return mMemoryDrawer->Execute(draw, vertices, texture, area, target.Canvas());
         }
         if (SDL_GetRenderTarget(mRenderer) != target.Native()) {
             SDL_SetRenderTarget(mRenderer, target.Native());
@@ -501,6 +523,10 @@ private:
                          SdlTexture* texture) {
         if (mSoftware && mTarget == mFrameTarget) {
             mDrawer.CoverSolid(draw, vertices, texture, mCover);
+            if (mSolidQuads) {
+                mSolidQuads->Cover(draw, vertices, texture, mTarget->Width(), mTarget->Height(),
+                                   mCover);
+            }
             mFrame.Add(draw, vertices);
             if (mFrameIsKept) {
                 return kOk;
@@ -529,9 +555,9 @@ private:
 
     // Brings `target` up to date before it is presented: where the frame is
     // kept and the one before is known, only the areas where their calls
-    // differ are drawn. That leaves what drawing the frame whole would only
-    // when every pixel is painted solid by it, as then drawing it over
-    // itself changes nothing; otherwise the frame is drawn whole.
+    // differ are drawn, and those that no solid call covers, whose picture
+    // builds on the one before. Elsewhere every pixel is painted solid by
+    // the same calls as before, so drawing them again would change nothing.
     DisplayResult FinishFrame(SdlTarget* target) {
         if (!mSoftware) {
             return kOk;
@@ -540,11 +566,14 @@ private:
             DrawPending();
             ForgetFrame();
             mFrameTarget = target;
+            mChangedAll = true;
             mCover.Reset(target->Width(), target->Height());
             return std::exchange(mDeferredResult, kOk);
         }
-        if (mFrameIsKept && mHavePrevious && mCover.Full()) {
-            for (const DisplayRect& area : ChangedAreas(mPrevious, mFrame, TargetArea(*target))) {
+        if (mFrameIsKept && mHavePrevious) {
+            const std::vector<DisplayRect> areas =
+                ChangedAreas(mPrevious, mFrame, TargetArea(*target), mCover.Uncovered());
+            for (const DisplayRect& area : areas) {
                 for (size_t i = 0; i < mFrame.Size(); ++i) {
                     const RecordedDraw& draw = mFrame.Draw(i);
                     if (!draw.bounds.Intersect(area).IsEmpty()) {
@@ -553,8 +582,10 @@ private:
                     }
                 }
             }
+            mChangedSinceShown.insert(mChangedSinceShown.end(), areas.begin(), areas.end());
         } else {
             DrawPending();
+            mChangedAll = true;
         }
         std::swap(mPrevious, mFrame);
         mFrame.Clear();
@@ -568,6 +599,7 @@ private:
     // Drops the kept frame and the one before: the target's picture is no
     // longer what they left.
     void ForgetFrame() {
+        mChangedAll = true;
         mFrame.Clear();
         mPrevious.Clear();
         mHavePrevious = false;
@@ -617,11 +649,13 @@ private:
     // pixels straight onto the output picture instead, to the same bytes:
     // the target is not handed to its texture first (which only SDL's copy
     // reads), and each source row is stretched once however many output
-    // rows show it. The borders queued before are drawn first; the overlay
-    // queued after is drawn over the picture at the present. False where
-    // SDL must copy.
+    // rows show it. Where the output still shows the target as presented
+    // last, only the pixels that show its areas drawn since are stretched,
+    // and those under the overlay then and now. The borders queued before
+    // are drawn first; the overlay at `sprite` queued after is drawn over the
+    // picture at the present. False where SDL must copy.
     bool StretchOntoOutput(SdlTarget& target, const DisplayRect& source,
-                           const DisplayRect& destination) {
+                           const DisplayRect& destination, const DisplayRect& sprite) {
         SDL_Texture* texture = target.Native();
         SDL_Surface* output = OutputSurface();
         Uint32 format = 0;
@@ -653,13 +687,40 @@ private:
         SDL_RenderFlush(mRenderer);
         const MemoryCanvas canvas = target.Canvas();
         const int pitch = output->pitch / 4;
-        return mStretch.Stretch(
-            PixelRect32{
-                canvas.pixels + static_cast<size_t>(source.y) * canvas.pitchPixels + source.x,
-                canvas.pitchPixels, source.width, source.height},
-            PixelRect32{static_cast<uint32_t*>(output->pixels) +
-                            static_cast<size_t>(destination.y) * pitch + destination.x,
-                        pitch, destination.width, destination.height});
+        const PixelRect32 from{
+            canvas.pixels + static_cast<size_t>(source.y) * canvas.pitchPixels + source.x,
+            canvas.pitchPixels, source.width, source.height};
+        const PixelRect32 to{static_cast<uint32_t*>(output->pixels) +
+                                 static_cast<size_t>(destination.y) * pitch + destination.x,
+                             pitch, destination.width, destination.height};
+        const ShownPicture now{&target,   source,    destination,   output->pixels,
+                               output->w, output->h, output->pitch, sprite};
+        const bool replaced = mOutputReplaced.exchange(false);
+        bool stretched = true;
+        if (mShownValid && !replaced && !mChangedAll && mShown.SamePlace(now)) {
+            for (const DisplayRect& area : mChangedSinceShown) {
+                const DisplayRect inSource{area.x - source.x, area.y - source.y, area.width,
+                                           area.height};
+                stretched = mStretch.Stretch(from, to,
+                                             NearestStretch::DestinationOf(
+                                                 source.width, source.height, destination.width,
+                                                 destination.height, inSource)) &&
+                            stretched;
+            }
+            for (const DisplayRect& overlay : {mShown.sprite, sprite}) {
+                const DisplayRect inDestination{overlay.x - destination.x,
+                                                overlay.y - destination.y, overlay.width,
+                                                overlay.height};
+                stretched = mStretch.Stretch(from, to, inDestination) && stretched;
+            }
+        } else {
+            stretched = mStretch.Stretch(from, to);
+        }
+        mShown = now;
+        mShownValid = stretched;
+        mChangedSinceShown.clear();
+        mChangedAll = !stretched;
+        return stretched;
     }
 
     // The picture the software renderer draws the output into: the
@@ -711,8 +772,37 @@ private:
     SdlDrawer mDrawer;
     // Present where the targets are kept in memory.
     std::unique_ptr<MemoryDrawer> mMemoryDrawer;
+    // Tells which of the memory drawer's quads cover the kept frame solid.
+    std::unique_ptr<SolidQuads> mSolidQuads;
     // Stretches in-memory targets onto the output.
     NearestStretch mStretch;
+    // Where a processor-drawn target was last stretched onto the output,
+    // and onto which picture of it.
+    struct ShownPicture {
+        const SdlTarget* target = nullptr;
+        DisplayRect source;
+        DisplayRect destination;
+        const void* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        // Where the overlay was drawn over it; empty without one.
+        DisplayRect sprite;
+
+        bool SamePlace(const ShownPicture& other) const {
+            return target == other.target && source == other.source &&
+                   destination == other.destination && pixels == other.pixels &&
+                   width == other.width && height == other.height && pitch == other.pitch;
+        }
+    };
+    // The output shows mShown, untouched since; the areas of the frame
+    // target drawn since it was shown there (all of it when mChangedAll);
+    // the output's picture replaced since by SDL.
+    ShownPicture mShown;
+    bool mShownValid = false;
+    std::vector<DisplayRect> mChangedSinceShown;
+    bool mChangedAll = true;
+    std::atomic<bool> mOutputReplaced{false};
     bool mHasClip = false;
     DisplayRect mClip;
     bool mLost = false;
