@@ -1,6 +1,6 @@
-// A call drawn again over parts of the picture alone, as a kept frame is
-// brought up to date, writes each pixel of a part exactly as drawing the
-// call whole does, and nothing outside the part: with every row table, for
+// A call drawn again over areas of the picture alone, as a kept frame is
+// brought up to date, writes each pixel of an area exactly as drawing the
+// call whole does, and nothing outside the area: with every row table, for
 // free triangles in every blending, pictures at their own size between
 // pixel centres (whose rows read smoothed texels), tinted and coloured
 // corners, and corners far outside the picture.
@@ -24,7 +24,7 @@
 
 // Named, so that a unity batch of this folder keeps these helpers apart.
 namespace Lumo {
-namespace TrianglesInPieces {
+namespace TrianglesInAreas {
 
 using Platform::DisplayRect;
 using Platform::RenderVertex;
@@ -127,9 +127,9 @@ std::vector<uint32_t> Picture(std::mt19937& random, bool opaque) {
     return texels;
 }
 
-class TrianglesInPiecesTest : public ::testing::TestWithParam<Case> {};
+class TrianglesInAreasTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(TrianglesInPiecesTest, PartsDrawnAloneMatchTheWholeCall) {
+TEST_P(TrianglesInAreasTest, AreasDrawnAloneMatchTheWholeCall) {
     const Case& c = GetParam();
     // Parts of uneven sizes that tile the canvas, cut inside the clip.
     const int columns[] = {0, 7, 30, 31, 52, kWidth};
@@ -182,8 +182,8 @@ TEST_P(TrianglesInPiecesTest, PartsDrawnAloneMatchTheWholeCall) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrianglesInPiecesTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TrianglesInAreasTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
-}  // namespace TrianglesInPieces
+}  // namespace TrianglesInAreas
 }  // namespace Lumo
