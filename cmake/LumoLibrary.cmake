@@ -11,18 +11,20 @@ function(lumo_keep_kernels_apart)
   endforeach()
 endfunction()
 
-# The fuzz targets read files and never draw a triangle, so in the fuzz tree the
-# triangle span kernels, each a minute's compile under the sanitizers and the
-# costliest files of that tree, compile without them. The sanitizer build
-# (FENWOLD_SANITIZE) keeps them instrumented: its tests draw far-off triangles
-# on every kernel.
-function(lumo_leave_triangle_kernels_unfuzzed)
-  if(NOT FENWOLD_FUZZ)
+# The ThreadSanitizer and fuzz trees draw with the scalar span rows alone. The
+# SSE2, AVX2 and AVX-512 tables (SpanRows{Sse2,Avx2,Avx512}.cpp) inline 64 row
+# loops each and are the costliest files of the library to compile, three times
+# over in every tree, while what those trees look for (races between threads,
+# faults in reading files) lies outside them; drawing there takes the readable
+# reference instead, under the tree's own instrumentation. The main and the
+# sanitizer builds test every table against the scalar one.
+function(lumo_scalar_span_rows_in_checking_trees)
+  if(NOT FENWOLD_FUZZ AND NOT FENWOLD_TSAN)
     return()
   endif()
   foreach(source ${ARGN})
     if(source MATCHES "/SpanRows(Sse2|Avx2|Avx512)\\.cpp$")
-      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+      set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS LUMO_SPAN_ROWS_SCALAR_ONLY)
     endif()
   endforeach()
 endfunction()
@@ -41,7 +43,7 @@ function(lumo_library name)
   endif()
   add_library(${name} STATIC ${sources})
   lumo_keep_kernels_apart(${sources})
-  lumo_leave_triangle_kernels_unfuzzed(${sources})
+  lumo_scalar_span_rows_in_checking_trees(${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   get_property(below GLOBAL PROPERTY LUMO_TOP_LIBRARY)
   target_link_libraries(${name} PUBLIC Threads::Threads ${below} ${ARG_LINKS})

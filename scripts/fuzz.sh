@@ -20,8 +20,10 @@
 #                            -len_control=0), so the soak meets the large inputs
 #                            whose cost must grow with their size and not its
 #                            square; an input that takes more than 10 s still fails.
-#                            With FENWOLD_FUZZ_SECONDS, e.g.
-#                              FENWOLD_FUZZ_SOAK=1 FENWOLD_FUZZ_SECONDS=300 scripts/fuzz.sh run
+#                            The soak runs on a tree built at -O1 for its inputs per
+#                            second (the usual tree is built at -O0, compiled in
+#                            under half the time): give it to the build as well, e.g.
+#                              FENWOLD_FUZZ_SOAK=1 FENWOLD_FUZZ_SECONDS=300 scripts/fuzz.sh
 #
 # A target that fails leaves its log and its failing input in
 # build-fuzz/findings/<name>/; the script exits non-zero.
@@ -54,7 +56,9 @@ if [ "$step" = all ] || [ "$step" = build ]; then
   done
   manifest=()
   [ -n "${FENWOLD_CATALOG_MANIFEST:-}" ] && manifest=(-DFENWOLD_CATALOG_MANIFEST="$FENWOLD_CATALOG_MANIFEST")
-  CC=clang CXX=clang++ fenwold_build build-fuzz -DFENWOLD_FUZZ=ON \
+  optimize=OFF
+  [ "${FENWOLD_FUZZ_SOAK:-0}" = "1" ] && optimize=ON
+  CC=clang CXX=clang++ fenwold_build build-fuzz -DFENWOLD_FUZZ=ON -DFENWOLD_FUZZ_OPTIMIZE="$optimize" \
     -DFENWOLD_BUILD_TESTS=OFF -DFENWOLD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${manifest[@]}" "${build_targets[@]}"
 fi
@@ -77,6 +81,10 @@ fi
 # soak up to 256 KB, offered at once instead of grown slowly.
 input_length=(-max_len=65536)
 if [ "${FENWOLD_FUZZ_SOAK:-0}" = "1" ]; then
+  if ! grep -q '^FENWOLD_FUZZ_OPTIMIZE:BOOL=ON$' build-fuzz/CMakeCache.txt 2>/dev/null; then
+    echo "a soak runs on a tree built at -O1: FENWOLD_FUZZ_SOAK=1 scripts/fuzz.sh build" >&2
+    exit 2
+  fi
   input_length=(-max_len=262144 -len_control=0)
   described+=", inputs up to 256 KB"
 fi

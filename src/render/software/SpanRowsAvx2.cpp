@@ -6,7 +6,7 @@
 
 #include "render/software/SpanRows.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(LUMO_SPAN_ROWS_SCALAR_ONLY)
 
 #include <immintrin.h>
 
