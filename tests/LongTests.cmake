@@ -12,7 +12,6 @@ set_tests_properties(
   FirstLevelRunTest.ANewPlayerWinsTheFirstLevelBuysTheBenchAndFindsItAllAtTheNextStart
   FirstLevelRunTest.TheRecordedFirstLevelReplaysToTheSameLogAndTheSameFiles
   SampleSetTest.ASecondRunWritesTheSameBytesAndSoTouchesNothing
-  GardenTreePicturesTest.TheContactSheetShowsEveryKindGrowingPhaseByPhase
   PROPERTIES COST 50)
 set_tests_properties(
   Groups/CasualFortyLevelsTest.ACasualPlayerWinsEachLevelInMostSeeds/0

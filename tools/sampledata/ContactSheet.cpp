@@ -66,7 +66,8 @@ bool ContactSheet::Write(const std::string& prefix) const {
 
 bool WritePngFile(const std::string& path, const Canvas& picture) {
     std::ofstream out(path, std::ios::binary);
-    const std::string png = EncodePng(picture.ToArgb(), picture.Width(), picture.Height());
+    const std::string png =
+        EncodePng(picture.ToArgb(), picture.Width(), picture.Height(), PngPacking::kFast);
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(out);
 }

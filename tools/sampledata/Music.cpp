@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -133,6 +134,28 @@ struct Buses {
     float Right(size_t i) const { return centre[i] + 0.6f * left[i] + right[i]; }
 };
 
+// Plucks synthesised once per sound (pitch, length, loudness, brightness,
+// bell) and added again wherever that sound returns: a track plays the same
+// few notes over and over, and adding a note's samples costs a small part of
+// synthesising them.
+class PluckBank {
+public:
+    void Add(std::vector<float>& out, size_t start, float freq, float seconds, float gain,
+             float brightness, float bell = 0.0f) {
+        if (start >= out.size()) {
+            return;
+        }
+        std::vector<float>& note = mNotes[{freq, seconds, gain, brightness, bell}];
+        if (note.empty()) {
+            note = PluckSamples(freq, seconds, gain, brightness, bell);
+        }
+        AddSamples(out, start, note);
+    }
+
+private:
+    std::map<std::array<float, 5>, std::vector<float>> mNotes;
+};
+
 // Renders a track's sections one after another into a stereo mix.
 class Composer {
 public:
@@ -199,25 +222,25 @@ private:
 
     // Root and fifth on the strong beats, or a walk through the chord on
     // every beat, in the middle.
-    void Bass(int root, float start, const Section& s, Buses& mix) const {
+    void Bass(int root, float start, const Section& s, Buses& mix) {
         static const int kWalk[4] = {0, 2, 4, 2};
         const int step = s.walking ? 1 : 2;
         for (int b = 0; b < mBars * 4; b += step) {
             const int degree = s.walking ? root + kWalk[b % 4] : root + (b % 4 == 2 ? 4 : 0);
             const float f = Note(-24, degree);
             const float gain = (s.walking ? 0.18f : 0.22f) * s.level;
-            AddPluck(mix.centre, At(start + b * mBeat), f, mBeat * 1.8f, gain, 0.2f);
+            mPlucks.Add(mix.centre, At(start + b * mBeat), f, mBeat * 1.8f, gain, 0.2f);
         }
     }
 
     // Soft bell-like eighths up and down the chord, swaying between the sides.
-    void Arpeggio(int root, float start, float level, Buses& mix) const {
+    void Arpeggio(int root, float start, float level, Buses& mix) {
         static const int kPattern[6] = {0, 2, 4, 7, 4, 2};
         for (int e = 0; e < mBars * 8; ++e) {
             const float f = Note(-12, root + kPattern[e % 6]);
             const size_t at = At(start + e * mBeat * 0.5f);
-            AddPluck(e % 2 == 0 ? mix.left : mix.right, at, f, mBeat * 1.2f, 0.07f * level, 0.15f,
-                     0.35f);
+            mPlucks.Add(e % 2 == 0 ? mix.left : mix.right, at, f, mBeat * 1.2f, 0.07f * level,
+                        0.15f, 0.35f);
         }
     }
 
@@ -245,13 +268,13 @@ private:
         }
     }
 
-    void Sing(int degree, float start, float beats, const Section& s, Buses& mix) const {
+    void Sing(int degree, float start, float beats, const Section& s, Buses& mix) {
         const float f = Note(0, degree);
         const size_t at = At(start);
         const float ring = beats * mBeat * 2.0f;
-        AddPluck(mix.right, at, f, ring, 0.22f * s.level, 0.35f, 0.25f);
+        mPlucks.Add(mix.right, at, f, ring, 0.22f * s.level, 0.35f, 0.25f);
         if (s.harmony) {
-            AddPluck(mix.left, at, Note(0, degree - 2), ring, 0.1f * s.level, 0.25f, 0.2f);
+            mPlucks.Add(mix.left, at, Note(0, degree - 2), ring, 0.1f * s.level, 0.25f, 0.2f);
         }
     }
 
@@ -262,6 +285,7 @@ private:
     Dice mDice;
     Motif mMotifA, mMotifB, mMotifC, mMotifD;
     std::map<int, std::vector<float>> mHeldChords;  // by the chord's root degree
+    PluckBank mPlucks;
     const Motif mClosing{{3, 1}, {0, -1}};
     static constexpr int kHome = 9;  // the third above the tonic's octave
     int mDegree = kHome;

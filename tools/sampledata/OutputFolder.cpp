@@ -58,12 +58,12 @@ void FlushNothing(png_structp) {}
 
 // Kept free of C++ objects with destructors: libpng's errors jump back here.
 bool EncodeRows(png_structp png, png_infop info, std::string* out, const uint32_t* pixels,
-                int width, int height) {
+                int width, int height, int level) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_write_fn(png, out, AppendBytes, FlushNothing);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, level);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -79,11 +79,14 @@ bool EncodeRows(png_structp png, png_infop info, std::string* out, const uint32_
 
 }  // namespace
 
-std::string EncodePng(const std::vector<uint32_t>& argb, int width, int height) {
+std::string EncodePng(const std::vector<uint32_t>& argb, int width, int height,
+                      PngPacking packing) {
+    const int level = packing == PngPacking::kSmall ? 6 : 1;
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool ok = info != nullptr && EncodeRows(png, info, &out, argb.data(), width, height);
+    const bool ok =
+        info != nullptr && EncodeRows(png, info, &out, argb.data(), width, height, level);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return ok ? out : std::string();
 }

@@ -31,8 +31,13 @@ private:
     std::string mError;
 };
 
+// How hard a PNG's pixels are compressed: the data set's pictures are packed
+// small, pictures only looked over once (the contact sheets) are written fast.
+enum class PngPacking { kSmall, kFast };
+
 // Encodes 0xAARRGGBB pixels as an 8-bit RGBA PNG in memory (deterministic:
-// no time chunk, fixed compression settings).
-std::string EncodePng(const std::vector<uint32_t>& argb, int width, int height);
+// no time chunk, fixed compression settings for each packing).
+std::string EncodePng(const std::vector<uint32_t>& argb, int width, int height,
+                      PngPacking packing = PngPacking::kSmall);
 
 }  // namespace SampleData

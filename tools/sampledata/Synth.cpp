@@ -141,7 +141,21 @@ float NoiseSample(uint32_t index, uint32_t seed) {
 
 void AddPluck(std::vector<float>& out, size_t start, float freq, float seconds, float gain,
               float brightness, float bell) {
-    const size_t n = Frames(seconds);
+    if (start < out.size()) {
+        AddSamples(out, start, PluckSamples(freq, seconds, gain, brightness, bell));
+    }
+}
+
+void AddSamples(std::vector<float>& out, size_t start, const std::vector<float>& samples) {
+    const size_t n = start < out.size() ? std::min(samples.size(), out.size() - start) : 0;
+    for (size_t i = 0; i < n; ++i) {
+        out[start + i] += samples[i];
+    }
+}
+
+std::vector<float> PluckSamples(float freq, float seconds, float gain, float brightness,
+                                float bell) {
+    std::vector<float> out(Frames(seconds));
     // Decays advance by one multiplication per sample instead of exp() calls.
     const float decay = 4.5f / seconds;
     const float step = std::exp(-decay / kSampleRate);
@@ -149,7 +163,7 @@ void AddPluck(std::vector<float>& out, size_t start, float freq, float seconds, 
     const float step2 = step * step, step15 = std::pow(step, 1.5f), step3 = step2 * step;
     SineOscillator fundamental(freq), second(2.0 * freq), third(3.0 * freq);
     SineOscillator bellLow(2.76 * freq), bellHigh(5.4 * freq);
-    for (size_t i = 0; i < n && start + i < out.size(); ++i) {
+    for (size_t i = 0; i < out.size(); ++i) {
         const float attack = std::min(1.0f, i / (0.004f * kSampleRate));
         float v = fundamental.Next();
         v += brightness * 0.5f * second.Next() * e1;
@@ -158,12 +172,13 @@ void AddPluck(std::vector<float>& out, size_t start, float freq, float seconds, 
             v += bell * 0.4f * bellLow.Next() * e15;
             v += bell * 0.2f * bellHigh.Next() * e3;
         }
-        out[start + i] += v * attack * e1 * gain;
+        out[i] = v * attack * e1 * gain;
         e1 *= step;
         e2 *= step2;
         e15 *= step15;
         e3 *= step3;
     }
+    return out;
 }
 
 void AddPad(std::vector<float>& out, size_t start, float freq, float seconds, float gain) {

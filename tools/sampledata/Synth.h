@@ -21,6 +21,11 @@ float NoteFrequency(float midiNote);
 // decay); `brightness` 0..1 adds upper partials, `bell` adds inharmonic ones.
 void AddPluck(std::vector<float>& out, size_t start, float freq, float seconds, float gain,
               float brightness = 0.3f, float bell = 0.0f);
+// The samples AddPluck adds, from the note's start on.
+std::vector<float> PluckSamples(float freq, float seconds, float gain, float brightness,
+                                float bell);
+// Adds samples into out from start on, as far as out reaches.
+void AddSamples(std::vector<float>& out, size_t start, const std::vector<float>& samples);
 // A slow-attack pad of detuned triangle-ish partials.
 void AddPad(std::vector<float>& out, size_t start, float freq, float seconds, float gain);
 // Deterministic white noise, one value per call index and seed.

@@ -10,7 +10,6 @@
 
 #include "CatalogNames.h"
 #include "GeneratorRun.h"
-#include "TempDir.h"
 #include "render/imagelib/PictureLoader.h"
 #include "world/scene/HierarchyFile.h"
 #include "world/tree/TShapeMgr.h"
@@ -318,16 +317,11 @@ TEST_F(GardenTreesTest, TreePicturesShowHealthyWitheredAndOpeningCels) {
 }
 
 // With a contact sheet the generator also draws every kind in its four
-// phases as whole trees: a trunk stands at the foot of each phase's picture,
-// and the later phases spread wider than the sapling.
+// phases as whole trees (the build's run writes one): a trunk stands at the
+// foot of each phase's picture, and the later phases spread wider than the
+// sapling.
 TEST(GardenTreePicturesTest, TheContactSheetShowsEveryKindGrowingPhaseByPhase) {
-    LumoTest::TempDir dir;
-    const std::string prefix = (dir / "sheet").string();
-    std::string summary;
-    ASSERT_EQ(SampleTest::RunGenerator((dir / "bin").string(), summary,
-                                       "--contact-sheet '" + prefix + "'"),
-              0)
-        << summary;
+    const std::string prefix = SampleTest::ContactSheet();
     for (const char* kind : kKinds) {
         SCOPED_TRACE(kind);
         const auto picture = ImageLib::LoadPicture(prefix + "_tree_" + kind + ".png");
