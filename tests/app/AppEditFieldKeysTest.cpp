@@ -2,8 +2,10 @@
 // characters the field reads (Ctrl+C as 3, Ctrl+V as 22, Ctrl+X as 24, Ctrl+Z
 // as 26): SDL key events go through the platform layer's key translation, the
 // application's window procedure and input queue, and the widget manager.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
+#include <SDL_keycode.h>
 
 #include <memory>
 #include <string>

@@ -1,6 +1,11 @@
-#include <SDL.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
+#include <SDL_keycode.h>
+#include <SDL_mouse.h>
+#include <SDL_stdinc.h>
+#include <SDL_video.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <SDL.h>
+#include <SDL_events.h>
+#include <SDL_keycode.h>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,11 @@
 
 // The events a player makes in a dialog's own window, pushed onto SDL's
 // queue for a dialog run with a script, and the window messages it leaves.
-#include <SDL.h>
+#include <SDL_events.h>
+#include <SDL_keyboard.h>
+#include <SDL_keycode.h>
+#include <SDL_mouse.h>
+#include <SDL_video.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -2,8 +2,9 @@
 // recovery after a failed present, the road the screen's drawing takes, the
 // purge of shared pictures on every update, the spacing of presents while
 // loading, and where the pointer lands against what is shown.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,10 @@
 // The replay's "J" key: the typed time, its jump target, the stored
 // DemoJumpTime, and the "Jump To Time" dialog driven with scripted input.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
+#include <SDL_scancode.h>
+#include <SDL_video.h>
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,9 @@
 // The replay's "L" key: the "Marker List" dialog driven with scripted input,
 // and as the replay shows it.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+#include <SDL_video.h>
 
 #include <functional>
 #include <memory>

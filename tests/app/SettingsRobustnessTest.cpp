@@ -1,8 +1,9 @@
 // Settings in bad weather: a damaged file keeps what can be read, a store
 // that cannot be written says so once, and a burst of settings changes
 // costs one file write.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>

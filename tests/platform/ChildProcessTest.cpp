@@ -1,8 +1,9 @@
 // The test programs' bounded child processes (tests/support/ChildProcess.h):
 // what a test starts never outlives the bound, and nothing it started in turn
 // is left behind.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <gtest/gtest-spi.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

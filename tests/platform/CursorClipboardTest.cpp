@@ -1,5 +1,7 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
+#include <SDL_mouse.h>
 
 #include <vector>
 

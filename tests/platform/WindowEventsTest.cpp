@@ -1,8 +1,12 @@
 // The SDL window's events, pushed as the system would send them, must come out
 // as the window messages the framework's window procedure expects.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
+#include <SDL_keycode.h>
+#include <SDL_mouse.h>
+#include <SDL_video.h>
 
 #include <cstring>
 #include <vector>

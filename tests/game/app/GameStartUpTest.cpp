@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "GameRunSupport.h"
+#include "TextPatterns.h"
 #include "game/app/FenwoldGUIResourceSet.h"
 #include "platform/files/UserFolders.h"
 #include "render/DDInterface.h"
@@ -34,9 +34,9 @@ void CopyDataWithout(const fs::path& folder, const std::string& group) {
     fs::create_symlink(sample / "data", folder / "data");
     fs::remove(folder / "properties/resources.xml");
     const std::string manifest = LumoTest::ReadFile(sample / "properties/resources.xml");
-    const std::regex block("  <Resources id=\"" + group + "\">[\\s\\S]*?</Resources>\\n");
+    const std::string block = "  <Resources id=\"" + group + "\">[\\s\\S]*?</Resources>\\n";
     LumoTest::WriteFile(folder / "properties/resources.xml",
-                        std::regex_replace(manifest, block, ""));
+                        LumoTest::ReplaceMatches(manifest, block, ""));
 }
 
 TEST(StartUpFailureDeathTest, WithoutTheLoadingScreensGroupTheRunEndsBeforeAnyScreenIsMade) {

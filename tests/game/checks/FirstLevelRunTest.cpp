@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +18,7 @@
 
 #include "FirstLevelPlayThrough.h"
 #include "GameRunSupport.h"
+#include "TextPatterns.h"
 #include "catalog/ResCatalog.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
@@ -43,20 +44,18 @@ using LumoTest::ObservedGame;
 std::set<std::string> UnlocksOfLevelZero() {
     const std::string text =
         LumoTest::ReadFile(Lumo::Platform::ProgramFolder() + "properties/levels.xml");
-    std::smatch level;
     std::set<std::string> names;
-    if (!std::regex_search(text, level,
-                           std::regex("<Level [^>]*global_id=\"0\"[^>]*>([\\s\\S]*?)</Level>"))) {
+    const std::optional<std::string> body = LumoTest::FirstMatchGroup(
+        text, "<Level [^>]*global_id=\"0\"[^>]*>([\\s\\S]*?)</Level>");
+    if (!body) {
         ADD_FAILURE() << "levels.xml has no level 0";
         return names;
     }
-    const std::string body = level[1].str();
-    const std::regex upgrade("<new_upgrades([^/>]*)/?>");
-    const std::regex name("(?:map|game)=\"([^\"]+)\"");
-    for (std::sregex_iterator it(body.begin(), body.end(), upgrade), end; it != end; ++it) {
-        const std::string attributes = (*it)[1].str();
-        for (std::sregex_iterator n(attributes.begin(), attributes.end(), name); n != end; ++n) {
-            names.insert((*n)[1].str());
+    for (const std::string& attributes :
+         LumoTest::MatchGroups(*body, "<new_upgrades([^/>]*)/?>")) {
+        for (const std::string& name :
+             LumoTest::MatchGroups(attributes, "(?:map|game)=\"([^\"]+)\"")) {
+            names.insert(name);
         }
     }
     return names;

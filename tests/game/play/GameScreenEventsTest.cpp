@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "GameScreenTestSupport.h"
+#include "TextPatterns.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "world/items/TFallLeaf.h"
@@ -55,7 +55,7 @@ protected:
     Strings Sounds() const {
         Strings sounds;
         for (const std::string& sound : mApp.sounds) {
-            sounds.push_back(std::regex_replace(sound, std::regex(" pan -?[0-9]+$"), " at"));
+            sounds.push_back(LumoTest::ReplaceMatches(sound, " pan -?[0-9]+$", " at"));
         }
         return sounds;
     }

@@ -1,5 +1,9 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_error.h>
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+#include <SDL_surface.h>
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,9 @@
 // Rendering cases that once went wrong, one row each: run this table under
 // AddressSanitizer as well (-DFENWOLD_SANITIZE=ON), where the storage cases
 // would read past a pixel array or touch a freed image.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_events.h>
 
 #include <string>
 #include <vector>

@@ -3,8 +3,12 @@
 // draw the same calls on such a device and on one that leaves the drawing to
 // SDL, and expect the same pictures where both follow the same rule, and the
 // rasteriser's rules where SDL's software triangles did not.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL_error.h>
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <cstdlib>

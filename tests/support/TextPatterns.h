@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace LumoTest {
+
+// Regular expressions (ECMAScript syntax) over test texts. They are compiled
+// once here: each file that instantiates <regex> itself pays seconds of
+// compile time for it.
+
+// The text with every match of the pattern replaced by `with` (which may
+// name groups as $1, $2...).
+std::string ReplaceMatches(const std::string& text, const std::string& pattern,
+                           const std::string& with);
+// The first group of the pattern's first match; nothing when it does not match.
+std::optional<std::string> FirstMatchGroup(const std::string& text, const std::string& pattern);
+// The first group of every match of the pattern, in the text's order.
+std::vector<std::string> MatchGroups(const std::string& text, const std::string& pattern);
+
+}  // namespace LumoTest
