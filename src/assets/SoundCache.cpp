@@ -1,7 +1,6 @@
 #include "assets/SoundCache.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "core/PathUtils.h"
 #include "data/PakInterface.h"
@@ -162,7 +161,12 @@ bool ReadDiskFileBytes(const std::string& name, std::vector<uint8_t>& bytes) {
     if (!in) {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In blocks, not a character at a time: music files run to megabytes
+    // and are read at every start. The file's own length decides the size.
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), block, block + in.gcount());
+    }
     return !in.bad();
 }
 

@@ -253,15 +253,17 @@ void MemoryImage::UpdateTransparencyFlags() {
         count = 256;
     }
     if (colours != nullptr) {
-        mHasTrans = false;
-        for (size_t i = 0; i < count; ++i) {
+        // Every picture loaded is scanned: the scan stops once both kinds of
+        // pixel are found, which in most pictures is near their top.
+        bool anyClear = false;
+        bool anyPartial = false;
+        for (size_t i = 0; i < count && !(anyClear && anyPartial); ++i) {
             const uint32_t alpha = colours[i] >> 24;
-            if (alpha == 0) {
-                mHasTrans = true;
-            } else if (alpha != 255) {
-                mHasAlpha = true;
-            }
+            anyClear |= alpha == 0;
+            anyPartial |= alpha - 1 < 254;  // 1..254; 0 wraps to the top
         }
+        mHasTrans = anyClear;
+        mHasAlpha = anyPartial;
     } else {
         mHasTrans = true;
     }
@@ -553,9 +555,12 @@ bool MemoryImage::Palettize() {
 bool MemoryImage::BuildPalette(const uint32_t* pixels, int width, int height, uint8_t* indices,
                                uint32_t* palette) {
     const size_t count = PixelCount(width, height);
-    // Colours found so far, sorted ascending, each with its palette index.
-    uint32_t sortedColours[256];
-    uint8_t sortedIndices[256];
+    // Colours found so far, by a hash of the colour with linear probing: each
+    // slot holds a palette index + 1, or 0 when empty. Four slots a colour
+    // keep the probes short; every picture loaded goes through here.
+    constexpr uint32_t kSlotBits = 10;
+    constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+    uint16_t slots[1u << kSlotBits] = {};
     int known = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t colour = pixels[i];
@@ -565,22 +570,18 @@ bool MemoryImage::BuildPalette(const uint32_t* pixels, int width, int height, ui
             indices[i] = indices[i - 1];
             continue;
         }
-        uint32_t* end = sortedColours + known;
-        uint32_t* place = std::lower_bound(sortedColours, end, colour);
-        const int position = static_cast<int>(place - sortedColours);
-        if (place != end && *place == colour) {
-            indices[i] = sortedIndices[position];
+        uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
+        while (slots[slot] != 0 && palette[slots[slot] - 1] != colour) {
+            slot = (slot + 1) & kSlotMask;
+        }
+        if (slots[slot] != 0) {
+            indices[i] = static_cast<uint8_t>(slots[slot] - 1);
             continue;
         }
         if (known == 256) {
             return false;
         }
-        std::memmove(sortedColours + position + 1, sortedColours + position,
-                     (known - position) * sizeof(uint32_t));
-        std::memmove(sortedIndices + position + 1, sortedIndices + position,
-                     static_cast<size_t>(known - position));
-        sortedColours[position] = colour;
-        sortedIndices[position] = static_cast<uint8_t>(known);
+        slots[slot] = static_cast<uint16_t>(known + 1);
         palette[known] = colour;
         indices[i] = static_cast<uint8_t>(known);
         ++known;

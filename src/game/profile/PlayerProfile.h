@@ -86,6 +86,9 @@ public:
     // False for an index outside 0..999.
     bool IsHintShown(int index) const;
     void SetHintShown(int index);
+    // Every hint's flag, nonzero once shown: one read for an observer that
+    // watches them all.
+    const std::array<int, kHintFlagCount>& GetHintFlags() const { return mHintFlags; }
 
     // The free garden bed: the starter bed of slot 7 and the one a newly
     // opened slot gets when nothing else fills it.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/PakInterface.h"
+#include "render/imagelib/DecodedPictureMemo.h"
 #include "render/imagelib/Image.h"
 
 namespace ImageLib {
@@ -67,7 +68,7 @@ std::unique_ptr<Image> DecodePakFile(const std::string& path, PictureDecoder dec
     if (!source) {
         return nullptr;
     }
-    return decode(*source);
+    return DecodedPictureMemo::Decode(path, decode, *source);
 }
 
 bool ReadPakFileSize(const std::string& path, PictureSizeReader readSize, int& width, int& height) {

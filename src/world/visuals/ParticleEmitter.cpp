@@ -254,8 +254,7 @@ void ParticleEmitter::Update() {
             Emit(1);
         }
     }
-    for (auto it = mParticles.begin(); it != mParticles.end();) {
-        Particle& p = *it;
+    for (Particle& p : mParticles) {
         --p.life;
         p.color.mRed = ClampChannel(p.color.mRed + p.colorStep[0]);
         p.color.mGreen = ClampChannel(p.color.mGreen + p.colorStep[1]);
@@ -268,9 +267,13 @@ void ParticleEmitter::Update() {
         p.rotation += p.rotationStep;
         p.vx *= p.velocityFactor;
         p.vy *= p.velocityFactor;
-        // A particle of life L lives through L + 1 steps.
-        it = p.life < 0 ? mParticles.erase(it) : std::next(it);
     }
+    // A particle of life L lives through L + 1 steps. The survivors close up
+    // in a pass of their own: moving each one right after updating it would
+    // read back the stores just made, which stalls.
+    mParticles.erase(std::remove_if(mParticles.begin(), mParticles.end(),
+                                    [](const Particle& p) { return p.life < 0; }),
+                     mParticles.end());
 }
 
 void ParticleEmitter::Draw(Graphics& graphics) {

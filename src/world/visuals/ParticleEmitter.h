@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
+#include <vector>
 
 #include "render/Color.h"
 
@@ -89,7 +89,7 @@ public:
     void SetEmitRadius(int radius) { mEmitRadius = radius; }
     Color GetColorStart() const { return mColorStart; }
     Color GetColorEnd() const { return mColorEnd; }
-    const std::list<Particle>& GetParticles() const { return mParticles; }
+    const std::vector<Particle>& GetParticles() const { return mParticles; }
     // Removes the live particles; the settings stay.
     void ClearParticles() { mParticles.clear(); }
 
@@ -105,7 +105,8 @@ private:
     float mX = 0.0f;
     float mY = 0.0f;
     bool mActive = true;
-    std::list<Particle> mParticles;
+    // In spawn order, which is also the drawing order.
+    std::vector<Particle> mParticles;
     float mRotAngle = 0.0f;  // degrees: the emission direction
     float mRotDelta = 0.0f;  // degrees added to the direction every step
     int mEmitAngle = 1;      // degrees of spread, at least 1

@@ -22,6 +22,7 @@
 #include "GameRunSupport.h"
 #include "game/play/GameScreen.h"
 #include "game/profile/PlayerProfile.h"
+#include "render/imagelib/DecodedPictureMemo.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ class CasualPlayRunCheckTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(CasualPlayRunCheckTest, ACasualPlayerWinsTheLevelWithAQuarterToSpareInMostSeeds) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
+    // The game starts once per seed from the same picture files: each is
+    // decoded at the first start only.
+    ImageLib::DecodedPictureMemo decodedOnce;
     std::vector<int> scores;
     int wins = 0;
     int needed = 0;

@@ -339,19 +339,20 @@ void ObservedGame::ObserveTexts() {
 }
 
 void ObservedGame::ObserveHints() {
+    // The flags seldom change: one comparison of them all skips the step.
+    const auto& flags = Lumo::PlayerProfile::GetInstance().GetHintFlags();
+    if (flags == mHintFlagsSeen) {
+        return;
+    }
     // A hint marks itself shown as it opens; a profile that loads marks
     // many at once, with no hint open.
-    const Lumo::PlayerProfile& profile = Lumo::PlayerProfile::GetInstance();
     const bool hintOpen = FindDialog(Lumo::HintDlg::kDialogId) != nullptr;
-    for (int i = 0; i < Lumo::PlayerProfile::kHintFlagCount; ++i) {
-        const int now = profile.IsHintShown(i) ? 1 : 0;
-        if (now != mHints[static_cast<size_t>(i)]) {
-            if (now != 0 && hintOpen) {
-                Log("hint " + std::to_string(i));
-            }
-            mHints[static_cast<size_t>(i)] = now;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i] != 0 && mHintFlagsSeen[i] == 0 && hintOpen) {
+            Log("hint " + std::to_string(i));
         }
     }
+    mHintFlagsSeen = flags;
 }
 
 void ObservedGame::OnFileWritten(const std::string& path) {

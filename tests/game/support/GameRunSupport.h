@@ -199,7 +199,8 @@ private:
     const void* mFrontText = nullptr;
     int mScore = -1;
     int mMoney = -1;
-    std::array<int, Lumo::PlayerProfile::kHintFlagCount> mHints{};
+    // The profile's flags as the last look found them.
+    std::array<int, Lumo::PlayerProfile::kHintFlagCount> mHintFlagsSeen{};
     std::filesystem::path mHome;
     bool mFinished = false;
     int mDrawsLeftOut = 0;
