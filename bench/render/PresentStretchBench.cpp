@@ -22,16 +22,22 @@ constexpr int kOutputWidth = 1280;
 constexpr int kOutputHeight = 1024;
 constexpr SDL_Rect kPicture{0, 32, 1280, 960};
 
-void BM_LumoPresentStretch(benchmark::State& state) {
+// The target's picture and the window's output it is stretched into, past
+// black bands above and below.
+struct StretchedPicture {
     std::vector<uint32_t> source = BenchPictures::MakeOpaque(kSourceWidth, kSourceHeight);
-    std::vector<uint32_t> output(static_cast<size_t>(kOutputWidth) * kOutputHeight);
+    std::vector<uint32_t> output =
+        std::vector<uint32_t>(static_cast<size_t>(kOutputWidth) * kOutputHeight);
+    Lumo::Platform::PixelRect32 from{source.data(), kSourceWidth, kSourceWidth, kSourceHeight};
+    Lumo::Platform::PixelRect32 to{output.data() + kPicture.y * kOutputWidth, kOutputWidth,
+                                   kPicture.w, kPicture.h};
+};
+
+void BM_LumoPresentStretch(benchmark::State& state) {
+    StretchedPicture picture;
     Lumo::Platform::NearestStretch stretch;
-    const Lumo::Platform::PixelRect32 from{source.data(), kSourceWidth, kSourceWidth,
-                                           kSourceHeight};
-    const Lumo::Platform::PixelRect32 to{output.data() + kPicture.y * kOutputWidth, kOutputWidth,
-                                         kPicture.w, kPicture.h};
     for (auto _ : state) {
-        stretch.Stretch(from, to);
+        stretch.Stretch(picture.from, picture.to);
         benchmark::ClobberMemory();
     }
     BenchPictures::ReportPixels(state, int64_t{kPicture.w} * kPicture.h);
@@ -59,13 +65,8 @@ void BM_SdlPresentStretch(benchmark::State& state) {
 // pixels that show them are stretched again. Reports the time of one present
 // and the output pixels written.
 void BM_LumoPresentStretchChangedAreas(benchmark::State& state) {
-    std::vector<uint32_t> source = BenchPictures::MakeOpaque(kSourceWidth, kSourceHeight);
-    std::vector<uint32_t> output(static_cast<size_t>(kOutputWidth) * kOutputHeight);
+    StretchedPicture picture;
     Lumo::Platform::NearestStretch stretch;
-    const Lumo::Platform::PixelRect32 from{source.data(), kSourceWidth, kSourceWidth,
-                                           kSourceHeight};
-    const Lumo::Platform::PixelRect32 to{output.data() + kPicture.y * kOutputWidth, kOutputWidth,
-                                         kPicture.w, kPicture.h};
     std::vector<Lumo::Platform::DisplayRect> parts;
     int64_t written = 0;
     for (int i = 0; i < 20; ++i) {
@@ -77,7 +78,7 @@ void BM_LumoPresentStretchChangedAreas(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const Lumo::Platform::DisplayRect& part : parts) {
-            stretch.Stretch(from, to, part);
+            stretch.Stretch(picture.from, picture.to, part);
         }
         benchmark::ClobberMemory();
     }

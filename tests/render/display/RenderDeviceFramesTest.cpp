@@ -94,6 +94,15 @@ void Turned(RenderDevice& device, RenderTexture* texture, float cx, float cy, fl
     ASSERT_GE(device.Draw(Primitive::TriangleStrip, texture, strip, 4), 0);
 }
 
+// A device drawing into memory through rasterizer, the size of the target.
+std::unique_ptr<RenderDevice> OffscreenDevice(ProcessorRasterizer* rasterizer) {
+    std::string error;
+    std::unique_ptr<RenderDevice> device =
+        RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
+    EXPECT_NE(device, nullptr) << error;
+    return device;
+}
+
 struct Player {
     // The window shown on, where the output is one.
     std::unique_ptr<Window> window;
@@ -103,10 +112,7 @@ struct Player {
     std::shared_ptr<RenderTexture> sprite;
     std::shared_ptr<RenderTexture> padded;
 
-    explicit Player(ProcessorRasterizer* rasterizer) {
-        std::string error;
-        device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
-        EXPECT_NE(device, nullptr) << error;
+    explicit Player(ProcessorRasterizer* rasterizer) : device(OffscreenDevice(rasterizer)) {
         MakePictures();
     }
 
@@ -220,10 +226,7 @@ struct BackdropPlayer {
     std::shared_ptr<RenderTexture> tile;
     std::shared_ptr<RenderTexture> leaf;
 
-    explicit BackdropPlayer(ProcessorRasterizer* rasterizer) {
-        std::string error;
-        device = RenderDevice::CreateOffscreen(kWidth, kHeight, &error, rasterizer);
-        EXPECT_NE(device, nullptr) << error;
+    explicit BackdropPlayer(ProcessorRasterizer* rasterizer) : device(OffscreenDevice(rasterizer)) {
         EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
         tile = MakeTexture(*device, 32, 32, Solid(32, 32, 5));
         leaf = MakeTexture(*device, 16, 16, Sprite(16, 6));
@@ -340,16 +343,14 @@ TEST_P(RenderDeviceFramesTest, ASmoothedBackdropUnderScatteredLeavesKeepsItsPict
 // only its old and new place are drawn again, not the backdrop around.
 TEST(RenderDeviceFramesRowLoopsTest, ASmoothedBackdropIsDrawnAgainOnlyWhereALeafMoved) {
     CountingRasterizer counting;
-    std::string error;
-    std::unique_ptr<RenderDevice> device =
-        RenderDevice::CreateOffscreen(kWidth, kHeight, &error, &counting);
-    ASSERT_NE(device, nullptr) << error;
-    std::shared_ptr<RenderTarget> target;
-    ASSERT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
-    std::shared_ptr<RenderTexture> tile = MakeTexture(*device, 32, 32, Solid(32, 32, 5));
-    std::shared_ptr<RenderTexture> leaf = MakeTexture(*device, 16, 16, Sprite(16, 6));
+    BackdropPlayer backdrop(&counting);
+    ASSERT_NE(backdrop.device, nullptr);
+    RenderDevice* device = backdrop.device.get();
+    RenderTarget* target = backdrop.target.get();
+    RenderTexture* tile = backdrop.tile.get();
+    RenderTexture* leaf = backdrop.leaf.get();
     const auto frame = [&](float leafX) {
-        ASSERT_GE(device->SetTarget(target.get()), 0);
+        ASSERT_GE(device->SetTarget(target), 0);
         device->SetLinearFilter(true);
         for (int y = 0; y < kHeight; y += 24) {
             for (int x = 0; x < kWidth; x += 24) {
@@ -359,12 +360,12 @@ TEST(RenderDeviceFramesRowLoopsTest, ASmoothedBackdropIsDrawnAgainOnlyWhereALeaf
                                              {left, top, 0xFFFFFFFFu, 0, 0},
                                              {left, top + 24, 0xFFFFFFFFu, 0, 0.75f},
                                              {left + 24, top + 24, 0xFFFFFFFFu, 0.75f, 0.75f}};
-                ASSERT_GE(device->Draw(Primitive::TriangleFan, tile.get(), fan, 4), 0);
+                ASSERT_GE(device->Draw(Primitive::TriangleFan, tile, fan, 4), 0);
             }
         }
         device->SetLinearFilter(false);
-        Turned(*device, leaf.get(), leafX, 20, 3, 0.5f);
-        ASSERT_GE(device->PresentTarget(target.get(), DisplayRect{0, 0, kWidth, kHeight},
+        Turned(*device, leaf, leafX, 20, 3, 0.5f);
+        ASSERT_GE(device->PresentTarget(target, DisplayRect{0, 0, kWidth, kHeight},
                                         DisplayRect{0, 0, kWidth, kHeight}, nullptr),
                   0);
     };
