@@ -337,6 +337,8 @@ def parse_arguments() -> argparse.Namespace:
                         help="runs at once (default: the cores this process may use)")
     parser.add_argument("--build", default=os.path.join(ROOT, "build-fuzz"),
                         help="the fuzz tree (default build-fuzz)")
+    parser.add_argument("--match", metavar="TEXT",
+                        help="only the units whose input name or description holds TEXT")
     parser.add_argument("--report", metavar="FILE",
                         help="write every unit's figures to FILE (tab-separated)")
     parser.add_argument("--list", action="store_true",
@@ -364,6 +366,9 @@ def main() -> int:
     chosen: List[Candidate] = []
     for target in targets:
         candidates, total = target_units(target)
+        if arguments.match:
+            candidates = [c for c in candidates if arguments.match in c.input_name
+                          or arguments.match in c.unit.describe(c.data)]
         picked = candidates if soak or arguments.all else sample(candidates, arguments.sample,
                                                 f"{arguments.seed}:{target}")
         inputs = len(corpus_inputs(target))
