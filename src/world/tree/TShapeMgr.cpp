@@ -69,12 +69,17 @@ TreeDesc ReadTreeKind(const TiXmlElement& element) {
 
 TShapeMgr::~TShapeMgr() {
     DeleteRoots();
+    ForgetPhases();
+}
+
+void TShapeMgr::ForgetPhases() {
     mPhasePrototypes.clear();
+    mKindNestsOneWay.clear();
 }
 
 bool TShapeMgr::LoadTreeShapes(const std::string& path) {
     // The phase shapes read so far point to the templates.
-    mPhasePrototypes.clear();
+    ForgetPhases();
     mTemplates.clear();
     mTemplatesById.clear();
     TiXmlDocument document(true);
@@ -127,7 +132,7 @@ const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
 }
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
-    mPhasePrototypes.clear();
+    ForgetPhases();
     mTreeKinds.clear();
     mTreeKindByName.clear();
     if (path.empty()) {

@@ -72,9 +72,9 @@ public:
     static tshape* CopyShape(const tshape* shape);
     // Builds a tree of the kind from its phase files; none for an unknown
     // kind, a kind without phases or a phase file that cannot be read, and,
-    // after an error box, none when the scene's trees would hold more than
-    // kMaxTreeBytes. Each phase file is read once: later trees copy its
-    // shapes.
+    // after an error box, none when its phase files nest shape ids in a ring
+    // or the scene's trees would hold more than kMaxTreeBytes. Each phase
+    // file is read once: later trees copy its shapes.
     tree* CreateTree(const std::string& kindName);
     // Takes bytes for a tree from what the scene's trees may hold; false,
     // taking nothing, when they would pass kMaxTreeBytes.
@@ -102,6 +102,11 @@ private:
 
     static tshape* MakeShapeOfKind(const ShapeTemplate* templ);
     const PhasePrototype& Prototype(const std::string& path);
+    // Whether the kind's phases nest shape ids one way, so growth ends; the
+    // first time a kind's phases are found to nest ids in a ring, an error
+    // box names it and the ring. Kept with the phase files read.
+    bool PhasesNestOneWay(const TreeDesc& kind, const std::vector<const tshape*>& phases);
+    void ForgetPhases();
     tshape* CopySubtree(const tshape* shape, bool registerShape);
 
     std::map<std::string, std::vector<std::unique_ptr<ShapeTemplate>>> mTemplates;
@@ -114,6 +119,8 @@ private:
     // The phase files read so far, by path, while the image catalogue their
     // pictures come from stays the same.
     std::unordered_map<std::string, PhasePrototype> mPhasePrototypes;
+    // For each kind made or refused since, whether its phases nest one way.
+    std::unordered_map<std::string, bool> mKindNestsOneWay;
     uint64_t mPrototypesImages = 0;
     size_t mTreeBytes = 0;
     float mLeafScale = -1.0f;  // not read yet
