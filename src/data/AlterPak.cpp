@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "data/DataFileKey.h"
 #include "data/PakFiles.h"
 #include "data/PakScrambler.h"
 #include "platform/files/PathResolver.h"
@@ -42,12 +43,16 @@ std::string WideNameToUtf8(const wchar_t* text) {
     return out;
 }
 
+// The C runtime opens a folder for reading, and then its reads fail and its
+// size is nonsense; a folder is not a data file.
+bool IsFolder(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
 PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
     std::string path = Platform::ResolveDataPath(fileName);
-    // The C runtime opens a folder for reading, and then its reads fail and
-    // its size is nonsense; a folder is not a data file.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
+    if (IsFolder(path))
         return nullptr;
     std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
     if (stream == nullptr)
@@ -91,10 +96,11 @@ PFILE* AlterPak::FOpenW(const wchar_t* fileName, const wchar_t* mode) {
 PFILE* AlterPak::FOpen(const char* fileName, const char* mode) {
     if (fileName == nullptr || mode == nullptr)
         return nullptr;
-    if (PFILE* file = OpenOnDisk(fileName, mode))
+    const std::string folded = FoldDataFileName(fileName);
+    if (PFILE* file = OpenOnDisk(folded, mode))
         return file;
     PakRecord record;
-    if (!FindInArchives(fileName, record))
+    if (!FindInArchives(folded, record))
         return nullptr;
     return new (std::nothrow) ArchivedFile(*record.archive, record.offset, record.size, mKey);
 }
@@ -113,6 +119,17 @@ bool AlterPak::FindInArchives(const std::string& fileName, PakRecord& record) co
         }
     }
     return false;
+}
+
+std::string AlterPak::FileKey(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    // The resolver answers the entry's own spelling when the disk holds the
+    // name in any case, else the name as given.
+    const std::string onDisk = Platform::ResolveDataPath(folded);
+    std::error_code error;
+    if (!folded.empty() && std::filesystem::exists(onDisk, error) && !IsFolder(onDisk))
+        return onDisk;
+    return NormalizePakName(folded);
 }
 
 }  // namespace Lumo
