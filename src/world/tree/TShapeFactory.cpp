@@ -361,8 +361,8 @@ void TShapeMgr::ReleaseTreeBytes(size_t bytes) {
 }
 
 tree* TShapeMgr::CreateTree(const std::string& kindName) {
-    if (mTreeKinds.empty() && !LoadTrees(kTreesXmlPath)) {
-        return nullptr;
+    if (!mTreeKindsRead) {
+        LoadTrees(kTreesXmlPath);
     }
     const TreeDesc* kind = FindTreeKind(kindName);
     if (kind == nullptr || kind->phase_files.empty()) {

@@ -135,6 +135,7 @@ bool TShapeMgr::LoadTrees(const std::string& path) {
     ForgetPhases();
     mTreeKinds.clear();
     mTreeKindByName.clear();
+    mTreeKindsRead = true;
     if (path.empty()) {
         return true;
     }
@@ -160,7 +161,7 @@ const TreeDesc* TShapeMgr::FindTreeKind(const std::string& name) const {
 }
 
 TreeDesc TShapeMgr::GetTreeKind(const std::string& name) {
-    if (mTreeKinds.empty()) {
+    if (!mTreeKindsRead) {
         LoadTrees(kTreesXmlPath);
     }
     const TreeDesc* kind = FindTreeKind(name);

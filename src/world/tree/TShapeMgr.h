@@ -44,11 +44,13 @@ public:
     // player "Couldn't open", when it cannot be read.
     bool LoadTreeShapes(const std::string& path = kTreeShapesPath);
     // Replaces the kinds by those of the file; true for an empty path (no
-    // kinds), false when the file cannot be read.
+    // kinds), false when the file cannot be read. Either way the kinds count
+    // as read until the next call: a file without kinds, or one that cannot
+    // be read, is not read again for each tree looked up.
     bool LoadTrees(const std::string& path);
     // The kind with exactly that name, reading "properties\trees.xml" first
-    // while no kind is loaded; the empty kind (no name, no phases) when the
-    // file cannot be read or no kind has the name.
+    // when no kinds were read yet; the empty kind (no name, no phases) when
+    // the file cannot be read or no kind has the name.
     TreeDesc GetTreeKind(const std::string& name);
     int GetTreeKindCount() const { return static_cast<int>(mTreeKinds.size()); }
     const std::vector<TreeDesc>& GetTreeKinds() const { return mTreeKinds; }
@@ -114,6 +116,7 @@ private:
     // answers.
     std::unordered_map<int, const ShapeTemplate*> mTemplatesById;
     std::vector<TreeDesc> mTreeKinds;
+    bool mTreeKindsRead = false;
     // The first kind of each name.
     std::unordered_map<std::string, size_t> mTreeKindByName;
     // The phase files read so far, by path, while the image catalogue their
