@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "data/DataLoad.h"
 #include "world/climate/TItemUpgrade.h"
 #include "world/items/TItemKinds.h"
 #include "world/items/TItemTree.h"
@@ -47,23 +51,25 @@ LumoVector2 TLevelMgr::LayerToScreen(const tcamera& camera, const LumoVector2& p
 }
 
 bool TLevelMgr::LoadLevels(const std::string& path) {
+    const DataLoadScope load;
     mGroupScenes.clear();
-    mTreeCopyBytes = 0;
+    mLevelsGiven.clear();
     const bool loaded = mLevels.LoadLevels(
         path, [this](const std::string& groupFile) { LoadGroupScene(groupFile); });
     mGroupScenes.clear();
+    mLevelsGiven.clear();
     return loaded;
 }
 
-const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& groupFile) {
-    const auto known = mGroupScenes.find(groupFile);
+const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& key,
+                                                            const std::string& path) {
+    const auto known = mGroupScenes.find(key);
     if (known != mGroupScenes.end()) {
         return known->second;
     }
-    GroupSceneTrees& read = mGroupScenes[groupFile];
-    std::string path;
+    GroupSceneTrees& read = mGroupScenes[key];
     HierarchyFile scene;
-    if (!LevelCatalog::JoinLevelsDir(groupFile, path) || !scene.Load(path)) {
+    if (!scene.Load(path)) {
         return read;
     }
     read.readable = true;
@@ -88,33 +94,37 @@ const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& g
 }
 
 bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
-    const GroupSceneTrees& read = ReadGroupScene(groupFile);
-    if (!read.readable) {
+    DataLoadScope scope;
+    DataLoad& load = scope.Load();
+    std::string path;
+    if (!LevelCatalog::JoinLevelsDir(groupFile, path)) {
         return false;
     }
-    GroupSceneTrees& scene = mGroupScenes[groupFile];
+    const GroupSceneTrees& scene = ReadGroupScene(load.KeyOf(path), path);
+    if (!scene.readable) {
+        return false;
+    }
     std::vector<LevelDesc>* group = mLevels.FindGroup(groupFile);
     if (group == nullptr) {
         return true;
     }
+    size_t& levelsGiven = mLevelsGiven[groupFile];
     const auto byScreen = [](const std::pair<int, TreeDesc>& tree, int screen) {
         return tree.first < screen;
     };
-    for (size_t i = scene.levelsGiven; i < group->size(); ++i) {
+    for (size_t i = levelsGiven; i < group->size(); ++i) {
         const int screen = static_cast<int>(i);
         for (auto tree = std::lower_bound(scene.trees.begin(), scene.trees.end(), screen, byScreen);
              tree != scene.trees.end() && tree->first == screen; ++tree) {
-            const size_t bytes = tree->second.HeldBytes();
-            if (bytes > kMaxTreeCopyBytes - mTreeCopyBytes) {
+            if (!load.Pay(1, tree->second.HeldBytes())) {
                 ShowErrorBox("\"" + groupFile + "\" places more trees than the levels may hold.");
-                scene.levelsGiven = group->size();
+                levelsGiven = group->size();
                 return true;
             }
-            mTreeCopyBytes += bytes;
             (*group)[i].trees.push_back(tree->second);
         }
     }
-    scene.levelsGiven = group->size();
+    levelsGiven = group->size();
     return true;
 }
 
@@ -224,6 +234,7 @@ void TLevelMgr::ClearItems() {
 }
 
 bool TLevelMgr::LoadLevelItems(const std::string& path) {
+    const DataLoadScope load;
     ClearItems();
     HierarchyFile scene;
     if (!scene.Load(path)) {
@@ -237,12 +248,62 @@ bool TLevelMgr::LoadLevelItems(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// A level item file as a load read it: its document, and the nodes a copy
+// of its first shape makes at most.
+struct ItemScene {
+    HierarchyFile file;
+    uint64_t nodes = 0;
+};
+
+// The shapes of the subtree, the shape itself included, counted without
+// recursion.
+uint64_t ShapesIn(const TiXmlElement* shape) {
+    uint64_t count = 0;
+    std::vector<const TiXmlElement*> pending{shape};
+    while (!pending.empty()) {
+        const TiXmlElement* next = pending.back();
+        pending.pop_back();
+        ++count;
+        const std::vector<const TiXmlElement*> children = HierarchyFile::ChildShapes(next);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return count;
+}
+
+}  // namespace
+
 titem* TLevelMgr::LoadShapeFile(const std::string& path) {
-    HierarchyFile scene;
-    if (!scene.Load(path)) {
+    if (mCopyingScene) {
         return nullptr;
     }
-    return ReadShape(scene.FirstShape());
+    DataLoadScope scope;
+    DataLoad& load = scope.Load();
+    const std::shared_ptr<const ItemScene> scene = load.Once<ItemScene>(
+        "level item scene", load.KeyOf(path), [&path]() -> std::unique_ptr<ItemScene> {
+            auto read = std::make_unique<ItemScene>();
+            if (!read->file.Load(path) || read->file.FirstShape() == nullptr) {
+                return nullptr;
+            }
+            read->nodes = ShapesIn(read->file.FirstShape());
+            return read;
+        });
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    if (!load.Pay(scene->nodes, scene->nodes * kItemBytes)) {
+        ShowErrorBox("The copies of this load would pass " + std::to_string(load.Bounds().nodes) +
+                     " items or " + std::to_string(load.Bounds().bytes >> 20) + " MB: \"" + path +
+                     "\" is left out.");
+        return nullptr;
+    }
+    struct CopyingScene {
+        explicit CopyingScene(bool& flag) : copying(flag) { copying = true; }
+        ~CopyingScene() { copying = false; }
+        bool& copying;
+    } copying(mCopyingScene);
+    return ReadShape(scene->file.FirstShape());
 }
 
 void TLevelMgr::UpdateItems(float dt, bool inViewOnly) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "world/scene/HierarchyFile.h"
 #include "world/toolkit/DataPath.h"
@@ -300,33 +301,38 @@ bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
     return JoinInsideDir(kTreesDir, name, path);
 }
 
-const TShapeMgr::PhasePrototype& TShapeMgr::Prototype(const std::string& path) {
+std::shared_ptr<const TShapeMgr::PhasePrototype> TShapeMgr::Prototype(DataLoad& load,
+                                                                      const std::string& path) {
+    // The shapes point to this manager's templates and to the image
+    // catalogue's entries: when either was read again, so is the phase.
     const TImgMgr* images = TImgMgr::GetInstance();
-    const uint64_t imagesNow = images != nullptr ? images->GetGeneration() : 0;
-    if (imagesNow != mPrototypesImages) {
-        ForgetPhases();
-        mPrototypesImages = imagesNow;
-    }
-    const auto known = mPhasePrototypes.find(path);
-    if (known != mPhasePrototypes.end()) {
-        return known->second;
-    }
-    PhasePrototype& prototype = mPhasePrototypes[path];
-    HierarchyFile file;
-    std::unique_ptr<tshape> root(file.Load(path) ? ReadShape(file.FirstShape()) : nullptr);
-    if (root == nullptr || !root->is_branch_or_trunk()) {
-        return prototype;
-    }
-    if (const std::string fault = PhaseFault(root.get()); !fault.empty()) {
-        ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
-        return prototype;
-    }
-    prototype.shapes = tree::shapes_in(root.get());
-    prototype.root = std::move(root);
-    return prototype;
+    const std::string product = "tree phase " + std::to_string(mTemplatesSerial) + " " +
+                                std::to_string(images != nullptr ? images->GetGeneration() : 0);
+    return load.Once<PhasePrototype>(
+        product, load.KeyOf(path), [this, &path]() -> std::unique_ptr<PhasePrototype> {
+            HierarchyFile file;
+            std::unique_ptr<tshape> root(file.Load(path) ? ReadShape(file.FirstShape()) : nullptr);
+            if (root == nullptr || !root->is_branch_or_trunk()) {
+                return nullptr;
+            }
+            if (const std::string fault = PhaseFault(root.get()); !fault.empty()) {
+                ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
+                return nullptr;
+            }
+            auto prototype = std::make_unique<PhasePrototype>();
+            prototype->shapes = tree::shapes_in(root.get());
+            prototype->root = std::move(root);
+            return prototype;
+        });
 }
 
 bool TShapeMgr::PhasesNestOneWay(const TreeDesc& kind, const std::vector<const tshape*>& phases) {
+    // The verdicts hold for the phases as the current load read them.
+    const std::shared_ptr<DataLoad> load = CurrentDataLoadShared();
+    if (mKindsCheckedIn.lock() != load) {
+        mKindNestsOneWay.clear();
+        mKindsCheckedIn = load;
+    }
     const auto known = mKindNestsOneWay.find(kind.name);
     if (known != mKindNestsOneWay.end()) {
         return known->second;
@@ -360,7 +366,21 @@ void TShapeMgr::ReleaseTreeBytes(size_t bytes) {
     mTreeBytes -= std::min(bytes, mTreeBytes);
 }
 
+bool TShapeMgr::TreeFits(const DataLoad& load, size_t bytes) const {
+    return bytes <= kMaxTreeBytes - mTreeBytes && !load.OverBudget() &&
+           bytes <= load.Bounds().bytes - load.BytesPaid();
+}
+
+tree* TShapeMgr::LeaveTreeOut(const std::string& kindName) {
+    ShowErrorBox("The trees of this scene would hold more than " +
+                 std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
+                 "\" tree is left out.");
+    return nullptr;
+}
+
 tree* TShapeMgr::CreateTree(const std::string& kindName) {
+    DataLoadScope scope;
+    DataLoad& load = scope.Load();
     if (!mTreeKindsRead) {
         LoadTrees(kTreesXmlPath);
     }
@@ -368,27 +388,40 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
     if (kind == nullptr || kind->phase_files.empty()) {
         return nullptr;
     }
-    // What the tree will hold: its kind, a copy of every phase and the trunk.
+    // What the tree will hold, its kind, a copy of every phase and the
+    // trunk, is counted as the phases are found, and no further phase is
+    // read or copied once the tree would not fit.
     size_t bytes = kind->HeldBytes();
+    uint64_t copies = 0;
+    std::vector<std::shared_ptr<const PhasePrototype>> prototypes;
     std::vector<const tshape*> phases;
     for (const std::string& name : kind->phase_files) {
+        if (!TreeFits(load, bytes)) {
+            return LeaveTreeOut(kindName);
+        }
         std::string path;
-        const PhasePrototype* prototype = JoinTreesDir(name, path) ? &Prototype(path) : nullptr;
-        if (prototype == nullptr || prototype->root == nullptr) {
+        std::shared_ptr<const PhasePrototype> prototype =
+            JoinTreesDir(name, path) ? Prototype(load, path) : nullptr;
+        if (prototype == nullptr) {
             return nullptr;
         }
         phases.push_back(prototype->root.get());
+        copies += static_cast<uint64_t>(prototype->shapes);
         bytes += static_cast<size_t>(prototype->shapes) * kShapeBytes;
+        prototypes.push_back(std::move(prototype));
     }
     if (!PhasesNestOneWay(*kind, phases)) {
         return nullptr;
     }
-    bytes += static_cast<size_t>(tree::shapes_in(phases.front())) * kShapeBytes;
-    if (!ReserveTreeBytes(bytes)) {
-        ShowErrorBox("The trees of this scene would hold more than " +
-                     std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
-                     "\" tree is left out.");
-        return nullptr;
+    const int trunkShapes = tree::shapes_in(phases.front());
+    copies += static_cast<uint64_t>(trunkShapes);
+    bytes += static_cast<size_t>(trunkShapes) * kShapeBytes;
+    if (!TreeFits(load, bytes) || !ReserveTreeBytes(bytes)) {
+        return LeaveTreeOut(kindName);
+    }
+    if (!load.Pay(copies, bytes)) {
+        ReleaseTreeBytes(bytes);
+        return LeaveTreeOut(kindName);
     }
     auto* made = new tree(*kind);
     made->hold_bytes(bytes);

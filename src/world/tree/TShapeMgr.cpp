@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "data/TiXmlDocument.h"
 #include "world/toolkit/ErrorBox.h"
@@ -69,17 +70,13 @@ TreeDesc ReadTreeKind(const TiXmlElement& element) {
 
 TShapeMgr::~TShapeMgr() {
     DeleteRoots();
-    ForgetPhases();
-}
-
-void TShapeMgr::ForgetPhases() {
-    mPhasePrototypes.clear();
-    mKindNestsOneWay.clear();
 }
 
 bool TShapeMgr::LoadTreeShapes(const std::string& path) {
-    // The phase shapes read so far point to the templates.
-    ForgetPhases();
+    // The phase shapes read so far point to the templates about to go.
+    static std::atomic<uint64_t> serials{0};
+    mTemplatesSerial = ++serials;
+    mKindNestsOneWay.clear();
     mTemplates.clear();
     mTemplatesById.clear();
     TiXmlDocument document(true);
@@ -132,7 +129,7 @@ const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
 }
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
-    ForgetPhases();
+    mKindNestsOneWay.clear();
     mTreeKinds.clear();
     mTreeKindByName.clear();
     mTreeKindsRead = true;

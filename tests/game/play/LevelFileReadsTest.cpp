@@ -5,6 +5,7 @@
 // with crafted ones in their place.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "../../world/support/FileOpens.h"
 #include "GameScreenTestSupport.h"
 #include "MeasuredRun.h"
-#include "../../world/support/FileOpens.h"
 #include "TempDir.h"
 #include "app/LumoAppBase.h"
 #include "core/TextUtils.h"
@@ -72,7 +73,9 @@ protected:
         SamplePlayScreenFixture::TearDown();
     }
 
+    // The screen before goes first: the world's managers are one a process.
     void MakeScreen() {
+        mScreen.reset();
         mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
         mScreen->Resize(0, 0, 800, 600);
     }
@@ -85,9 +88,9 @@ protected:
 // start with the sample levels, 18.6 s for a file of 1 MB. It is read once a
 // load, and what it held kept until the next level start reads it again.
 TEST_F(LevelFileReadsTest, ATreesFileWithoutKindsIsReadOnceALoad) {
-    LumoTest::WriteFile(mData / "properties/trees.xml",
-                        "<Trees>" + Repeated("<Note text=\"no tree here\"/>", 256 << 10) +
-                            "</Trees>");
+    LumoTest::WriteFile(
+        mData / "properties/trees.xml",
+        "<Trees>" + Repeated("<Note text=\"no tree here\"/>", 256 << 10) + "</Trees>");
     const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
         [&] {
             MakeScreen();
@@ -108,6 +111,181 @@ TEST_F(LevelFileReadsTest, ATreesFileWithoutKindsIsReadOnceALoad) {
     }
     EXPECT_TRUE(opens.Ok());
     EXPECT_TRUE(mApp.boxes.empty()) << mApp.boxes.front();
+}
+
+// The name spelt in many ways a player's file system takes for the same
+// file: letters in either case, "./" and doubled separators in front.
+std::string Spelling(const std::string& name, int variant) {
+    std::string spelt = name;
+    for (size_t i = 0; i < spelt.size(); ++i) {
+        if (((variant >> (i % 8)) & 1) != 0) {
+            spelt[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(spelt[i])));
+        }
+    }
+    const char* const fronts[] = {"", "./", ".//", "./.\\"};
+    return fronts[(variant / 256) % 4] + spelt;
+}
+
+// A trunk of the sample apple tree holding that many of its leaves.
+std::string TrunkOfAppleLeaves(int leaves) {
+    std::string shapes;
+    for (int i = 0; i < leaves; ++i) {
+        shapes += "<Shape template_id=\"1002\" id=\"" + std::to_string(i + 2) + "\" x=\"" +
+                  std::to_string(i % 90) + "\"/>";
+    }
+    return "<Shapes><Shape template_id=\"1000\" id=\"1\"><SubShapes>" + shapes +
+           "</SubShapes></Shape></Shapes>";
+}
+
+// The first group scene with the shapes added after its own.
+void AddToFirstScene(const fs::path& data, const std::string& shapes) {
+    const fs::path scene = data / "data/levels/garden_1.xml";
+    std::string text = LumoTest::ReadFile(scene);
+    text.insert(text.rfind("</Shapes>"), shapes);
+    LumoTest::WriteFile(scene, text);
+}
+
+// The level's items of the type at the top of its scene.
+int RootsOfType(Lumo::GameScreen& screen, int itemType) {
+    int count = 0;
+    for (Lumo::titem* root : screen.GetLevelMgr()->GetRoots()) {
+        count += root->get_item_type() == itemType ? 1 : 0;
+    }
+    return count;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The apple tree's kind naming one phase file of 4,000 leaves 400 times,
+// each time spelt another way. Each spelling was read and its 4,000 shapes
+// kept, 1.6 million in all, and only then were the tree's phases found too
+// large to copy. The file is read once, and the tree is left out, with one
+// error box, as soon as its phases would not fit.
+TEST_F(LevelFileReadsTest, APhaseFileSpeltManyWaysIsReadOnceAndCheckedBeforeItIsCopied) {
+    std::string phases;
+    for (int i = 0; i < 400; ++i) {
+        phases += "<Phase filename=\"" + Spelling("big_phase.xml", i * 37) + "\"/>";
+    }
+    LumoTest::WriteFile(
+        mData / "properties/trees.xml",
+        "<Trees><Tree name=\"Apple-tree\" tree_templ=\"Apple-tree\">" + phases + "</Tree></Trees>");
+    LumoTest::WriteFile(mData / "data/trees/big_phase.xml", TrunkOfAppleLeaves(4000));
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            MakeScreen();
+            return mScreen->StartLevel(0);
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes;
+
+    MakeScreen();
+    mApp.boxes.clear();
+    WorldTest::FileOpens opens({"data/trees"});
+    ASSERT_TRUE(mScreen->StartLevel(0));
+    EXPECT_EQ(opens.Of("data/trees/big_phase.xml"), 1);
+    EXPECT_TRUE(opens.Ok());
+    EXPECT_EQ(RootsOfType(*mScreen, Lumo::titem_templ::kTree), 0);
+    ASSERT_EQ(mApp.boxes.size(), 1u);
+    EXPECT_NE(mApp.boxes[0].find("a \"Apple-tree\" tree is left out"), std::string::npos)
+        << mApp.boxes[0];
+}
+
+// 2,000 apple trees placed in a level's scene: what the scene's trees may
+// hold stops them after some hundreds, and each tree left out showed an
+// error box of its own, 1,700 boxes one after another before the level
+// could start. The level's start shows one; the others go to the log.
+TEST_F(LevelFileReadsTest, ALevelStartShowsOneErrorBoxHoweverManyTreesItLeavesOut) {
+    std::string trees;
+    for (int i = 0; i < 2000; ++i) {
+        trees += "<Shape str_id=\"Apple-tree\" item_type=\"2\" layer_idx=\"3\" x=\"" +
+                 std::to_string(100 + i % 600) + "\" y=\"420\"/>";
+    }
+    AddToFirstScene(mData.Path(), trees);
+    MakeScreen();
+    mApp.boxes.clear();
+    testing::internal::CaptureStderr();
+    const bool started = mScreen->StartLevel(0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    const int made = RootsOfType(*mScreen, Lumo::titem_templ::kTree);
+    EXPECT_GT(made, 13);
+    EXPECT_LT(made, 2013);
+    ASSERT_EQ(mApp.boxes.size(), 1u);
+    EXPECT_NE(mApp.boxes[0].find("tree is left out"), std::string::npos) << mApp.boxes[0];
+    EXPECT_EQ(Occurrences(log, "tree is left out"), 2013 - made - 1);
+}
+
+// A level scene of 400 falling leaves whose item file holds 1,000 pictures:
+// each leaf read the file again and took all its pictures, 400,000 level
+// items (2 GB for a 70 KB scene and a 76 KB item file); and an item file
+// holding a falling item of its own kind made the level start recurse until
+// the program crashed. The file is read once a load, each copy of it is paid
+// for before it is made, and the leaves past what the load may hold are
+// left out with one error box; a scene inside a scene is not made.
+TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLoad) {
+    std::string leaves;
+    for (int i = 0; i < 400; ++i) {
+        leaves += "<Shape str_id=\"leaf\" item_type=\"6\" layer_idx=\"3\" x=\"" +
+                  std::to_string(100 + i) + "\" y=\"100\"/>";
+    }
+    AddToFirstScene(mData.Path(), leaves);
+    std::string pictures;
+    for (int i = 0; i < 1000; ++i) {
+        pictures += "<Shape str_id=\"leaf_down_apple\" item_type=\"0\" x=\"" +
+                    std::to_string(i % 50) + "\"/>";
+    }
+    const struct {
+        const char* what;
+        std::string itemFile;
+        bool leftOut;
+    } cases[] = {
+        {"an item file of 1,000 pictures",
+         "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>" + pictures +
+             "</SubShapes></Shape></Shapes>",
+         true},
+        {"an item file holding a falling leaf of its own kind",
+         "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>"
+         "<Shape str_id=\"leaf\" item_type=\"6\"/></SubShapes></Shape></Shapes>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LumoTest::WriteFile(mData / "data/levels/fall_leaf.lvl", c.itemFile);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&] {
+                MakeScreen();
+                return mScreen->StartLevel(0);
+            },
+            std::chrono::seconds(3));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+
+        MakeScreen();
+        mApp.boxes.clear();
+        WorldTest::FileOpens opens({"data/levels"});
+        ASSERT_TRUE(mScreen->StartLevel(0));
+        EXPECT_EQ(opens.Of("data/levels/fall_leaf.lvl"), 1);
+        EXPECT_TRUE(opens.Ok());
+        const int falling = RootsOfType(*mScreen, Lumo::titem_templ::kFallingItem);
+        if (c.leftOut) {
+            EXPECT_LT(falling, 400);
+            ASSERT_EQ(mApp.boxes.size(), 1u);
+            EXPECT_NE(mApp.boxes[0].find("fall_leaf.lvl\" is left out"), std::string::npos)
+                << mApp.boxes[0];
+        } else {
+            EXPECT_EQ(falling, 400);
+            EXPECT_TRUE(mApp.boxes.empty()) << mApp.boxes.front();
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "MeasuredRun.h"
 #include "TempDir.h"
 #include "TreeTestSupport.h"
+#include "data/DataLoad.h"
 
 namespace {
 
@@ -226,11 +227,13 @@ TEST(TreePhaseBoundsTest, GrowthStopsAtTheShapesATreeMayHold) {
     EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes << " bytes";
 }
 
-// A phase file of 8,000 shapes made into tree after tree (as a level file of
-// many tree items does), and a kind that lists that file 2,000 times: the
-// file is read once, and the trees of the scene stop at what they may hold,
-// with an error naming the kind. Reading the file for every tree and every
-// phase, and holding every copy, took minutes and gigabytes.
+// A phase file of 8,000 shapes made into tree after tree in one load (as a
+// level file of many tree items does), and a kind that lists that file 2,000
+// times: the file is read once, and the trees of the scene stop at what they
+// may hold, with one error box naming the kind however many trees are left
+// out. Reading the file for every tree and every phase, and holding every
+// copy, took minutes and gigabytes; each tree left out showed a box of its
+// own, 1,996 of them.
 TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
     std::vector<std::string> longList(2000, "big.xml");
     CraftedTreeFolder folder({{"Big-tree", {"big.xml"}}, {"Long-tree", longList}},
@@ -248,6 +251,7 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
             [&] {
                 WorldTest::ErrorBoxRecorder recorder;
                 TreeTest::TreeWorld world(folder.Root());
+                const Lumo::DataLoadScope levelStart;
                 std::vector<std::unique_ptr<tree>> made;
                 for (int i = 0; i < c.tries; ++i) {
                     if (tree* grown = world.shapes.CreateTree(c.kind)) {
@@ -255,9 +259,9 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
                     }
                 }
                 return world.ok && world.shapes.GetTreeBytes() <= Lumo::TShapeMgr::kMaxTreeBytes &&
-                       made.size() == c.made && !recorder.boxes.empty() &&
-                       recorder.boxes.back().find("a \"" + std::string(c.kind) +
-                                                  "\" tree is left out") != std::string::npos;
+                       made.size() == c.made && recorder.boxes.size() == 1 &&
+                       recorder.boxes[0].find("a \"" + std::string(c.kind) +
+                                              "\" tree is left out") != std::string::npos;
             },
             std::chrono::seconds(10));
         ASSERT_TRUE(run.ended);
