@@ -293,9 +293,7 @@ titem* TLevelMgr::LoadShapeFile(const std::string& path) {
         return nullptr;
     }
     if (!load.Pay(scene->nodes, scene->nodes * kItemBytes)) {
-        ShowErrorBox("The copies of this load would pass " + std::to_string(load.Bounds().nodes) +
-                     " items or " + std::to_string(load.Bounds().bytes >> 20) + " MB: \"" + path +
-                     "\" is left out.");
+        ShowLoadFullBox(path);
         return nullptr;
     }
     struct CopyingScene {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "data/DataLoad.h"
 #include "ext/ExtHost.h"
@@ -40,6 +41,14 @@ void ShowErrorBox(const std::string& text) {
     if (Ext::gExtHost != nullptr) {
         Ext::gExtHost->ShowMessageBox(text, "Error", Platform::MessageBoxType::Ok);
     }
+}
+
+void ShowLoadFullBox(const std::string& file) {
+    const LoadBounds bounds =
+        CurrentDataLoad() != nullptr ? CurrentDataLoad()->Bounds() : LoadBounds::Default();
+    ShowErrorBox("The copies made by this load would pass " + std::to_string(bounds.nodes) +
+                 " nodes or " + std::to_string(bounds.bytes >> 20) + " MB: \"" + file +
+                 "\" is left out.");
 }
 
 }  // namespace Lumo

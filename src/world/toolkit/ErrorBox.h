@@ -11,5 +11,8 @@ namespace Lumo {
 // to the debugger output, so a scene that refuses two thousand trees does not
 // hold the player at two thousand boxes.
 void ShowErrorBox(const std::string& text);
+// The error box of a copy that the current load cannot pay for (see
+// DataLoad::Pay): the file named is left out.
+void ShowLoadFullBox(const std::string& file);
 
 }  // namespace Lumo

@@ -288,4 +288,45 @@ TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLo
     }
 }
 
+// 2,000 bushes in a level's scene and a bush file of 100 KB: each bush read
+// the file again and kept its own animations of it. The level's set-up
+// reads the file once, and the bushes past what the load may hold keep
+// their picture without the animations, with one error box.
+TEST_F(LevelFileReadsTest, BushesReadTheirAnimationFileOnceAndCopyItWithinTheLoad) {
+    std::string bushes;
+    for (int i = 0; i < 2000; ++i) {
+        bushes += "<Shape str_id=\"b1_bush_01\" item_type=\"0\" layer_idx=\"3\" x=\"" +
+                  std::to_string(i % 800) + "\" y=\"420\"/>";
+    }
+    AddToFirstScene(mData.Path(), bushes);
+    const std::string sample = LumoTest::ReadFile(mData / "properties/bush1.xml");
+    const std::string animations = sample.substr(
+        sample.find("<animation>"), sample.rfind("</animation>") - sample.find("<animation>") +
+                                        std::string("</animation>").size());
+    LumoTest::WriteFile(mData / "properties/bush1.xml", Repeated(animations, 100 << 10));
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            MakeScreen();
+            if (!mScreen->StartLevel(0)) {
+                return false;
+            }
+            mScreen->SetupLevel();
+            return true;
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+
+    MakeScreen();
+    ASSERT_TRUE(mScreen->StartLevel(0));
+    mApp.boxes.clear();
+    WorldTest::FileOpens opens({"properties"});
+    mScreen->SetupLevel();
+    EXPECT_EQ(opens.Of("properties/bush1.xml"), 1);
+    EXPECT_TRUE(opens.Ok());
+    ASSERT_EQ(mApp.boxes.size(), 1u);
+    EXPECT_NE(mApp.boxes[0].find("bush1.xml\" is left out"), std::string::npos) << mApp.boxes[0];
+}
+
 }  // namespace
