@@ -18,6 +18,7 @@
 #include "../../tests/support/ResidentMemory.h"
 #include "../../tests/world/support/WorldTestSupport.h"
 #include "core/PathUtils.h"
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "data/XMLParser.h"
 #include "game/config/ConfigMgr.h"
@@ -251,7 +252,8 @@ void WriteTreeFiles(const CaseFolder& folder, const std::string& phases,
 }
 
 // Trees: a kind listing one phase file of many leaves over and over (the
-// kinds half the bytes, the phase file the other half), made twice.
+// kinds half the bytes, the phase file the other half), made twice in one
+// load.
 void BM_TreeKindRepeatingALargePhase(benchmark::State& state) {
     CaseFolder folder;
     const size_t half = Bytes(state) / 2;
@@ -266,15 +268,16 @@ void BM_TreeKindRepeatingALargePhase(benchmark::State& state) {
             !shapes.LoadTrees("properties/trees.xml")) {
             return false;
         }
+        const Lumo::DataLoadScope levelStart;
         std::unique_ptr<Lumo::tree> first(shapes.CreateTree("T"));
         std::unique_ptr<Lumo::tree> second(shapes.CreateTree("T"));
         return first != nullptr || second != nullptr;
     });
 }
 
-// Trees: a phase file of a bare trunk made into a tree for each 60 bytes, as
-// a level file of many tree items makes them, until the scene's trees hold
-// what they may. "trees_made" counts the trees made.
+// Trees: a phase file of a bare trunk made into a tree for each 60 bytes in
+// one load, as a level file of many tree items makes them, until the scene's
+// trees hold what they may. "trees_made" counts the trees made.
 void BM_TreesOfOnePhaseMadeManyTimes(benchmark::State& state) {
     CaseFolder folder;
     WriteTreeFiles(folder, "<Phase filename=\"p.xml\"/>",
@@ -286,6 +289,7 @@ void BM_TreesOfOnePhaseMadeManyTimes(benchmark::State& state) {
             !shapes.LoadTrees("properties/trees.xml")) {
             return size_t{0};
         }
+        const Lumo::DataLoadScope levelStart;
         std::vector<std::unique_ptr<Lumo::tree>> made;
         for (size_t i = 0; i < trees; ++i) {
             if (Lumo::tree* grown = shapes.CreateTree("T")) {
