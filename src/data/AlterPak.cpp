@@ -121,15 +121,36 @@ bool AlterPak::FindInArchives(const std::string& fileName, PakRecord& record) co
     return false;
 }
 
-std::string AlterPak::FileKey(const std::string& fileName) const {
-    const std::string folded = FoldDataFileName(fileName);
+namespace {
+
+// The disk file the folded name finds, with each component in the case found
+// on disk; false when the disk holds no such file.
+bool FindOnDisk(const std::string& folded, std::string& onDisk) {
+    if (folded.empty())
+        return false;
     // The resolver answers the entry's own spelling when the disk holds the
     // name in any case, else the name as given.
-    const std::string onDisk = Platform::ResolveDataPath(folded);
+    onDisk = Platform::ResolveDataPath(folded);
     std::error_code error;
-    if (!folded.empty() && std::filesystem::exists(onDisk, error) && !IsFolder(onDisk))
+    const auto status = std::filesystem::status(onDisk, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
+std::string AlterPak::FileKey(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    std::string onDisk;
+    if (FindOnDisk(folded, onDisk))
         return onDisk;
     return NormalizePakName(folded);
+}
+
+bool AlterPak::Holds(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    std::string onDisk;
+    PakRecord record;
+    return FindOnDisk(folded, onDisk) || FindInArchives(folded, record);
 }
 
 }  // namespace Lumo

@@ -44,6 +44,8 @@ public:
 
     // The key of the file FOpen would open for the name (DataFileKey).
     std::string FileKey(const std::string& fileName) const;
+    // Whether FOpen would find a file for the name, asked without opening it.
+    bool Holds(const std::string& fileName) const;
 
 private:
     uint32_t mKey;

@@ -1,6 +1,7 @@
 #include "data/DataFileKey.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "core/PathUtils.h"
@@ -15,6 +16,11 @@ namespace {
 
 bool ClimbsAboveStart(const std::string& folded) {
     return folded == ".." || folded.compare(0, 3, "../") == 0;
+}
+
+const AlterPak* CurrentAlterPak() {
+    const PakInterface* opener = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
+    return dynamic_cast<const AlterPak*>(opener);
 }
 
 }  // namespace
@@ -40,10 +46,26 @@ std::string FoldDataFileName(const std::string& name) {
 }
 
 std::string ResolveDataFileKey(const std::string& name) {
-    const PakInterface* opener = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
-    if (const auto* pak = dynamic_cast<const AlterPak*>(opener))
+    if (const AlterPak* pak = CurrentAlterPak())
         return pak->FileKey(name);
     return NormalizePakName(FoldDataFileName(name));
+}
+
+bool DataFileExists(const std::string& name) {
+    const AlterPak* pak = CurrentAlterPak();
+    DataLoad* load = CurrentDataLoad();
+    if (load == nullptr)
+        return pak == nullptr || pak->Holds(name);
+    const std::string key = load->KeyOf(name);
+    if (load->KnownAbsent(key))
+        return false;
+    const auto held = load->Once<bool>("file exists", key, [pak, &name] {
+        return std::make_shared<bool>(pak == nullptr || pak->Holds(name));
+    });
+    if (held != nullptr && *held)
+        return true;
+    load->RememberAbsent(key);
+    return false;
 }
 
 std::string DataFileKey(const std::string& name) {

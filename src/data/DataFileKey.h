@@ -28,4 +28,11 @@ std::string DataFileKey(const std::string& name);
 // DataFileKey worked out afresh, asking the disk and the archives now.
 std::string ResolveDataFileKey(const std::string& name);
 
+// Whether the opener would find a file for the name, on disk or in a
+// registered archive, asked without opening it (a picture's or a sound's
+// candidate files). Inside a DataLoadScope the answer is worked out once per
+// file for the load, and a file found absent is remembered as absent, as a
+// failed open is.
+bool DataFileExists(const std::string& name);
+
 }  // namespace Lumo
