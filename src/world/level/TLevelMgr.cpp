@@ -27,7 +27,44 @@ namespace {
 // The least world alpha of a level item that is still updated.
 constexpr float kVisibleAlpha = 1e-6f;
 
+// The shapes of the subtree, the shape itself included, counted without
+// recursion.
+uint64_t ShapesIn(const TiXmlElement* shape) {
+    uint64_t count = 0;
+    std::vector<const TiXmlElement*> pending{shape};
+    while (!pending.empty()) {
+        const TiXmlElement* next = pending.back();
+        pending.pop_back();
+        ++count;
+        const std::vector<const TiXmlElement*> children = HierarchyFile::ChildShapes(next);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return count;
+}
+
 }  // namespace
+
+// A level scene file as a load read it: its document, and the nodes a copy
+// of its first shape makes at most.
+struct TLevelMgr::SceneFile {
+    HierarchyFile file;
+    uint64_t firstShapeNodes = 0;
+};
+
+std::shared_ptr<const TLevelMgr::SceneFile> TLevelMgr::ReadSceneFile(DataLoad& load,
+                                                                     const std::string& path) {
+    return load.Once<SceneFile>(
+        "level scene", load.KeyOf(path), [&path]() -> std::unique_ptr<SceneFile> {
+            auto read = std::make_unique<SceneFile>();
+            if (!read->file.Load(path)) {
+                return nullptr;
+            }
+            if (const TiXmlElement* first = read->file.FirstShape()) {
+                read->firstShapeNodes = ShapesIn(first);
+            }
+            return read;
+        });
+}
 
 TLevelMgr::TLevelMgr(int screenWidth, int screenHeight)
     : mLevels(mKinds),
@@ -61,20 +98,21 @@ bool TLevelMgr::LoadLevels(const std::string& path) {
     return loaded;
 }
 
-const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& key,
+const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(DataLoad& load,
                                                             const std::string& path) {
+    const std::string key = load.KeyOf(path);
     const auto known = mGroupScenes.find(key);
     if (known != mGroupScenes.end()) {
         return known->second;
     }
     GroupSceneTrees& read = mGroupScenes[key];
-    HierarchyFile scene;
-    if (!scene.Load(path)) {
+    const std::shared_ptr<const SceneFile> scene = ReadSceneFile(load, path);
+    if (scene == nullptr) {
         return read;
     }
     read.readable = true;
     TShapeMgr* shapes = TShapeMgr::GetInstance();
-    for (const TiXmlElement* shape : scene.TopShapes()) {
+    for (const TiXmlElement* shape : scene->file.TopShapes()) {
         if (IntAttribute(*shape, "item_type", titem_templ::kNone) != titem_templ::kTree) {
             continue;
         }
@@ -100,7 +138,7 @@ bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
     if (!LevelCatalog::JoinLevelsDir(groupFile, path)) {
         return false;
     }
-    const GroupSceneTrees& scene = ReadGroupScene(load.KeyOf(path), path);
+    const GroupSceneTrees& scene = ReadGroupScene(load, path);
     if (!scene.readable) {
         return false;
     }
@@ -234,13 +272,13 @@ void TLevelMgr::ClearItems() {
 }
 
 bool TLevelMgr::LoadLevelItems(const std::string& path) {
-    const DataLoadScope load;
+    DataLoadScope scope;
     ClearItems();
-    HierarchyFile scene;
-    if (!scene.Load(path)) {
+    const std::shared_ptr<const SceneFile> scene = ReadSceneFile(scope.Load(), path);
+    if (scene == nullptr) {
         return false;
     }
-    for (const TiXmlElement* shape : scene.TopShapes()) {
+    for (const TiXmlElement* shape : scene->file.TopShapes()) {
         if (titem* item = ReadShape(shape)) {
             AddRoot(item);
         }
@@ -248,51 +286,17 @@ bool TLevelMgr::LoadLevelItems(const std::string& path) {
     return true;
 }
 
-namespace {
-
-// A level item file as a load read it: its document, and the nodes a copy
-// of its first shape makes at most.
-struct ItemScene {
-    HierarchyFile file;
-    uint64_t nodes = 0;
-};
-
-// The shapes of the subtree, the shape itself included, counted without
-// recursion.
-uint64_t ShapesIn(const TiXmlElement* shape) {
-    uint64_t count = 0;
-    std::vector<const TiXmlElement*> pending{shape};
-    while (!pending.empty()) {
-        const TiXmlElement* next = pending.back();
-        pending.pop_back();
-        ++count;
-        const std::vector<const TiXmlElement*> children = HierarchyFile::ChildShapes(next);
-        pending.insert(pending.end(), children.begin(), children.end());
-    }
-    return count;
-}
-
-}  // namespace
-
 titem* TLevelMgr::LoadShapeFile(const std::string& path) {
     if (mCopyingScene) {
         return nullptr;
     }
     DataLoadScope scope;
     DataLoad& load = scope.Load();
-    const std::shared_ptr<const ItemScene> scene = load.Once<ItemScene>(
-        "level item scene", load.KeyOf(path), [&path]() -> std::unique_ptr<ItemScene> {
-            auto read = std::make_unique<ItemScene>();
-            if (!read->file.Load(path) || read->file.FirstShape() == nullptr) {
-                return nullptr;
-            }
-            read->nodes = ShapesIn(read->file.FirstShape());
-            return read;
-        });
-    if (scene == nullptr) {
+    const std::shared_ptr<const SceneFile> scene = ReadSceneFile(load, path);
+    if (scene == nullptr || scene->file.FirstShape() == nullptr) {
         return nullptr;
     }
-    if (!load.Pay(scene->nodes, scene->nodes * kItemBytes)) {
+    if (!load.Pay(scene->firstShapeNodes, scene->firstShapeNodes * kItemBytes)) {
         ShowLoadFullBox(path);
         return nullptr;
     }

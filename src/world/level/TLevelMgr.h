@@ -21,6 +21,8 @@
 
 namespace Lumo {
 
+class DataLoad;
+
 // The one holder of a level's world: the level items (the roots of its node
 // manager), the camera, the parallax layers, the running world, the level
 // catalogue grouped by scene file and the pest and falling item kinds. It is
@@ -129,7 +131,13 @@ private:
         std::vector<std::pair<int, TreeDesc>> trees;
     };
 
-    const GroupSceneTrees& ReadGroupScene(const std::string& key, const std::string& path);
+    struct SceneFile;
+
+    // The level scene file as the load read it: read once a load under its
+    // key, for the group's trees, the level's items and every copy of it;
+    // none when it cannot be read.
+    static std::shared_ptr<const SceneFile> ReadSceneFile(DataLoad& load, const std::string& path);
+    const GroupSceneTrees& ReadGroupScene(DataLoad& load, const std::string& path);
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
     // The screen of the first count levels the point lies on, or -1.
     int LevelScreenAt(const LumoVector2& point, int count) const;

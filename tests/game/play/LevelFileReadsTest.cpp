@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../world/support/FileOpens.h"
+#include "FileOpenCounter.h"
 #include "GameScreenTestSupport.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
@@ -101,15 +101,16 @@ TEST_F(LevelFileReadsTest, ATreesFileWithoutKindsIsReadOnceALoad) {
     EXPECT_TRUE(run.result);
     EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes;
 
-    WorldTest::FileOpens opens({"properties"});
-    MakeScreen();
-    EXPECT_EQ(opens.Of("properties/trees.xml"), 1);
-    for (const int level : {0, 1}) {
-        opens.Clear();
-        ASSERT_TRUE(mScreen->StartLevel(level));
-        EXPECT_EQ(opens.Of("properties/trees.xml"), 1) << "level " << level;
+    {
+        LumoTest::FileOpenCounter opens(mData / "properties/trees.xml");
+        MakeScreen();
+        EXPECT_EQ(opens.Opens(), 1);
     }
-    EXPECT_TRUE(opens.Ok());
+    for (const int level : {0, 1}) {
+        LumoTest::FileOpenCounter opens(mData / "properties/trees.xml");
+        ASSERT_TRUE(mScreen->StartLevel(level));
+        EXPECT_EQ(opens.Opens(), 1) << "level " << level;
+    }
     EXPECT_TRUE(mApp.boxes.empty()) << mApp.boxes.front();
 }
 
@@ -188,10 +189,9 @@ TEST_F(LevelFileReadsTest, APhaseFileSpeltManyWaysIsReadOnceAndCheckedBeforeItIs
 
     MakeScreen();
     mApp.boxes.clear();
-    WorldTest::FileOpens opens({"data/trees"});
+    LumoTest::FileOpenCounter opens(mData / "data/trees/big_phase.xml");
     ASSERT_TRUE(mScreen->StartLevel(0));
-    EXPECT_EQ(opens.Of("data/trees/big_phase.xml"), 1);
-    EXPECT_TRUE(opens.Ok());
+    EXPECT_EQ(opens.Opens(), 1);
     EXPECT_EQ(RootsOfType(*mScreen, Lumo::titem_templ::kTree), 0);
     ASSERT_EQ(mApp.boxes.size(), 1u);
     EXPECT_NE(mApp.boxes[0].find("a \"Apple-tree\" tree is left out"), std::string::npos)
@@ -271,11 +271,10 @@ TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLo
 
         MakeScreen();
         mApp.boxes.clear();
-        WorldTest::FileOpens opens({"data/levels"});
+        LumoTest::FileOpenCounter opens(mData / "data/levels/fall_leaf.lvl");
         ASSERT_TRUE(mScreen->StartLevel(0));
-        EXPECT_EQ(opens.Of("data/levels/fall_leaf.lvl"), 1);
-        EXPECT_TRUE(opens.Ok());
-        const int falling = RootsOfType(*mScreen, Lumo::titem_templ::kFallingItem);
+        EXPECT_EQ(opens.Opens(), 1);
+            const int falling = RootsOfType(*mScreen, Lumo::titem_templ::kFallingItem);
         if (c.leftOut) {
             EXPECT_LT(falling, 400);
             ASSERT_EQ(mApp.boxes.size(), 1u);
@@ -321,10 +320,9 @@ TEST_F(LevelFileReadsTest, BushesReadTheirAnimationFileOnceAndCopyItWithinTheLoa
     MakeScreen();
     ASSERT_TRUE(mScreen->StartLevel(0));
     mApp.boxes.clear();
-    WorldTest::FileOpens opens({"properties"});
+    LumoTest::FileOpenCounter opens(mData / "properties/bush1.xml");
     mScreen->SetupLevel();
-    EXPECT_EQ(opens.Of("properties/bush1.xml"), 1);
-    EXPECT_TRUE(opens.Ok());
+    EXPECT_EQ(opens.Opens(), 1);
     ASSERT_EQ(mApp.boxes.size(), 1u);
     EXPECT_NE(mApp.boxes[0].find("bush1.xml\" is left out"), std::string::npos) << mApp.boxes[0];
 }
