@@ -262,9 +262,19 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
     return true;
 }
 
+std::shared_ptr<const ImageLib::Image> ResourceManager::LoadAlphaSource(const std::string& path) {
+    auto read = [&path] {
+        return std::shared_ptr<const ImageLib::Image>(ImageLib::LoadPicture(path, true));
+    };
+    DataLoad* load = CurrentDataLoad();
+    if (load == nullptr)
+        return read();
+    return load->Once<ImageLib::Image>("alpha source", ImageLib::PictureFileKey(path, true), read);
+}
+
 // The alpha picture's blue channel becomes the alpha of every pixel.
 bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image) {
-    std::unique_ptr<ImageLib::Image> alpha = ImageLib::LoadPicture(res->mAlphaImage, true);
+    const std::shared_ptr<const ImageLib::Image> alpha = LoadAlphaSource(res->mAlphaImage);
     if (alpha == nullptr)
         return Fail("Failed to load image: " + res->mAlphaImage);
     if (alpha->GetWidth() != image->mWidth || alpha->GetHeight() != image->mHeight)
@@ -280,7 +290,7 @@ bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image) {
 
 // The grid picture is one cel; its blue channel becomes the alpha of every cel.
 bool ResourceManager::ApplyAlphaGrid(ImageRes* res, DDImage* image) {
-    std::unique_ptr<ImageLib::Image> grid = ImageLib::LoadPicture(res->mAlphaGridImage, true);
+    const std::shared_ptr<const ImageLib::Image> grid = LoadAlphaSource(res->mAlphaGridImage);
     if (grid == nullptr)
         return Fail("Failed to load image: " + res->mAlphaGridImage);
     const int cols = res->mCols > 0 ? res->mCols : 1;

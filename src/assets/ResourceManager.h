@@ -204,6 +204,9 @@ protected:
     // that names it getting a copy paid for by the load (copies share the
     // descriptor's data); null when a copy cannot be paid for.
     Font* LoadDescriptorFont(const std::string& path, RenderHost* host);
+    // An alpha image or alpha grid: read once for the group load however many
+    // records name it (null when it cannot be read).
+    std::shared_ptr<const ImageLib::Image> LoadAlphaSource(const std::string& path);
     bool ApplyAlphaImage(ImageRes* res, DDImage* image);
     bool ApplyAlphaGrid(ImageRes* res, DDImage* image);
     // Starts reading the current group's pictures ahead on worker threads

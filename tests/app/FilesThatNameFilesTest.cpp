@@ -123,6 +123,26 @@ TEST_F(FilesThatNameFilesTest, TheManifestNamingASound) {
                                      [](int) { return LoadManifestGroup<SoundApp>(); }});
 }
 
+// Pictures of their own, each given its alpha by one alpha picture.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAnAlphaPicture) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming an alpha picture", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / kPicture, 128, 128);
+             std::string records;
+             for (int i = 0; i < namings; ++i) {
+                 const std::string own = "own/leaf" + std::to_string(i) + ".png";
+                 fs::create_directories(folder / "own");
+                 fs::copy_file(folder / kPicture, folder / own);
+                 records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" + own +
+                            "\" alphaimage=\"" + LumoTest::VariedSpelling(kPicture, i) + "\"/>";
+             }
+             WriteManifest(folder, records);
+             return std::string(kPicture);
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
 // Each font record has a picture of its own: the first reads the file, the
 // others copy it.
 TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontPicture) {
