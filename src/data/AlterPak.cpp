@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "data/DataFileKey.h"
 #include "data/PakFiles.h"
 #include "data/PakScrambler.h"
 #include "platform/files/PathResolver.h"
@@ -42,12 +43,16 @@ std::string WideNameToUtf8(const wchar_t* text) {
     return out;
 }
 
+// The C runtime opens a folder for reading, and then its reads fail and its
+// size is nonsense; a folder is not a data file.
+bool IsFolder(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
 PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
     std::string path = Platform::ResolveDataPath(fileName);
-    // The C runtime opens a folder for reading, and then its reads fail and
-    // its size is nonsense; a folder is not a data file.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
+    if (IsFolder(path))
         return nullptr;
     std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
     if (stream == nullptr)
@@ -91,10 +96,11 @@ PFILE* AlterPak::FOpenW(const wchar_t* fileName, const wchar_t* mode) {
 PFILE* AlterPak::FOpen(const char* fileName, const char* mode) {
     if (fileName == nullptr || mode == nullptr)
         return nullptr;
-    if (PFILE* file = OpenOnDisk(fileName, mode))
+    const std::string folded = FoldDataFileName(fileName);
+    if (PFILE* file = OpenOnDisk(folded, mode))
         return file;
     PakRecord record;
-    if (!FindInArchives(fileName, record))
+    if (!FindInArchives(folded, record))
         return nullptr;
     return new (std::nothrow) ArchivedFile(*record.archive, record.offset, record.size, mKey);
 }
@@ -113,6 +119,38 @@ bool AlterPak::FindInArchives(const std::string& fileName, PakRecord& record) co
         }
     }
     return false;
+}
+
+namespace {
+
+// The disk file the folded name finds, with each component in the case found
+// on disk; false when the disk holds no such file.
+bool FindOnDisk(const std::string& folded, std::string& onDisk) {
+    if (folded.empty())
+        return false;
+    // The resolver answers the entry's own spelling when the disk holds the
+    // name in any case, else the name as given.
+    onDisk = Platform::ResolveDataPath(folded);
+    std::error_code error;
+    const auto status = std::filesystem::status(onDisk, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
+std::string AlterPak::FileKey(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    std::string onDisk;
+    if (FindOnDisk(folded, onDisk))
+        return onDisk;
+    return NormalizePakName(folded);
+}
+
+bool AlterPak::Holds(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    std::string onDisk;
+    PakRecord record;
+    return FindOnDisk(folded, onDisk) || FindInArchives(folded, record);
 }
 
 }  // namespace Lumo

@@ -35,10 +35,17 @@ public:
 
     bool AddPakFile(const char* archiveName) override;
     PFILE* FOpenW(const wchar_t* fileName, const wchar_t* mode) override;
+    // Looks for the name folded (FoldDataFileName): "data/./x" and
+    // "data/sub/../x" open "data/x" on disk and in the archives alike.
     PFILE* FOpen(const char* fileName, const char* mode) override;
 
-    // Looks the name up in the archives alone.
+    // Looks the name up in the archives alone (NormalizePakName).
     bool FindInArchives(const std::string& fileName, PakRecord& record) const;
+
+    // The key of the file FOpen would open for the name (DataFileKey).
+    std::string FileKey(const std::string& fileName) const;
+    // Whether FOpen would find a file for the name, asked without opening it.
+    bool Holds(const std::string& fileName) const;
 
 private:
     uint32_t mKey;

@@ -6,6 +6,7 @@
 
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
+#include "data/DataLoad.h"
 #include "platform/files/PathResolver.h"
 #include "render/MemoryImage.h"
 #include "render/RenderHost.h"
@@ -53,6 +54,9 @@ bool FontData::Load(RenderHost* app, const std::string& path) {
     mCurrentStatement.clear();
     mFontErrorHeader = "Font Descriptor Error in " + path + "\r\n";
     mSourceFile = path;
+    // The descriptor is one load (or part of the resource group's): a picture
+    // its layers name under many spellings is one shared picture, read once.
+    DataLoadScope load;
     mInitialized = LoadFile(path);
     return true;
 }
