@@ -284,6 +284,27 @@ TEST(VorbisHeaderCheckTest, CodebooksWhoseWordsDoNotFillTheCodeSpaceAreDamaged) 
     }
 }
 
+// The identification header may declare up to 255 channels: a stream of
+// more than two is refused once its headers are read, before the decoder
+// takes buffers for its channels.
+TEST(VorbisHeaderCheckTest, AStreamOfMoreThanTwoChannelsIsRefusedAfterItsHeaders) {
+    for (const int channels : {3, 6, 255}) {
+        CraftedVorbisSetup setup;
+        setup.channels = channels;
+        const std::string file = LumoTest::CraftedVorbisFile(setup);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&file] {
+                std::string error;
+                return OpenOggVorbisDecoder(Bytes(file), &error) == nullptr &&
+                       error == "unsupported Ogg Vorbis channel count or rate";
+            },
+            std::chrono::seconds(2));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result) << channels << " channels";
+        EXPECT_LT(run.peakBytes, size_t{16} << 20);
+    }
+}
+
 // The decoder refuses a comment header that declares more comments or bytes
 // than its packet holds, before it takes memory for them.
 TEST(VorbisHeaderCheckTest, CommentsDeclaredBeyondTheirPacketAreRefusedByTheDecoder) {
