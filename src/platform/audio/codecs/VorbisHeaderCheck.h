@@ -49,11 +49,13 @@ bool ReadVorbisSetup(const uint8_t* packet, size_t bytes, int channels,
                      VorbisSetupFigures& figures);
 
 // The largest setup a file may declare: far above what encoders write, far
-// below what makes the decoder take seconds or hundreds of megabytes. The
-// reference encoder's largest setups (quality 1 at 192 kHz, six channels)
-// hold 49 codebooks, one of 6,561 entries, 19,413 entries and 85,928 vector
-// values in all, of at most 8 dimensions; two modes of one submap each, and
-// residue maps of 100 words of 4 values; no floor of type 0.
+// below what makes the decoder take seconds or hundreds of megabytes. Of the
+// reference encoder's setups, at every quality from 8 to 192 kHz in one, two
+// and six channels, the largest (six channels at 44.1 kHz, quality 0.9 and
+// up) hold 49 codebooks, 19,413 entries and 85,928 vector values; the largest
+// codebook (stereo, the sample music's mode among them) has 6,561 entries of
+// 8 dimensions; no setup has more than two modes, four submaps over them,
+// residue maps of 200 words in all, or a floor of type 0.
 struct VorbisSetupBounds {
     // The decoder sorts a codebook's codewords through a pointer an entry
     // on the stack: 65,536 entries take 512 KB of it.
