@@ -1,6 +1,5 @@
-"""The units of the sound and music formats: RIFF/WAV chunks and sample frames,
-Sun audio annotations and samples, MP3 tags and frames, Ogg pages, and a tracker
-module's sample headers, patterns, pattern rows and sample data.
+"""The units of the sound formats: RIFF/WAV chunks and sample frames, Sun audio
+annotations and samples, MP3 tags and frames, and Ogg pages.
 """
 
 import struct
@@ -212,41 +211,4 @@ def ogg_units(data: bytes) -> List[Unit]:
             return bytes(out)
 
         units.append(Unit(kind, start, end, "pages", builder=build))
-    return units
-
-
-# --- Tracker module ----------------------------------------------------------
-
-MOD_CHANNELS = {b"M.K.": 4, b"M!K!": 4, b"FLT4": 4, b"4CHN": 4, b"6CHN": 6, b"8CHN": 8,
-                b"FLT8": 8, b"OKTA": 8, b"CD81": 8}
-
-
-def mod_units(data: bytes) -> List[Unit]:
-    tag = data[1080:1084]
-    channels = MOD_CHANNELS.get(tag)
-    if channels is None and len(tag) == 4 and tag[2:] == b"CH" and tag[:2].isdigit():
-        channels = int(tag[:2])
-    if channels is None or len(data) < 1084:
-        return runs_of_one_byte(data, 0, len(data), "not a module")
-    units = [Unit("module sample header", 20 + 30 * k, 50 + 30 * k, "sample headers")
-             for k in range(31)]
-    song_length = data[950]
-    patterns = max(data[952:952 + max(1, min(song_length, 128))]) + 1
-    pattern_bytes = 64 * 4 * channels
-    i = 1084
-    for _ in range(patterns):
-        end = min(len(data), i + pattern_bytes)
-        units.append(Unit("module pattern", i, end, "patterns"))
-        units += [Unit("module pattern row", j, j + 4 * channels, "pattern")
-                  for j in range(i, end - 4 * channels + 1, 4 * channels)]
-        i = end
-    for k in range(31):
-        words = struct.unpack(">H", data[42 + 30 * k:44 + 30 * k])[0]
-        end = min(len(data), i + 2 * words)
-        if end > i:
-            units.append(Unit("module sample data", i, end, "samples",
-                              (Field(42 + 30 * k, 2, "big", max(1, (end - i) // 2)),)))
-        i = end
-    if i < len(data):
-        units.append(Unit("bytes after the samples", i, len(data), "samples"))
     return units

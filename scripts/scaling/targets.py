@@ -1,8 +1,9 @@
 """Which units each fuzz target's inputs are made of (one splitter a target)."""
 
+from .music_units import module_units
 from .picture_units import gif_units, j2k_units, jpeg_units, png_units, tga_units
 from .record_units import demo_units, pak_units
-from .sound_units import au_units, mod_units, mp3_units, ogg_units, wav_units
+from .sound_units import au_units, mp3_units, ogg_units, wav_units
 from .text_units import score_table_units, text_units
 from .xml_units import xml_units
 
@@ -13,7 +14,8 @@ SPLITTERS = {
     "hierarchy_file": xml_units,
     "high_scores": score_table_units,
     "level_catalog": xml_units,
-    "music_module": mod_units,
+    "level_scene": xml_units,
+    "music_module": module_units,
     "pak_directory": pak_units,
     "particle_templates": xml_units,
     "picture_gif": gif_units,
