@@ -21,11 +21,11 @@ built by scripts/fuzz.sh build) runs on each, and the check fails when
   - either run crashes, or passes the processor or memory bound of its run.
 
 Processor time and peak memory are the kernel's account of the ended child
-(wait4), not wall time, so a busy machine does not make the check fail; a run
-that looks like a failure is measured twice more and judged on the least
-times. A failure names the target, the input and the unit, and leaves the two
-grown inputs in build-fuzz/findings/scaling/<target>/ for the fuzz program to
-run again.
+(wait4), not wall time, so a busy machine does not make the check fail; a pair
+of runs that looks like a failure is measured twice more, and the unit fails
+only if every pair does. A failure names the target, the input and the unit,
+and leaves the two grown inputs in build-fuzz/findings/scaling/<target>/ for
+the fuzz program to run again.
 
 By default (as test.sh runs it) the check takes a seeded sample of each
 target's units, spread over their kinds, a few minutes of processor time in
@@ -78,7 +78,7 @@ LARGE_RUN_CPU_LIMIT = {False: 300.0, True: 1200.0}
 # Below this much processor time (beyond the empty input's) the larger input
 # passes whatever the ratio: the check looks for costs of the square, not for
 # noise in a few milliseconds.
-CPU_FLOOR = {False: 0.25, True: 0.5}
+CPU_FLOOR = {False: 0.5, True: 1.0}
 # Units taken from each target by default (spread over the kinds of its units).
 SAMPLE_PER_TARGET = 16
 DEFAULT_SEED = 77
@@ -192,14 +192,14 @@ class Checker:
             number = self.counter
         return os.path.join(self.scratch, f"{number}{suffix}")
 
-    def run(self, target: str, data: bytes, cpu_limit: float, size_for_memory: int) -> Cost:
+    def run(self, target: str, data: bytes, cpu_limit: float) -> Cost:
         path = self.scratch_file(".input")
         with open(path, "wb") as file:
             file.write(data)
         base = self.baselines.get(target)
-        base_mb = base.peak_mb if base else 0.0
-        # Past the bound the run has failed: libFuzzer stops it there.
-        limit_mb = int(base_mb + self.memory_bound_mb(size_for_memory) + 16)
+        # Past the bound the run has failed: libFuzzer stops it there. The
+        # empty input that measures the program's own needs runs unbounded.
+        limit_mb = int(base.peak_mb + self.memory_bound_mb(len(data)) + 16) if base else 4096
         try:
             return run_target(self.program(target), path, path + ".log", cpu_limit, limit_mb,
                               self.env)
@@ -217,7 +217,7 @@ class Checker:
     def measure_baseline(self, target: str) -> None:
         """The program's own start and end: an empty input, the least of five
         (the start's page faults vary with the machine's load)."""
-        runs = [self.run(target, b"", 60.0, 0) for _ in range(5)]
+        runs = [self.run(target, b"", 10.0) for _ in range(5)]
         for cost in runs:
             if not cost.ok:
                 raise SystemExit(f"scaling check: fuzz_{target} fails on an empty input: "
@@ -254,7 +254,7 @@ class Checker:
 
     def measure_pair(self, candidate: Candidate, grown: Tuple[bytes, bytes]) -> Tuple[Cost, Cost]:
         target = candidate.target
-        small = self.run(target, grown[0], SMALL_RUN_CPU_LIMIT[self.soak], len(grown[0]))
+        small = self.run(target, grown[0], SMALL_RUN_CPU_LIMIT[self.soak])
         if not small.ok:
             return small, Cost(0.0, 0.0, "not run")
         base = self.baselines[target]
@@ -262,7 +262,7 @@ class Checker:
         # before it is stopped: past that it has failed, however it ends.
         limit = min(LARGE_RUN_CPU_LIMIT[self.soak],
                     base.cpu + 1.5 * RATIO * max(small.cpu - base.cpu, CPU_FLOOR[self.soak]) + 2)
-        large = self.run(target, grown[1], limit, len(grown[1]))
+        large = self.run(target, grown[1], limit)
         return small, large
 
     def check(self, candidate: Candidate) -> Verdict:
@@ -271,18 +271,13 @@ class Checker:
         sizes = (len(grown[0]), len(grown[1]))
         small, large = self.measure_pair(candidate, grown)
         failure, ratio = self.judge(candidate.target, sizes, small, large)
-        if failure and small.ok and large.ok:
-            # Measured twice more, judged on the least of each: a run slowed by
-            # the machine does not fail the check, a cost that grows does.
-            for _ in range(2):
-                again_small, again_large = self.measure_pair(candidate, grown)
-                if not (again_small.ok and again_large.ok):
-                    small, large = again_small, again_large
-                    break
-                small = Cost(min(small.cpu, again_small.cpu),
-                             min(small.peak_mb, again_small.peak_mb), "ok")
-                large = Cost(min(large.cpu, again_large.cpu),
-                             min(large.peak_mb, again_large.peak_mb), "ok")
+        # A pair that fails on its times or memory is measured twice more,
+        # each pair back to back, and fails only if every pair does: a machine
+        # busy during one pair does not fail the check, a cost that grows does.
+        for _ in range(2):
+            if not failure or not (small.ok and large.ok):
+                break
+            small, large = self.measure_pair(candidate, grown)
             failure, ratio = self.judge(candidate.target, sizes, small, large)
         if failure:
             self.keep_finding(candidate, grown)

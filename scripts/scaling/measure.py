@@ -19,7 +19,7 @@ from typing import Optional
 
 # Each run's wall time may pass its processor bound this many times over (a
 # busy machine) before it is counted a hang.
-WALL_PER_CPU = 10
+WALL_PER_CPU = 4
 WALL_SLACK_SECONDS = 60
 
 

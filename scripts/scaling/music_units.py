@@ -124,7 +124,7 @@ def _moving_offsets(original: bytes, unit_end: int) -> Callable[[bytes], bytes]:
             at = table + 4 * k
             if at + 4 <= len(out):
                 value = _u32(out, at)
-                if value >= unit_end:
+                if unit_end <= value < (1 << 32) - added:
                     out[at:at + 4] = struct.pack("<I", value + added)
         sample_table = table + 4 * instruments
         for k in range(samples):
@@ -132,7 +132,7 @@ def _moving_offsets(original: bytes, unit_end: int) -> Callable[[bytes], bytes]:
             at = header + 0x48
             if at + 4 <= len(out):
                 value = _u32(out, at)
-                if value >= unit_end:
+                if unit_end <= value < (1 << 32) - added:
                     out[at:at + 4] = struct.pack("<I", value + added)
         return bytes(out)
     return finish
