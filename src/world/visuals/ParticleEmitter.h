@@ -40,11 +40,13 @@ public:
     // The most particles one effect holds alive, all its emitters together
     // (and one emitter alone): spawning stops while it is full. The game's
     // busiest effects hold about a hundred.
-    static constexpr int kMostLiveParticles = 1024;
+    static constexpr int kMostLiveParticles = 512;
     // The largest size at birth or at death a file may give ("sizestart",
     // "sizeend", either sign): a particle is drawn at most this many times
-    // its picture's size. The game's effects stay below 2.
-    static constexpr float kMostSize = 8.0f;
+    // its picture's size. The game's effects stay below 1.5. At both bounds
+    // an effect of the game's largest particle picture costs about 10 ms a
+    // frame.
+    static constexpr float kMostSize = 4.0f;
 
     ParticleEmitter() = default;
     ParticleEmitter(const ParticleEmitter&) = delete;

@@ -339,8 +339,7 @@ TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
 // Every effect of the set stays far inside what an effect may hold and how
 // large a particle may be: run by its rate for twenty seconds with a burst
 // of twenty particles (a harvest's) every second, none holds a quarter of
-// the most particles, and none is born or dies at a quarter of the largest
-// size.
+// the most particles, and none is born or dies at half the largest size.
 TEST_F(GardenSampleTest, EveryEffectStaysFarInsideTheParticleBounds) {
     Lumo::MemoryImage picture;
     picture.SetSize(16, 16);
@@ -363,8 +362,8 @@ TEST_F(GardenSampleTest, EveryEffectStaysFarInsideTheParticleBounds) {
         EXPECT_LT(most, Lumo::ParticleEmitter::kMostLiveParticles / 4);
         for (int e = 0; e < effect->GetNumEmitters(); ++e) {
             const Lumo::ParticleEmitter& emitter = *effect->GetEmitter(e);
-            EXPECT_LT(std::abs(emitter.GetSizeStart()), Lumo::ParticleEmitter::kMostSize / 4);
-            EXPECT_LT(std::abs(emitter.GetSizeEnd()), Lumo::ParticleEmitter::kMostSize / 4);
+            EXPECT_LT(std::abs(emitter.GetSizeStart()), Lumo::ParticleEmitter::kMostSize / 2);
+            EXPECT_LT(std::abs(emitter.GetSizeEnd()), Lumo::ParticleEmitter::kMostSize / 2);
         }
     }
 }

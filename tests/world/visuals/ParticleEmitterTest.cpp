@@ -83,7 +83,7 @@ TEST(ParticleEmitterTest, LivesFromTenToThirtyFallInTheLowerHalf) {
     Load(emitter, {{"lifemin", "10"}, {"lifemax", "30"}});
     // As many as an emitter holds.
     emitter.Emit(ParticleEmitter::kMostLiveParticles);
-    ASSERT_EQ(emitter.GetParticles().size(), 1024u);
+    ASSERT_EQ(emitter.GetParticles().size(), 512u);
     int lowest = 1000;
     int highest = -1000;
     for (const ParticleEmitter::Particle& particle : emitter.GetParticles()) {
@@ -123,8 +123,8 @@ TEST(ParticleEmitterTest, TheRateEmitsOnFixedSteps) {
 // sign, so that no particle covers the whole picture many times over.
 TEST(ParticleEmitterTest, SizesFromAFileStopAtTheirBound) {
     const std::vector<std::pair<const char*, float>> cases = {
-        {"1.3", 1.3f}, {"-2", -2.0f},   {"8", 8.0f},    {"8.5", 8.0f},
-        {"5e6", 8.0f}, {"-5e6", -8.0f}, {"1e38", 8.0f}, {"0", 0.0f},
+        {"1.3", 1.3f}, {"-2", -2.0f},   {"4", 4.0f},    {"4.5", 4.0f},
+        {"5e6", 4.0f}, {"-5e6", -4.0f}, {"1e38", 4.0f}, {"0", 0.0f},
     };
     for (const auto& [text, expected] : cases) {
         ParticleEmitter emitter;
@@ -140,10 +140,10 @@ TEST(ParticleEmitterTest, AnEmitterHoldsAtMostTheMostLiveParticles) {
     const size_t most = ParticleEmitter::kMostLiveParticles;
     ParticleEmitter emitter;
     Load(emitter, {{"partpersec", "10000"}, {"lifemin", "30"}, {"lifemax", "30"}});
-    for (int step = 0; step < 10; ++step) {
+    for (int step = 0; step < 5; ++step) {
         emitter.Update();
     }
-    EXPECT_EQ(emitter.GetParticles().size(), 1000u);
+    EXPECT_EQ(emitter.GetParticles().size(), 500u);
     emitter.Update();
     EXPECT_EQ(emitter.GetParticles().size(), most);
     emitter.Emit(500);
@@ -151,7 +151,7 @@ TEST(ParticleEmitterTest, AnEmitterHoldsAtMostTheMostLiveParticles) {
     // A hundred die at a time from the 31st step on; the next step spawns
     // as many again.
     size_t fewest = most;
-    for (int step = 11; step < 80; ++step) {
+    for (int step = 6; step < 80; ++step) {
         emitter.Update();
         EXPECT_LE(emitter.GetParticles().size(), most) << step;
         fewest = std::min(fewest, emitter.GetParticles().size());
