@@ -70,9 +70,9 @@ class Unit:
     # makes the input with the unit repeated the given number of times.
     builder: Optional[Callable[[int], bytes]] = None
     length: int = 0  # the unit's length in bytes where it is no span of them
-    # What makes two units the same test, with kind and place: their bytes
-    # unless the splitter says otherwise (a run of one character counts as
-    # that character, however long the run).
+    # What makes two units the same test, with their place: their kind and
+    # bytes, unless the splitter says otherwise (runs of one character count
+    # by the class of the character, however long the run: its signature).
     signature: Optional[bytes] = None
 
     def __post_init__(self) -> None:
@@ -82,10 +82,9 @@ class Unit:
         self.place = _printable(self.place)
 
     def key(self, data: bytes) -> Tuple[str, str, bytes]:
-        body = self.signature
-        if body is None:
-            body = data[self.start:self.end]
-        return (self.kind, self.place, body)
+        if self.signature is not None:
+            return ("", self.place, self.signature)
+        return (self.kind, self.place, data[self.start:self.end])
 
     def size(self) -> int:
         return self.length or self.end - self.start
