@@ -54,7 +54,7 @@ from typing import Dict, List, Optional, Tuple
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scaling.measure import Cost, end_every_run, run_target  # noqa: E402
+from scaling.measure import Cost, LauncherPool  # noqa: E402
 from scaling.targets import SPLITTERS  # noqa: E402
 from scaling.units import Unit  # noqa: E402
 
@@ -169,16 +169,17 @@ def sample(candidates: List[Candidate], count: int, seed: str) -> List[Candidate
 
 
 class Checker:
-    def __init__(self, build: str, sizes: Tuple[int, int], soak: bool, scratch: str):
+    def __init__(self, build: str, sizes: Tuple[int, int], soak: bool, scratch: str, jobs: int):
         self.build = build
         self.sizes = sizes
         self.soak = soak
         self.scratch = scratch
-        self.env = dict(os.environ)
+        env = dict(os.environ)
         # No quarantine of freed memory: the sanitizer reuses it at once, as the
         # program's own allocator does, so the peak is what the reader held.
-        self.env["ASAN_OPTIONS"] = "quarantine_size_mb=0" + (
+        env["ASAN_OPTIONS"] = "quarantine_size_mb=0" + (
             ":" + os.environ["ASAN_OPTIONS"] if os.environ.get("ASAN_OPTIONS") else "")
+        self.launchers = LauncherPool(jobs, env)
         self.baselines: Dict[str, Cost] = {}
         self.lock = threading.Lock()
         self.counter = 0
@@ -197,12 +198,13 @@ class Checker:
         with open(path, "wb") as file:
             file.write(data)
         base = self.baselines.get(target)
-        # Past the bound the run has failed: libFuzzer stops it there. The
-        # empty input that measures the program's own needs runs unbounded.
-        limit_mb = int(base.peak_mb + self.memory_bound_mb(len(data)) + 16) if base else 4096
+        # Twice the bound: past that the run has failed whatever its start
+        # held, and libFuzzer stops it there. The empty input that measures
+        # the program's own needs runs unbounded.
+        limit_mb = int(base.peak_mb + 2 * self.memory_bound_mb(len(data)) + 64) if base else 4096
         try:
-            return run_target(self.program(target), path, path + ".log", cpu_limit, limit_mb,
-                              self.env)
+            return self.launchers.run(self.program(target), path, path + ".log", cpu_limit,
+                                      limit_mb)
         finally:
             for leftover in (path, path + ".log"):
                 try:
@@ -224,9 +226,8 @@ class Checker:
                                  f"it {cost.outcome}\n{cost.log}")
         self.baselines[target] = Cost(min(c.cpu for c in runs), min(c.peak_mb for c in runs), "ok")
 
-    def judge(self, target: str, sizes: Tuple[int, int], small: Cost,
+    def judge(self, base: Cost, sizes: Tuple[int, int], small: Cost,
               large: Cost) -> Tuple[Optional[str], float]:
-        base = self.baselines[target]
         small_cpu = max(0.0, small.cpu - base.cpu)
         large_cpu = max(0.0, large.cpu - base.cpu)
         floor = CPU_FLOOR[self.soak]
@@ -270,15 +271,20 @@ class Checker:
         grown = tuple(unit.repeated(data, unit.copies_for(len(data), size)) for size in self.sizes)
         sizes = (len(grown[0]), len(grown[1]))
         small, large = self.measure_pair(candidate, grown)
-        failure, ratio = self.judge(candidate.target, sizes, small, large)
+        failure, ratio = self.judge(self.baselines[candidate.target], sizes, small, large)
         # A pair that fails on its times or memory is measured twice more,
-        # each pair back to back, and fails only if every pair does: a machine
-        # busy during one pair does not fail the check, a cost that grows does.
+        # each time back to back with an empty input, and the unit fails only
+        # if every pair does: a machine busy during one pair, or a program
+        # whose own start changed meanwhile (a font cache built anew), does not
+        # fail the check; a cost that grows does.
         for _ in range(2):
             if not failure or not (small.ok and large.ok):
                 break
+            base = self.run(candidate.target, b"", 10.0)
+            if not base.ok:
+                break
             small, large = self.measure_pair(candidate, grown)
-            failure, ratio = self.judge(candidate.target, sizes, small, large)
+            failure, ratio = self.judge(base, sizes, small, large)
         if failure:
             self.keep_finding(candidate, grown)
         return Verdict(candidate, sizes, small, large, failure, ratio)
@@ -341,6 +347,42 @@ def parse_arguments() -> argparse.Namespace:
     return parser.parse_args()
 
 
+def collect(targets: List[str], arguments: argparse.Namespace) -> List[Candidate]:
+    """The units the run takes: every one, or the seeded sample."""
+    chosen: List[Candidate] = []
+    for target in targets:
+        candidates, total = target_units(target)
+        if arguments.match:
+            candidates = [c for c in candidates if arguments.match in c.input_name
+                          or arguments.match in c.unit.describe(c.data)]
+        every = arguments.soak or arguments.all
+        picked = candidates if every else sample(candidates, arguments.sample,
+                                                 f"{arguments.seed}:{target}")
+        print(f"scaling {target}: {len(picked)} of {len(candidates)} distinct units "
+              f"({total} in all) of {len(corpus_inputs(target))} inputs")
+        chosen += picked
+    return chosen
+
+
+def check_all(checker: Checker, targets: List[str], chosen: List[Candidate],
+              jobs: int) -> List[Verdict]:
+    started = time.monotonic()
+    verdicts = []
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        list(pool.map(checker.measure_baseline, targets))
+        for verdict in pool.map(checker.check, chosen):
+            verdicts.append(verdict)
+            if verdict.failure:
+                print(f"FAILED {describe(verdict)}\n    {verdict.failure}", flush=True)
+                if verdict.small.log or verdict.large.log:
+                    print("    " + (verdict.large.log or verdict.small.log).replace(
+                        "\n", "\n    "), flush=True)
+            elif len(chosen) > 1000 and len(verdicts) % 500 == 0:
+                print(f"  {len(verdicts)} of {len(chosen)} units, "
+                      f"{time.monotonic() - started:.0f} s", flush=True)
+    return verdicts
+
+
 def main() -> int:
     arguments = parse_arguments()
     soak = arguments.soak
@@ -357,21 +399,8 @@ def main() -> int:
         if name not in every:
             print(f"scaling check: no fuzz target fuzz/{name}.cpp", file=sys.stderr)
             return 2
-
-    chosen: List[Candidate] = []
-    for target in targets:
-        candidates, total = target_units(target)
-        if arguments.match:
-            candidates = [c for c in candidates if arguments.match in c.input_name
-                          or arguments.match in c.unit.describe(c.data)]
-        picked = candidates if soak or arguments.all else sample(candidates, arguments.sample,
-                                                f"{arguments.seed}:{target}")
-        inputs = len(corpus_inputs(target))
-        print(f"scaling {target}: {len(picked)} of {len(candidates)} distinct units "
-              f"({total} in all) of {inputs} inputs")
-        chosen += picked
     if arguments.list:
-        for candidate in chosen:
+        for candidate in collect(targets, arguments):
             print(f"  {candidate.target} {candidate.input_name}: "
                   f"{candidate.unit.describe(candidate.data)} [{candidate.unit.place}]")
         return 0
@@ -389,36 +418,25 @@ def main() -> int:
                       "FENWOLD_FUZZ_SOAK=1 scripts/fuzz.sh build", file=sys.stderr)
                 return 2
 
+    started = time.monotonic()
     scratch = tempfile.mkdtemp(prefix="fenwold_scaling_")
+    # The launchers start first, while this process holds no input.
+    checker = Checker(arguments.build, sizes, soak, scratch, max(1, arguments.jobs))
 
     def stop(number, _frame):
         # Stopped from outside (test.sh's time bound, Ctrl-C): the programs
         # running now end with the check, and leave no files behind.
-        end_every_run()
+        checker.launchers.end()
         shutil.rmtree(scratch, ignore_errors=True)
         os._exit(128 + number)
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
-    started = time.monotonic()
     try:
-        checker = Checker(arguments.build, sizes, soak, scratch)
-        with ThreadPoolExecutor(max_workers=max(1, arguments.jobs)) as pool:
-            list(pool.map(checker.measure_baseline, targets))
-            verdicts = []
-            done = 0
-            for verdict in pool.map(checker.check, chosen):
-                verdicts.append(verdict)
-                done += 1
-                if verdict.failure:
-                    print(f"FAILED {describe(verdict)}\n    {verdict.failure}", flush=True)
-                    if verdict.small.log or verdict.large.log:
-                        print("    " + (verdict.large.log or verdict.small.log).replace(
-                            "\n", "\n    "), flush=True)
-                elif len(chosen) > 1000 and done % 500 == 0:
-                    print(f"  {done} of {len(chosen)} units, {time.monotonic() - started:.0f} s",
-                          flush=True)
+        chosen = collect(targets, arguments)
+        verdicts = check_all(checker, targets, chosen, max(1, arguments.jobs))
     finally:
+        checker.launchers.end()
         shutil.rmtree(scratch, ignore_errors=True)
 
     if arguments.report:
