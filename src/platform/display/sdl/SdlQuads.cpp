@@ -4,18 +4,20 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/display/PixelCoverage.h"
+
 namespace Lumo::Platform {
 
 // SDL's software renderer cuts a fractional rectangle's corner and size down
 // to whole pixels separately, which leaves a one-pixel seam where two
 // stretched pieces meet; whole edges make neighbours share theirs exactly.
 SDL_FRect CoveredPixels(float left, float top, float right, float bottom) {
-    constexpr float kOnEdge = 1e-3f;
-    const float x0 = std::ceil(left - kOnEdge);
-    const float y0 = std::ceil(top - kOnEdge);
-    const float x1 = std::ceil(right - kOnEdge);
-    const float y1 = std::ceil(bottom - kOnEdge);
-    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    const int x0 = FirstCoveredPixel(left);
+    const int y0 = FirstCoveredPixel(top);
+    const int x1 = FirstCoveredPixel(right);
+    const int y1 = FirstCoveredPixel(bottom);
+    return SDL_FRect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                     static_cast<float>(y1 - y0)};
 }
 
 namespace {

@@ -26,9 +26,9 @@ bool FindAlignedCopy(int textureWidth, int textureHeight, const RenderVertex* v,
 // Neither flipped nor stretched.
 bool IsTexelForTexel(const AlignedCopy& copy);
 
-// The pixels a rectangle covers, as a rasteriser fills them: those whose
-// centre lies inside, the left and top edges included. Edges a rounding
-// error away from a whole pixel count as on it.
+// The pixels a rectangle covers, as the processor's rasteriser fills them
+// (PixelCoverage.h): those whose centre lies inside, the left and top edges
+// included.
 SDL_FRect CoveredPixels(float left, float top, float right, float bottom);
 
 // Bresenham from the first end's pixel towards the last end's, the last one
