@@ -181,6 +181,11 @@ struct Player {
         Quad(*device, padded.get(), static_cast<float>((f * 13) % 50),
              static_cast<float>((f * 7) % 40), 6, 6, 0xFF30FF30u);
         Quad(*device, sprite.get(), 2.0f + f % 7, 2, 9.5f, 7.25f);
+        // A picture at its own size between pixels, smoothed, that moves by
+        // fractions of a pixel.
+        device->SetLinearFilter(true);
+        Quad(*device, sprite.get(), 20.5f + 0.75f * (f % 9), 3.25f, 16, 16);
+        device->SetLinearFilter(false);
         Turned(*device, sprite.get(), 48, 12, 7, 0.1f * f);
         const DisplayRect clip{10, 10, 30, 20};
         device->SetClipRect(&clip);
@@ -417,6 +422,42 @@ TEST_P(RenderDeviceFramesTest, PresentsAfterSmallChangesShowWhatWholePresentsSho
         ASSERT_TRUE(kept.device->ReadOutput(keptOutput));
         ASSERT_TRUE(whole.device->ReadOutput(wholeOutput));
         ASSERT_EQ(keptOutput, wholeOutput);
+    }
+}
+
+// A picture smoothed between pixels weighs two texel rows in each pixel row,
+// so where its solid rows meet its clear ones it is not solid, though copied
+// texel for texel the same rows would be: the pixels there build on the frame
+// before and are drawn again at every frame. Here the picture's 16 solid rows
+// and its clear last row lie over the target's top 16 rows, under which a
+// solid background fills the rest; nothing moves.
+TEST_P(RenderDeviceFramesTest, APictureSmoothedBetweenPixelsIsNotSolidWhereItMeetsClearTexels) {
+    Player kept(Rasterizer());
+    Player whole(Rasterizer());
+    std::vector<uint32_t> rows = Solid(kWidth, 17, 4);
+    std::fill(rows.begin() + kWidth * 16, rows.end(), 0u);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        for (Player* player : {&kept, &whole}) {
+            RenderDevice& device = *player->device;
+            if (f == 0) {
+                player->padded = MakeTexture(device, kWidth, 17, rows);
+            }
+            ASSERT_GE(device.SetTarget(player->target.get()), 0);
+            Quad(device, player->background.get(), 0, 16, kWidth, kHeight - 16, 0xFFFFFFFFu);
+            device.SetLinearFilter(true);
+            Quad(device, player->padded.get(), 0, -0.25f, kWidth, 17);
+            device.SetLinearFilter(false);
+            if (player == &whole) {
+                uint32_t pixel = 0;
+                ASSERT_GE(
+                    device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
+            }
+            ASSERT_GE(device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                           DisplayRect{0, 0, kWidth, kHeight}, nullptr),
+                      0);
+        }
+        ASSERT_EQ(kept.Target(), whole.Target());
     }
 }
 

@@ -80,6 +80,8 @@ bool FindAlignedCopy(int textureWidth, int textureHeight, const RenderVertex* v,
     const float bottom = std::max(v[0].y, v[1].y);
     copy.dst = software ? CoveredPixels(left, top, right, bottom)
                         : SDL_FRect{left + 0.5f, top + 0.5f, right - left, bottom - top};
+    copy.onPixelEdges =
+        OnPixelEdge(left) && OnPixelEdge(top) && OnPixelEdge(right) && OnPixelEdge(bottom);
     copy.flip = SDL_FLIP_NONE;
     if ((v[2].x - v[0].x) * (v[2].u - v[0].u) < 0) {
         copy.flip |= SDL_FLIP_HORIZONTAL;
@@ -93,6 +95,10 @@ bool FindAlignedCopy(int textureWidth, int textureHeight, const RenderVertex* v,
 bool IsTexelForTexel(const AlignedCopy& copy) {
     return copy.flip == SDL_FLIP_NONE && copy.dst.w == static_cast<float>(copy.src.w) &&
            copy.dst.h == static_cast<float>(copy.src.h);
+}
+
+bool SamplesTexelForTexel(const AlignedCopy& copy, bool linear) {
+    return IsTexelForTexel(copy) && (copy.onPixelEdges || !linear);
 }
 
 }  // namespace Lumo::Platform

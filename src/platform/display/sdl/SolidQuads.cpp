@@ -110,7 +110,7 @@ void SolidQuads::Cover(const RecordedDraw& draw, const RenderVertex* vertices,
     AlignedCopy copy{};
     if (texture != nullptr && draw.primitive == Primitive::TriangleStrip &&
         FindAlignedCopy(texture->Width(), texture->Height(), vertices, true, copy) &&
-        IsTexelForTexel(copy)) {
+        SamplesTexelForTexel(copy, draw.linear)) {
         return;
     }
     ++mAsked;
