@@ -71,6 +71,9 @@ public:
 
     // Space between the list's edge and its lines, on every side.
     static constexpr int kInset = 4;
+    // The click code of a double click's second press (negative for the
+    // right button).
+    static constexpr int kDoubleClick = 2;
 
     int mId = 5;
     Font* mFont;
@@ -100,6 +103,13 @@ private:
 
     // Where the pointer last stood over the list, local.
     int mPointerY = 0;
+    // The line whose press last scrolled the lines, and the scroll position
+    // it left; -1 when the last press scrolled nothing.
+    struct ScrolledByPress {
+        int mLine = -1;
+        double mScrollPosition = 0.0;
+    };
+    ScrolledByPress mScrolledByPress;
 };
 
 }  // namespace Lumo
