@@ -4,7 +4,7 @@
 FENWOLD_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache lld
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
-  libvorbisidec-dev libvorbis-dev libmpg123-dev libopenmpt-dev
+  libogg-dev libvorbisidec-dev libvorbis-dev libmpg123-dev libopenmpt-dev
   libtinyxml-dev libboost-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libunwind-dev

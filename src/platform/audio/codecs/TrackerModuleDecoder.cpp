@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/audio/codecs/StreamDecoder.h"
+#include "platform/audio/codecs/TrackerPatternCheck.h"
 
 namespace Lumo::Platform {
 
@@ -56,6 +57,13 @@ private:
 
 std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_t>& file,
                                                         std::string* error) {
+    // The library sets up every declared pattern before it reads a note.
+    if (DeclaredPatternCells(file) > kMostPatternCells) {
+        if (error) {
+            *error = "a tracker module declaring more pattern rows than trackers write";
+        }
+        return nullptr;
+    }
     int code = 0;
     const char* message = nullptr;
     openmpt_module* module =
