@@ -203,12 +203,11 @@ void ListWidget::Draw(Graphics& g) {
             } else {
                 text.SetColor(mLineColors[i]);
             }
-            const int width = mFont->MeasureText(mLines[i]);
-            int x = w - width - kInset;
-            if (mJustification == 0) {
-                x = kInset;
-            } else if (mJustification == 1) {
-                x = (w - width) / 2;
+            // Only a line set off from the right or centred needs its width.
+            int x = kInset;
+            if (mJustification != 0) {
+                const int width = mFont->MeasureText(mLines[i]);
+                x = mJustification == 1 ? (w - width) / 2 : w - width - kInset;
             }
             text.DrawString(mLines[i], x - mHorizontalScroll, top + mFont->GetAscent() + centring);
         }

@@ -231,8 +231,10 @@ struct BackdropPlayer {
     std::shared_ptr<RenderTarget> target;
     std::shared_ptr<RenderTexture> tile;
     std::shared_ptr<RenderTexture> leaf;
+    int leaves;
 
-    explicit BackdropPlayer(ProcessorRasterizer* rasterizer) : device(OffscreenDevice(rasterizer)) {
+    explicit BackdropPlayer(ProcessorRasterizer* rasterizer, int leafCount = 20)
+        : device(OffscreenDevice(rasterizer)), leaves(leafCount) {
         EXPECT_GE(device->CreateTarget(kWidth, kHeight, target), 0);
         tile = MakeTexture(*device, 32, 32, Solid(32, 32, 5));
         leaf = MakeTexture(*device, 16, 16, Sprite(16, 6));
@@ -255,7 +257,7 @@ struct BackdropPlayer {
             }
         }
         device->SetLinearFilter(false);
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < leaves; ++i) {
             const float x = static_cast<float>((i * 17 + f * (1 + i % 3)) % (kWidth + 8)) - 4;
             const float y = static_cast<float>((i * 29 + f * 2) % (kHeight + 8)) - 4;
             Turned(*device, leaf.get(), x, y, 2.5f, 0.3f * f + i);
@@ -338,6 +340,19 @@ TEST_P(RenderDeviceFramesTest, ASmoothedBackdropUnderScatteredLeavesKeepsItsPict
     BackdropPlayer kept(Rasterizer());
     BackdropPlayer whole(Rasterizer());
     for (int f = 0; f < 30; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        kept.Frame(f, false);
+        whole.Frame(f, true);
+        ASSERT_EQ(kept.Target(), whole.Target());
+    }
+}
+
+// Leaves so many that sorting their changes into areas would cost more than
+// the frame: such frames are drawn whole, and show the same.
+TEST_P(RenderDeviceFramesTest, ManyScatteredLeavesKeepTheirPictures) {
+    BackdropPlayer kept(Rasterizer(), 200);
+    BackdropPlayer whole(Rasterizer(), 200);
+    for (int f = 0; f < 10; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
         kept.Frame(f, false);
         whole.Frame(f, true);
