@@ -34,11 +34,13 @@ constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
 constexpr int kFirstStarts = 6;
 constexpr int kAltEnterPresses = 16;
-// Far longer than a start or a switch takes; only ends a test that would hang.
-constexpr auto kShowBound = std::chrono::seconds(30);
+// What a start (six at once) or a switch needs on a slow machine; only ends a
+// test that would hang.
+constexpr auto kShowBound = std::chrono::seconds(60);
 constexpr auto kLookPause = std::chrono::milliseconds(400);
 
 struct WindowPlace {
+    std::string id;
     int x = 0;
     int y = 0;
     int width = 0;
@@ -65,6 +67,7 @@ std::vector<WindowPlace> MappedGameWindows(const BareXServer& server) {
         const int value = std::atoi(line.c_str() + equals + 1);
         if (name == "WINDOW") {
             windows.emplace_back();
+            windows.back().id = line.substr(equals + 1);
         } else if (!windows.empty()) {
             WindowPlace& window = windows.back();
             if (name == "X") {
@@ -84,12 +87,14 @@ std::vector<WindowPlace> MappedGameWindows(const BareXServer& server) {
 // What a look at the server found.
 struct Look {
     bool shown = false;
+    // The window that showed the game.
+    std::string window;
     std::string seen;
 };
 
 // One look: a single mapped game window of the wanted size whose part of the
 // screen shows a picture (the logo, the title, a menu), not a black or
-// single-coloured rectangle.
+// single-coloured rectangle. Every look finds the window anew.
 Look LookForGame(const BareXServer& server, int width, int height) {
     Look look;
     const std::vector<WindowPlace> windows = MappedGameWindows(server);
@@ -98,7 +103,7 @@ Look LookForGame(const BareXServer& server, int width, int height) {
         return look;
     }
     const WindowPlace& window = windows[0];
-    look.seen = "a window of " + std::to_string(window.width) + "x" +
+    look.seen = "window " + window.id + " of " + std::to_string(window.width) + "x" +
                 std::to_string(window.height) + " at " + std::to_string(window.x) + "," +
                 std::to_string(window.y);
     if (window.width != width || window.height != height) {
@@ -123,6 +128,7 @@ Look LookForGame(const BareXServer& server, int width, int height) {
     look.seen += " showing " + std::to_string(colours.size()) + " colours, " +
                  std::to_string(inside > 0 ? lit * 100 / inside : 0) + "% lit";
     look.shown = inside > 0 && lit * 4 >= inside && colours.size() >= 64;
+    look.window = look.shown ? window.id : "";
     return look;
 }
 
@@ -145,21 +151,27 @@ public:
         return true;
     }
 
-    // Waits until the game shows in a window of the size; a failure names
-    // what the last look found and whether the game still runs.
+    // Waits until the game shows in a window of the size, and the same
+    // window still does at the next look: a window the game replaces at once
+    // does not count. A failure names what the last look found and whether
+    // the game still runs.
     ::testing::AssertionResult Shows(int width, int height) {
         const auto deadline =
             std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
         Look look;
+        std::string shownBefore;
         for (;;) {
             if (!mGame.IsRunning()) {
                 return ::testing::AssertionFailure()
                        << "the game ended; its errors: " << mGame.Errors();
             }
             look = LookForGame(mServer, width, height);
-            if (look.shown || std::chrono::steady_clock::now() > deadline) {
+            const bool lasted = look.shown && look.window == shownBefore;
+            if (lasted || std::chrono::steady_clock::now() > deadline) {
+                look.shown = lasted;
                 break;
             }
+            shownBefore = look.window;
             std::this_thread::sleep_for(kLookPause);
         }
         if (look.shown) {
