@@ -48,7 +48,9 @@ TEST_F(HintSampleTest, ArrowShaftRunsFromItsPivotAlongItsDirectionToTheTarget) {
     ASSERT_NE(arrow, nullptr);
     const float length = std::sqrt(97.0f * 97.0f + 16.0f * 16.0f);
     const float ux = 97.0f / length, uy = 16.0f / length;
-    for (float s = 0.0f; s <= 60.0f; s += 5.0f) {
+    // The tail reaches back from the pivot toward the note's paper, which
+    // starts 30 pixels inside the note's top edge.
+    for (float s = -25.0f; s <= 60.0f; s += 5.0f) {
         EXPECT_EQ(Alpha(*arrow, 35.0f + ux * s, 10.0f + uy * s), 255) << "on the shaft at " << s;
     }
     // Beside the shaft, away from the head, there is nothing.
