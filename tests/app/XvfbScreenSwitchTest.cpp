@@ -39,12 +39,14 @@ constexpr int kFirstStarts = 6;
 constexpr int kAltEnterPresses = 16;
 // Switches that watch the window's place; odd, so the game ends in a window.
 constexpr int kPlaceSwitches = 7;
-// Far longer than a start or a switch takes; only ends a test that would hang.
-constexpr auto kShowBound = std::chrono::seconds(30);
+// What a start (six at once) or a switch needs on a slow machine; only ends a
+// test that would hang.
+constexpr auto kShowBound = std::chrono::seconds(60);
 constexpr auto kLookPause = std::chrono::milliseconds(400);
 constexpr auto kNamePause = std::chrono::seconds(1);
 
 struct WindowPlace {
+    std::string id;
     int x = 0;
     int y = 0;
     int width = 0;
@@ -71,6 +73,7 @@ std::vector<WindowPlace> MappedGameWindows(const BareXServer& server) {
         const int value = std::atoi(line.c_str() + equals + 1);
         if (name == "WINDOW") {
             windows.emplace_back();
+            windows.back().id = line.substr(equals + 1);
         } else if (!windows.empty()) {
             WindowPlace& window = windows.back();
             if (name == "X") {
@@ -117,12 +120,14 @@ bool ShowsAPicture(const BareXServer& server, const WindowPlace& window, std::st
 // What a look at the server found.
 struct Look {
     bool shown = false;
+    // The window that showed the game.
+    std::string window;
     std::string seen;
 };
 
 // One look: a single mapped game window of the wanted size whose part of the
 // screen shows a picture (the logo, the title, a menu), not a black or
-// single-coloured rectangle.
+// single-coloured rectangle. Every look finds the window anew.
 Look LookForGame(const BareXServer& server, int width, int height) {
     Look look;
     const std::vector<WindowPlace> windows = MappedGameWindows(server);
@@ -131,13 +136,14 @@ Look LookForGame(const BareXServer& server, int width, int height) {
         return look;
     }
     const WindowPlace& window = windows[0];
-    look.seen = "a window of " + std::to_string(window.width) + "x" +
+    look.seen = "window " + window.id + " of " + std::to_string(window.width) + "x" +
                 std::to_string(window.height) + " at " + std::to_string(window.x) + "," +
                 std::to_string(window.y);
     if (window.width != width || window.height != height) {
         return look;
     }
     look.shown = ShowsAPicture(server, window, look.seen);
+    look.window = look.shown ? window.id : "";
     return look;
 }
 
@@ -163,6 +169,7 @@ bool ReadGameWindow(const BareXServer& server, ServerPlace& window, std::string&
         return false;
     }
     std::string info;
+    window.place.id = found[0];
     if (server.Run("xwininfo -tree -stats -id " + found[0] + " 2>/dev/null", &info) != 0) {
         seen = "a game window xwininfo cannot read";
         return false;
@@ -177,9 +184,9 @@ bool ReadGameWindow(const BareXServer& server, ServerPlace& window, std::string&
             window.framed = line.find("(the root window)") == std::string::npos;
         }
     }
-    seen = std::string(window.framed ? "a framed" : "an unframed") + " window of " +
-           std::to_string(window.place.width) + "x" + std::to_string(window.place.height) + " at " +
-           std::to_string(window.place.x) + "," + std::to_string(window.place.y);
+    seen = std::string(window.framed ? "framed" : "unframed") + " window " + window.place.id +
+           " of " + std::to_string(window.place.width) + "x" + std::to_string(window.place.height) +
+           " at " + std::to_string(window.place.x) + "," + std::to_string(window.place.y);
     return true;
 }
 
@@ -214,21 +221,27 @@ public:
         return true;
     }
 
-    // Waits until the game shows in a window of the size; a failure names
-    // what the last look found and whether the game still runs.
+    // Waits until the game shows in a window of the size, and the same
+    // window still does at the next look: a window the game replaces at once
+    // does not count. A failure names what the last look found and whether
+    // the game still runs.
     ::testing::AssertionResult Shows(int width, int height) {
         const auto deadline =
             std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
         Look look;
+        std::string shownBefore;
         for (;;) {
             if (!mGame.IsRunning()) {
                 return ::testing::AssertionFailure()
                        << "the game ended; its errors: " << mGame.Errors();
             }
             look = LookForGame(mServer, width, height);
-            if (look.shown || std::chrono::steady_clock::now() > deadline) {
+            const bool lasted = look.shown && look.window == shownBefore;
+            if (lasted || std::chrono::steady_clock::now() > deadline) {
+                look.shown = lasted;
                 break;
             }
+            shownBefore = look.window;
             std::this_thread::sleep_for(kLookPause);
         }
         if (look.shown) {
@@ -284,21 +297,25 @@ public:
         return false;
     }
 
-    // Waits until the game shows in one window that the check accepts; a
-    // failure names what the last look found.
+    // Waits until the game shows in one window that the check accepts, and
+    // the same window still does at the next look; a failure names what the
+    // last look found.
     template <typename Check>
     ::testing::AssertionResult ShowsIn(const char* what, Check check, WindowPlace& place) {
         const auto deadline =
             std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
         std::string seen;
+        std::string shownBefore;
         for (;;) {
             if (!mGame.IsRunning()) {
                 return ::testing::AssertionFailure()
                        << "the game ended; its errors: " << mGame.Errors();
             }
-            if (LookAtWindow(mServer, check, place, seen)) {
+            const bool shown = LookAtWindow(mServer, check, place, seen);
+            if (shown && place.id == shownBefore) {
                 return ::testing::AssertionSuccess();
             }
+            shownBefore = shown ? place.id : "";
             if (std::chrono::steady_clock::now() > deadline) {
                 return ::testing::AssertionFailure()
                        << "no " << what << " showing the game on " << mServer.Display()

@@ -15,7 +15,8 @@ namespace {
 
 // The server lives as long as its test; the bound only ends a forgotten one.
 constexpr auto kServerBound = std::chrono::minutes(15);
-constexpr int kStartTimeoutMs = 20000;
+// What a server's start needs on a slow machine, six started at once.
+constexpr int kStartTimeoutMs = 60000;
 constexpr auto kLookPause = std::chrono::milliseconds(100);
 
 // Debian's own twm set-up as far as it shapes windows (every window framed
