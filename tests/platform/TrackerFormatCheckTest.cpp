@@ -38,6 +38,11 @@ std::string WithByte(std::string file, size_t at, char value) {
     return file;
 }
 
+std::string WithLittle32(std::string file, size_t at, uint32_t value) {
+    file.replace(at, 4, Little32(value));
+    return file;
+}
+
 std::string ModOf(const std::string& mark, int channels) {
     CraftedModOptions options;
     options.mark = mark;
@@ -225,6 +230,31 @@ TEST(TrackerFormatCheckTest, FormatsThatSetUpGigabytesFromAFewBytesAreRefusedChe
         if (!run.ended) {
             continue;  // a failure already, naming the bound
         }
+        EXPECT_TRUE(run.result);
+        EXPECT_LT(run.peakBytes, size_t{32} << 20);
+    }
+}
+
+// What the library bounds itself in the formats it is handed: a sample whose
+// header declares a gigabyte (or 268 million frames) while the file holds a
+// few bytes of it takes what the file holds.
+TEST(TrackerFormatCheckTest, SamplesDeclaredBeyondTheFileCostWhatTheFileHolds) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"an XM",
+         WithLittle32(LumoTest::XmWithSample(std::string(64, '\x01'), 0x30), 608, 1u << 30)},
+        {"an S3M", WithLittle32(LumoTest::CraftedS3m(), 128, 0x0FFFFFFF)},
+        {"an MTM", WithLittle32(LumoTest::CraftedMtm(), 88, 0x0FFFFFFF)},
+    };
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&file] {
+                auto decoder = OpenTrackerModuleDecoder(Bytes(file), nullptr);
+                int16_t block[512];
+                return decoder != nullptr && decoder->Read(block, 256) == 256;
+            },
+            std::chrono::seconds(2));
+        ASSERT_TRUE(run.ended);
         EXPECT_TRUE(run.result);
         EXPECT_LT(run.peakBytes, size_t{32} << 20);
     }
