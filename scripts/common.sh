@@ -4,15 +4,16 @@
 FENWOLD_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache lld
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
-  libvorbisidec-dev libvorbis-dev libmpg123-dev libopenmpt-dev
+  libogg-dev libvorbisidec-dev libvorbis-dev libmpg123-dev libopenmpt-dev
   libtinyxml-dev libboost-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libunwind-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev
   # The X core fonts let SDL's X11 message box open, as on a player's desktop;
-  # xdotool and xwd play and look at the real-window tests.
-  xvfb xauth xfonts-base x11-apps xdotool
+  # xdotool and xwd play and look at the real-window tests, xwininfo reads
+  # where a window stands, and twm is the simple window manager they run under.
+  xvfb xauth xfonts-base x11-apps xdotool x11-utils twm
   libxss-dev x11-xserver-utils
 )
 

@@ -54,13 +54,22 @@ int JumpTargetForTime(const std::string& text, int totalUpdates, int updatePerio
         std::max(0LL, std::min(target, static_cast<long long>(std::numeric_limits<int>::max()))));
 }
 
+// " (hh:mm:ss)" with hours of up to seven digits and signs.
+constexpr size_t kTimeTextBytes = 24;
+
 std::vector<MarkerChoice> MarkerChoicesAfter(const std::vector<DemoMarker>& markers,
                                              int currentUpdate, int totalUpdates,
                                              int updatePeriodMs) {
     std::vector<MarkerChoice> choices;
+    size_t bytes = 0;
     for (const DemoMarker& marker : markers) {
         if (marker.update <= currentUpdate) {
             continue;
+        }
+        // Counted before it is copied: the name and the longest time after it.
+        bytes += marker.name.size() + kTimeTextBytes;
+        if (choices.size() == kMostMarkerChoices || bytes > kMostMarkerChoiceBytes) {
+            break;
         }
         const long long ms = static_cast<long long>(totalUpdates - marker.update) * updatePeriodMs;
         const long long seconds = ms / 1000;

@@ -23,7 +23,13 @@ struct MarkerChoice {
     std::string text;  // "name (hh:mm:ss)", the distance from the end
     int update = 0;
 };
-// The markers still ahead of the current update, in file order.
+// A demo's marker table may hold millions of markers, and names of 64 KB:
+// the list of choices stops at this many, or once their texts hold this
+// many bytes, so that the dialog showing them costs a bounded amount.
+constexpr size_t kMostMarkerChoices = 65536;
+constexpr size_t kMostMarkerChoiceBytes = 4 * 1024 * 1024;
+// The markers still ahead of the current update, in file order, up to the
+// bounds above.
 std::vector<MarkerChoice> MarkerChoicesAfter(const std::vector<DemoMarker>& markers,
                                              int currentUpdate, int totalUpdates,
                                              int updatePeriodMs);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cwchar>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/DebugOutput.h"
@@ -225,16 +226,22 @@ std::wstring DecodeXmlEntities(const std::wstring& text) {
     };
     std::wstring out;
     out.reserve(text.size());
+    // The first ";" at or after the last place looked from, found again only
+    // once the reading has passed it: looking from every "&" to the end of the
+    // text would cost the square of a text of many "&" and no ";".
+    size_t semicolon = text.find(L';');
     size_t i = 0;
     while (i < text.size()) {
-        wchar_t c = text[i];
-        size_t semicolon = c == L'&' ? text.find(L';', i) : std::wstring::npos;
-        if (semicolon == std::wstring::npos) {
+        const wchar_t c = text[i];
+        if (c == L'&' && semicolon != std::wstring::npos && semicolon < i) {
+            semicolon = text.find(L';', i);
+        }
+        if (c != L'&' || semicolon == std::wstring::npos) {
             out += c;
             ++i;
             continue;
         }
-        std::wstring name = text.substr(i + 1, semicolon - i - 1);
+        const std::wstring_view name(text.data() + i + 1, semicolon - i - 1);
         wchar_t replacement = L'&';
         for (const Entity& entity : kEntities) {
             if (name == entity.name) {

@@ -71,24 +71,41 @@ void SysFont::RenderText(Graphics* g, int x, int y, const std::wstring& text, co
     }
     // The picture goes through the context: translation, clip, tint and draw
     // mode apply, and its top lies at y - ascent.
+    const int width = mFont->MeasureText(text);
     MemoryImage picture(mApp);
-    if (RenderPicture(text, color, picture)) {
-        g->DrawImage(&picture, x, y - mAscent);
+    if (g->mScaleX != 1 || g->mScaleY != 1) {
+        if (RenderPicture(text, color, 0, width, picture)) {
+            g->DrawImage(&picture, x, y - mAscent);
+        }
+        return;
     }
+    // Unscaled, only the columns inside the clip are made (a line may be far
+    // wider than what shows of it), and placed where the whole picture's
+    // columns would land.
+    const int left = static_cast<int>(static_cast<double>(g->mTransX) + x);
+    const int top = static_cast<int>(static_cast<double>(g->mTransY) + (y - mAscent));
+    const Rect shown = Rect(left, top, width, mHeight).Intersection(g->mClipRect);
+    if (shown.mWidth <= 0 || shown.mHeight <= 0 ||
+        !RenderPicture(text, color, shown.mX - left, shown.mWidth, picture)) {
+        return;
+    }
+    Graphics placed(*g);
+    placed.mTransX = 0;
+    placed.mTransY = 0;
+    placed.DrawImage(&picture, shown.mX, top);
 }
 
-bool SysFont::RenderPicture(const std::wstring& text, const Color& color,
+bool SysFont::RenderPicture(const std::wstring& text, const Color& color, int first, int count,
                             MemoryImage& picture) const {
-    const int width = mFont->MeasureText(text);
     const int height = mHeight;
-    if (width <= 0 || height <= 0) {
+    if (count <= 0 || height <= 0) {
         return false;
     }
-    // The picture is exactly as wide as the measured text, so the shadow and the
-    // bold copies lose what reaches past its right and bottom edges.
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    DrawCopies(text, 0, 0, color, pixels.data(), width, height);
-    picture.SetBits(pixels.data(), width, height, true);
+    // The whole picture is exactly as wide as the measured text, so the shadow
+    // and the bold copies lose what reaches past its right and bottom edges.
+    std::vector<uint32_t> pixels(static_cast<size_t>(count) * height, 0);
+    DrawCopies(text, -first, 0, color, pixels.data(), count, height);
+    picture.SetBits(pixels.data(), count, height, true);
     return true;
 }
 
@@ -118,18 +135,17 @@ void SysFont::RenderOnSurface(DDImage& destination, Graphics* g, int x, int y,
         // The 3D screen is the renderer's target, not a surface to draw into:
         // the same text goes there as a picture blitted plainly. The picture
         // belongs to the screen's display, which drops its textures with it.
+        // Only the columns inside the clip are made.
+        const Rect placed(left, top, mFont->MeasureText(text), mHeight);
+        const Rect visible = placed.Intersection(clip);
         DDImage picture(destination.mDDInterface);
-        if (!RenderPicture(text, opaque, picture)) {
+        if (visible.mWidth <= 0 || visible.mHeight <= 0 ||
+            !RenderPicture(text, opaque, visible.mX - left, visible.mWidth, picture)) {
             return;
         }
-        const Rect placed(left, top, picture.GetWidth(), picture.GetHeight());
-        const Rect visible = placed.Intersection(clip);
-        if (visible.mWidth > 0 && visible.mHeight > 0) {
-            destination.Blit(
-                &picture, visible.mX, visible.mY,
-                Rect(visible.mX - left, visible.mY - top, visible.mWidth, visible.mHeight),
-                Color::White, Image::DRAWMODE_NORMAL);
-        }
+        destination.Blit(&picture, visible.mX, visible.mY,
+                         Rect(0, visible.mY - top, visible.mWidth, visible.mHeight), Color::White,
+                         Image::DRAWMODE_NORMAL);
         return;
     }
 

@@ -23,7 +23,8 @@ class SystemFont;
 // image, or a surface image that can have no surface, it is drawn into a
 // picture with alpha, which is then drawn like an image, so the context's
 // translation, clip, tint and draw mode apply; that picture's top lies one
-// pixel higher.
+// pixel higher. Either way only the part of the line inside the clip is made,
+// so a line far wider than what shows of it costs little more than that part.
 class SysFont : public Font {
 public:
     // The display's resolution in dots per inch.
@@ -59,9 +60,11 @@ public:
 
 private:
     void Open(const std::string& faceName, bool bold, bool italic, bool underline);
-    // The text as a picture of its measured width and the font's height, top
-    // left at (0, 0); false when there is nothing to draw.
-    bool RenderPicture(const std::wstring& text, const Color& color, MemoryImage& picture) const;
+    // Columns [first, first + count) of the text's picture, which is as wide
+    // as the text measures and as high as the font, its top left at (0, 0);
+    // false when there is nothing to draw.
+    bool RenderPicture(const std::wstring& text, const Color& color, int first, int count,
+                       MemoryImage& picture) const;
     // The shadow (when on), then the text, each twice with simulated bold,
     // composited over width x height pixels with the text's top left at
     // (left, top).

@@ -60,6 +60,16 @@ int ListBox::AverageCharWidth(Font* font) {
     return (font->MeasureText(letters) / 26 + 1) / 2;
 }
 
+int ListBox::CharWidth() {
+    // Every line added lays the box out again, which steps sideways by this
+    // width: measuring it each time loaded its 52 letters again.
+    if (mMeasuredFont != mList.mFont) {
+        mMeasuredFont = mList.mFont;
+        mCharWidth = AverageCharWidth(mList.mFont);
+    }
+    return mCharWidth;
+}
+
 int ListBox::AddLine(const std::wstring& text) {
     const int index = mList.AddLine(text, false);
     Layout();
@@ -73,7 +83,7 @@ void ListBox::FitHorizontalExtent() {
             widest = std::max(widest, mList.mFont->MeasureText(line));
         }
     }
-    SetHorizontalExtent(widest + AverageCharWidth(mList.mFont));
+    SetHorizontalExtent(widest + CharWidth());
 }
 
 void ListBox::SetHorizontalExtent(int pixels) {
@@ -129,7 +139,7 @@ void ListBox::Layout() {
     mHorizontal.SetVisible(horizontal);
     mHorizontal.Resize(0, listHeight, listWidth, kScrollBarThickness);
     mHorizontal.SetRange(mHorizontalExtent, listWidth - 2 * ListWidget::kInset);
-    mHorizontal.SetLineStep(std::max(AverageCharWidth(mList.mFont), 1));
+    mHorizontal.SetLineStep(std::max(CharWidth(), 1));
     ScrollToLine(mTopIndex);
     ScrollSideways(mList.mHorizontalScroll);
     Invalidate();
@@ -168,7 +178,7 @@ void ListBox::KeyDown(int key) {
     // The first key that moves picks the first line.
     auto from = [selected](int step) { return selected < 0 ? 0 : selected + step; };
     const int page = std::max(LinesPerPage() - 1, 1);
-    const int sideways = std::max(AverageCharWidth(mList.mFont), 1);
+    const int sideways = std::max(CharWidth(), 1);
     switch (key) {
         case Key::Up:
             MoveSelection(from(-1));

@@ -73,6 +73,8 @@ private:
     void MoveSelection(int index);
     // Whole lines that fit a list of this height.
     int LinesFitting(int height) const;
+    // The list font's average character width, measured once per font.
+    int CharWidth();
 
     int mId;
     ListBoxListener* mListener;
@@ -81,6 +83,9 @@ private:
     ScrollBar mHorizontal;
     int mHorizontalExtent = 0;
     int mTopIndex = 0;
+    // The font CharWidth last measured, and its width.
+    const Font* mMeasuredFont = nullptr;
+    int mCharWidth = 0;
 };
 
 }  // namespace Lumo

@@ -203,12 +203,11 @@ void ListWidget::Draw(Graphics& g) {
             } else {
                 text.SetColor(mLineColors[i]);
             }
-            const int width = mFont->MeasureText(mLines[i]);
-            int x = w - width - kInset;
-            if (mJustification == 0) {
-                x = kInset;
-            } else if (mJustification == 1) {
-                x = (w - width) / 2;
+            // Only a line set off from the right or centred needs its width.
+            int x = kInset;
+            if (mJustification != 0) {
+                const int width = mFont->MeasureText(mLines[i]);
+                x = mJustification == 1 ? (w - width) / 2 : w - width - kInset;
             }
             text.DrawString(mLines[i], x - mHorizontalScroll, top + mFont->GetAscent() + centring);
         }
@@ -254,8 +253,23 @@ void ListWidget::MouseDownButton(int x, int y, int button, int clickCode) {
     // moved brings no move, and the lines may have scrolled since the last.
     mPointerY = y;
     HoverAt(y);
-    if (mHoverIndex != -1 && mListener != nullptr) {
-        mListener->ListItemClicked(mId, mHoverIndex, clickCode);
+    int line = mHoverIndex;
+    // A line only partly in view that the first press of a double click
+    // scrolled into view has moved from under the pointer; the second press
+    // means that line still, unless the lines have scrolled again since.
+    const bool doubleClick = clickCode == kDoubleClick || clickCode == -kDoubleClick;
+    if (doubleClick && mScrolledByPress.mLine != -1 &&
+        mScrolledByPress.mScrollPosition == mScrollPosition &&
+        IsLineIndex(mScrolledByPress.mLine)) {
+        line = mScrolledByPress.mLine;
+    }
+    mScrolledByPress.mLine = -1;
+    if (line != -1 && mListener != nullptr) {
+        const double before = mScrollPosition;
+        mListener->ListItemClicked(mId, line, clickCode);
+        if (mScrollPosition != before) {
+            mScrolledByPress = {line, mScrollPosition};
+        }
     }
 }
 

@@ -604,6 +604,31 @@ TEST(DemoControlsTest, JumpToTimeAndMarkersCountFromTheEnd) {
     EXPECT_EQ(choices[0].update, 96400);
 }
 
+// A marker table may hold millions of markers and names of 64 KB: the list
+// of choices stops at 65,536 markers ahead, or before their texts pass
+// 4 MB, so that the dialog showing them costs a bounded amount.
+TEST(DemoControlsTest, TheMarkerChoicesStopAtTheirBounds) {
+    std::vector<Lumo::DemoMarker> many;
+    for (int i = 0; i < 100000; ++i) {
+        many.push_back({"m" + std::to_string(i), 1000 + i});
+    }
+    // The first thousand lie behind the current update and take no place.
+    auto choices = Lumo::MarkerChoicesAfter(many, 1999, 200000, 10);
+    ASSERT_EQ(choices.size(), Lumo::kMostMarkerChoices);
+    EXPECT_EQ(choices.front().update, 2000);
+    EXPECT_EQ(choices.back().update, 2000 + 65535);
+    EXPECT_EQ(choices.back().text, "m66535 (00:22:04)");
+
+    const std::vector<Lumo::DemoMarker> longNames(100, {std::string(65535, 'n'), 5000});
+    choices = Lumo::MarkerChoicesAfter(longNames, 0, 200000, 10);
+    size_t bytes = 0;
+    for (const auto& choice : choices) {
+        bytes += choice.text.size();
+    }
+    EXPECT_EQ(choices.size(), 63u);
+    EXPECT_LE(bytes, Lumo::kMostMarkerChoiceBytes);
+}
+
 TEST(DemoControlsTest, JumpRunsUpdatesToTheTargetWithoutPacing) {
     LumoTest::TestApp app;
     app.mPlayingDemo = true;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
+#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "TestResourceHost.h"
 #include "assets/ResourceManager.h"
@@ -325,6 +327,19 @@ TEST_F(ResourceManifestTest, ListingsAreCheckedOneLookEach) {
               "");
     EXPECT_EQ(Image("p").mListedBy.size(), static_cast<size_t>(groups));
     EXPECT_EQ(manager->CountListingsChecked(), static_cast<size_t>(groups - 1));
+}
+
+// The path a manifest names is entity-decoded as it is read: a megabyte of
+// "&" with no ";" after them held start-up for half a minute.
+TEST_F(ResourceManifestTest, APathOfAMegabyteOfAmpersandsReadsInTimeThatGrowsWithIt) {
+    const std::string ampersands(1 << 20, '&');
+    const std::string text = "<ResourceManifest><Resources id=\"A\"><Image id=\"x\" path=\"" +
+                             ampersands + "\"/></Resources></ResourceManifest>";
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] { return Parse(text).empty() && Image("x").mPath.size() == ampersands.size(); },
+        std::chrono::seconds(2));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
 }
 
 }  // namespace

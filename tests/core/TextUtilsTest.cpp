@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/TextUtils.h"
 
@@ -56,6 +57,20 @@ TEST(DecodeXmlEntities, DecodesOneLevelOnly) {
     EXPECT_EQ(Lumo::DecodeXmlEntities(L"&copy;2024"), L"&2024");
     EXPECT_EQ(Lumo::DecodeXmlEntities(L"fish & chips"), L"fish & chips");
     EXPECT_EQ(Lumo::DecodeXmlEntities(L"&LT;"), L"&");
+}
+
+// An entity runs from its "&" to the first ";" after it, whatever lies
+// between (other "&" included); a "&" with no ";" after it stays.
+TEST(DecodeXmlEntities, AnAmpersandReachesTheFirstSemicolonAfterIt) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"&a &lt;b", L"&b"},    {L"&&lt;", L"&"},   {L"a&b;c&d", L"a&c&d"},
+        {L"&lt;&&gt;&", L"<&&"}, {L"&;&", L"&&"},    {L"x&", L"x&"},
+        {L"&lt;;&gt;", L"<;>"},  {L"&&&&", L"&&&&"}, {L"&amp&lt;x;&gt;", L"&x;>"},
+        {L";;&lt;", L";;<"},
+    };
+    for (const auto& [text, decoded] : cases) {
+        EXPECT_EQ(Lumo::DecodeXmlEntities(text), decoded) << text;
+    }
 }
 
 TEST(GroupThousands, Cases) {

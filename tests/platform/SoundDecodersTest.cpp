@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "AudioTestSupport.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 
@@ -190,6 +192,23 @@ TEST(SoundDecodersTest, AFileDecodingToMoreThanTheLimitIsRefused) {
         EXPECT_EQ(whole.Frames(), c.decodes ? c.frames : 0);
         EXPECT_EQ(reads > 0, c.read);
     }
+}
+
+// The MP3 library reads a tag's bytes only as they come: a file of a few
+// frames behind a tag header declaring 256 MB takes no memory for the tag.
+TEST(SoundDecodersTest, AnMp3TagDeclaringMoreThanTheFileHoldsCostsLittle) {
+    std::string tag("ID3\x04\x00\x00\x7F\x7F\x7F\x7F", 10);  // 256 MB, in 7-bit bytes
+    const std::vector<uint8_t> file = Bytes(tag + LumoTest::SilentStereoMp3(20));
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&file] {
+            PcmBuffer whole;
+            DecodeWholeFile(OpenMp3Decoder(file, nullptr), whole);
+            return whole.Frames() == 0;
+        },
+        std::chrono::seconds(2));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{16} << 20);
 }
 
 TEST(SoundDecodersTest, AnEmptyOggIsNoStream) {

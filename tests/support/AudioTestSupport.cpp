@@ -23,7 +23,7 @@ std::vector<int16_t> SineTone(int channels, int rate, int frames, double hertz, 
 }
 
 bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int rate,
-                     const std::filesystem::path& output) {
+                     const std::filesystem::path& output, double quality) {
     const std::filesystem::path raw = output.string() + ".raw";
     std::filesystem::create_directories(output.parent_path());
     {
@@ -33,7 +33,8 @@ bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int 
     }
     const std::string command = std::string("\"") + FENWOLD_OGG_ENCODER + "\" " +
                                 std::to_string(channels) + " " + std::to_string(rate) + " \"" +
-                                raw.string() + "\" \"" + output.string() + "\"";
+                                raw.string() + "\" \"" + output.string() + "\" " +
+                                std::to_string(quality);
     const bool ok = RunCommand(command) == 0;
     std::filesystem::remove(raw);
     return ok;

@@ -13,9 +13,10 @@ namespace LumoTest {
 std::vector<int16_t> SineTone(int channels, int rate, int frames, double hertz, double amplitude);
 
 // Encodes interleaved 16-bit PCM into an Ogg Vorbis file through a helper
-// program; false when the encoder fails.
+// program, at the reference encoder's quality (-0.1 to 1; the sample music is
+// made at 0.4); false when the encoder fails.
 bool EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, int rate,
-                     const std::filesystem::path& output);
+                     const std::filesystem::path& output, double quality = 0.4);
 
 // An Ogg file with every page rewritten and its checksum made again: all
 // pages given the serial number (two encodings with different serials

@@ -1,5 +1,5 @@
 // Test helper program: encodes raw 16-bit PCM into an Ogg Vorbis file.
-//   lumo_ogg_encode CHANNELS RATE INPUT.raw OUTPUT.ogg
+//   lumo_ogg_encode CHANNELS RATE INPUT.raw OUTPUT.ogg [QUALITY]
 // It is a program of its own because the encoder's library and the integer
 // decoder the framework links export the same symbol names, so the two must
 // never share one process.
@@ -25,8 +25,9 @@ void WritePages(ogg_stream_state& stream, std::ofstream& out, bool flush) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: lumo_ogg_encode CHANNELS RATE INPUT.raw OUTPUT.ogg\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: lumo_ogg_encode CHANNELS RATE INPUT.raw OUTPUT.ogg [QUALITY]\n");
         return 2;
     }
     const int channels = std::atoi(argv[1]);
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
 
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
+    const float quality = argc == 6 ? std::strtof(argv[5], nullptr) : 0.4f;
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         return 1;
     }
     vorbis_comment comment;

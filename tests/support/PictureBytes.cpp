@@ -52,6 +52,21 @@ Bytes PngWithChunksBeforeItsPixels(const Bytes& chunks) {
            PngChunk("IDAT", pixels, static_cast<uint32_t>(pixels.size())) + PngChunk("IEND", "", 0);
 }
 
+Bytes PngOfOnePixelInflatingTo(size_t bytes) {
+    Bytes header;
+    AppendBigEndian32(header, 1);
+    AppendBigEndian32(header, 1);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    const Bytes rows(bytes, '\0');
+    Bytes pixels(compressBound(rows.size()), '\0');
+    uLongf packed = pixels.size();
+    compress2(reinterpret_cast<Bytef*>(pixels.data()), &packed,
+              reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9);
+    pixels.resize(packed);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header, 13) +
+           PngChunk("IDAT", pixels, static_cast<uint32_t>(pixels.size())) + PngChunk("IEND", "", 0);
+}
+
 Bytes CompressedTextChunk() {
     const Bytes text(1000 * 1000, 'a');
     Bytes packed(compressBound(text.size()), '\0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,10 @@ Bytes PngWithLyingChunk(const char* type, const Bytes& data, uint32_t declaredLe
 
 // A 1 x 1 opaque picture with the chunks before its pixel data.
 Bytes PngWithChunksBeforeItsPixels(const Bytes& chunks);
+
+// A 1 x 1 picture whose pixel data inflates to the given number of bytes
+// (zeros: a thousandth of that compressed), far more than its one row.
+Bytes PngOfOnePixelInflatingTo(size_t bytes);
 
 // A compressed text chunk of a few hundred bytes that opens to almost 1 MB.
 Bytes CompressedTextChunk();

@@ -3,14 +3,18 @@
 // lines in view.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "MeasuredRun.h"
 #include "StockWidgetSupport.h"
 #include "TestFont.h"
 #include "WidgetTestSupport.h"
 #include "platform/window/VirtualKeys.h"
+#include "render/MemoryImage.h"
 #include "render/Rect.h"
+#include "render/SysFont.h"
 #include "widgets/ListBox.h"
 #include "widgets/ListBoxListener.h"
 #include "widgets/WidgetManager.h"
@@ -218,6 +222,44 @@ TEST_F(ListBoxFixture, TheWheelScrollsAndAClickAfterItTakesTheLineUnderThePointe
     EXPECT_EQ(box.GetTopIndex(), 55);
 }
 
+// A click on a line only partly in view scrolls it wholly into view, which
+// moves it from under the pointer: the partly shown line under the bottom
+// edge, and after a scroll the line above the first, whose last pixels the
+// top margin holds. A double click there chooses the line its first press
+// selected, not the one the scroll brought under the pointer.
+TEST_F(ListBoxFixture, ADoubleClickOnALineScrolledIntoViewByItsFirstPressChoosesThatLine) {
+    AddLines(20);
+    const struct {
+        const char* where;
+        int top;
+        int y;
+        int line;
+        int topAfter;
+    } cases[] = {
+        // Lines 16 high from 4 pixels in: line 5 shows its first 12 rows.
+        {"bottom edge", 0, 100 + 4 + 5 * 16 + 6, 5, 1},
+        {"top margin", 3, 100 + 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        listener.mLog.clear();
+        // The wheel scrolls three lines a notch.
+        manager.MouseMove(150, 150);
+        manager.MouseWheel(100);
+        manager.MouseWheel(-c.top / 3);
+        ASSERT_EQ(box.GetTopIndex(), c.top);
+        manager.MouseMove(150, c.y);
+        manager.MouseDown(150, c.y, 1);
+        manager.MouseUp(150, c.y, 1);
+        EXPECT_EQ(box.GetSelectedIndex(), c.line);
+        EXPECT_EQ(box.GetTopIndex(), c.topAfter);
+        manager.MouseDown(150, c.y, 2);
+        manager.MouseUp(150, c.y, 1);
+        EXPECT_EQ(box.GetSelectedIndex(), c.line);
+        EXPECT_EQ(listener.mLog, Log{"chosen 100 " + std::to_string(c.line)});
+    }
+}
+
 TEST_F(ListBoxFixture, TheVerticalBarScrollsTheLines) {
     AddLines(20);
     const Rect bar = box.VerticalBar().GetRect();
@@ -235,6 +277,51 @@ TEST_F(ListBoxFixture, TheVerticalBarScrollsTheLines) {
     EXPECT_EQ(shown.front().mText, L"15");
     // The selection stays where it was.
     EXPECT_EQ(box.GetSelectedIndex(), -1);
+}
+
+// A box of a system font as the replay's marker list has, over 65,536 lines
+// (as many markers as that list takes) or over lines of 65,535 characters,
+// filled, fitted and drawn scrolled down and sideways: each line is measured
+// once and only what shows is drawn. Measuring 52 letters again for every
+// line added, and making every line in view whole, took tens of seconds.
+TEST(ListBoxCostTest, ManyOrLongLinesFillAndDrawInTimeThatGrowsWithThem) {
+    const struct {
+        int lines;
+        size_t length;
+    } cases[] = {{65536, 0}, {16, 65535}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&c] {
+                Lumo::SysFont font(nullptr, "Tahoma", 8, Lumo::SysFont::kAnsiCharSet);
+                WidgetTest::RecordingHost host;
+                Lumo::WidgetManager manager{&host};
+                WidgetTest::SizeManager(manager);
+                Lumo::MemoryImage screen;
+                screen.SetSize(300, 325);
+                manager.mImage = &screen;
+                ListBox box(100, &font, nullptr);
+                box.Resize(10, 10, 280, 305);
+                for (int i = 0; i < c.lines; ++i) {
+                    box.AddLine(c.length > 0 ? std::wstring(c.length, L'a' + i % 26)
+                                             : L"marker " + std::to_wstring(i) + L" (00:16:30)");
+                }
+                box.FitHorizontalExtent();
+                manager.AddChild(&box);
+                for (int page = 0; page < 20; ++page) {
+                    box.SetSelectedIndex(page * c.lines / 20);
+                    box.KeyDown(Key::Right);
+                    manager.RedrawDirty();
+                }
+                manager.RemoveChild(&box);
+                // Scrolled down the many lines, sideways along the long ones.
+                return box.GetLineCount() == c.lines &&
+                       (c.length > 0 ? box.GetHorizontalScroll() > 0 : box.GetTopIndex() > 0);
+            },
+            std::chrono::seconds(5));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+    }
 }
 
 }  // namespace

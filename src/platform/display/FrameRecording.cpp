@@ -12,6 +12,16 @@ namespace {
 // Past this many separate areas the calls are walked too often: the two
 // whose joint rectangle adds the fewest pixels are drawn as one.
 constexpr size_t kMostAreas = 16;
+// Changes scattered wider than this (many small sprites moving all over the
+// picture) cost more to sort into areas, and to draw area by area, than the
+// whole frame costs to draw: past this many marks, or this many separate
+// areas once those that touch are joined, the frame is drawn whole.
+constexpr size_t kMostMarks = 256;
+constexpr size_t kMostSeparateAreas = 48;
+// Areas grown over calls that cannot be clipped exactly may reach further
+// such calls, each growth a walk over the frame; past this many walks the
+// frame is drawn whole.
+constexpr int kMostGrowthWalks = 8;
 // How far ahead a call taken out or put in is looked for.
 constexpr size_t kLookAhead = 8;
 
@@ -38,27 +48,43 @@ int64_t PixelCount(const DisplayRect& rect) {
     return static_cast<int64_t>(rect.width) * rect.height;
 }
 
-void JoinTouching(std::vector<DisplayRect>& areas) {
-    bool joined = true;
-    while (joined) {
-        joined = false;
-        for (size_t i = 0; i < areas.size() && !joined; ++i) {
-            for (size_t j = i + 1; j < areas.size(); ++j) {
-                if (Touch(areas[i], areas[j])) {
-                    areas[i] = Union(areas[i], areas[j]);
-                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-                    joined = true;
-                    break;
-                }
+// Joins into area `index` every other area it touches, again as long as it
+// grows; answers where the joint area then lies (areas before it that were
+// joined leave the list).
+size_t AbsorbTouching(std::vector<DisplayRect>& areas, size_t index) {
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (size_t j = 0; j < areas.size();) {
+            if (j == index || !Touch(areas[index], areas[j])) {
+                ++j;
+                continue;
             }
+            areas[index] = Union(areas[index], areas[j]);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+            if (j < index) {
+                --index;
+            }
+            grew = true;
         }
+    }
+    return index;
+}
+
+// One sweep: each area takes in all that touch it. An area is left only
+// once nothing touches it, and never grows after, so no later join can make
+// it touch another: every join costs one walk over the areas.
+void JoinTouching(std::vector<DisplayRect>& areas) {
+    for (size_t i = 0; i < areas.size(); ++i) {
+        i = AbsorbTouching(areas, i);
     }
 }
 
 // Joins areas two at a time, each time the pair whose rectangle adds the
 // fewest pixels, until few enough are left; areas scattered far apart (leaves
 // falling all over a picture) then stay apart instead of becoming the
-// rectangle around them all. The areas neither touch nor overlap.
+// rectangle around them all. The areas neither touch nor overlap, and there
+// are at most kMostSeparateAreas of them.
 void JoinNearest(std::vector<DisplayRect>& areas) {
     while (areas.size() > kMostAreas) {
         size_t bestFirst = 0;
@@ -78,7 +104,7 @@ void JoinNearest(std::vector<DisplayRect>& areas) {
         areas[bestFirst] = Union(areas[bestFirst], areas[bestSecond]);
         areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestSecond));
         // The joint rectangle may reach others.
-        JoinTouching(areas);
+        AbsorbTouching(areas, bestFirst);
     }
 }
 
@@ -120,8 +146,7 @@ bool FrameRecording::Uses(const void* texture, size_t from) const {
     return false;
 }
 
-bool FrameRecording::SameDraw(size_t index, const FrameRecording& other,
-                              size_t otherIndex) const {
+bool FrameRecording::SameDraw(size_t index, const FrameRecording& other, size_t otherIndex) const {
     const RecordedDraw& a = mDraws[index];
     const RecordedDraw& b = other.mDraws[otherIndex];
     if (a.isClear != b.isClear || a.clearColor != b.clearColor || a.primitive != b.primitive ||
@@ -131,8 +156,8 @@ bool FrameRecording::SameDraw(size_t index, const FrameRecording& other,
         !(a.bounds == b.bounds)) {
         return false;
     }
-    return a.vertexCount == 0 || std::memcmp(Vertices(a), other.Vertices(b),
-                                             a.vertexCount * sizeof(RenderVertex)) == 0;
+    return a.vertexCount == 0 ||
+           std::memcmp(Vertices(a), other.Vertices(b), a.vertexCount * sizeof(RenderVertex)) == 0;
 }
 
 std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const FrameRecording& current,
@@ -186,9 +211,16 @@ std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const Fram
     }
     AddBounds(previous, oldIndex, oldCount, whole, areas);
     AddBounds(current, newIndex, newCount, whole, areas);
+    const std::vector<DisplayRect> drawWhole{whole};
+    if (areas.size() > kMostMarks) {
+        return drawWhole;
+    }
     bool widened = !areas.empty();
-    while (widened) {
+    for (int walks = 0; widened; ++walks) {
         JoinTouching(areas);
+        if (areas.size() > kMostSeparateAreas || walks == kMostGrowthWalks) {
+            return drawWhole;
+        }
         JoinNearest(areas);
         widened = false;
         for (size_t i = 0; i < newCount; ++i) {

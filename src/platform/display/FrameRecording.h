@@ -62,6 +62,7 @@ private:
 // Areas that touch are joined, past a few areas the two nearest are joined,
 // and a call that cannot be clipped exactly widens the area it reaches into
 // to its whole bounds. The areas never overlap, so no pixel is drawn twice.
+// Changes scattered too widely to be worth sorting answer `whole` alone.
 // Empty when nothing differs and nothing is to be drawn again.
 std::vector<DisplayRect> ChangedAreas(const FrameRecording& previous, const FrameRecording& current,
                                       const DisplayRect& whole,

@@ -7,7 +7,10 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace Lumo::Platform {
 
@@ -103,6 +106,33 @@ int CeilPixels(FT_Pos value) {
     return static_cast<int>((value + 63) >> 6);
 }
 
+// A face keeps the advance and the box of every character it has drawn or
+// measured, and the coverage of as many as fit these bounds: a text of any
+// length then loads each of its characters once, however often it is
+// measured or drawn. Past them a glyph is loaded again for each use.
+constexpr size_t kMostKeptGlyphs = 4096;
+constexpr size_t kMostKeptCoverageBytes = 8 * 1024 * 1024;
+
+// One character of a face, as drawn with its synthesised styles.
+struct Glyph {
+    // Whether the character was looked at.
+    bool known = false;
+    // False when the face cannot load the character: it neither draws nor
+    // takes room.
+    bool loads = false;
+    int advance = 0;
+    // Whether it rendered, and where its coverage lies from the pen on the
+    // baseline.
+    bool rendered = false;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    // width x rows, kept when it fitted the bounds.
+    bool kept = false;
+    std::vector<unsigned char> coverage;
+};
+
 }  // namespace
 
 struct SystemFont::Face {
@@ -142,11 +172,71 @@ struct SystemFont::Face {
     static std::unique_ptr<Face> Open(const FontFile& file, int pixelHeight, bool bold, bool italic,
                                       bool underline);
 
-    int Advance(wchar_t character) const {
+    // The character's glyph, loaded and rendered on first use; the caller
+    // holds the font lock. The answer stays valid until the next call.
+    const Glyph& GlyphOf(wchar_t character) const {
+        // The game's texts are single bytes widened: those characters are
+        // found by their value, the others through a map.
+        const bool latin = character >= 0 && character < kLatinCharacters;
+        if (latin && latinGlyphs[static_cast<size_t>(character)].known)
+            return latinGlyphs[static_cast<size_t>(character)];
+        if (!latin) {
+            const auto found = glyphs.find(character);
+            if (found != glyphs.end())
+                return found->second;
+        }
+        Glyph& glyph = latin ? latinGlyphs[static_cast<size_t>(character)]
+                       : glyphs.size() < kMostKeptGlyphs ? glyphs[character]
+                                                         : unkept;
+        glyph = Glyph();
+        glyph.known = true;
         if (!LoadGlyph(character))
-            return 0;
-        return static_cast<int>((face->glyph->advance.x + 32) >> 6);
+            return glyph;
+        glyph.loads = true;
+        FT_GlyphSlot slot = face->glyph;
+        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.rendered = true;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.rows = static_cast<int>(bitmap.rows);
+        const size_t bytes = static_cast<size_t>(bitmap.width) * bitmap.rows;
+        if (&glyph != &unkept && keptCoverageBytes + bytes <= kMostKeptCoverageBytes) {
+            glyph.coverage.resize(bytes);
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                if (bitmap.width > 0) {
+                    std::memcpy(glyph.coverage.data() + static_cast<size_t>(row) * bitmap.width,
+                                bitmap.buffer + static_cast<long>(row) * bitmap.pitch,
+                                bitmap.width);
+                }
+            }
+            glyph.kept = true;
+            keptCoverageBytes += bytes;
+        }
+        return glyph;
     }
+
+    // The coverage of a rendered glyph, row by row: the kept copy, or the
+    // glyph rendered again into the face's slot.
+    const unsigned char* CoverageOf(const Glyph& glyph, wchar_t character, long& pitch) const {
+        if (glyph.kept) {
+            pitch = glyph.width;
+            return glyph.coverage.data();
+        }
+        if (!LoadGlyph(character) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return nullptr;
+        pitch = face->glyph->bitmap.pitch;
+        return face->glyph->bitmap.buffer;
+    }
+
+    static constexpr wchar_t kLatinCharacters = 256;
+    mutable std::vector<Glyph> latinGlyphs = std::vector<Glyph>(kLatinCharacters);
+    mutable std::unordered_map<wchar_t, Glyph> glyphs;
+    mutable Glyph unkept;
+    mutable size_t keptCoverageBytes = 0;
 };
 
 std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pixelHeight,
@@ -257,46 +347,51 @@ int SystemFont::MeasureText(const std::wstring& text) const {
     std::lock_guard<std::mutex> guard(FontLock());
     int width = 0;
     for (wchar_t character : text)
-        width += mFace->Advance(character);
+        width += mFace->GlyphOf(character).advance;
     return width;
 }
 
 void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb, uint32_t* pixels,
                           int width, int height) const {
     std::lock_guard<std::mutex> guard(FontLock());
-    auto plot = [&](int px, int py, unsigned coverage) {
-        if (px < 0 || py < 0 || px >= width || py >= height)
+    // Only the glyphs that reach into the buffer are drawn, and only their
+    // part inside it: a line far wider than the buffer costs a walk over its
+    // advances.
+    auto plotSpan = [&](int left, int y, const unsigned char* coverage, int count) {
+        if (y < 0 || y >= height)
             return;
-        uint32_t& pixel = pixels[static_cast<size_t>(py) * width + px];
-        pixel = Composite(pixel, rgb, coverage);
+        const int first = std::max(0, -left);
+        const int last = std::min(count, width - left);
+        uint32_t* row = pixels + static_cast<size_t>(y) * width;
+        for (int i = first; i < last; ++i)
+            row[left + i] = Composite(row[left + i], rgb, coverage[i]);
     };
 
-    int baseline = top + mFace->ascent;
+    const int baseline = top + mFace->ascent;
     int pen = x;
     for (wchar_t character : text) {
-        if (!mFace->LoadGlyph(character))
+        const Glyph& glyph = mFace->GlyphOf(character);
+        if (!glyph.loads)
             continue;
-        FT_GlyphSlot slot = mFace->face->glyph;
-        int advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            for (unsigned row = 0; row < bitmap.rows; ++row) {
-                const unsigned char* line = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-                for (unsigned column = 0; column < bitmap.width; ++column) {
-                    plot(pen + slot->bitmap_left + static_cast<int>(column),
-                         baseline - slot->bitmap_top + static_cast<int>(row), line[column]);
-                }
-            }
+        const int left = pen + glyph.left;
+        const int glyphTop = baseline - glyph.top;
+        const int advance = glyph.advance;
+        if (glyph.rendered && left < width && left + glyph.width > 0 && glyphTop < height &&
+            glyphTop + glyph.rows > 0) {
+            long pitch = 0;
+            const unsigned char* coverage = mFace->CoverageOf(glyph, character, pitch);
+            for (int row = 0; coverage != nullptr && row < glyph.rows; ++row)
+                plotSpan(left, glyphTop + row, coverage + row * pitch, glyph.width);
         }
         pen += advance;
     }
 
     if (mFace->underline) {
-        for (int row = 0; row < mFace->underlineThickness; ++row) {
-            for (int column = x; column < pen; ++column) {
-                plot(column, top + mFace->underlineTop + row, 255);
-            }
-        }
+        const int from = std::max(x, 0);
+        const int to = std::min(pen, width);
+        const std::vector<unsigned char> full(static_cast<size_t>(std::max(to - from, 0)), 255);
+        for (int row = 0; row < mFace->underlineThickness && !full.empty(); ++row)
+            plotSpan(from, top + mFace->underlineTop + row, full.data(), to - from);
     }
 }
 

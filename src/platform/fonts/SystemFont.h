@@ -11,7 +11,9 @@ namespace Lumo::Platform {
 // game asks for ("Tahoma", "Arial", "Courier New") resolve to an installed free
 // face; FreeType measures and draws it. Fonts are made on the loading thread and
 // used on the main thread, and FreeType objects are not safe to share between
-// threads, so every operation holds one process-wide font lock.
+// threads, so every operation holds one process-wide font lock. A font loads
+// each character's glyph once and keeps it, so a long text costs a walk over
+// its characters however often it is measured or drawn.
 class SystemFont {
 public:
     // pixelHeight is the em height in pixels (GDI's negative character height).
@@ -38,7 +40,8 @@ public:
     // Composites the text, colour 0xRRGGBB at each pixel's coverage, over a buffer
     // of 0xAARRGGBB pixels with straight alpha (rows from the top, row length =
     // width), with the line's top-left corner at (x, top). Pixels outside the
-    // buffer are skipped. Each code unit is taken as the character of that value.
+    // buffer are skipped, and glyphs wholly outside it are not drawn at all.
+    // Each code unit is taken as the character of that value.
     void DrawText(const std::wstring& text, int x, int top, uint32_t rgb, uint32_t* pixels,
                   int width, int height) const;
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/scene/HierarchyFile.h"
@@ -30,11 +32,7 @@ public:
     TNodeMgr(const TNodeMgr&) = delete;
     TNodeMgr& operator=(const TNodeMgr&) = delete;
     // Deletes every root with its subtree.
-    virtual ~TNodeMgr() {
-        for (T* root : mRoots) {
-            delete root;
-        }
-    }
+    virtual ~TNodeMgr() { DeleteRoots(); }
 
     // Appends the "FormatInfo" header of a node hierarchy; false without a
     // node to append to.
@@ -72,7 +70,7 @@ public:
         }
         T* node = ReadShape(file.FirstShape());
         if (node != nullptr) {
-            mRoots.push_back(node);
+            AddRoot(node);
         }
         return node;
     }
@@ -80,7 +78,7 @@ public:
     // One more than the highest id of any node; 0 without nodes.
     int GetNextId() const {
         std::vector<T*> nodes;
-        for (T* root : mRoots) {
+        for (T* root : GetRoots()) {
             T::collect_all(root, nodes);
         }
         if (nodes.empty()) {
@@ -114,7 +112,7 @@ public:
         }
         RemoveFromRoots(node);
         if (parent == nullptr) {
-            mRoots.push_back(node);
+            AddRoot(node);
         }
     }
 
@@ -139,23 +137,60 @@ public:
     void DeleteRoots() {
         std::vector<T*> roots;
         roots.swap(mRoots);
+        mRootSlots.clear();
+        mFreedSlots = 0;
         for (T* root : roots) {
             delete root;
         }
     }
 
-    // Makes the node a root (the manager owns it from here on).
-    void AddRoot(T* node) { mRoots.push_back(node); }
-    const std::vector<T*>& GetRoots() const { return mRoots; }
+    // Makes the node the last root (the manager owns it from here on); a
+    // node that is a root already moves to the end.
+    void AddRoot(T* node) {
+        RemoveFromRoots(node);
+        mRootSlots[node] = mRoots.size();
+        mRoots.push_back(node);
+    }
+    // In the order they became roots.
+    const std::vector<T*>& GetRoots() const {
+        if (mFreedSlots > 0) {
+            CloseFreedSlots();
+        }
+        return mRoots;
+    }
     void SetListener(TNodeMgrListener* listener) { mListener = listener; }
     TNodeMgrListener* GetListener() const { return mListener; }
 
 private:
+    // A root's slot is emptied in place and the roots close up later, at
+    // most once for every half of them taken out: clearing a scene of many
+    // trees takes each of their roots out one by one, which closing up (or
+    // searching) the list each time made cost the square of their number.
     void RemoveFromRoots(T* node) {
-        mRoots.erase(std::remove(mRoots.begin(), mRoots.end(), node), mRoots.end());
+        const auto found = mRootSlots.find(node);
+        if (found == mRootSlots.end()) {
+            return;
+        }
+        mRoots[found->second] = nullptr;
+        mRootSlots.erase(found);
+        if (++mFreedSlots > mRoots.size() / 2) {
+            CloseFreedSlots();
+        }
     }
 
-    std::vector<T*> mRoots;
+    void CloseFreedSlots() const {
+        mRoots.erase(std::remove(mRoots.begin(), mRoots.end(), nullptr), mRoots.end());
+        for (size_t i = 0; i < mRoots.size(); ++i) {
+            mRootSlots[mRoots[i]] = i;
+        }
+        mFreedSlots = 0;
+    }
+
+    // Emptied slots are null until the list closes up; the lookups and the
+    // closing up are no change a caller can see.
+    mutable std::vector<T*> mRoots;
+    mutable std::unordered_map<const T*, size_t> mRootSlots;
+    mutable size_t mFreedSlots = 0;
     TNodeMgrListener* mListener = nullptr;
 };
 

@@ -153,6 +153,8 @@ void ParticleEmitter::LoadAttributes(const TiXmlElement* element) {
     // The spread is the divisor of the direction's random degrees.
     mEmitAngle = std::max(mEmitAngle, 1);
     mPartPerSec = std::min(mPartPerSec, kMostPartPerSec);
+    mSizeStart = std::clamp(mSizeStart, -kMostSize, kMostSize);
+    mSizeEnd = std::clamp(mSizeEnd, -kMostSize, kMostSize);
 }
 
 std::unique_ptr<ParticleEmitter> ParticleEmitter::CloneSettings() const {
@@ -185,7 +187,7 @@ std::unique_ptr<ParticleEmitter> ParticleEmitter::CloneSettings() const {
     return copy;
 }
 
-void ParticleEmitter::Emit(int count, Image* mask) {
+void ParticleEmitter::Emit(int count, Image* mask, int room) {
     const uint32_t* maskPixels = nullptr;
     if (mask != nullptr) {
         // A mask without pixels has no pixel to start from (and its size
@@ -197,7 +199,9 @@ void ParticleEmitter::Emit(int count, Image* mask) {
             maskPixels = memoryMask->AccessPixels();
         }
     }
-    for (int i = 0; i < count; ++i) {
+    // Each try spawns one particle at most.
+    const int tries = std::min(count, room);
+    for (int i = 0; i < tries; ++i) {
         SpawnOne(mask, maskPixels);
     }
 }
@@ -242,16 +246,16 @@ void ParticleEmitter::SpawnOne(Image* mask, const uint32_t* maskPixels) {
     mParticles.push_back(particle);
 }
 
-void ParticleEmitter::Update() {
+void ParticleEmitter::Update(int room) {
     if (++mStepCounter > kLastStep) {
         mStepCounter = 0;
     }
     mRotAngle += mRotDelta;
     if (mActive) {
         if (mPartPerSec <= 0 || mPartPerSec >= 100) {
-            Emit(mPartPerSec / 100);
+            Emit(mPartPerSec / 100, nullptr, room);
         } else if (mStepCounter % (100 / mPartPerSec) == 0) {
-            Emit(1);
+            Emit(1, nullptr, room);
         }
     }
     for (Particle& p : mParticles) {

@@ -37,6 +37,17 @@ public:
         int colorStep[4] = {0, 0, 0, 0};  // red, green, blue, alpha
     };
 
+    // The most particles one effect holds alive, all its emitters together
+    // (and one emitter alone): spawning stops while it is full. The game's
+    // busiest effects hold about a hundred.
+    static constexpr int kMostLiveParticles = 512;
+    // The largest size at birth or at death a file may give ("sizestart",
+    // "sizeend", either sign): a particle is drawn at most this many times
+    // its picture's size. The game's effects stay below 1.5. At both bounds
+    // an effect of the game's largest particle picture costs about 10 ms a
+    // frame.
+    static constexpr float kMostSize = 4.0f;
+
     ParticleEmitter() = default;
     ParticleEmitter(const ParticleEmitter&) = delete;
     ParticleEmitter& operator=(const ParticleEmitter&) = delete;
@@ -47,13 +58,19 @@ public:
     // A new emitter with every setting of this one and no particles.
     std::unique_ptr<ParticleEmitter> CloneSettings() const;
 
-    // Spawns count particles at once. With a mask each particle starts at a
-    // random pixel of it, and only where that pixel is not fully transparent;
-    // a mask without pixels spawns nothing.
-    void Emit(int count, Image* mask = nullptr);
-    // One fixed step: the rate's spawning, then every particle moves; those
-    // whose life ran out are removed.
-    void Update();
+    // Spawns count particles at once, at most `room` of them (by default
+    // what this emitter has room for). With a mask each particle starts at a
+    // random pixel of it, and only where that pixel is not fully
+    // transparent; a mask without pixels spawns nothing.
+    void Emit(int count, Image* mask = nullptr) { Emit(count, mask, Room()); }
+    void Emit(int count, Image* mask, int room);
+    // One fixed step: the rate's spawning (at most `room` particles, by
+    // default what this emitter has room for), then every particle moves;
+    // those whose life ran out are removed.
+    void Update() { Update(Room()); }
+    void Update(int room);
+    // How many more particles this emitter may hold on its own.
+    int Room() const { return kMostLiveParticles - static_cast<int>(mParticles.size()); }
     void Draw(Graphics& graphics);
 
     // Borrowed; the image's owner keeps it alive while the emitter draws.

@@ -84,13 +84,13 @@ void ParticleSystem::SetImage(Image* image) {
 
 void ParticleSystem::Emit(int count, Image* mask) {
     for (const auto& emitter : mEmitters) {
-        emitter->Emit(count, mask);
+        emitter->Emit(count, mask, Room());
     }
 }
 
 void ParticleSystem::Update(float) {
     for (const auto& emitter : mEmitters) {
-        emitter->Update();
+        emitter->Update(Room());
     }
 }
 
@@ -98,6 +98,14 @@ void ParticleSystem::Draw(Graphics& graphics) {
     for (const auto& emitter : mEmitters) {
         emitter->Draw(graphics);
     }
+}
+
+int ParticleSystem::GetNumParticles() const {
+    size_t live = 0;
+    for (const auto& emitter : mEmitters) {
+        live += emitter->GetParticles().size();
+    }
+    return static_cast<int>(live);
 }
 
 void ParticleSystem::Clear() {

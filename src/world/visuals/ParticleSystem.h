@@ -15,6 +15,9 @@ class Image;
 
 // A named particle effect: its emitters, moved, started, stopped, advanced and
 // drawn together. Every Update is one fixed step, whatever time has passed.
+// The effect holds at most ParticleEmitter::kMostLiveParticles particles,
+// all its emitters together, so that no template makes a frame cost without
+// bound: while it is full its emitters spawn nothing.
 class ParticleSystem {
 public:
     ParticleSystem() = default;
@@ -48,8 +51,13 @@ public:
     void Draw(Graphics& graphics);
     // Deletes the emitters with their particles and empties the names.
     void Clear();
+    // The particles alive in all its emitters.
+    int GetNumParticles() const;
 
 private:
+    // How many more particles the effect may hold.
+    int Room() const { return ParticleEmitter::kMostLiveParticles - GetNumParticles(); }
+
     std::string mName;
     std::string mImageName;
     std::vector<std::unique_ptr<ParticleEmitter>> mEmitters;

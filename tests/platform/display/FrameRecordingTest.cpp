@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "MeasuredRun.h"
 #include "platform/display/FrameRecording.h"
 
 using namespace Lumo::Platform;
@@ -145,6 +147,41 @@ TEST(FrameRecordingTest, ManyScatteredChangesJoinTheNearestOnly) {
     }
     // Eight pairs of changes one above the other join: 8 x 4 x 31 + 8 x 16.
     EXPECT_EQ(drawn, 8 * 4 * 31 + 8 * 16);
+}
+
+// Changes scattered wider still (hundreds of small sprites moving all over
+// the picture) are drawn whole: sorting them into areas cost the cube of
+// their number, minutes for a few thousand, and drawing them area by area
+// costs more than the whole frame.
+TEST(FrameRecordingTest, ChangesScatteredTooWideAreDrawnWhole) {
+    const DisplayRect large{0, 0, 2000, 1500};
+    for (int changes : {60, 3000}) {
+        SCOPED_TRACE(changes);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&] {
+                std::vector<Call> before{{large, 1}};
+                std::vector<Call> after{{large, 1}};
+                for (int i = 0; i < changes; ++i) {
+                    const DisplayRect change{(i % 60) * 33, (i / 60) * 29, 4, 4};
+                    before.push_back(Call{change, 100u + i});
+                    after.push_back(Call{{change.x + 2, change.y + 1, 4, 4}, 100u + i});
+                }
+                return ChangedAreas(Frame(before), Frame(after), large) ==
+                       std::vector<DisplayRect>{large};
+            },
+            std::chrono::seconds(2));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+    }
+    // A few dozen stay apart.
+    std::vector<Call> before{kBackground};
+    std::vector<Call> after{kBackground};
+    for (int i = 0; i < 30; ++i) {
+        const DisplayRect change{(i % 6) * 34, (i / 6) * 20, 4, 4};
+        before.push_back(Call{change, 100u + i});
+        after.push_back(Call{change, 200u + i});
+    }
+    EXPECT_EQ(ChangedAreas(Frame(before), Frame(after), kWhole).size(), 16u);
 }
 
 TEST(FrameRecordingTest, AreasStayInsideTheTarget) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "MeasuredRun.h"
 #include "platform/fonts/SystemFont.h"
 
 namespace {
@@ -133,6 +137,66 @@ TEST(SystemFontTest, CloneHasTheSameFaceAndMetrics) {
     EXPECT_EQ(copy->GetAscent(), font->GetAscent());
     EXPECT_EQ(copy->GetHeight(), font->GetHeight());
     EXPECT_EQ(copy->MeasureText(L"Fenwold"), font->MeasureText(L"Fenwold"));
+}
+
+// Drawn into a buffer that shows only part of the line, every style leaves
+// there exactly the pixels drawing the whole line leaves in that part.
+TEST(SystemFontTest, APartOfALineDrawsAsTheSameCutOfTheWholeLine) {
+    const std::wstring text = L"Marker \x00e9t\x00e9 (00:16:30) Wfj|";
+    for (Style style : {Style{false, false, false}, Style{true, false, false},
+                        Style{false, true, false}, Style{false, false, true}}) {
+        auto font = SystemFont::Open("DejaVu Sans", 17, style.bold, style.italic, style.underline);
+        ASSERT_NE(font, nullptr);
+        const int width = font->MeasureText(text) + 20;
+        const int height = font->GetHeight() + 6;
+        std::vector<uint32_t> whole(static_cast<size_t>(width) * height, 0x40102030u);
+        font->DrawText(text, 5, 3, 0x80FF20, whole.data(), width, height);
+        for (const auto& [left, top, partWidth, partHeight] :
+             {std::tuple{0, 0, 7, height}, std::tuple{33, 4, 25, 9}, std::tuple{width - 3, 2, 3, 5},
+              std::tuple{60, 0, width - 60, height}}) {
+            SCOPED_TRACE(testing::Message() << style.bold << style.italic << style.underline
+                                            << " at " << left << "," << top);
+            std::vector<uint32_t> part(static_cast<size_t>(partWidth) * partHeight, 0x40102030u);
+            font->DrawText(text, 5 - left, 3 - top, 0x80FF20, part.data(), partWidth, partHeight);
+            for (int y = 0; y < partHeight; ++y) {
+                for (int x = 0; x < partWidth; ++x) {
+                    ASSERT_EQ(part[static_cast<size_t>(y) * partWidth + x],
+                              whole[static_cast<size_t>(top + y) * width + left + x])
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// A line of 65,535 characters, measured and drawn in small parts over and
+// over as a list shows it: each character's glyph is loaded once, not at
+// every use, and the characters outside the part cost their advances only.
+// Loading every glyph again took about a second a line.
+TEST(SystemFontTest, ALongLineMeasuresAndDrawsInPartsInTimeThatGrowsWithItsLength) {
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [] {
+            auto font = SystemFont::Open("Tahoma", 11, false, false, false);
+            if (font == nullptr) {
+                return false;
+            }
+            std::wstring line;
+            for (int i = 0; i < 65535; ++i) {
+                line += static_cast<wchar_t>(L'a' + i % 26);
+            }
+            const int width = font->MeasureText(line);
+            std::vector<uint32_t> part(280 * 13);
+            for (int i = 0; i < 100; ++i) {
+                if (font->MeasureText(line) != width) {
+                    return false;
+                }
+                font->DrawText(line, -(i * 997) % width, 0, 0, part.data(), 280, 13);
+            }
+            return width > 65535;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
 }
 
 // Fonts are made on the loading thread and used on the main thread; both may

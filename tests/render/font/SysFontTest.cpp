@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "MeasuredRun.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/SysFont.h"
@@ -98,6 +103,78 @@ TEST(SysFontTest, ShadowLiesOnePixelRightAndDown) {
     EXPECT_GT(shadowPixels, 0);
     std::unique_ptr<Lumo::Font> copy(shadowed.CloneFont());
     EXPECT_FALSE(static_cast<Lumo::SysFont*>(copy.get())->mDrawShadow);
+}
+
+// Through a clip that shows part of a line (a list box scrolled sideways),
+// the text leaves inside the clip what the whole line leaves there and
+// nothing outside it: with a translation of fractions either way, shadow,
+// simulated bold, tint and additive drawing.
+TEST(SysFontTest, APartOfALineShowsWhatTheWholeLineShowsThere) {
+    Lumo::SysFont font("DejaVu Sans", 13);
+    font.mDrawShadow = true;
+    font.mSimulateBold = true;
+    const std::wstring text = L"Marker list (00:16:30) WWW jjj";
+    const Lumo::Rect parts[] = {{40, 0, 30, 40}, {0, 5, 9, 10}, {150, 12, 200, 30}};
+    for (float translation : {2.7f, -7.4f}) {
+        for (const Lumo::Rect& part : parts) {
+            SCOPED_TRACE(testing::Message() << translation << " " << part.mX << "," << part.mY);
+            std::vector<uint32_t> pictures[2];
+            Lumo::Rect inside;
+            for (int clipped = 0; clipped < 2; ++clipped) {
+                Lumo::MemoryImage canvas;
+                canvas.SetSize(300, 40);
+                canvas.FillRect(Lumo::Rect(0, 0, 300, 40), Lumo::Color(30, 60, 90, 200), 0);
+                Lumo::Graphics g(&canvas);
+                g.mTransX = translation;
+                g.mTransY = -translation / 3;
+                g.SetDrawMode(1);
+                g.SetTintImages(true);
+                g.SetColor(Lumo::Color(255, 128, 64, 200));
+                if (clipped == 1) {
+                    // Given in translated coordinates, as widgets clip.
+                    g.IntersectClipRect(part);
+                    inside = g.mClipRect;
+                }
+                font.RenderText(&g, 12, 25, text, Lumo::Color(200, 220, 40), g.mClipRect);
+                const uint32_t* pixels = canvas.AccessPixels();
+                pictures[clipped].assign(pixels, pixels + 300 * 40);
+            }
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 300; ++x) {
+                    const size_t i = static_cast<size_t>(y) * 300 + x;
+                    const bool shown = x >= inside.mX && x < inside.mX + inside.mWidth &&
+                                       y >= inside.mY && y < inside.mY + inside.mHeight;
+                    const uint32_t background = pictures[1][0];
+                    ASSERT_EQ(pictures[1][i], shown ? pictures[0][i] : background) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// A line of 65,535 characters drawn over and over through a clip as wide as
+// a list: only the part inside the clip is made. Making the whole line each
+// time took a twentieth of a second a line with every glyph kept, a quarter
+// with every glyph loaded again.
+TEST(SysFontTest, ALongLineDrawsThroughANarrowClipInTimeThatGrowsWithItsLength) {
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [] {
+            Lumo::SysFont font("Tahoma", 8);
+            const std::wstring line(65535, L'w');
+            Lumo::MemoryImage canvas;
+            canvas.SetSize(300, 40);
+            Lumo::Graphics g(&canvas);
+            g.IntersectClip(10, 10, 280, 20);
+            for (int i = 0; i < 150; ++i) {
+                font.RenderText(&g, 14 - i * 300, 25, line, Lumo::Color::Black, g.mClipRect);
+            }
+            const uint32_t* pixels = canvas.AccessPixels();
+            // Text reached the clip and nothing passed it.
+            return (pixels[20 * 300 + 150] >> 24) != 0 && pixels[5 * 300 + 150] == 0;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
 }
 
 TEST(SysFontTest, AMeasuringContextDrawsNothing) {

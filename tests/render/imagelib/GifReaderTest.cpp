@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "PictureFixtures.h"
 #include "render/imagelib/GifReader.h"
 
@@ -168,6 +170,20 @@ TEST(GifReader, RefusesBadSignatureZeroSizeAndMissingImage) {
     // Header, table and trailer, no image.
     const std::string onlyTrailer = bytes.substr(0, 13 + 12) + ";";
     EXPECT_EQ(Decode(onlyTrailer), nullptr);
+}
+
+// A picture is allocated from its descriptor before any data: one declared
+// past the pixel bound (32 Mi pixels, 32,768 a side) is refused first.
+TEST(GifReader, APictureDeclaredPastThePixelBoundIsRefused) {
+    const std::pair<int, int> sizes[] = {{65535, 65535}, {8193, 4096}, {32769, 1}};
+    for (const auto& [width, height] : sizes) {
+        GifRecipe recipe = FourColors();
+        recipe.width = width;
+        recipe.height = height;
+        recipe.indexes = {0};
+        recipe.endEarly = true;
+        EXPECT_EQ(Decode(MakeGif(recipe)), nullptr) << width << " x " << height;
+    }
 }
 
 TEST(GifReader, DecodesAnLzwCompressedFixture) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
 
+#include "MeasuredRun.h"
+#include "PictureBytes.h"
 #include "PictureFixtures.h"
 #include "render/imagelib/J2kCodec.h"
 #include "render/imagelib/J2kReader.h"
@@ -55,5 +59,25 @@ TEST_P(J2kReader, UnavailableWhileTheCodecIsOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, J2kReader, testing::Values("picture.j2k", "picture.jp2"));
+
+// The codec takes a packet's quality layers as they come: 65,535 layers
+// declared over a picture cost what one does.
+TEST(J2kReaderLayers, ManyDeclaredLayersCostWhatOneDoes) {
+    ASSERT_NE(ImageLib::LoadJ2kCodec(), nullptr);
+    size_t peaks[2] = {};
+    const int layers[2] = {1, 65535};
+    for (int i = 0; i < 2; ++i) {
+        std::string cod = LumoTest::CodingStyle(5, 4);
+        cod[2] = static_cast<char>(layers[i] >> 8);  // after the style and progression order
+        cod[3] = static_cast<char>(layers[i] & 0xFF);
+        const std::string bytes = LumoTest::J2kCodestream(1024, 1024, 1024, 1, cod);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&bytes] { return DecodeJ2kBytes(bytes) != nullptr; }, std::chrono::seconds(2));
+        ASSERT_TRUE(run.ended) << layers[i] << " layers";
+        EXPECT_TRUE(run.result) << layers[i] << " layers";
+        peaks[i] = run.peakBytes;
+    }
+    EXPECT_LT(peaks[1], peaks[0] + (size_t{8} << 20));
+}
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "MeasuredRun.h"
+#include "PictureBytes.h"
 #include "PictureFixtures.h"
 #include "render/imagelib/PngReader.h"
 
@@ -76,6 +82,22 @@ TEST(PngReader, ReadsTheSizeFromTheHeader) {
     ASSERT_TRUE(ImageLib::ReadPngSize(source, width, height));
     EXPECT_EQ(width, kFixtureWidth);
     EXPECT_EQ(height, kFixtureHeight);
+}
+
+// The compressed stream is inflated into the rows and no further: pixel
+// data opening to 32 MB behind a picture of one pixel costs its row, and
+// time that grows with the file.
+TEST(PngReader, PixelDataInflatingPastItsRowsCostsTheRows) {
+    const std::string bytes = LumoTest::PngOfOnePixelInflatingTo(size_t{32} << 20);
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&bytes] {
+            ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
+            ImageLib::DecodePng(source);
+            return true;
+        },
+        std::chrono::seconds(2));
+    ASSERT_TRUE(run.ended);
+    EXPECT_LT(run.peakBytes, size_t{8} << 20) << bytes.size() << " bytes";
 }
 
 TEST(PngReader, RefusesAForgedHugeSize) {

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include "GeneratorRun.h"
 #include "ManifestReader.h"
 #include "render/Image.h"
+#include "render/MemoryImage.h"
 #include "world/levels/LevelCatalog.h"
 #include "world/levels/LevelDesc.h"
 #include "world/levels/LevelKindCatalog.h"
@@ -24,6 +26,8 @@
 #include "world/tree/TShapeMgr.h"
 #include "world/visuals/ImageEntry.h"
 #include "world/visuals/KeyframeAnimation.h"
+#include "world/visuals/ParticleEmitter.h"
+#include "world/visuals/ParticleSystem.h"
 #include "world/visuals/TImgMgr.h"
 #include "world/visuals/TParticleSystemMgr.h"
 
@@ -328,6 +332,38 @@ TEST_F(GardenSampleTest, TheKindsLayersEffectsAndCatalogueEntriesResolve) {
                 << generator.kind.item_filename;
             ASSERT_NE(scene.FirstShape(), nullptr);
             EXPECT_EQ(mPictures.count(scene.FirstShape()->Attribute("str_id")), 1u);
+        }
+    }
+}
+
+// Every effect of the set stays far inside what an effect may hold and how
+// large a particle may be: run by its rate for twenty seconds with a burst
+// of twenty particles (a harvest's) every second, none holds a quarter of
+// the most particles, and none is born or dies at half the largest size.
+TEST_F(GardenSampleTest, EveryEffectStaysFarInsideTheParticleBounds) {
+    Lumo::MemoryImage picture;
+    picture.SetSize(16, 16);
+    Lumo::TParticleSystemMgr particles([&](const std::string&) { return &picture; });
+    particles.LoadTemplatesFrom(Path("properties/particles.xml"));
+    ASSERT_GT(particles.GetNumTemplates(), 10);
+    for (int i = 0; i < particles.GetNumTemplates(); ++i) {
+        std::unique_ptr<Lumo::ParticleSystem> effect = particles.CloneTemplate(i, &picture);
+        ASSERT_NE(effect, nullptr);
+        SCOPED_TRACE(effect->GetName());
+        effect->Start();
+        int most = 0;
+        for (int step = 0; step < 2000; ++step) {
+            if (step % 100 == 0) {
+                effect->Emit(20);
+            }
+            effect->Update(0.01f);
+            most = std::max(most, effect->GetNumParticles());
+        }
+        EXPECT_LT(most, Lumo::ParticleEmitter::kMostLiveParticles / 4);
+        for (int e = 0; e < effect->GetNumEmitters(); ++e) {
+            const Lumo::ParticleEmitter& emitter = *effect->GetEmitter(e);
+            EXPECT_LT(std::abs(emitter.GetSizeStart()), Lumo::ParticleEmitter::kMostSize / 2);
+            EXPECT_LT(std::abs(emitter.GetSizeEnd()), Lumo::ParticleEmitter::kMostSize / 2);
         }
     }
 }

@@ -264,7 +264,14 @@ TEST_F(SampleSetTest, WritesTheManifestAndEveryFileItNamesInALoadableForm) {
                                   "music_4",   "main_menu_music", "map_screen_music",
                                   "level_won", "level_lost",      "game_won"};
     for (const char* track : tracks) {
-        const DecodedTrack decoded = Decode(root + "/data/music/" + track + ".ogg");
+        const std::string path = root + "/data/music/" + track + ".ogg";
+        // The game's decoder measures a file's headers before it opens it.
+        const std::string bytes = LumoTest::ReadFile(path);
+        std::string refusal;
+        EXPECT_NE(Lumo::Platform::OpenOggVorbisDecoder({bytes.begin(), bytes.end()}, &refusal),
+                  nullptr)
+            << track << ": " << refusal;
+        const DecodedTrack decoded = Decode(path);
         EXPECT_EQ(decoded.channels, 2) << track;
         // A 90-second garden day should not hear its music start over after a
         // few bars, yet a track stays far below what one decoded sound may take.

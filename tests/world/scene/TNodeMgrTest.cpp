@@ -261,6 +261,71 @@ TEST(TNodeMgrTest, DeleteNodeTellsTheListenerFirstAndKeepsTheSiblingsInOrder) {
     EXPECT_TRUE(manager.GetRoots().empty());
 }
 
+// Roots taken out, re-parented and added again keep the order in which each
+// became a root.
+TEST(TNodeMgrTest, RootsKeepTheirOrderThroughRemovalsAndReturns) {
+    TestNodeMgr manager;
+    std::vector<TestNode*> nodes;
+    for (int i = 0; i < 6; ++i) {
+        nodes.push_back(new TestNode());
+        nodes.back()->set_id(i);
+        manager.AddRoot(nodes.back());
+    }
+    const auto ids = [&manager] {
+        std::vector<int> order;
+        for (TestNode* root : manager.GetRoots()) {
+            order.push_back(root->get_id());
+        }
+        return order;
+    };
+    EXPECT_TRUE(manager.DeleteNode(nodes[1]));
+    EXPECT_TRUE(manager.DeleteNode(nodes[3]));
+    EXPECT_EQ(ids(), (std::vector<int>{0, 2, 4, 5}));
+    manager.SetParent(nodes[0], nodes[2], false);
+    EXPECT_EQ(ids(), (std::vector<int>{2, 4, 5}));
+    manager.SetParent(nodes[0], nullptr, false);
+    // A root added again moves to the end rather than being listed twice.
+    manager.AddRoot(nodes[2]);
+    EXPECT_EQ(ids(), (std::vector<int>{4, 5, 0, 2}));
+    EXPECT_EQ(manager.GetNextId(), 6);
+    EXPECT_TRUE(manager.DeleteNode(nodes[4]));
+    EXPECT_TRUE(manager.DeleteNode(nodes[5]));
+    EXPECT_TRUE(manager.DeleteNode(nodes[0]));
+    EXPECT_EQ(ids(), (std::vector<int>{2}));
+}
+
+// Clearing a scene of many trees takes their roots out one at a time, first
+// made first: 300,000 roots go in well under a second, where taking each
+// out of the list took minutes.
+TEST(TNodeMgrTest, TakingOutManyRootsOneByOneCostsTimeThatGrowsWithTheirNumber) {
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [] {
+            constexpr int kRoots = 300000;
+            TestNodeMgr manager;
+            std::vector<TestNode*> roots;
+            for (int i = 0; i < kRoots; ++i) {
+                roots.push_back(new TestNode());
+                roots.back()->set_id(i);
+                manager.AddRoot(roots.back());
+            }
+            // The last half goes after the list is looked at in between.
+            for (int i = 0; i < kRoots / 2; ++i) {
+                manager.DeleteNode(roots[i]);
+            }
+            if (manager.GetRoots().size() != kRoots / 2 ||
+                manager.GetRoots().front()->get_id() != kRoots / 2) {
+                return false;
+            }
+            for (int i = kRoots / 2; i < kRoots; ++i) {
+                manager.DeleteNode(roots[i]);
+            }
+            return manager.GetRoots().empty();
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+}
+
 TEST(TNodeMgrTest, SavedNodesReadBackTheSame) {
     TestNodeMgr manager;
     TestNode original;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/random/CRandom.h"
 #include "TempDir.h"
+#include "platform/random/CRandom.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
-#include "world/visuals/ParticleEmitter.h"
 #include "world/toolkit/RandomTable.h"
+#include "world/visuals/ParticleEmitter.h"
 
 namespace {
 
@@ -81,8 +81,9 @@ TEST(ParticleEmitterTest, LivesFromTenToThirtyFallInTheLowerHalf) {
     Lumo::RandomTable::Fill(4711);
     ParticleEmitter emitter;
     Load(emitter, {{"lifemin", "10"}, {"lifemax", "30"}});
-    emitter.Emit(2000);
-    ASSERT_EQ(emitter.GetParticles().size(), 2000u);
+    // As many as an emitter holds.
+    emitter.Emit(ParticleEmitter::kMostLiveParticles);
+    ASSERT_EQ(emitter.GetParticles().size(), 512u);
     int lowest = 1000;
     int highest = -1000;
     for (const ParticleEmitter::Particle& particle : emitter.GetParticles()) {
@@ -116,6 +117,46 @@ TEST(ParticleEmitterTest, TheRateEmitsOnFixedSteps) {
         EXPECT_EQ(emitter.GetParticles().size(), c.particles)
             << c.partpersec << " over " << c.steps << " steps";
     }
+}
+
+// A file's sizes stop at the largest size a particle may be drawn at, either
+// sign, so that no particle covers the whole picture many times over.
+TEST(ParticleEmitterTest, SizesFromAFileStopAtTheirBound) {
+    const std::vector<std::pair<const char*, float>> cases = {
+        {"1.3", 1.3f}, {"-2", -2.0f},   {"4", 4.0f},    {"4.5", 4.0f},
+        {"5e6", 4.0f}, {"-5e6", -4.0f}, {"1e38", 4.0f}, {"0", 0.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        ParticleEmitter emitter;
+        Load(emitter, {{"sizestart", text}, {"sizeend", text}});
+        EXPECT_FLOAT_EQ(emitter.GetSizeStart(), expected) << text;
+        EXPECT_FLOAT_EQ(emitter.GetSizeEnd(), expected) << text;
+    }
+}
+
+// An emitter alone holds at most the most particles of an effect, by rate
+// or by bursts; as its particles die it spawns again.
+TEST(ParticleEmitterTest, AnEmitterHoldsAtMostTheMostLiveParticles) {
+    const size_t most = ParticleEmitter::kMostLiveParticles;
+    ParticleEmitter emitter;
+    Load(emitter, {{"partpersec", "10000"}, {"lifemin", "30"}, {"lifemax", "30"}});
+    for (int step = 0; step < 5; ++step) {
+        emitter.Update();
+    }
+    EXPECT_EQ(emitter.GetParticles().size(), 500u);
+    emitter.Update();
+    EXPECT_EQ(emitter.GetParticles().size(), most);
+    emitter.Emit(500);
+    EXPECT_EQ(emitter.GetParticles().size(), most);
+    // A hundred die at a time from the 31st step on; the next step spawns
+    // as many again.
+    size_t fewest = most;
+    for (int step = 6; step < 80; ++step) {
+        emitter.Update();
+        EXPECT_LE(emitter.GetParticles().size(), most) << step;
+        fewest = std::min(fewest, emitter.GetParticles().size());
+    }
+    EXPECT_EQ(fewest, most - 100);
 }
 
 TEST(ParticleEmitterTest, AStoppedEmitterSpawnsNothingButItsParticlesLiveOn) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -10,8 +13,10 @@
 
 #include "../../assets/TestResourceHost.h"
 #include "ErrorBoxRecorder.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "assets/ResourceManager.h"
+#include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/imagelib/PictureWriter.h"
 #include "world/scene/TNode.h"
@@ -23,6 +28,8 @@ namespace {
 
 using Lumo::ParticleSystem;
 using Lumo::TParticleSystemMgr;
+
+constexpr int kMost = Lumo::ParticleEmitter::kMostLiveParticles;
 
 // A catalogue whose loaded images are two pictures of the test.
 class TParticleSystemMgrTest : public ::testing::Test {
@@ -109,6 +116,50 @@ TEST_F(TParticleSystemMgrTest, ATemplatePastItsBoundsLeavesTheCatalogueEmptyWith
                 << recorder.boxes[0];
         }
     }
+}
+
+// A template whose ten emitters each ask the most particles a second, lives
+// of two minutes and sizes in the millions made one effect hold tens of
+// thousands of particles, each covering the whole picture: drawing half a
+// second of it into 64 x 64 pixels took far longer than the bound here. The
+// effect holds at most the most live particles, all its emitters together,
+// each at most the largest size.
+TEST_F(TParticleSystemMgrTest, AnEffectHoldsAtMostTheMostParticlesAtTheLargestSize) {
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [this] {
+            catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/endless.xml"));
+            Lumo::MemoryImage picture;
+            picture.SetSize(4, 4);
+            picture.FillRect(Lumo::Rect(0, 0, 4, 4), Lumo::Color(255, 255, 200, 255), 0);
+            std::unique_ptr<ParticleSystem> effect = catalogue.CloneTemplate(0, &picture);
+            if (effect == nullptr || effect->GetNumEmitters() != 10) {
+                return false;
+            }
+            Lumo::MemoryImage canvas;
+            canvas.SetSize(64, 64);
+            Lumo::Graphics graphics(&canvas);
+            effect->SetPosition(32.0f, 32.0f);
+            bool within = true;
+            for (int step = 0; step < 50; ++step) {
+                effect->Update(0.01f);
+                if (step % 10 == 0) {
+                    effect->Emit(50);
+                }
+                effect->Draw(graphics);
+                within = within && effect->GetNumParticles() <= kMost;
+            }
+            float largest = 0.0f;
+            for (int i = 0; i < effect->GetNumEmitters(); ++i) {
+                for (const auto& particle : effect->GetEmitter(i)->GetParticles()) {
+                    largest = std::max(largest, std::abs(particle.size));
+                }
+            }
+            return within && effect->GetNumParticles() == kMost &&
+                   largest <= Lumo::ParticleEmitter::kMostSize;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
 }
 
 TEST_F(TParticleSystemMgrTest, TwoLoadsLeaveOneSet) {

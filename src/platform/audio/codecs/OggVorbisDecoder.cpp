@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "platform/audio/codecs/StreamDecoder.h"
+#include "platform/audio/codecs/VorbisHeaderCheck.h"
 
 namespace Lumo::Platform {
 
@@ -55,46 +55,6 @@ long TellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryFile*>(source)->position);
 }
 
-// The decoder reads the headers of every link of a chained file when it
-// opens it and keeps each link's set-up, some hundred kilobytes for a link of
-// a few kilobytes, and it finds the links by bisection, reading much of the
-// file for each. A sound or a song is one link, or a few chained: a file of
-// more is refused before the decoder sees it.
-constexpr size_t kMostLinks = 64;
-
-// The page header: capture pattern, version, flags (0x02: the first page of
-// a link), granule, serial, sequence, checksum, then the segment count and
-// as many segment lengths.
-constexpr size_t kPageHeaderBytes = 27;
-constexpr uint8_t kFirstPageOfLink = 0x02;
-
-// The links that begin in the bytes: pages that begin one, walked page by
-// page; bytes that are no page are stepped over to the next capture pattern,
-// as the decoder does.
-size_t CountLinks(const std::vector<uint8_t>& bytes) {
-    static const uint8_t kCapture[] = {'O', 'g', 'g', 'S'};
-    size_t links = 0;
-    auto at = std::search(bytes.begin(), bytes.end(), std::begin(kCapture), std::end(kCapture));
-    while (at != bytes.end()) {
-        const size_t page = static_cast<size_t>(at - bytes.begin());
-        size_t length = 0;
-        if (bytes.size() - page >= kPageHeaderBytes) {
-            const size_t segments = bytes[page + 26];
-            length = kPageHeaderBytes + segments;
-            for (size_t i = 0; i < segments && page + kPageHeaderBytes + i < bytes.size(); ++i) {
-                length += bytes[page + kPageHeaderBytes + i];
-            }
-            if ((bytes[page + 5] & kFirstPageOfLink) != 0) {
-                ++links;
-            }
-        }
-        const size_t next = length > 0 && length <= bytes.size() - page ? page + length : page + 1;
-        at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(next), bytes.end(),
-                         std::begin(kCapture), std::end(kCapture));
-    }
-    return links;
-}
-
 class OggVorbisDecoder : public StreamDecoder {
 public:
     explicit OggVorbisDecoder(std::vector<uint8_t> file) { mFile.bytes = std::move(file); }
@@ -105,10 +65,10 @@ public:
     }
 
     bool Open(std::string* error) {
-        if (CountLinks(mFile.bytes) > kMostLinks) {
-            if (error) {
-                *error = "a chain of too many Ogg Vorbis streams";
-            }
+        // The decoder builds every table a setup header declares before it
+        // decodes a sample, and keeps every link's setup: the headers are
+        // measured first.
+        if (!CheckVorbisHeaders(mFile.bytes, error)) {
             return false;
         }
         const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};

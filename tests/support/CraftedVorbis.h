@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Ogg Vorbis files written field by field: the three headers of one stream
+// and one silent audio packet, whose setup declares what a test asks for.
+// Every codebook is a complete code (unless told otherwise) written in the
+// ordered form, a few bytes however many entries it has, so the decoder builds
+// it in full.
+namespace LumoTest {
+
+struct CraftedCodebook {
+    uint32_t dimensions = 1;
+    uint32_t entries = 2;
+    // 0: no vector table; 1: a lattice of as many values as fit the entries
+    // (a few bytes whatever the table's size); 2: a value for every entry
+    // and dimension, written out.
+    int lookup = 0;
+    // When not 0, every entry gets a word of this length, whether or not
+    // they fill the code space (a code the decoder refuses unless they do).
+    uint32_t lengthOfAll = 0;
+};
+
+struct CraftedResidue {
+    uint32_t type = 0;
+    uint32_t begin = 0;
+    uint32_t end = 128;
+    uint32_t partitionSize = 16;
+    uint32_t classifications = 1;
+    uint32_t classBook = 0;
+};
+
+struct CraftedVorbisSetup {
+    int channels = 1;
+    long rate = 22050;
+    std::vector<CraftedCodebook> codebooks{CraftedCodebook()};
+    // Floors of type 0 of this order, or one floor of type 1 when 0.
+    uint32_t floor0Order = 0;
+    uint32_t floor0BarkMap = 256;
+    std::vector<CraftedResidue> residues{CraftedResidue()};
+    // Modes, each with its own mapping of this many submaps, every submap
+    // naming the last residue.
+    int modes = 1;
+    uint32_t submaps = 1;
+    // The comments the comment header declares, each of this length, with
+    // none of their bytes written.
+    uint32_t comments = 0;
+    uint32_t commentLength = 0;
+};
+
+// The setup header packet alone, and the whole file (identification, comment
+// and setup headers on pages of their own).
+std::vector<uint8_t> CraftedVorbisSetupPacket(const CraftedVorbisSetup& setup);
+std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, uint32_t serial = 1);
+
+// The setup of a 595-byte file whose decoder once built 2 GB of codebooks:
+// count codebooks of 8,388,607 entries in the ordered form.
+CraftedVorbisSetup SetupOfHugeCodebooks(int count);
+
+}  // namespace LumoTest
