@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the font descriptor reader as a descriptor file: every
-// statement runs through the tokeniser and the font commands. Without an
-// application no picture is loaded and no error box is shown.
+// statement runs through the tokeniser and the font commands, on an application
+// whose shared pictures the layers' pictures become. Beside the descriptor lies
+// the picture "strip.png", so that statements naming it, under any spelling,
+// load it; the application's error boxes are left unshown.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -9,7 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/LumoAppBase.h"
 #include "render/FontData.h"
+#include "render/imagelib/Image.h"
+#include "render/imagelib/PictureWriter.h"
 
 namespace {
 
@@ -31,9 +36,24 @@ public:
         }
     }
     std::string File() const { return mFolder.empty() ? std::string() : mFolder + "/font.txt"; }
+    // Writes the picture the descriptors may name; false when it could not.
+    bool WritePicture() const {
+        ImageLib::Image picture;
+        if (mFolder.empty() || !picture.Allocate(64, 16))
+            return false;
+        for (int i = 0; i < 64 * 16; ++i)
+            picture.GetPixels()[i] = (i % 7 == 0) ? 0xFFFFFFFFu : 0x00000000u;
+        return ImageLib::SavePng(mFolder + "/strip.png", picture);
+    }
 
 private:
     std::string mFolder;
+};
+
+// The application without its error boxes, which would fill the log.
+class QuietApp : public Lumo::LumoAppBase {
+public:
+    void ShowFatalError(const std::string&) override {}
 };
 
 }  // namespace
@@ -41,7 +61,9 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const RunFolder folder;
     static const std::string path = folder.File();
-    if (path.empty())
+    static const bool pictureWritten = folder.WritePicture();
+    static QuietApp app;
+    if (path.empty() || !pictureWritten)
         return 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -51,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto* fontData = new Lumo::FontData();
     fontData->AddRef();
-    fontData->Load(nullptr, path);
+    fontData->Load(&app, path);
     fontData->Release();
+    app.PurgeUnusedSharedImages();
     return 0;
 }

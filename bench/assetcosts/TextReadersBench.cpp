@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,10 @@
 
 #include "../../fuzz/ExtHostStub.h"
 #include "CostBench.h"
+#include "NamingTable.h"
+#include "PictureBytes.h"
 #include "app/DemoStream.h"
+#include "app/LumoAppBase.h"
 #include "assets/ResourceManager.h"
 #include "core/Buffer.h"
 #include "data/PakArchiveWriter.h"
@@ -23,6 +27,8 @@
 #include "ext/ImageSet.h"
 #include "ext/ReportError.h"
 #include "render/FontData.h"
+#include "render/imagelib/Image.h"
+#include "render/imagelib/PictureWriter.h"
 
 namespace {
 
@@ -104,32 +110,112 @@ void BM_AnimationFileCompositeWaitingForManyParts(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimationFileCompositeWaitingForManyParts)->Apply(CostBench::AtBothSizes);
 
-// One image set of grid textures, each cutting its (4096 x 4096) picture into
-// 256 x 256 cells.
+// A picture file of the size whose pixels are one colour; answers its path.
+std::filesystem::path WritePlainPicture(const std::string& relative, int width, int height) {
+    const std::filesystem::path path = CostBench::ScratchFolder() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    if (!std::filesystem::exists(path)) {
+        ImageLib::Image picture;
+        picture.Allocate(width, height);
+        std::fill_n(picture.GetPixels(), size_t(width) * size_t(height), 0xFF336633u);
+        ImageLib::SavePng(path.string(), picture);
+    }
+    return path;
+}
+
+// The name of the scratch folder's file under spelling number i of its name
+// within the folder.
+std::string SpelledInScratch(const std::string& relative, int i) {
+    return (CostBench::ScratchFolder() / LumoTest::VariedSpelling(relative, i % 4096)).string();
+}
+
+// An image set's textures read through the application, whose picture sizes
+// come from the files, inside one load as the animation files are read.
+size_t ReadImageSetImages(const TiXmlElement& element) {
+    Lumo::Ext::ImageSetManager manager;
+    std::unique_ptr<Lumo::Ext::ImageSet> set(manager.ReadImageSet(element));
+    size_t images = 0;
+    for (const auto& texture : set->GetTextures()) {
+        images += texture->GetImages().size();
+    }
+    return images;
+}
+
+// One image set of grid textures, each cutting one 4096 x 4096 picture file,
+// named under a spelling of its own, into 256 x 256 cells.
 void BM_ImageSetGrids(benchmark::State& state) {
-    const std::string text =
-        Repeated(R"(<imageset name="grids">)", InputBytes(state),
-                 [](int i) {
-                     return R"(<texture location="grid)" + std::to_string(i) +
-                            R"(.png" format="plain" prefix="cell" rows="256" cols="256"/>)";
-                 },
-                 "</imageset>");
+    WritePlainPicture("pictures/grid_cells.png", 4096, 4096);
+    const std::string text = Repeated(
+        R"(<imageset name="grids">)", InputBytes(state),
+        [](int i) {
+            return R"(<texture location=")" + SpelledInScratch("pictures/grid_cells.png", i) +
+                   R"(" format="plain" prefix="cell" rows="256" cols="256"/>)";
+        },
+        "</imageset>");
     Lumo::TiXmlDocument document(false);
     document.Parse(text.c_str());
-    FuzzSupport::ExtHostStub host;
+    Lumo::LumoAppBase host;
     Lumo::Ext::SetReportingSilenced(true);
     size_t images = 0;
-    Measure(state, InputBytes(state), [&] {
-        Lumo::Ext::ImageSetManager manager;
-        std::unique_ptr<Lumo::Ext::ImageSet> set(manager.ReadImageSet(*document.RootElement()));
-        images = 0;
-        for (const auto& texture : set->GetTextures()) {
-            images += texture->GetImages().size();
-        }
-    });
+    Measure(state, InputBytes(state),
+            [&] { images = ReadImageSetImages(*document.RootElement()); });
     state.counters["images"] = static_cast<double>(images);
 }
 BENCHMARK(BM_ImageSetGrids)->Apply(CostBench::AtBothSizes);
+
+// One image set of listed textures, each naming, under a spelling of its own,
+// one picture file whose size lies behind 1 MB of text.
+void BM_ImageSetTexturesOfOnePictureBehindText(benchmark::State& state) {
+    const std::string text(1 << 20, 't');
+    CostBench::WriteInput("pictures/behind_text.png",
+                          LumoTest::PngWithChunksBeforeItsPixels(LumoTest::PngChunk(
+                              "tEXt", text, static_cast<uint32_t>(text.size()))));
+    const std::string set = Repeated(R"(<imageset name="listed">)", InputBytes(state),
+                                     [](int i) {
+                                         return R"(<texture location=")" +
+                                                SpelledInScratch("pictures/behind_text.png", i) +
+                                                R"("><image name="i)" + std::to_string(i) +
+                                                R"(" x="0" y="0" w="1" h="1"/></texture>)";
+                                     },
+                                     "</imageset>");
+    Lumo::TiXmlDocument document(false);
+    document.Parse(set.c_str());
+    Lumo::LumoAppBase host;
+    Lumo::Ext::SetReportingSilenced(true);
+    size_t images = 0;
+    Measure(state, InputBytes(state),
+            [&] { images = ReadImageSetImages(*document.RootElement()); });
+    state.counters["images"] = static_cast<double>(images);
+}
+BENCHMARK(BM_ImageSetTexturesOfOnePictureBehindText)->Apply(CostBench::AtBothSizes);
+
+// A font descriptor whose 64 layers are given one picture file again and
+// again, each time under a spelling of its own, read through the application.
+void BM_FontDescriptorPictureUnderManySpellings(benchmark::State& state) {
+    WritePlainPicture("fonts/pictures/glyph_strip.png", 1024, 64);
+    std::string layers;
+    for (int i = 0; i < 64; ++i) {
+        layers += "CreateLayer L" + std::to_string(i) + ";\n";
+    }
+    const auto path = WriteInput(
+        "fonts/spellings_" + std::to_string(state.range(0)) + ".txt",
+        Repeated(layers, InputBytes(state), [](int i) {
+            std::string spelling;
+            for (char c : LumoTest::VariedSpelling("pictures/glyph_strip.png", i % 4096)) {
+                spelling += c == '\\' ? std::string("\\\\") : std::string(1, c);
+            }
+            return "LayerSetImage L" + std::to_string(i % 64) + " '" + spelling + "';\n";
+        }));
+    Lumo::LumoAppBase host;
+    Measure(state, InputBytes(state), [&] {
+        auto* data = new Lumo::FontData();
+        data->AddRef();
+        data->Load(&host, path.string());
+        benchmark::DoNotOptimize(data->mInitialized);
+        data->Release();
+    });
+}
+BENCHMARK(BM_FontDescriptorPictureUnderManySpellings)->Apply(CostBench::AtBothSizes);
 
 // The manifest's three families: one picture listed by group after group; a
 // long default path before many short records; records whose cels ping-pong

@@ -57,7 +57,9 @@ struct SettingValue;
 enum class SettingType : uint32_t;
 }  // namespace Platform
 
-// Key of the shared-image table: (file, variant), both upper-cased.
+// Key of the shared-image table: the files the picture is read from
+// (ImageLib::PictureFileKey; a picture the program fills, "!name", by its
+// upper-cased name) and the upper-cased variant.
 using SharedImageKey = std::pair<std::string, std::string>;
 using SharedImageMap = std::map<SharedImageKey, SharedImageEntry>;
 using MemoryImageSet = std::set<MemoryImage*>;

@@ -160,9 +160,22 @@ void LumoAppBase::FindOrAdoptSharedImage(ImageHandle& handle, const std::string&
     });
 }
 
+namespace {
+
+// Spellings of a picture that read the same files share one entry; worked out
+// before the display lock is taken, as it asks the file layer.
+SharedImageKey SharedImageKeyOf(const std::string& file, const std::string& variant) {
+    const bool programFilled = !file.empty() && file[0] == '!';
+    return SharedImageKey(
+        programFilled ? UpperCaseCopy(file) : ImageLib::PictureFileKey(file, true),
+        UpperCaseCopy(variant));
+}
+
+}  // namespace
+
 bool LumoAppBase::HasSharedImage(const std::string& file, const std::string& variant) {
+    const SharedImageKey key = SharedImageKeyOf(file, variant);
     ScopedLock lock(mDisplayLock);
-    const SharedImageKey key(UpperCaseCopy(file), UpperCaseCopy(variant));
     return mSharedImageMap.find(key) != mSharedImageMap.end();
 }
 
@@ -170,9 +183,9 @@ void LumoAppBase::FindOrMakeSharedImage(ImageHandle& handle, const std::string& 
                                         const std::string& variant, bool& created,
                                         const std::function<DDImage*()>& make) {
     SharedImageEntry* entry = nullptr;
+    const SharedImageKey key = SharedImageKeyOf(file, variant);
     {
         ScopedLock lock(mDisplayLock);
-        const SharedImageKey key(UpperCaseCopy(file), UpperCaseCopy(variant));
         auto found = mSharedImageMap.find(key);
         created = found == mSharedImageMap.end();
         entry = &mSharedImageMap[key];

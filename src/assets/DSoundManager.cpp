@@ -8,6 +8,7 @@
 #include "assets/SoundCache.h"
 #include "assets/SoundFileReaders.h"
 #include "assets/SoundLoadGuard.h"
+#include "data/DataFileKey.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/system/Clock.h"
@@ -61,10 +62,11 @@ bool DSoundManager::Initialized() {
 
 int DSoundManager::LoadSoundByName(const std::string& name) {
     int freeId = -1;
+    const std::string key = SoundFileKey(name);
     {
         std::lock_guard<std::mutex> hold(mSoundsLock);
         for (int id = 0; id < kMaxSounds; ++id) {
-            if (mFileNames[id] == name) {
+            if (mSounds[id] != nullptr && mFileKeys[id] == key) {
                 return id;
             }
         }
@@ -89,9 +91,18 @@ bool DSoundManager::LoadSound(unsigned int id, const std::string& name) {
     if (mMixer == nullptr) {
         return true;
     }
+    const std::string key = SoundFileKey(name);
     {
         std::lock_guard<std::mutex> hold(mSoundsLock);
         mFileNames[id] = name;
+        mFileKeys[id] = key;
+        // Ids that name one file share its samples: the file is decoded once.
+        for (int other = 0; other < kMaxSounds; ++other) {
+            if (mSounds[other] != nullptr && mFileKeys[other] == key) {
+                mSounds[id] = mSounds[other];
+                return true;
+            }
+        }
     }
     if (LoadWithoutThrowing([&] { return LoadFromSources(id, name); })) {
         return true;
@@ -100,6 +111,18 @@ bool DSoundManager::LoadSound(unsigned int id, const std::string& name) {
     // fails, and a failed load leaves the id empty.
     ReleaseSound(static_cast<int>(id));
     return false;
+}
+
+std::string DSoundManager::SoundFileKey(const std::string& name) const {
+    std::string key;
+    for (const char* extension : {".wav", ".mp3", ".ogg", ".au"}) {
+        const std::string source = name + extension;
+        if ((mUseFMod || std::string(extension) != ".mp3") && DataFileExists(source)) {
+            key += DataFileKey(source);
+            key += '\0';
+        }
+    }
+    return key.empty() ? DataFileKey(name) : key;
 }
 
 // The cached decoding first, then the sources by extension; a compressed
@@ -213,6 +236,7 @@ void DSoundManager::ReleaseSound(int id) {
     if (mSounds[id] != nullptr) {
         mSounds[id].reset();
         mFileNames[id].clear();
+        mFileKeys[id].clear();
     }
 }
 

@@ -65,6 +65,9 @@ public:
 
 private:
     bool LoadFromSources(unsigned int id, const std::string& name);
+    // The keys of the source files a load of the name may read, in the order
+    // it tries them (those that exist); the name's own key when none does.
+    std::string SoundFileKey(const std::string& name) const;
     bool LoadWAV(unsigned int id, const std::string& path);
     bool LoadFMODSample(unsigned int id, const std::string& path);
     bool LoadOGG(unsigned int id, const std::string& path);
@@ -85,6 +88,9 @@ private:
     std::mutex mSoundsLock;
     std::array<std::shared_ptr<const Platform::PcmBuffer>, kMaxSounds> mSounds;
     std::array<std::string, kMaxSounds> mFileNames;
+    // What each id was loaded from (SoundFileKey): ids that name one file
+    // share its decoded samples.
+    std::array<std::string, kMaxSounds> mFileKeys;
     std::array<double, kMaxSounds> mBaseVolumes;
     std::array<int, kMaxSounds> mBasePans;
     std::array<std::unique_ptr<DSoundInstance>, kMaxInstances> mInstances;

@@ -1,8 +1,10 @@
 #include "assets/PicturePrefetch.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
+#include "data/DataLoad.h"
 #include "platform/crash/FatalFaults.h"
 #include "render/imagelib/PictureLoader.h"
 
@@ -15,7 +17,10 @@ constexpr int kMaxWorkers = 4;
 }  // namespace
 
 PicturePrefetch::PicturePrefetch(std::vector<Request> requests, int workers)
-    : mRequests(std::move(requests)), mPictures(mRequests.size()), mRead(mRequests.size(), false) {
+    : mRequests(std::move(requests)),
+      mLoad(CurrentDataLoadShared()),
+      mPictures(mRequests.size()),
+      mRead(mRequests.size(), false) {
     for (int i = 0; i < workers; ++i) {
         try {
             mWorkers.emplace_back([this] {
@@ -48,6 +53,9 @@ int PicturePrefetch::WorkerCount() {
 }
 
 void PicturePrefetch::Work() {
+    std::optional<DataLoadScope> joined;
+    if (mLoad != nullptr)
+        joined.emplace(mLoad);
     while (!mStop) {
         const size_t index = mNext++;
         if (index >= mRequests.size()) {

@@ -13,6 +13,8 @@
 
 namespace Lumo {
 
+class DataLoad;
+
 // Reads a list of picture files ahead on worker threads, taking them in list
 // order, so that the thread loading a resource group finds each picture
 // already decoded when its turn comes. Each picture is read exactly as a
@@ -26,6 +28,7 @@ public:
         uint32_t alphaComposeColor = 0xFFFFFF;
     };
 
+    // The workers join the load current on the calling thread, if any.
     PicturePrefetch(std::vector<Request> requests, int workers);
     // Stops the workers after the pictures they are reading; pictures not
     // taken are dropped.
@@ -45,6 +48,7 @@ private:
     void Work();
 
     const std::vector<Request> mRequests;
+    const std::shared_ptr<DataLoad> mLoad;
     std::mutex mLock;
     std::condition_variable mReady;
     std::vector<std::unique_ptr<ImageLib::Image>> mPictures;  // guarded by mLock

@@ -1,11 +1,16 @@
 // The loading half of the resource manager: groups loaded at once or one
 // resource per call, unloaded again, and the lookups by id.
 
+#include <optional>
+#include <set>
+#include <utility>
+
 #include "assets/PicturePrefetch.h"
 #include "assets/ResourceHost.h"
 #include "assets/ResourceManager.h"
 #include "assets/SoundManager.h"
 #include "core/PathUtils.h"
+#include "core/TextUtils.h"
 #include "render/DDImage.h"
 #include "render/FontData.h"
 #include "render/ImageFont.h"
@@ -69,6 +74,8 @@ void ResourceManager::StartLoadResources(const std::string& group) {
     // Each group lists the folders it reads anew.
     EndGroupLoad();
     mDiskSnapshot = std::make_unique<DiskSnapshotScope>();
+    mGroupLoad = std::make_shared<DataLoad>();
+    DataLoadScope groupLoad(mGroupLoad);
     StartPrefetch();
 }
 
@@ -79,6 +86,9 @@ void ResourceManager::StartPrefetch() {
     if (workers < 2)
         return;
     std::vector<PicturePrefetch::Request> requests;
+    // Records that read the same files share one picture: it is read ahead
+    // for the first of them.
+    std::set<std::pair<std::string, std::string>> requested;
     for (size_t i = 0; i < mCurResGroupList->size(); ++i) {
         const BaseRes* res = (*mCurResGroupList)[i];
         if (res->mType != ResType_Image || res->mFromProgram || res->IsLoaded())
@@ -87,6 +97,11 @@ void ResourceManager::StartPrefetch() {
         // "!" names are pictures the program fills; shared ones are read.
         if (image->mPath.empty() || image->mPath[0] == '!' ||
             (mApp != nullptr && mApp->HasSharedImage(image->mPath, image->mVariant)))
+            continue;
+        if (!requested
+                 .emplace(ImageLib::PictureFileKey(image->mPath, true),
+                          UpperCaseCopy(image->mVariant))
+                 .second)
             continue;
         mPrefetchSlots[i] = static_cast<int>(requests.size());
         requests.push_back({image->mPath, image->mAlphaColor});
@@ -107,27 +122,39 @@ bool ResourceManager::LoadNextResource() {
         EndGroupLoad();
         return false;
     }
+    std::optional<DataLoadScope> groupLoad;
+    if (mGroupLoad != nullptr)
+        groupLoad.emplace(mGroupLoad);
     while (mCurResGroupListItr < mCurResGroupList->size()) {
         BaseRes* res = (*mCurResGroupList)[mCurResGroupListItr++];
         if (res->mFromProgram || res->IsLoaded())
             continue;
+        bool loaded = false;
         switch (res->mType) {
             case ResType_Image:
-                return DoLoadImage(static_cast<ImageRes*>(res));
+                loaded = DoLoadImage(static_cast<ImageRes*>(res));
+                break;
             case ResType_Sound:
-                return DoLoadSound(static_cast<SoundRes*>(res));
+                loaded = DoLoadSound(static_cast<SoundRes*>(res));
+                break;
             case ResType_Font:
-                return DoLoadFont(static_cast<FontRes*>(res));
+                loaded = DoLoadFont(static_cast<FontRes*>(res));
+                break;
         }
+        // A failed resource ends the group's load: what it kept goes now.
+        if (!loaded)
+            EndGroupLoad();
+        return loaded;
     }
     EndGroupLoad();
     return false;
 }
 
 void ResourceManager::EndGroupLoad() {
-    // The workers read inside the snapshot: they stop first.
+    // The workers read inside the snapshot and the load: they stop first.
     mPrefetch.reset();
     mDiskSnapshot.reset();
+    mGroupLoad.reset();
 }
 
 bool ResourceManager::LoadResources(const std::string& group) {
@@ -243,9 +270,19 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
     return true;
 }
 
+std::shared_ptr<const ImageLib::Image> ResourceManager::LoadAlphaSource(const std::string& path) {
+    auto read = [&path] {
+        return std::shared_ptr<const ImageLib::Image>(ImageLib::LoadPicture(path, true));
+    };
+    DataLoad* load = CurrentDataLoad();
+    if (load == nullptr)
+        return read();
+    return load->Once<ImageLib::Image>("alpha source", ImageLib::PictureFileKey(path, true), read);
+}
+
 // The alpha picture's blue channel becomes the alpha of every pixel.
 bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image) {
-    std::unique_ptr<ImageLib::Image> alpha = ImageLib::LoadPicture(res->mAlphaImage, true);
+    const std::shared_ptr<const ImageLib::Image> alpha = LoadAlphaSource(res->mAlphaImage);
     if (alpha == nullptr)
         return Fail("Failed to load image: " + res->mAlphaImage);
     if (alpha->GetWidth() != image->mWidth || alpha->GetHeight() != image->mHeight)
@@ -261,7 +298,7 @@ bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image) {
 
 // The grid picture is one cel; its blue channel becomes the alpha of every cel.
 bool ResourceManager::ApplyAlphaGrid(ImageRes* res, DDImage* image) {
-    std::unique_ptr<ImageLib::Image> grid = ImageLib::LoadPicture(res->mAlphaGridImage, true);
+    const std::shared_ptr<const ImageLib::Image> grid = LoadAlphaSource(res->mAlphaGridImage);
     if (grid == nullptr)
         return Fail("Failed to load image: " + res->mAlphaGridImage);
     const int cols = res->mCols > 0 ? res->mCols : 1;
@@ -318,7 +355,7 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
         sysFont->mDrawShadow = res->mShadow;
         font = sysFont;
     } else if (!res->mImagePath.empty()) {
-        DDImage* picture = mApp != nullptr ? mApp->LoadImageFile(res->mImagePath, true) : nullptr;
+        DDImage* picture = LoadFontPicture(res->mImagePath);
         if (picture == nullptr)
             return Fail("Failed to load image: " + res->mImagePath);
         delete res->mImage;
@@ -333,7 +370,9 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
             return Fail("Ref font not found: " + refId);
         font = referenced->CloneFont();
     } else {
-        font = new ImageFont(fontHost, res->mPath);
+        font = LoadDescriptorFont(res->mPath, fontHost);
+        if (font == nullptr)
+            return Fail("Failed to load font: " + res->mPath);
     }
 
     if (auto* imageFont = dynamic_cast<ImageFont*>(font)) {
@@ -350,6 +389,54 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
     res->mFont = font;
     ResourceLoadedHook(res);
     return true;
+}
+
+DDImage* ResourceManager::LoadFontPicture(const std::string& path) {
+    DataLoad* load = CurrentDataLoad();
+    if (mApp == nullptr)
+        return nullptr;
+    if (load == nullptr)
+        return mApp->LoadImageFile(path, true);
+    // The first record's own picture; it lives as long as its record, and no
+    // record is unloaded while its group loads.
+    struct FirstPicture {
+        DDImage* picture;
+    };
+    bool readHere = false;
+    const auto first =
+        load->Once<FirstPicture>("font picture", ImageLib::PictureFileKey(path, true), [&] {
+            readHere = true;
+            DDImage* picture = mApp->LoadImageFile(path, true);
+            return picture != nullptr ? std::make_shared<FirstPicture>(FirstPicture{picture})
+                                      : nullptr;
+        });
+    if (first == nullptr)
+        return nullptr;
+    if (readHere)
+        return first->picture;
+    const DDImage& source = *first->picture;
+    const uint64_t pixelBytes =
+        uint64_t(std::max(source.mWidth, 0)) * std::max(source.mHeight, 0) * sizeof(uint32_t);
+    if (!load->Pay(1, pixelBytes + sizeof(DDImage)))
+        return nullptr;
+    return new DDImage(source);
+}
+
+Font* ResourceManager::LoadDescriptorFont(const std::string& path, RenderHost* host) {
+    DataLoad* load = CurrentDataLoad();
+    if (load == nullptr)
+        return new ImageFont(host, path);
+    // The font as the descriptor makes it, before any record adds its tags;
+    // kept by the load, sharing its descriptor's data with every copy.
+    const auto made = load->Once<ImageFont>("font descriptor", load->KeyOf(path), [&] {
+        return std::make_shared<ImageFont>(host, path);
+    });
+    if (made == nullptr)
+        return nullptr;
+    const uint64_t layers = made->mActiveLayerList.size();
+    if (!load->Pay(1 + layers, sizeof(ImageFont) + layers * sizeof(ActiveFontLayer)))
+        return nullptr;
+    return new ImageFont(*made);
 }
 
 ImageHandle ResourceManager::GetImageRef(const std::string& id) {

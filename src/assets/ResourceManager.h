@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/DataLoad.h"
 #include "data/DiskSnapshot.h"
 #include "render/CelAnimation.h"
 #include "render/ImageHandle.h"
@@ -23,6 +24,7 @@ namespace Lumo {
 class DDImage;
 class Font;
 class PicturePrefetch;
+class RenderHost;
 class ResourceHost;
 class XMLParser;
 struct XMLElement;
@@ -194,6 +196,17 @@ protected:
     virtual bool DoLoadFont(FontRes* res);
     virtual bool DoLoadSound(SoundRes* res);
     virtual void ResourceLoadedHook(BaseRes* res) { (void)res; }
+    // The picture of a font record: read once for the group load, the
+    // records after the first that name its files getting copies paid for by
+    // the load; null when it cannot be read or paid for.
+    DDImage* LoadFontPicture(const std::string& path);
+    // The font of a descriptor: read once for the group load, every record
+    // that names it getting a copy paid for by the load (copies share the
+    // descriptor's data); null when a copy cannot be paid for.
+    Font* LoadDescriptorFont(const std::string& path, RenderHost* host);
+    // An alpha image or alpha grid: read once for the group load however many
+    // records name it (null when it cannot be read).
+    std::shared_ptr<const ImageLib::Image> LoadAlphaSource(const std::string& path);
     bool ApplyAlphaImage(ImageRes* res, DDImage* image);
     bool ApplyAlphaGrid(ImageRes* res, DDImage* image);
     // Starts reading the current group's pictures ahead on worker threads
@@ -222,6 +235,9 @@ protected:
     // Alive while a group loads: its pictures' optional companions are
     // looked up in folder listings taken once for the group.
     std::unique_ptr<DiskSnapshotScope> mDiskSnapshot;
+    // The group's load, current while each of its resources loads and joined
+    // by the read-ahead: each file it names is read once for the group.
+    std::shared_ptr<DataLoad> mGroupLoad;
     // The current group's pictures read ahead; mPrefetchSlots holds each
     // record's request index (-1 for none), in group order.
     std::unique_ptr<PicturePrefetch> mPrefetch;

@@ -42,13 +42,27 @@ std::string WideNameToUtf8(const wchar_t* text) {
     return out;
 }
 
-PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
-    std::string path = Platform::ResolveDataPath(fileName);
-    // The C runtime opens a folder for reading, and then its reads fail and
-    // its size is nonsense; a folder is not a data file.
+// The C runtime opens a folder for reading, and then its reads fail and its
+// size is nonsense; a folder is not a data file.
+bool IsFolder(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        return nullptr;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+bool OnlyReads(const std::string& mode) {
+    return mode.find_first_of("wa+") == std::string::npos;
+}
+
+PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
+    std::string path;
+    if (OnlyReads(mode)) {
+        if (!Platform::FindDataFile(fileName, path))
+            return nullptr;
+    } else {
+        path = Platform::ResolveDataPath(fileName);
+        if (IsFolder(path))
+            return nullptr;
+    }
     std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
     if (stream == nullptr)
         return nullptr;
@@ -91,10 +105,11 @@ PFILE* AlterPak::FOpenW(const wchar_t* fileName, const wchar_t* mode) {
 PFILE* AlterPak::FOpen(const char* fileName, const char* mode) {
     if (fileName == nullptr || mode == nullptr)
         return nullptr;
-    if (PFILE* file = OpenOnDisk(fileName, mode))
+    const std::string folded = FoldDataFileName(fileName);
+    if (PFILE* file = OpenOnDisk(folded, mode))
         return file;
     PakRecord record;
-    if (!FindInArchives(fileName, record))
+    if (!FindInArchives(folded, record))
         return nullptr;
     return new (std::nothrow) ArchivedFile(*record.archive, record.offset, record.size, mKey);
 }
@@ -113,6 +128,21 @@ bool AlterPak::FindInArchives(const std::string& fileName, PakRecord& record) co
         }
     }
     return false;
+}
+
+DataFileResolution AlterPak::Resolve(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    DataFileResolution resolution;
+    // The resolver answers the entry's own spelling when the disk holds the
+    // name in any case.
+    if (Platform::FindDataFile(folded, resolution.key)) {
+        resolution.exists = true;
+        return resolution;
+    }
+    resolution.key = NormalizePakName(folded);
+    PakRecord record;
+    resolution.exists = FindInArchives(folded, record);
+    return resolution;
 }
 
 }  // namespace Lumo

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataFileKey.h"
 #include "data/PakDirectory.h"
 #include "data/PakInterface.h"
 #include "platform/files/PositionedFile.h"
@@ -35,10 +36,16 @@ public:
 
     bool AddPakFile(const char* archiveName) override;
     PFILE* FOpenW(const wchar_t* fileName, const wchar_t* mode) override;
+    // Looks for the name folded (FoldDataFileName): "data/./x" and
+    // "data/sub/../x" open "data/x" on disk and in the archives alike.
     PFILE* FOpen(const char* fileName, const char* mode) override;
 
-    // Looks the name up in the archives alone.
+    // Looks the name up in the archives alone (NormalizePakName).
     bool FindInArchives(const std::string& fileName, PakRecord& record) const;
+
+    // The key of the file FOpen would open for the name (DataFileKey), and
+    // whether there is one, asked without opening it.
+    DataFileResolution Resolve(const std::string& fileName) const;
 
 private:
     uint32_t mKey;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/PathUtils.h"
 #include "data/PakScrambler.h"
 
 namespace Lumo {
@@ -68,11 +69,9 @@ private:
 }  // namespace
 
 std::string NormalizePakName(const std::string& name) {
-    std::string normalized = name;
+    std::string normalized = FoldPathComponents(name, '/');
     for (char& c : normalized) {
-        if (c == '\\')
-            c = '/';
-        else if (c >= 'A' && c <= 'Z')
+        if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
     return normalized;

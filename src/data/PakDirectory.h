@@ -17,8 +17,11 @@ struct PakEntry {
 // Normalised entry name -> entry, as read from an archive's directory.
 using PakDirectory = std::map<std::string, PakEntry>;
 
-// Archive names match after every "\" becomes "/" and ASCII letters are
-// lowered; nothing else ("./", leading slashes) is touched.
+// Archive names match after every "\" becomes "/", the components are folded
+// as the disk folds them ("." and empty components dropped, ".." taking away
+// the component before it: core's FoldPathComponents) and ASCII letters are
+// lowered, so a name finds its entry under the spellings that find a file on
+// disk. A leading "/" stays: such a name lies outside the data folder.
 std::string NormalizePakName(const std::string& name);
 
 // Reads raw (still scrambled) archive bytes at an absolute file offset and

@@ -1,6 +1,9 @@
 #include "data/PakInterface.h"
 
+#include <string>
+
 #include "data/AlterPak.h"
+#include "data/DataLoad.h"
 
 namespace Lumo {
 
@@ -19,8 +22,34 @@ PakInterface& CurrentPak() {
 
 }  // namespace
 
+namespace {
+
+bool OnlyReads(const char* mode) {
+    for (const char* c = mode; *c != 0; ++c) {
+        if (*c == 'w' || *c == 'a' || *c == '+')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 PFILE* PakFOpen(const char* fileName, const char* mode) {
-    return CurrentPak().FOpen(fileName, mode);
+    DataLoad* load = CurrentDataLoad();
+    if (load == nullptr || fileName == nullptr || mode == nullptr)
+        return CurrentPak().FOpen(fileName, mode);
+    // Inside a load a file that failed to open is not probed again.
+    const std::string key = load->KeyOf(fileName);
+    if (!OnlyReads(mode)) {
+        load->ForgetAbsent(key);
+        return CurrentPak().FOpen(fileName, mode);
+    }
+    if (load->KnownAbsent(key))
+        return nullptr;
+    PFILE* file = CurrentPak().FOpen(fileName, mode);
+    if (file == nullptr)
+        load->RememberAbsent(key);
+    return file;
 }
 
 int PakFClose(PFILE* file) {

@@ -55,6 +55,8 @@ namespace Lumo {
 // another static initialiser).
 PakInterface& DefaultPakInterface();
 
+// Inside a DataLoadScope, a name whose file failed to open for reading earlier
+// in the load (under any spelling: DataFileKey) answers null at once.
 PFILE* PakFOpen(const char* fileName, const char* mode);
 // Closes and frees the handle; answers the close's result.
 int PakFClose(PFILE* file);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "data/DataFileKey.h"
+#include "data/DataLoad.h"
 #include "data/PakInterface.h"
 #include "data/XmlNestingScan.h"
 #include "platform/files/PathResolver.h"
@@ -47,24 +49,24 @@ bool TiXmlDocument::LoadFile(TiXmlEncoding encoding) {
 }
 
 bool TiXmlDocument::LoadFromDisk(const char* fileName, TiXmlEncoding encoding) {
-    std::string path = Platform::ResolveDataPath(fileName);
+    std::string path = Platform::ResolveDataPath(FoldDataFileName(fileName));
     // A folder is no document.
     std::error_code ignored;
     std::ifstream in;
     if (!std::filesystem::is_directory(path, ignored))
         in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        Clear();
-        mRefusal = Refusal::None;
-        SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, encoding);
-        return false;
-    }
+    if (!in.is_open())
+        return OpeningFailed(encoding);
     // Read to the end: the length comes from what arrives.
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadFromMemory(text.data(), text.size(), encoding);
 }
 
 bool TiXmlDocument::LoadFileFromPak(const char* fileName, TiXmlEncoding encoding) {
+    // A load asks the disk once for a document that is nowhere.
+    DataLoad* load = CurrentDataLoad();
+    if (load != nullptr && load->KnownAbsent(load->KeyOf(fileName)))
+        return OpeningFailed(encoding);
     if (LoadFromDisk(fileName, encoding))
         return true;
     PFILE* file = PakFOpen(fileName, "r");
@@ -79,6 +81,13 @@ bool TiXmlDocument::LoadFileFromPak(const char* fileName, TiXmlEncoding encoding
         text.append(block, size_t(got));
     PakFClose(file);
     return LoadFromMemory(text.data(), text.size(), encoding);
+}
+
+bool TiXmlDocument::OpeningFailed(TiXmlEncoding encoding) {
+    Clear();
+    mRefusal = Refusal::None;
+    SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, encoding);
+    return false;
 }
 
 bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncoding encoding) {

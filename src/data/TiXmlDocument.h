@@ -64,6 +64,8 @@ private:
     enum class Refusal { None, NestedTooDeep, TooManyAttributes };
 
     bool LoadFromDisk(const char* fileName, TiXmlEncoding encoding);
+    // Empties the document with the error of a file that did not open.
+    bool OpeningFailed(TiXmlEncoding encoding);
 
     bool mLoadFromPak;
     Refusal mRefusal = Refusal::None;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/TextUtils.h"
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
+#include "ext/Animation.h"
 #include "ext/AnimationTemplate.h"
 #include "ext/IOSystem.h"
 #include "ext/ImageSet.h"
@@ -18,9 +20,20 @@ namespace {
 
 const char kNodeFailure[] = "LoadAnimationTemplateFromNode failed: your advertisement here";
 
+// What one part of a composite holds: its record and the animation it makes
+// of its template (whose events are made only when connected), with the
+// animation's life token and the heap's headers of the two blocks. Parts are
+// paid for from the load's bound (data/DataLoad.h) before they are made.
+constexpr size_t kCompositePartBytes =
+    sizeof(CompositePart) + sizeof(BaseAnimation) + 2 * sizeof(void*) + 48;
+
 }  // namespace
 
 AnimationManager::AnimationManager(IOManager& io) : mIO(io) {
+    // One load for every animation file: a picture that many image sets name
+    // has its size read once, and the parts of every composite are paid for
+    // from one bound.
+    DataLoadScope load;
     ScanFolder("data/animations", true);
 }
 
@@ -56,6 +69,7 @@ void AnimationManager::VisitFile(const std::string& path) {
 
 void AnimationManager::LoadAnimationTemplateFromStream(std::shared_ptr<StreamReader> reader,
                                                        const std::string& label) {
+    DataLoadScope load;
     auto block = std::make_unique<DataBlock>(*reader);
     Lumo::TiXmlDocument document(false);
     // An empty file goes to TinyXML too, which reports it in its own words.
@@ -73,6 +87,7 @@ void AnimationManager::LoadAnimationTemplateFromStream(std::shared_ptr<StreamRea
 }
 
 void AnimationManager::LoadAnimations(const TiXmlElement* element, const std::string& label) {
+    DataLoadScope load;
     if (element == nullptr) {
         return;
     }
@@ -202,6 +217,19 @@ bool AnimationManager::FillComposite(CompositeAnimationTemplate& composite, cons
             FormatString("failed to load animation from file '%s':\n\tcomposite '%s' "
                          "nests its animations too deeply or too often",
                          label.c_str(), name.c_str()));
+        return false;
+    }
+    // Each part makes an animation of its template: paid for before it is
+    // made. The first composite refused is reported; the load refuses every
+    // later one too, and saying so again would only repeat the box.
+    DataLoadScope load;
+    const bool refusedBefore = load.Load().OverBudget();
+    if (!load.Load().Pay(parts.size(), parts.size() * kCompositePartBytes)) {
+        if (!refusedBefore)
+            ReportError(FormatString(
+                "failed to load animation from file '%s':\n\tcomposite '%s' and the "
+                "composites after it left out: their parts pass what one load may make",
+                label.c_str(), name.c_str()));
         return false;
     }
     for (const CompositePartDesc& part : parts) {

@@ -26,19 +26,30 @@ struct BaseEventSource::Connections {
     std::vector<ConnectionSlot> mSlots;
 };
 
-BaseEventSource::BaseEventSource() : mConnections(std::make_unique<Connections>()) {}
+BaseEventSource::BaseEventSource() = default;
 
 BaseEventSource::~BaseEventSource() = default;
 
+BaseEventSource::Connections& BaseEventSource::Tables() {
+    if (mConnections == nullptr) {
+        mConnections = std::make_unique<Connections>();
+    }
+    return *mConnections;
+}
+
 int BaseEventSource::GetSlotCount() const {
-    return static_cast<int>(mConnections->mSlots.size());
+    return mConnections != nullptr ? static_cast<int>(mConnections->mSlots.size()) : 0;
 }
 
 bool BaseEventSource::HasConnections() const {
-    return mConnections->mSlots.size() > mConnections->mFreeConnectionIds.size();
+    return mConnections != nullptr &&
+           mConnections->mSlots.size() > mConnections->mFreeConnectionIds.size();
 }
 
 int BaseEventSource::AllocConnectionId() {
+    if (mConnections == nullptr) {
+        return 0;
+    }
     std::list<int>& freeIds = mConnections->mFreeConnectionIds;
     if (freeIds.empty()) {
         return static_cast<int>(mConnections->mSlots.size());
@@ -49,14 +60,17 @@ int BaseEventSource::AllocConnectionId() {
 }
 
 int BaseEventSource::CountConnections(const EventListener* listener) const {
+    if (mConnections == nullptr) {
+        return 0;
+    }
     const std::vector<ConnectionSlot>& slots = mConnections->mSlots;
-    return static_cast<int>(
-        std::count_if(slots.begin(), slots.end(),
-                      [listener](const ConnectionSlot& slot) { return slot.mListener == listener; }));
+    return static_cast<int>(std::count_if(
+        slots.begin(), slots.end(),
+        [listener](const ConnectionSlot& slot) { return slot.mListener == listener; }));
 }
 
 EventConnection BaseEventSource::ConnectUntyped(UntypedHandler handler, EventListener* listener) {
-    boost::signals2::connection connection = mConnections->mSignal->connect(std::move(handler));
+    boost::signals2::connection connection = Tables().mSignal->connect(std::move(handler));
     std::vector<ConnectionSlot>& slots = mConnections->mSlots;
     int id = AllocConnectionId();
     if (id < static_cast<int>(slots.size())) {
@@ -71,7 +85,7 @@ EventConnection BaseEventSource::ConnectUntyped(UntypedHandler handler, EventLis
 }
 
 void BaseEventSource::RaiseUntyped(void* sender, void* params) {
-    if (!mEnabled) {
+    if (!mEnabled || mConnections == nullptr) {
         return;
     }
     std::shared_ptr<Signal> keepAlive = mConnections->mSignal;
@@ -79,14 +93,16 @@ void BaseEventSource::RaiseUntyped(void* sender, void* params) {
 }
 
 void BaseEventSource::DisconnectSlot(const EventConnection& connection) {
+    if (mConnections == nullptr) {
+        return;
+    }
     std::vector<ConnectionSlot>& slots = mConnections->mSlots;
     std::list<int>& freeIds = mConnections->mFreeConnectionIds;
     if (connection.mSource != this || connection.mId < 0 ||
         connection.mId >= static_cast<int>(slots.size())) {
         return;
     }
-    if (std::find(freeIds.begin(), freeIds.end(), connection.mId) !=
-        freeIds.end()) {
+    if (std::find(freeIds.begin(), freeIds.end(), connection.mId) != freeIds.end()) {
         return;
     }
     ConnectionSlot& slot = slots[connection.mId];
@@ -100,6 +116,9 @@ void BaseEventSource::DisconnectSlot(const EventConnection& connection) {
 }
 
 void BaseEventSource::DisconnectListener(EventListener* listener) {
+    if (mConnections == nullptr) {
+        return;
+    }
     std::vector<ConnectionSlot>& slots = mConnections->mSlots;
     for (size_t id = 0; id < slots.size(); ++id) {
         ConnectionSlot& slot = slots[id];
@@ -115,6 +134,9 @@ void BaseEventSource::DisconnectListener(EventListener* listener) {
 }
 
 void BaseEventSource::DisconnectEverything() {
+    if (mConnections == nullptr) {
+        return;
+    }
     for (ConnectionSlot& slot : mConnections->mSlots) {
         slot.mConnection.disconnect();
         if (slot.mListener != nullptr) {

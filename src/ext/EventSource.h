@@ -24,7 +24,9 @@ struct EventConnection {
 // numbered connection slots, the ids freed by disconnection (reused oldest
 // first) and the enabled switch. The signal and the slot table live in
 // EventSource.cpp, so that the hundreds of files that reach this header do not
-// parse the signal library. Neither side of a connection owns the other; the
+// parse the signal library, and are made by the first connection: most
+// sources (the events of a composite's part animations) are never connected
+// and then cost a pointer. Neither side of a connection owns the other; the
 // source and the listener each clean the other's records when they go, in
 // whichever order they die.
 class BaseEventSource {
@@ -76,6 +78,8 @@ protected:
 
 private:
     struct Connections;
+    // The signal and slot table, made on first use.
+    Connections& Tables();
     std::unique_ptr<Connections> mConnections;
 };
 

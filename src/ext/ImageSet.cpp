@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/TextUtils.h"
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "ext/ExtHost.h"
 #include "ext/ReportError.h"
@@ -133,6 +134,9 @@ ImageSet* ImageSetManager::ReadImageSet(const TiXmlElement& element) {
     if (!HasAttribute(element, "name")) {
         return nullptr;
     }
+    // Textures that name one picture read its size once (a load of its own,
+    // or the animation files' load this set is part of).
+    DataLoadScope load;
     auto set = std::make_unique<ImageSet>(ReadTextAttribute(element, "name"));
     for (const TiXmlElement* texture = element.FirstChildElement("texture"); texture != nullptr;
          texture = texture->NextSiblingElement("texture")) {

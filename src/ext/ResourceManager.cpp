@@ -9,6 +9,7 @@
 #include "ext/ImageSet.h"
 #include "ext/ReportError.h"
 #include "render/DDImage.h"
+#include "render/imagelib/PictureLoader.h"
 
 namespace Lumo::Ext {
 
@@ -27,7 +28,9 @@ void ResourceManager::Initialize() {
 }
 
 DDImage* ResourceManager::GetImage(const std::string& name) {
-    auto cached = mCacheByName.find(name);
+    // Spellings of one picture share its entry.
+    const std::string key = ImageLib::PictureFileKey(name, true);
+    auto cached = mCacheByName.find(key);
     if (cached != mCacheByName.end()) {
         ++cached->second->mReferenceCount;
         return cached->second->mImage;
@@ -38,8 +41,8 @@ DDImage* ResourceManager::GetImage(const std::string& name) {
     if (image == nullptr) {
         return nullptr;
     }
-    auto* entry = new ImageCacheEntry{image, 1, name};
-    mCacheByName[name] = entry;
+    auto* entry = new ImageCacheEntry{image, 1, key};
+    mCacheByName[key] = entry;
     mCacheByImage[image] = entry;
     return image;
 }
@@ -130,7 +133,7 @@ std::shared_ptr<ResourceGroup> ResourceManager::CreateResourceGroup() {
 }
 
 int ResourceManager::GetReferenceCount(const std::string& name) const {
-    auto cached = mCacheByName.find(name);
+    auto cached = mCacheByName.find(ImageLib::PictureFileKey(name, true));
     return cached != mCacheByName.end() ? cached->second->mReferenceCount : 0;
 }
 

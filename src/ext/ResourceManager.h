@@ -28,14 +28,15 @@ struct ColorizeParams {
     bool IsNone() const { return mHueShift == 0 && mBrightness == 0 && mContrast == 0; }
 };
 
-// One cached picture: the image, its references and its name.
+// One cached picture: the image, its references and its key.
 struct ImageCacheEntry {
     DDImage* mImage = nullptr;
     int mReferenceCount = 0;
     std::string mName;
 };
 
-// The extension layer's manager: a cache of pictures by file name with
+// The extension layer's manager: a cache of pictures by the files they are
+// read from (ImageLib::PictureFileKey, so spellings of one name share one) with
 // reference counts, recoloured copies, resource groups, and the layer's IO,
 // image-set and animation managers. Made on first use; lives until the
 // process ends. Main thread only.

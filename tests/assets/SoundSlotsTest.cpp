@@ -110,5 +110,28 @@ TEST(SoundSlotsTest, LoadingByNameFillsIdsFromTheTopAndRemembersNames) {
     EXPECT_EQ(rig.manager.LoadSoundByName((dir / "missing").string()), -1);
 }
 
+// Ids that name one file, under any spelling, share its decoded samples, and
+// each plays until it is released itself.
+TEST(SoundSlotsTest, IdsThatNameOneFileShareItsSamples) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    LumoTest::WriteFile(dir / "sounds/drop.wav",
+                        LumoTest::WavFileBytes(std::vector<uint8_t>(4000, 200), 1, 22050, 8));
+    const std::string folder = dir.Path().string();
+    ASSERT_TRUE(rig.manager.LoadSound(3, folder + "/sounds/drop"));
+    ASSERT_TRUE(rig.manager.LoadSound(4, folder + "/SOUNDS//./Drop"));
+    ASSERT_TRUE(rig.manager.LoadSound(5, folder + "\\sounds\\drop"));
+    EXPECT_EQ(rig.manager.LoadSoundByName(folder + "/Sounds/DROP"), 3);
+
+    rig.manager.ReleaseSound(3);
+    for (unsigned id : {4u, 5u}) {
+        SoundInstance* instance = rig.manager.GetSoundInstance(id);
+        ASSERT_NE(instance, nullptr) << id;
+        EXPECT_TRUE(instance->Play(false, true));
+    }
+    EXPECT_GT(LumoTest::Rms(rig.device.Render(100)), 0.0);
+    EXPECT_EQ(rig.manager.GetSoundInstance(3), nullptr);
+}
+
 }  // namespace
 }  // namespace Lumo

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ExtTestSupport.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
+#include "data/DataLoad.h"
 #include "ext/AnimationManager.h"
 #include "ext/AnimationTemplate.h"
 #include "ext/IOSystem.h"
@@ -287,6 +289,53 @@ TEST_F(AnimationManagerTest, CompositesThatNestTooDeeplyOrTooOftenAreRefused) {
                   std::string::npos)
             << mHost.mReports[0];
     }
+}
+
+// Each part of a composite makes an animation: the parts are paid for from
+// the load's bound before they are made, and past it the composite and every
+// later one are left out with one report.
+TEST_F(AnimationManagerTest, CompositePartsArePaidForFromTheLoadsBound) {
+    std::string parts;
+    for (int i = 0; i < 100; ++i)
+        parts += "<animation name=\"leaf\"/>";
+    std::string body = NormalAnimation("leaf", mPicture, 2);
+    for (int i = 0; i < 10; ++i)
+        body += Composite("c" + std::to_string(i), parts);
+    WriteAnimations("parts.xml", "<animations>" + body + "</animations>");
+    Lumo::DataLoadScope load(Lumo::LoadBounds{450, uint64_t{1} << 30});
+    std::unique_ptr<AnimationManager> manager = Load();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(manager->FindTemplate("c" + std::to_string(i)) != nullptr, i < 4) << i;
+    EXPECT_EQ(load.Load().NodesPaid(), 400u);
+    ASSERT_EQ(mHost.mReports.size(), 1u);
+    EXPECT_NE(mHost.mReports[0].find("composite 'c4' and the composites after it left out"),
+              std::string::npos)
+        << mHost.mReports[0];
+}
+
+// A composite's part is a few bytes of file; what it makes is a record and an
+// animation whose events cost nothing until connected, about 8 bytes per byte
+// of file, besides what the parsed document holds while it is read (about
+// 15). Each part made two event sources with their signals and the load took
+// about 76 bytes per byte of file.
+TEST_F(AnimationManagerTest, ACompositesPartsTakeMemoryInProportionToTheirText) {
+    std::string parts;
+    for (int i = 0; i < 4000; ++i)
+        parts += "<animation name=\"leaf\"/>";
+    std::string body = NormalAnimation("leaf", mPicture, 2);
+    for (int i = 0; i < 20; ++i)
+        body += Composite("c" + std::to_string(i), parts);
+    WriteAnimations("parts.xml", "<animations>" + body + "</animations>");
+    const size_t fileBytes = body.size();
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [this] {
+            std::unique_ptr<AnimationManager> manager = Load();
+            return manager->FindTemplate("c19") != nullptr;
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, 32 * fileBytes) << run.peakBytes << " bytes for " << fileBytes;
 }
 
 }  // namespace

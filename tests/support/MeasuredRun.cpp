@@ -1,13 +1,13 @@
 #include "MeasuredRun.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "ResidentMemory.h"
 
@@ -65,7 +65,8 @@ MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::millisec
         MeasuredRun run;
         run.result = work();
         run.peakBytes = kResidentMemoryMeasures ? ResidentRise(start) : 0;
-        run.ended = ProcessorTime() - began <= processorBound;
+        run.processorTime = ProcessorTime() - began;
+        run.ended = run.processorTime <= processorBound;
         const bool sent = write(channel[1], &run, sizeof run) == sizeof run;
         _exit(sent ? 0 : 2);
     }

@@ -20,6 +20,8 @@ struct MeasuredRun {
     // a sanitizer, whose shadow memory and quarantine of freed blocks make the
     // resident memory no measure of the work.
     size_t peakBytes = 0;
+    // The processor time the work took, all the child's threads together.
+    std::chrono::nanoseconds processorTime{0};
 };
 
 // Runs the work in a child process and bounds the processor time it takes

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/DataFileKey.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureSource.h"
 
@@ -85,7 +86,7 @@ std::unique_ptr<Image> DecodedPictureMemo::Decode(const std::string& path, Pictu
     if (!ReadWhole(source, bytes)) {
         return source.Seek(0) ? decode(source) : nullptr;
     }
-    const auto key = std::make_pair(path, decode);
+    const auto key = std::make_pair(Lumo::DataFileKey(path), decode);
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         const auto found = state.kept.find(key);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "data/DataFileKey.h"
+#include "data/DataLoad.h"
 #include "data/DiskSnapshot.h"
 #include "render/imagelib/GifReader.h"
 #include "render/imagelib/J2kReader.h"
@@ -93,17 +95,43 @@ std::unique_ptr<Image> LoadWithoutAlpha(const std::string& path, bool optional =
     return picture;
 }
 
-std::unique_ptr<Image> LoadAlphaPicture(const std::string& path) {
+// The alpha picture's name with "_" before the file name: "dir/_name".
+std::string PrefixedAlphaName(const std::string& path) {
     const auto separator = Split(path).separator;
     const auto insertAt = separator == std::string::npos ? 0 : separator + 1;
     std::string prefixed = path;
     prefixed.insert(insertAt, "_");
-    std::unique_ptr<Image> alpha = LoadWithoutAlpha(prefixed, true);
+    return prefixed;
+}
+
+std::unique_ptr<Image> LoadAlphaPicture(const std::string& path) {
+    std::unique_ptr<Image> alpha = LoadWithoutAlpha(PrefixedAlphaName(path), true);
     if (!alpha) {
         alpha = LoadWithoutAlpha(path + "_", true);
     }
     return alpha;
 }
+
+// The keys of the candidates of the search that exist, in the search order,
+// each closed by a zero byte (no file name holds one): what the search reads
+// depends on these files alone, a later one being read when an earlier one
+// cannot be decoded.
+std::string ExistingCandidateKeys(const std::string& path) {
+    std::string keys;
+    SearchFormats(path, [&keys](const PictureFormat&, const std::string& candidate) {
+        if (Lumo::DataFileExists(candidate)) {
+            keys += Lumo::DataFileKey(candidate);
+            keys += '\0';
+        }
+        return false;
+    });
+    return keys;
+}
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
 
 size_t PixelCount(const Image& image) {
     return static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
@@ -144,10 +172,38 @@ std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha,
     return alpha;
 }
 
+std::string PictureFileKey(const std::string& path, bool lookForAlpha) {
+    std::string key = ExistingCandidateKeys(path);
+    if (key.empty()) {
+        key = Lumo::DataFileKey(path) + '\0';
+    }
+    if (lookForAlpha) {
+        key += '\0' + ExistingCandidateKeys(PrefixedAlphaName(path));
+        key += '\0' + ExistingCandidateKeys(path + "_");
+    }
+    return key;
+}
+
 bool ReadPictureSize(const std::string& path, int& width, int& height) {
+    Lumo::DataLoad* load = Lumo::CurrentDataLoad();
     bool found = false;
     SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
-        found = format.readSize(candidate, width, height);
+        if (load == nullptr) {
+            found = format.readSize(candidate, width, height);
+            return found;
+        }
+        const auto size =
+            load->Once<PictureSize>("picture size", load->KeyOf(candidate), [&format, &candidate] {
+                PictureSize read;
+                return format.readSize(candidate, read.width, read.height)
+                           ? std::make_shared<PictureSize>(read)
+                           : nullptr;
+            });
+        found = size != nullptr;
+        if (found) {
+            width = size->width;
+            height = size->height;
+        }
         return found;
     });
     return found;

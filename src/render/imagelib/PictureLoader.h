@@ -25,7 +25,16 @@ std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha = 
 std::unique_ptr<Image> LoadPicture(const std::string& path, bool lookForAlpha,
                                    uint32_t alphaComposeColor);
 
+// The one key of what LoadPicture of the path reads: the picture's own file
+// (the first candidate of the search that exists) and, with lookForAlpha, its
+// alpha picture's (DataFileKey of each). Spellings of a name that read the
+// same files answer one key; a picture with no file keys by its own name.
+// Caches of pictures key by this.
+std::string PictureFileKey(const std::string& path, bool lookForAlpha);
+
 // The picture's width and height from its header, with the same search.
+// Inside a DataLoadScope each picture file's size is read once for the load,
+// and a picture that has none (missing or broken) is remembered as such.
 bool ReadPictureSize(const std::string& path, int& width, int& height);
 
 }  // namespace ImageLib

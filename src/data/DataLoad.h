@@ -1,0 +1,146 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+
+namespace Lumo {
+
+// What one load may make by copying from its files per reference (an item
+// scene into each falling item, phases into trees, parts into composites):
+// nodes made and bytes they hold.
+struct LoadBounds {
+    uint64_t nodes = 0;
+    uint64_t bytes = 0;
+
+    // The bounds of a load that names none: far above what the shipped data
+    // copies in any one load, far below what fills memory.
+    static LoadBounds Default();
+};
+
+// One load: start-up, a resource group, a font descriptor, a level's start, a
+// falling item's spawn. While it lasts,
+// - each data file has one key, worked out once per spelling (DataFileKey);
+// - a file that failed to open is remembered as absent and not probed again
+//   (the file layer's PakFOpen consults this by itself);
+// - what a reader makes from a file (a decoded picture's size, a sound's
+//   samples, a parsed scene) is made once per file and kind, and a file that
+//   is broken is remembered as such (Once);
+// - what the load copies per reference is paid for before it is made (Pay).
+// A load is used on one thread at a time through a DataLoadScope; threads it
+// starts join it with a DataLoadScope of their own on the same load, and
+// everything here may be called from them side by side.
+class DataLoad {
+public:
+    explicit DataLoad(const LoadBounds& bounds = LoadBounds::Default());
+    DataLoad(const DataLoad&) = delete;
+    DataLoad& operator=(const DataLoad&) = delete;
+
+    // DataFileKey of the name, worked out once per spelling for the load.
+    std::string KeyOf(const std::string& name);
+    // DataFileExists for the load: whether a file of the name is there and
+    // has not failed to open in the load; worked out once per spelling.
+    bool Holds(const std::string& name);
+
+    // Whether an open of the file under this key failed earlier in the load.
+    bool KnownAbsent(const std::string& key) const;
+    void RememberAbsent(const std::string& key);
+    // A file written during the load may exist now.
+    void ForgetAbsent(const std::string& key);
+
+    // What make builds from the file with this key, for the kind of product
+    // named by kind ("picture size", "sound samples"): make runs once per
+    // load for each kind and key, and every later call answers its product,
+    // shared. A null product means the file is missing or broken, and is
+    // remembered as well. Callers on other threads asking for the same
+    // product meanwhile wait for it; a make that asks again for its own
+    // product (a file that names itself) gets null. A make that throws leaves
+    // the product null for the load. T must be the same type on every call
+    // for one kind.
+    template <class T, class Make>
+    std::shared_ptr<const T> Once(const std::string& kind, const std::string& key, Make&& make) {
+        std::function<std::shared_ptr<const void>()> erased = [&make]() {
+            return std::shared_ptr<const void>(std::shared_ptr<const T>(make()));
+        };
+        return std::static_pointer_cast<const T>(OnceErased(typeid(T), kind, key, erased));
+    }
+
+    // Pays for a copy of nodes nodes holding bytes bytes before it is made.
+    // False, paying nothing, when the copy would take the load past either
+    // bound; from then on every payment is refused, so the load stops making
+    // copies and gives its usual error.
+    bool Pay(uint64_t nodes, uint64_t bytes);
+    bool OverBudget() const;
+    const LoadBounds& Bounds() const { return mBounds; }
+    uint64_t NodesPaid() const;
+    uint64_t BytesPaid() const;
+
+private:
+    // What the file layer found for a spelling (DataFileResolution).
+    struct Found {
+        std::string key;
+        bool exists = false;
+    };
+    // Entries stay for the load's life, so the reference holds.
+    const Found& Find(const std::string& name);
+
+    struct Product {
+        std::type_index type;
+        bool made = false;
+        std::thread::id maker;
+        std::shared_ptr<const void> value;
+    };
+
+    std::shared_ptr<const void> OnceErased(
+        std::type_index type, const std::string& kind, const std::string& key,
+        const std::function<std::shared_ptr<const void>()>& make);
+
+    const LoadBounds mBounds;
+    mutable std::mutex mLock;
+    std::condition_variable mProductMade;
+    std::unordered_map<std::string, Found> mFound;                     // by spelling
+    std::set<std::string> mAbsent;                                     // keys
+    std::map<std::pair<std::string, std::string>, Product> mProducts;  // (kind, key)
+    uint64_t mNodesPaid = 0;
+    uint64_t mBytesPaid = 0;
+    bool mOverBudget = false;
+};
+
+// Makes a load the current load of this thread for the scope's life; scopes
+// nest and the previous load is current again afterwards.
+class DataLoadScope {
+public:
+    // Joins the load current on this thread, or opens a new one with these
+    // bounds when there is none: each entry point of a load opens one, and a
+    // load that runs inside another one joins it.
+    explicit DataLoadScope(const LoadBounds& bounds = LoadBounds::Default());
+    // Makes this load current: a load kept across calls (a resource group
+    // loaded one resource per call) or joined by a thread it started. A new
+    // load of its own, whatever is current: std::make_shared<DataLoad>().
+    explicit DataLoadScope(std::shared_ptr<DataLoad> load);
+    ~DataLoadScope();
+    DataLoadScope(const DataLoadScope&) = delete;
+    DataLoadScope& operator=(const DataLoadScope&) = delete;
+
+    DataLoad& Load() const { return *mLoad; }
+    const std::shared_ptr<DataLoad>& Shared() const { return mLoad; }
+
+private:
+    std::shared_ptr<DataLoad> mLoad;
+    std::shared_ptr<DataLoad> mPrevious;
+};
+
+// The load current on this thread; null outside every scope.
+DataLoad* CurrentDataLoad();
+std::shared_ptr<DataLoad> CurrentDataLoadShared();
+
+}  // namespace Lumo

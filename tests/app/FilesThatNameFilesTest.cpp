@@ -1,0 +1,283 @@
+// Files that name other files, loaded through the application and the file
+// layer: a file that names one picture or sound many times, each time under
+// a spelling of its own, reads that file once, and costs about four times as
+// much at four times the namings. Reading the named file once per naming took
+// seconds to minutes and up to gigabytes (tests/support/NamingTable.h).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "AudioTestSupport.h"
+#include "NamingTable.h"
+#include "PictureBytes.h"
+#include "TempDir.h"
+#include "assets/DSoundManager.h"
+#include "assets/ResourceManager.h"
+#include "ext/AnimationManager.h"
+#include "ext/ReportError.h"
+#include "ext/ResourceManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "render/FontData.h"
+#include "render/ImageFont.h"
+#include "render/imagelib/Image.h"
+#include "render/imagelib/PictureWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture whose pixels do not compress: its decode costs what its size says.
+void WriteNoisyPicture(const fs::path& path, int width, int height) {
+    fs::create_directories(path.parent_path());
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.Allocate(width, height));
+    uint32_t state = 12345;
+    for (int i = 0; i < width * height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        picture.GetPixels()[i] = 0xFF000000u | (state >> 8);
+    }
+    ASSERT_TRUE(ImageLib::SavePng(path.string(), picture));
+}
+
+// The application with a sound manager on the null audio device.
+struct SoundApp : LumoTest::TestApp {
+    std::shared_ptr<Lumo::Platform::AudioMixer> mixer =
+        std::make_shared<Lumo::Platform::AudioMixer>();
+    Lumo::Platform::NullAudioDevice device{mixer};
+
+    SoundApp() { mSoundManager = new Lumo::DSoundManager(mixer, false); }
+};
+
+// Loads group "G" of the manifest in the working folder.
+template <typename App>
+bool LoadManifestGroup() {
+    App app;
+    Lumo::ResourceManager& manager = *app.mResourceManager;
+    return manager.ParseResourcesFile("manifest.xml") && manager.LoadResources("G");
+}
+
+void WriteManifest(const fs::path& folder, const std::string& records) {
+    LumoTest::WriteFile(folder / "manifest.xml", "<ResourceManifest><Resources id=\"G\">" +
+                                                     records + "</Resources></ResourceManifest>");
+}
+
+const char kPicture[] = "pictures/garden_leaf_sheet.png";
+
+// The animation files in the working folder, read by the extension layer's
+// animation manager as the game reads them at start-up; answers whether it
+// made the templates it should.
+bool LoadAnimationFiles(size_t templates) {
+    LumoTest::TestApp app;
+    Lumo::Ext::SetReportingSilenced(true);
+    return Lumo::Ext::ResourceManager::Instance().GetAnimationManager()->CountTemplates() ==
+           templates;
+}
+
+class FilesThatNameFilesTest : public testing::Test {
+protected:
+    void SetUp() override { mHome.UseAsHome(); }
+
+    LumoTest::TempDir mHome;
+};
+
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAPicture) {
+    LumoTest::ExpectNamingCostsFlat({"manifest naming a picture", 100,
+                                     [](const fs::path& folder, int namings) {
+                                         WriteNoisyPicture(folder / kPicture, 512, 512);
+                                         std::string records;
+                                         for (int i = 0; i < namings; ++i)
+                                             records += "<Image id=\"I" + std::to_string(i) +
+                                                        "\" path=\"" +
+                                                        LumoTest::VariedSpelling(kPicture, i) +
+                                                        "\"/>";
+                                         WriteManifest(folder, records);
+                                         return std::string(kPicture);
+                                     },
+                                     [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+TEST_F(FilesThatNameFilesTest, TheManifestNamingASound) {
+    // Five seconds of stereo sound: 860 KB once decoded. Each naming holds a
+    // sound id, of which there are 256.
+    LumoTest::TempDir encoded;
+    const fs::path ogg = encoded / "tone.ogg";
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 5 * 44100, 440.0, 0.3), 2,
+                                          44100, ogg));
+    const std::string sound = "sounds/garden_rain_drops";
+    LumoTest::ExpectNamingCostsFlat({"manifest naming a sound", 64,
+                                     [&](const fs::path& folder, int namings) {
+                                         fs::create_directories(folder / "sounds");
+                                         fs::copy_file(ogg, folder / (sound + ".ogg"));
+                                         std::string records;
+                                         for (int i = 0; i < namings; ++i)
+                                             records += "<Sound id=\"S" + std::to_string(i) +
+                                                        "\" path=\"" +
+                                                        LumoTest::VariedSpelling(sound, i) + "\"/>";
+                                         WriteManifest(folder, records);
+                                         return sound + ".ogg";
+                                     },
+                                     [](int) { return LoadManifestGroup<SoundApp>(); }});
+}
+
+// Pictures of their own, each given its alpha by one alpha picture.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAnAlphaPicture) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming an alpha picture", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / kPicture, 128, 128);
+             std::string records;
+             for (int i = 0; i < namings; ++i) {
+                 const std::string own = "own/leaf" + std::to_string(i) + ".png";
+                 fs::create_directories(folder / "own");
+                 fs::copy_file(folder / kPicture, folder / own);
+                 records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" + own +
+                            "\" alphaimage=\"" + LumoTest::VariedSpelling(kPicture, i) + "\"/>";
+             }
+             WriteManifest(folder, records);
+             return std::string(kPicture);
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+// Each font record has a picture of its own: the first reads the file, the
+// others copy it.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontPicture) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a font picture", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts" / kPicture, 256, 32);
+             LumoTest::WriteFile(folder / "data/fonts/widths.txt", "4 24\nA 20\nB 30\n");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Font id=\"F" + std::to_string(i) + "\" image=\"" +
+                            LumoTest::VariedSpelling(std::string("data/fonts/") + kPicture, i) +
+                            "\" path=\"data/fonts/widths.txt\"/>";
+             WriteManifest(folder, records);
+             return std::string("data/fonts/") + kPicture;
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+// The older font form: a picture and a file of glyph widths, here long.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontsWidthsFile) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a font's widths file", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts/strip.png", 256, 32);
+             std::string widths = "4 24\n";
+             for (int i = 0; i < 50000; ++i)
+                 widths += "A 0\n";
+             LumoTest::WriteFile(folder / "data/fonts/glyph_widths.txt", widths + "B 30\n");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Font id=\"F" + std::to_string(i) +
+                            "\" image=\"data/fonts/strip.png\" path=\"" +
+                            LumoTest::VariedSpelling("data/fonts/glyph_widths.txt", i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string("data/fonts/glyph_widths.txt");
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontDescriptor) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a font descriptor", 250,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts/glyphs.png", 256, 32);
+             LumoTest::WriteFile(folder / "data/fonts/garden_font.txt",
+                                 "CreateLayer Main;\nLayerSetImage Main 'glyphs.png';\n");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Font id=\"F" + std::to_string(i) + "\" path=\"" +
+                            LumoTest::VariedSpelling("data/fonts/garden_font.txt", i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string("data/fonts/garden_font.txt");
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+TEST_F(FilesThatNameFilesTest, AnAnimationFileNamingAPicture) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"animation file naming a picture", 250,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data" / kPicture, 256, 256);
+             std::string animations = "<animations>";
+             for (int i = 0; i < namings; ++i) {
+                 const std::string id = std::to_string(i);
+                 animations += "<animation name=\"A" + id + "\"><imageset name=\"S" + id +
+                               "\"><texture location=\"" +
+                               LumoTest::VariedSpelling(std::string("data/") + kPicture, i) +
+                               "\"><image name=\"f\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
+                               "</texture></imageset><frame image=\"f\"/></animation>";
+             }
+             LumoTest::WriteFile(folder / "data/animations/leaves.xml",
+                                 animations + "</animations>");
+             return std::string("data/") + kPicture;
+         },
+         [](int namings) { return LoadAnimationFiles(size_t(namings)); }});
+}
+
+TEST_F(FilesThatNameFilesTest, AnImageSetNamingAPicture) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"image set naming a picture", 250,
+         [](const fs::path& folder, int namings) {
+             // The picture's size lies past 1 MB of text: each read of it
+             // reads the text.
+             const std::string text(1 << 20, 't');
+             LumoTest::WriteFile(folder / "data" / kPicture,
+                                 LumoTest::PngWithChunksBeforeItsPixels(LumoTest::PngChunk(
+                                     "tEXt", text, static_cast<uint32_t>(text.size()))));
+             std::string textures;
+             for (int i = 0; i < namings; ++i) {
+                 const std::string id = std::to_string(i);
+                 const std::string location =
+                     LumoTest::VariedSpelling(std::string("data/") + kPicture, i);
+                 // Listed and grid textures both read the picture's size.
+                 textures += i % 2 == 0 ? "<texture location=\"" + location + "\"><image name=\"f" +
+                                              id + "\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texture>"
+                                        : "<texture location=\"" + location +
+                                              "\" format=\"plain\" prefix=\"g" + id +
+                                              "_\" rows=\"1\" cols=\"1\"/>";
+             }
+             LumoTest::WriteFile(folder / "data/animations/set.xml",
+                                 "<animation name=\"A\"><imageset name=\"S\">" + textures +
+                                     "</imageset><frame image=\"f0\"/></animation>");
+             return std::string("data/") + kPicture;
+         },
+         [](int) { return LoadAnimationFiles(1); }});
+}
+
+TEST_F(FilesThatNameFilesTest, AFontDescriptorNamingAPicture) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"font descriptor naming a picture", 250,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts" / kPicture, 512, 64);
+             // A descriptor holds at most 256 layers: the layers are set
+             // again and again, as each picture set stays shared while the
+             // descriptor loads.
+             std::string descriptor;
+             for (int i = 0; i < 64; ++i)
+                 descriptor += "CreateLayer L" + std::to_string(i) + ";\n";
+             for (int i = 0; i < namings; ++i) {
+                 const std::string layer = "L" + std::to_string(i % 64);
+                 // A backslash in a descriptor's string escapes the next character.
+                 std::string spelling;
+                 for (char c : LumoTest::VariedSpelling(kPicture, i))
+                     spelling += c == '\\' ? std::string("\\\\") : std::string(1, c);
+                 descriptor += "LayerSetImage " + layer + " '" + spelling + "';\n";
+             }
+             LumoTest::WriteFile(folder / "data/fonts/garden.txt", descriptor);
+             return std::string("data/fonts/") + kPicture;
+         },
+         [](int) {
+             LumoTest::TestApp app;
+             Lumo::ImageFont font(&app, "data/fonts/garden.txt");
+             return font.GetFontData()->mInitialized;
+         }});
+}
+
+}  // namespace
