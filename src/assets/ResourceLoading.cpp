@@ -129,14 +129,22 @@ bool ResourceManager::LoadNextResource() {
         BaseRes* res = (*mCurResGroupList)[mCurResGroupListItr++];
         if (res->mFromProgram || res->IsLoaded())
             continue;
+        bool loaded = false;
         switch (res->mType) {
             case ResType_Image:
-                return DoLoadImage(static_cast<ImageRes*>(res));
+                loaded = DoLoadImage(static_cast<ImageRes*>(res));
+                break;
             case ResType_Sound:
-                return DoLoadSound(static_cast<SoundRes*>(res));
+                loaded = DoLoadSound(static_cast<SoundRes*>(res));
+                break;
             case ResType_Font:
-                return DoLoadFont(static_cast<FontRes*>(res));
+                loaded = DoLoadFont(static_cast<FontRes*>(res));
+                break;
         }
+        // A failed resource ends the group's load: what it kept goes now.
+        if (!loaded)
+            EndGroupLoad();
+        return loaded;
     }
     EndGroupLoad();
     return false;

@@ -5,7 +5,6 @@
 #include <new>
 #include <system_error>
 
-#include "data/DataFileKey.h"
 #include "data/PakFiles.h"
 #include "data/PakScrambler.h"
 #include "platform/files/PathResolver.h"
@@ -50,10 +49,20 @@ bool IsFolder(const std::string& path) {
     return std::filesystem::is_directory(path, ignored);
 }
 
+bool OnlyReads(const std::string& mode) {
+    return mode.find_first_of("wa+") == std::string::npos;
+}
+
 PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
-    std::string path = Platform::ResolveDataPath(fileName);
-    if (IsFolder(path))
-        return nullptr;
+    std::string path;
+    if (OnlyReads(mode)) {
+        if (!Platform::FindDataFile(fileName, path))
+            return nullptr;
+    } else {
+        path = Platform::ResolveDataPath(fileName);
+        if (IsFolder(path))
+            return nullptr;
+    }
     std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
     if (stream == nullptr)
         return nullptr;
@@ -121,36 +130,19 @@ bool AlterPak::FindInArchives(const std::string& fileName, PakRecord& record) co
     return false;
 }
 
-namespace {
-
-// The disk file the folded name finds, with each component in the case found
-// on disk; false when the disk holds no such file.
-bool FindOnDisk(const std::string& folded, std::string& onDisk) {
-    if (folded.empty())
-        return false;
+DataFileResolution AlterPak::Resolve(const std::string& fileName) const {
+    const std::string folded = FoldDataFileName(fileName);
+    DataFileResolution resolution;
     // The resolver answers the entry's own spelling when the disk holds the
-    // name in any case, else the name as given.
-    onDisk = Platform::ResolveDataPath(folded);
-    std::error_code error;
-    const auto status = std::filesystem::status(onDisk, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
-
-}  // namespace
-
-std::string AlterPak::FileKey(const std::string& fileName) const {
-    const std::string folded = FoldDataFileName(fileName);
-    std::string onDisk;
-    if (FindOnDisk(folded, onDisk))
-        return onDisk;
-    return NormalizePakName(folded);
-}
-
-bool AlterPak::Holds(const std::string& fileName) const {
-    const std::string folded = FoldDataFileName(fileName);
-    std::string onDisk;
+    // name in any case.
+    if (Platform::FindDataFile(folded, resolution.key)) {
+        resolution.exists = true;
+        return resolution;
+    }
+    resolution.key = NormalizePakName(folded);
     PakRecord record;
-    return FindOnDisk(folded, onDisk) || FindInArchives(folded, record);
+    resolution.exists = FindInArchives(folded, record);
+    return resolution;
 }
 
 }  // namespace Lumo

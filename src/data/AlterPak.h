@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataFileKey.h"
 #include "data/PakDirectory.h"
 #include "data/PakInterface.h"
 #include "platform/files/PositionedFile.h"
@@ -42,10 +43,9 @@ public:
     // Looks the name up in the archives alone (NormalizePakName).
     bool FindInArchives(const std::string& fileName, PakRecord& record) const;
 
-    // The key of the file FOpen would open for the name (DataFileKey).
-    std::string FileKey(const std::string& fileName) const;
-    // Whether FOpen would find a file for the name, asked without opening it.
-    bool Holds(const std::string& fileName) const;
+    // The key of the file FOpen would open for the name (DataFileKey), and
+    // whether there is one, asked without opening it.
+    DataFileResolution Resolve(const std::string& fileName) const;
 
 private:
     uint32_t mKey;

@@ -1,7 +1,6 @@
 #include "data/DataFileKey.h"
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "core/PathUtils.h"
@@ -45,27 +44,21 @@ std::string FoldDataFileName(const std::string& name) {
     return full;
 }
 
-std::string ResolveDataFileKey(const std::string& name) {
+DataFileResolution ResolveDataFile(const std::string& name) {
     if (const AlterPak* pak = CurrentAlterPak())
-        return pak->FileKey(name);
-    return NormalizePakName(FoldDataFileName(name));
+        return pak->Resolve(name);
+    // Another opener: it alone knows what it holds.
+    return DataFileResolution{NormalizePakName(FoldDataFileName(name)), true};
+}
+
+std::string ResolveDataFileKey(const std::string& name) {
+    return ResolveDataFile(name).key;
 }
 
 bool DataFileExists(const std::string& name) {
-    const AlterPak* pak = CurrentAlterPak();
-    DataLoad* load = CurrentDataLoad();
-    if (load == nullptr)
-        return pak == nullptr || pak->Holds(name);
-    const std::string key = load->KeyOf(name);
-    if (load->KnownAbsent(key))
-        return false;
-    const auto held = load->Once<bool>("file exists", key, [pak, &name] {
-        return std::make_shared<bool>(pak == nullptr || pak->Holds(name));
-    });
-    if (held != nullptr && *held)
-        return true;
-    load->RememberAbsent(key);
-    return false;
+    if (DataLoad* load = CurrentDataLoad())
+        return load->Holds(name);
+    return ResolveDataFile(name).exists;
 }
 
 std::string DataFileKey(const std::string& name) {

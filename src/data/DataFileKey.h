@@ -25,7 +25,15 @@ std::string FoldDataFileName(const std::string& name);
 // load; outside one it is worked out afresh.
 std::string DataFileKey(const std::string& name);
 
-// DataFileKey worked out afresh, asking the disk and the archives now.
+// What the file layer finds for a name: the file's key and whether there is
+// such a file, on disk or in a registered archive.
+struct DataFileResolution {
+    std::string key;
+    bool exists = false;
+};
+
+// Worked out afresh, asking the disk and the archives now.
+DataFileResolution ResolveDataFile(const std::string& name);
 std::string ResolveDataFileKey(const std::string& name);
 
 // Whether the opener would find a file for the name, on disk or in a

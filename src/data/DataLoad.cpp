@@ -22,18 +22,31 @@ LoadBounds LoadBounds::Default() {
 
 DataLoad::DataLoad(const LoadBounds& bounds) : mBounds(bounds) {}
 
-std::string DataLoad::KeyOf(const std::string& name) {
+const DataLoad::Found& DataLoad::Find(const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(mLock);
-        auto found = mKeys.find(name);
-        if (found != mKeys.end())
+        auto found = mFound.find(name);
+        if (found != mFound.end())
             return found->second;
     }
     // Worked out unlocked: it asks the disk. Two threads may both work out a
-    // new spelling; they find the same key.
-    std::string key = ResolveDataFileKey(name);
+    // new spelling; they find the same. Entries stay for the load's life.
+    const DataFileResolution resolution = ResolveDataFile(name);
     std::lock_guard<std::mutex> lock(mLock);
-    return mKeys.emplace(name, std::move(key)).first->second;
+    return mFound.emplace(name, Found{resolution.key, resolution.exists}).first->second;
+}
+
+std::string DataLoad::KeyOf(const std::string& name) {
+    return Find(name).key;
+}
+
+bool DataLoad::Holds(const std::string& name) {
+    const Found& found = Find(name);
+    if (!found.exists) {
+        RememberAbsent(found.key);
+        return false;
+    }
+    return !KnownAbsent(found.key);
 }
 
 bool DataLoad::KnownAbsent(const std::string& key) const {

@@ -47,6 +47,9 @@ public:
 
     // DataFileKey of the name, worked out once per spelling for the load.
     std::string KeyOf(const std::string& name);
+    // DataFileExists for the load: whether a file of the name is there and
+    // has not failed to open in the load; worked out once per spelling.
+    bool Holds(const std::string& name);
 
     // Whether an open of the file under this key failed earlier in the load.
     bool KnownAbsent(const std::string& key) const;
@@ -82,6 +85,14 @@ public:
     uint64_t BytesPaid() const;
 
 private:
+    // What the file layer found for a spelling (DataFileResolution).
+    struct Found {
+        std::string key;
+        bool exists = false;
+    };
+    // Entries stay for the load's life, so the reference holds.
+    const Found& Find(const std::string& name);
+
     struct Product {
         std::type_index type;
         bool made = false;
@@ -96,7 +107,7 @@ private:
     const LoadBounds mBounds;
     mutable std::mutex mLock;
     std::condition_variable mProductMade;
-    std::unordered_map<std::string, std::string> mKeys;                // spelling -> key
+    std::unordered_map<std::string, Found> mFound;                     // by spelling
     std::set<std::string> mAbsent;                                     // keys
     std::map<std::pair<std::string, std::string>, Product> mProducts;  // (kind, key)
     uint64_t mNodesPaid = 0;

@@ -23,6 +23,32 @@ TEST(ResolveDataPath, RelativeNamesResolveFromTheWorkingFolder) {
     std::filesystem::current_path(previous);
 }
 
+// Files, found as ResolveDataPath finds names; folders and missing names are
+// no files.
+TEST(FindDataFile, FindsFilesWhatEverTheirCaseAndNothingElse) {
+    LumoTest::TempDir temp;
+    LumoTest::WriteFile(temp / "data" / "Fonts" / "big.txt", "x");
+    const std::string base = temp.Path().string();
+    const struct {
+        std::string name;
+        bool found;
+        std::string path;
+    } cases[] = {
+        {base + "/data/Fonts/big.txt", true, base + "/data/Fonts/big.txt"},
+        {base + "\\DATA\\fonts\\BIG.TXT", true, base + "/data/Fonts/big.txt"},
+        {base + "/data/fonts", false, ""},
+        {base + "/data/Fonts", false, ""},
+        {base + "/data/fonts/small.txt", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string path;
+        EXPECT_EQ(Lumo::Platform::FindDataFile(c.name, path), c.found) << c.name;
+        if (c.found)
+            EXPECT_EQ(path, c.path) << c.name;
+    }
+}
+
 TEST(ResolveDataPath, MissingNamesComeBackConverted) {
     LumoTest::TempDir temp;
     LumoTest::WriteFile(temp / "images" / "a.png", "x");

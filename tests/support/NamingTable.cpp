@@ -89,7 +89,9 @@ std::pair<NamingCost, NamingCost> ExpectNamingCostsFlat(const NamingRow& row) {
     for (const NamingCost* cost : {&small, &large}) {
         EXPECT_TRUE(cost->run.ended);
         EXPECT_TRUE(cost->run.result);
-        EXPECT_EQ(cost->opens, 1) << "the named file is opened once";
+        EXPECT_EQ(cost->opens, 1) << "the named file is opened once (-1: its opens could not be "
+                                     "counted, the kernel's queue of them overflowed or the "
+                                     "file could not be watched)";
     }
     const auto smallTime =
         std::max<std::chrono::nanoseconds>(small.run.processorTime, kProcessorFloor);

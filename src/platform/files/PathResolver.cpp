@@ -110,16 +110,10 @@ std::vector<std::string> SplitComponents(const std::string& path) {
     return parts;
 }
 
-}  // namespace
-
-std::string ResolveDataPath(const std::string& name) {
-    std::string converted = name;
-    std::replace(converted.begin(), converted.end(), '\\', '/');
-    if (converted.empty() || Exists(converted))
-        return converted;
-
+// Resolves the "/"-converted name component by component; false when some
+// component has no entry in any case.
+bool ResolveComponents(const std::string& converted, fs::path& resolved) {
     std::vector<std::string> parts = SplitComponents(converted);
-    fs::path resolved;
     size_t first = 0;
     if (converted.front() == '/') {
         resolved = "/";
@@ -135,10 +129,42 @@ std::string ResolveDataPath(const std::string& name) {
         }
         fs::path next;
         if (!FindEntry(resolved, part, next))
-            return converted;
+            return false;
         resolved = next;
     }
-    return resolved.generic_string();
+    return true;
+}
+
+}  // namespace
+
+std::string ResolveDataPath(const std::string& name) {
+    std::string converted = name;
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    if (converted.empty() || Exists(converted))
+        return converted;
+    fs::path resolved;
+    return ResolveComponents(converted, resolved) ? resolved.generic_string() : converted;
+}
+
+bool FindDataFile(const std::string& name, std::string& path) {
+    std::string converted = name;
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    if (converted.empty())
+        return false;
+    std::error_code error;
+    fs::file_status status = fs::status(converted, error);
+    if (fs::exists(status)) {
+        path = converted;
+        return !fs::is_directory(status);
+    }
+    fs::path resolved;
+    if (!ResolveComponents(converted, resolved))
+        return false;
+    // The last component was found in its folder's listing; whether it is a
+    // folder takes one more look.
+    path = resolved.generic_string();
+    status = fs::status(resolved, error);
+    return fs::exists(status) && !fs::is_directory(status);
 }
 
 }  // namespace Lumo::Platform

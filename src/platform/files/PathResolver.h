@@ -11,4 +11,8 @@ namespace Lumo::Platform {
 // the "/"-converted name is answered, so the caller's open fails normally.
 std::string ResolveDataPath(const std::string& name);
 
+// Finds a file (not a folder) as ResolveDataPath finds names, with as few
+// looks at the disk as it takes: true, with its path, when there is one.
+bool FindDataFile(const std::string& name, std::string& path);
+
 }  // namespace Lumo::Platform
