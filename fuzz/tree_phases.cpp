@@ -1,8 +1,11 @@
-// Feeds arbitrary bytes to the tree maker as a phase file that a tree kind
-// lists four times over: the tree is made, then every branch and the trunk
-// grow phase after phase with the blends between them run out. However the
-// file repeats or nests its shapes, the tree may never hold more shapes than
-// its bound, and each input must end in time.
+// Feeds arbitrary bytes to the tree maker as the phase files of a tree kind
+// that lists them four times over, alternating: an input holding the marker
+// "<!--next phase-->" is two phase files, the text before it and the text
+// after it; any other input is one file, listed four times. The tree is made,
+// then every branch and the trunk grow phase after phase with the blends
+// between them run out. However the files repeat or nest their shapes, alone
+// or across phases, the tree may never hold more shapes than its bound, and
+// each input must end in time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +23,9 @@
 
 namespace {
 
-void WriteText(const std::string& path, const char* text) {
-    std::ofstream(path, std::ios::binary) << text;
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // The templates every phase file may name: a trunk, two branches, a leaf, a
@@ -38,8 +42,10 @@ constexpr const char* kShapes =
 
 constexpr const char* kTrees =
     "<Trees><Tree name=\"T\" tree_templ=\"T\" grow_delay=\"0\">"
-    "<Phase filename=\"p.xml\"/><Phase filename=\"p.xml\"/>"
-    "<Phase filename=\"p.xml\"/><Phase filename=\"p.xml\"/></Tree></Trees>";
+    "<Phase filename=\"p.xml\"/><Phase filename=\"q.xml\"/>"
+    "<Phase filename=\"p.xml\"/><Phase filename=\"q.xml\"/></Tree></Trees>";
+
+constexpr const char kNextPhase[] = "<!--next phase-->";
 
 int ShapesUnder(Lumo::tshape* root) {
     std::vector<Lumo::tshape*> shapes;
@@ -50,8 +56,14 @@ int ShapesUnder(Lumo::tshape* root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzSupport::WriteScratchFile(data, size, "data/trees/p.xml");
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t marker = input.find(kNextPhase);
+    const std::string first = input.substr(0, marker);
+    FuzzSupport::WriteScratchFile(reinterpret_cast<const uint8_t*>(first.data()), first.size(),
+                                  "data/trees/p.xml");
     const std::string folder = FuzzSupport::ScratchFolder();
+    WriteText(folder + "/data/trees/q.xml",
+              marker == std::string::npos ? first : input.substr(marker + sizeof kNextPhase - 1));
     std::filesystem::create_directories(folder + "/properties");
     WriteText(folder + "/properties/tree_shapes.xml", kShapes);
     WriteText(folder + "/properties/trees.xml", kTrees);

@@ -18,6 +18,7 @@
 #include "../../tests/support/ResidentMemory.h"
 #include "../../tests/world/support/WorldTestSupport.h"
 #include "core/PathUtils.h"
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "data/XMLParser.h"
 #include "game/config/ConfigMgr.h"
@@ -27,6 +28,7 @@
 #include "game/profile/PlayerProfile.h"
 #include "platform/settings/SettingsFile.h"
 #include "render/MemoryImage.h"
+#include "world/items/TItem.h"
 #include "world/level/TLevelMgr.h"
 #include "world/levels/LevelCatalog.h"
 #include "world/levels/LevelKindCatalog.h"
@@ -197,24 +199,43 @@ void BM_LevelsEventsNamingManyKinds(benchmark::State& state) {
 }
 
 // Level scenes: a group of many levels whose scene spreads tree items over
-// all of them (half the bytes each).
+// all of them (half the bytes each), each looked up among the tree kinds.
+// "trees_given" counts the kinds the levels were given.
 void BM_LevelSceneTreesOverManyLevels(benchmark::State& state) {
     CaseFolder folder;
     const size_t half = Bytes(state) / 2;
     size_t levels = 0;
+    folder.Write("properties/trees.xml",
+                 "<Trees><Tree name=\"Apple-tree\"><Phase filename=\"p.xml\"/></Tree></Trees>");
     folder.Write("levels.xml", "<Levels filename=\"g.xml\">" + Grown(half, [&levels](size_t i) {
                                    ++levels;
                                    return "<Level global_id=\"" + std::to_string(i) + "\"/>";
                                }) + "</Levels>");
     folder.Write("data/levels/g.xml",
                  "<Shapes>" + Grown(half, [levels](size_t i) {
-                     return "<Shape item_type=\"3\" str_id=\"Apple-tree\" x=\"" +
+                     return "<Shape item_type=\"" + std::to_string(Lumo::titem_templ::kTree) +
+                            "\" str_id=\"Apple-tree\" x=\"" +
                             std::to_string((i * 7919 % levels) * 800 + 400) + "\" y=\"300\"/>";
                  }) + "</Shapes>");
-    Measure(state, [] {
+    const auto treesGiven = [levels] {
+        Lumo::TShapeMgr shapes;
         Lumo::TLevelMgr manager(800, 600);
-        return manager.LoadLevels("levels.xml");
-    });
+        if (!shapes.LoadTrees("properties/trees.xml") || !manager.LoadLevels("levels.xml")) {
+            return size_t{0};
+        }
+        size_t given = 0;
+        for (size_t i = 0; i < levels; ++i) {
+            given += manager.GetLevel(static_cast<int>(i), "g.xml").trees.size();
+        }
+        return given;
+    };
+    const size_t given = treesGiven();
+    if (given == 0) {
+        state.SkipWithError("no level was given a tree");
+        return;
+    }
+    Measure(state, [&treesGiven] { return treesGiven() > 0; });
+    state.counters["trees_given"] = static_cast<double>(given);
 }
 
 // The shape templates and tree kinds a tree needs, and one phase file.
@@ -231,7 +252,8 @@ void WriteTreeFiles(const CaseFolder& folder, const std::string& phases,
 }
 
 // Trees: a kind listing one phase file of many leaves over and over (the
-// kinds half the bytes, the phase file the other half), made twice.
+// kinds half the bytes, the phase file the other half), made twice in one
+// load.
 void BM_TreeKindRepeatingALargePhase(benchmark::State& state) {
     CaseFolder folder;
     const size_t half = Bytes(state) / 2;
@@ -246,37 +268,43 @@ void BM_TreeKindRepeatingALargePhase(benchmark::State& state) {
             !shapes.LoadTrees("properties/trees.xml")) {
             return false;
         }
+        const Lumo::DataLoadScope levelStart;
         std::unique_ptr<Lumo::tree> first(shapes.CreateTree("T"));
         std::unique_ptr<Lumo::tree> second(shapes.CreateTree("T"));
         return first != nullptr || second != nullptr;
     });
 }
 
-// Trees: a phase of as many small trunks' leaves as it may hold, and many
-// trees of it, as a level file of many tree items makes them.
+// Trees: a phase file of a bare trunk made into a tree for each 60 bytes in
+// one load, as a level file of many tree items makes them, until the scene's
+// trees hold what they may. "trees_made" counts the trees made.
 void BM_TreesOfOnePhaseMadeManyTimes(benchmark::State& state) {
     CaseFolder folder;
     WriteTreeFiles(folder, "<Phase filename=\"p.xml\"/>",
-                   "<Shapes><Shape template_id=\"100\" id=\"1\"><SubShapes>" +
-                       Grown(Bytes(state) / 2,
-                             [](size_t i) {
-                                 return "<Shape template_id=\"120\" id=\"" + std::to_string(i + 2) +
-                                        "\"/>";
-                             }) +
-                       "</SubShapes></Shape></Shapes>");
-    const size_t trees = Bytes(state) / 2 / 60;
-    Measure(state, [trees] {
+                   "<Shapes><Shape template_id=\"100\" id=\"1\"/></Shapes>");
+    const size_t trees = Bytes(state) / 60;
+    const auto treesMade = [trees] {
         Lumo::TShapeMgr shapes;
         if (!shapes.LoadTreeShapes("properties/tree_shapes.xml") ||
             !shapes.LoadTrees("properties/trees.xml")) {
-            return false;
+            return size_t{0};
         }
+        const Lumo::DataLoadScope levelStart;
         std::vector<std::unique_ptr<Lumo::tree>> made;
         for (size_t i = 0; i < trees; ++i) {
-            made.emplace_back(shapes.CreateTree("T"));
+            if (Lumo::tree* grown = shapes.CreateTree("T")) {
+                made.emplace_back(grown);
+            }
         }
-        return !made.empty();
-    });
+        return made.size();
+    };
+    const size_t made = treesMade();
+    if (made == 0) {
+        state.SkipWithError("no tree was made");
+        return;
+    }
+    Measure(state, [&treesMade] { return treesMade() > 0; });
+    state.counters["trees_made"] = static_cast<double>(made);
 }
 
 // The shape template file: templates by the thousand.

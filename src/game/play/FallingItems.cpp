@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/DataLoad.h"
 #include "game/shell/PointerTarget.h"
 #include "world/items/TFallItem.h"
 #include "world/items/TFallLeaf.h"
@@ -94,6 +95,9 @@ tfall_itm* FallingItems::Spawn(const std::string& name) {
     if (name.empty() || !mHost->AnyBudWaiting()) {
         return nullptr;
     }
+    // A spawn is a load of its own: it reads the item's scene once and pays
+    // for its copy.
+    const DataLoadScope load;
     auto* item = dynamic_cast<tfall_itm*>(
         mLevels->CreateItem(titem_templ(titem_templ::kFallingItem, name), true));
     if (item == nullptr) {

@@ -2,6 +2,7 @@
 
 #include "app/LumoAppBase.h"
 #include "catalog/ResCatalog.h"
+#include "data/DataLoad.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
 #include "game/hints/TutorialHandler.h"
@@ -43,6 +44,8 @@ GameScreen::GameScreen(GameAppBase* app)
     : mApp(app),
       mLoopSounds(app),
       mClicks([app] { return app != nullptr ? app->ReadGameTickCount() : 0u; }) {
+    // The play screen's start is one load: each file once, one error box.
+    const DataLoadScope load;
     mStats.Reset();
     mImages = std::make_unique<TImgMgr>(ResourcesOf(app));
     mShapes = std::make_unique<TShapeMgr>();
@@ -121,6 +124,8 @@ LevelTask GameScreen::CurrentTask() const {
 }
 
 bool GameScreen::StartLevel(int levelGlobalId) {
+    // A level's start is one load: each file once, one error box.
+    const DataLoadScope load;
     mRequestedLevel = levelGlobalId;
     ReportIfFailed(mShapes->LoadTrees(TShapeMgr::GetTreesXmlPath()),
                    "Failed in load trees xml file!");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/ResCatalog.h"
+#include "data/DataLoad.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/ShopCatalogue.h"
 #include "game/play/CloudsMoving.h"
@@ -54,6 +55,9 @@ std::string GameImageName(const ShopItem& item) {
 }  // namespace
 
 void GameScreen::SetupLevel() {
+    // Part of the level's start (or a load of its own when the screen is
+    // shown): the garden beds' scenes are read once however many beds.
+    const DataLoadScope load;
     ClearEffects();
     TParticleSystemMgr* effects = TParticleSystemMgr::GetInstance();
     Image* particle = ResCatalog::IMAGE_PARTICLE;

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "data/DataLoad.h"
 #include "world/climate/TItemUpgrade.h"
 #include "world/items/TItemKinds.h"
 #include "world/items/TItemTree.h"
@@ -23,7 +27,44 @@ namespace {
 // The least world alpha of a level item that is still updated.
 constexpr float kVisibleAlpha = 1e-6f;
 
+// The shapes of the subtree, the shape itself included, counted without
+// recursion.
+uint64_t ShapesIn(const TiXmlElement* shape) {
+    uint64_t count = 0;
+    std::vector<const TiXmlElement*> pending{shape};
+    while (!pending.empty()) {
+        const TiXmlElement* next = pending.back();
+        pending.pop_back();
+        ++count;
+        const std::vector<const TiXmlElement*> children = HierarchyFile::ChildShapes(next);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return count;
+}
+
 }  // namespace
+
+// A level scene file as a load read it: its document, and the nodes a copy
+// of its first shape makes at most.
+struct TLevelMgr::SceneFile {
+    HierarchyFile file;
+    uint64_t firstShapeNodes = 0;
+};
+
+std::shared_ptr<const TLevelMgr::SceneFile> TLevelMgr::ReadSceneFile(DataLoad& load,
+                                                                     const std::string& path) {
+    return load.Once<SceneFile>(
+        "level scene", load.KeyOf(path), [&path]() -> std::unique_ptr<SceneFile> {
+            auto read = std::make_unique<SceneFile>();
+            if (!read->file.Load(path)) {
+                return nullptr;
+            }
+            if (const TiXmlElement* first = read->file.FirstShape()) {
+                read->firstShapeNodes = ShapesIn(first);
+            }
+            return read;
+        });
+}
 
 TLevelMgr::TLevelMgr(int screenWidth, int screenHeight)
     : mLevels(mKinds),
@@ -47,28 +88,31 @@ LumoVector2 TLevelMgr::LayerToScreen(const tcamera& camera, const LumoVector2& p
 }
 
 bool TLevelMgr::LoadLevels(const std::string& path) {
+    const DataLoadScope load;
     mGroupScenes.clear();
-    mTreeCopyBytes = 0;
+    mLevelsGiven.clear();
     const bool loaded = mLevels.LoadLevels(
         path, [this](const std::string& groupFile) { LoadGroupScene(groupFile); });
     mGroupScenes.clear();
+    mLevelsGiven.clear();
     return loaded;
 }
 
-const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& groupFile) {
-    const auto known = mGroupScenes.find(groupFile);
+const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(DataLoad& load,
+                                                            const std::string& path) {
+    const std::string key = load.KeyOf(path);
+    const auto known = mGroupScenes.find(key);
     if (known != mGroupScenes.end()) {
         return known->second;
     }
-    GroupSceneTrees& read = mGroupScenes[groupFile];
-    std::string path;
-    HierarchyFile scene;
-    if (!LevelCatalog::JoinLevelsDir(groupFile, path) || !scene.Load(path)) {
+    GroupSceneTrees& read = mGroupScenes[key];
+    const std::shared_ptr<const SceneFile> scene = ReadSceneFile(load, path);
+    if (scene == nullptr) {
         return read;
     }
     read.readable = true;
     TShapeMgr* shapes = TShapeMgr::GetInstance();
-    for (const TiXmlElement* shape : scene.TopShapes()) {
+    for (const TiXmlElement* shape : scene->file.TopShapes()) {
         if (IntAttribute(*shape, "item_type", titem_templ::kNone) != titem_templ::kTree) {
             continue;
         }
@@ -88,33 +132,37 @@ const TLevelMgr::GroupSceneTrees& TLevelMgr::ReadGroupScene(const std::string& g
 }
 
 bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
-    const GroupSceneTrees& read = ReadGroupScene(groupFile);
-    if (!read.readable) {
+    DataLoadScope scope;
+    DataLoad& load = scope.Load();
+    std::string path;
+    if (!LevelCatalog::JoinLevelsDir(groupFile, path)) {
         return false;
     }
-    GroupSceneTrees& scene = mGroupScenes[groupFile];
+    const GroupSceneTrees& scene = ReadGroupScene(load, path);
+    if (!scene.readable) {
+        return false;
+    }
     std::vector<LevelDesc>* group = mLevels.FindGroup(groupFile);
     if (group == nullptr) {
         return true;
     }
+    size_t& levelsGiven = mLevelsGiven[groupFile];
     const auto byScreen = [](const std::pair<int, TreeDesc>& tree, int screen) {
         return tree.first < screen;
     };
-    for (size_t i = scene.levelsGiven; i < group->size(); ++i) {
+    for (size_t i = levelsGiven; i < group->size(); ++i) {
         const int screen = static_cast<int>(i);
         for (auto tree = std::lower_bound(scene.trees.begin(), scene.trees.end(), screen, byScreen);
              tree != scene.trees.end() && tree->first == screen; ++tree) {
-            const size_t bytes = tree->second.HeldBytes();
-            if (bytes > kMaxTreeCopyBytes - mTreeCopyBytes) {
+            if (!load.Pay(1, tree->second.HeldBytes())) {
                 ShowErrorBox("\"" + groupFile + "\" places more trees than the levels may hold.");
-                scene.levelsGiven = group->size();
+                levelsGiven = group->size();
                 return true;
             }
-            mTreeCopyBytes += bytes;
             (*group)[i].trees.push_back(tree->second);
         }
     }
-    scene.levelsGiven = group->size();
+    levelsGiven = group->size();
     return true;
 }
 
@@ -224,12 +272,13 @@ void TLevelMgr::ClearItems() {
 }
 
 bool TLevelMgr::LoadLevelItems(const std::string& path) {
+    DataLoadScope scope;
     ClearItems();
-    HierarchyFile scene;
-    if (!scene.Load(path)) {
+    const std::shared_ptr<const SceneFile> scene = ReadSceneFile(scope.Load(), path);
+    if (scene == nullptr) {
         return false;
     }
-    for (const TiXmlElement* shape : scene.TopShapes()) {
+    for (const TiXmlElement* shape : scene->file.TopShapes()) {
         if (titem* item = ReadShape(shape)) {
             AddRoot(item);
         }
@@ -238,11 +287,25 @@ bool TLevelMgr::LoadLevelItems(const std::string& path) {
 }
 
 titem* TLevelMgr::LoadShapeFile(const std::string& path) {
-    HierarchyFile scene;
-    if (!scene.Load(path)) {
+    if (mCopyingScene) {
         return nullptr;
     }
-    return ReadShape(scene.FirstShape());
+    DataLoadScope scope;
+    DataLoad& load = scope.Load();
+    const std::shared_ptr<const SceneFile> scene = ReadSceneFile(load, path);
+    if (scene == nullptr || scene->file.FirstShape() == nullptr) {
+        return nullptr;
+    }
+    if (!load.Pay(scene->firstShapeNodes, scene->firstShapeNodes * kItemBytes)) {
+        ShowLoadFullBox(path);
+        return nullptr;
+    }
+    struct CopyingScene {
+        explicit CopyingScene(bool& flag) : copying(flag) { copying = true; }
+        ~CopyingScene() { copying = false; }
+        bool& copying;
+    } copying(mCopyingScene);
+    return ReadShape(scene->file.FirstShape());
 }
 
 void TLevelMgr::UpdateItems(float dt, bool inViewOnly) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,8 @@
 #include "world/visuals/ParallaxLayers.h"
 
 namespace Lumo {
+
+class DataLoad;
 
 // The one holder of a level's world: the level items (the roots of its node
 // manager), the camera, the parallax layers, the running world, the level
@@ -51,16 +54,16 @@ public:
     float GetShiftMult(int layer) const { return mLayers.GetShiftMult(layer); }
 
     // Level catalogue. LoadLevels reads every group's scene for its trees,
-    // each scene once however many "Levels" elements name it.
+    // each scene file once however many "Levels" elements name it and
+    // however they spell it. Outside a load it is a load of its own.
     bool LoadLevels(const std::string& path);
     // Gives each level of the group that has not had them yet the tree kinds
     // standing on its screen of the group scene "data\levels\" + name;
     // false when the name is refused (absolute or holding "..") or the scene
-    // cannot be read. The copies of the kinds hold at most
-    // kMaxTreeCopyBytes in all; past that an error box names the scene and
-    // its further trees are left out.
+    // cannot be read. Each copy of a kind is paid from the load before it is
+    // made (DataLoad::Pay); past what the load may hold an error box names
+    // the scene and its further trees are left out.
     bool LoadGroupScene(const std::string& groupFile);
-    static constexpr size_t kMaxTreeCopyBytes = size_t{16} << 20;
     int GetLevelCount(const std::string& groupFile) const;
     // The empty level record for an i outside the group.
     LevelDesc GetLevel(int i, const std::string& groupFile) const;
@@ -86,10 +89,21 @@ public:
     // world without a level.
     void ClearItems();
     // Replaces the level items by those of a level scene file; false, with
-    // the level left empty, when the file cannot be read.
+    // the level left empty, when the file cannot be read. Outside a load it
+    // is a load of its own.
     bool LoadLevelItems(const std::string& path);
-    // The tree of the file's first "Shape", owned by the caller.
+    // A copy of the tree of the file's first "Shape", owned by the caller. A
+    // load reads the file once however often it is asked for and however it
+    // is spelt, and pays for each copy (kItemBytes a node) before making it;
+    // none when the file cannot be read or, after an error box, when the
+    // load can pay no more. A scene made while another file's scene is being
+    // copied (a falling item inside an item scene) is none: scenes do not
+    // nest, so a file that names itself, directly or through others, ends.
+    // Outside a load the call is a load of its own.
     titem* LoadShapeFile(const std::string& path);
+    // What a copied level item is reckoned to hold, more than an item does
+    // with its drawable.
+    static constexpr uint64_t kItemBytes = 1024;
     // Updates the nodes of every visible level item, parents before children;
     // with inViewOnly only those on the screen in their layer.
     void UpdateItems(float dt, bool inViewOnly);
@@ -110,16 +124,20 @@ protected:
     virtual titem* MakeItemOfKind(const titem_templ& templ);
 
 private:
-    // The trees of a group scene as read in this LoadLevels: each one's screen
-    // and kind, by screen and then in file order. The first levelsGiven
-    // levels of the group have had theirs.
+    // The trees of a group scene file as read in this LoadLevels: each one's
+    // screen and kind, by screen and then in file order.
     struct GroupSceneTrees {
         bool readable = false;
         std::vector<std::pair<int, TreeDesc>> trees;
-        size_t levelsGiven = 0;
     };
 
-    const GroupSceneTrees& ReadGroupScene(const std::string& groupFile);
+    struct SceneFile;
+
+    // The level scene file as the load read it: read once a load under its
+    // key, for the group's trees, the level's items and every copy of it;
+    // none when it cannot be read.
+    static std::shared_ptr<const SceneFile> ReadSceneFile(DataLoad& load, const std::string& path);
+    const GroupSceneTrees& ReadGroupScene(DataLoad& load, const std::string& path);
     bool IsOnLevelScreen(int level, const LumoVector2& point) const;
     // The screen of the first count levels the point lies on, or -1.
     int LevelScreenAt(const LumoVector2& point, int count) const;
@@ -138,8 +156,12 @@ private:
     std::unique_ptr<tworld> mWorld;
     std::unique_ptr<tcamera> mCamera;
     const ShopItemLookup* mShopItems = nullptr;
+    // By the scene file's key (DataFileKey), for the LoadLevels running.
     std::unordered_map<std::string, GroupSceneTrees> mGroupScenes;
-    size_t mTreeCopyBytes = 0;
+    // How many levels of each group, by its name, have had their trees.
+    std::unordered_map<std::string, size_t> mLevelsGiven;
+    // Set while a file's scene is copied: scenes do not nest.
+    bool mCopyingScene = false;
 };
 
 }  // namespace Lumo

@@ -1,4 +1,8 @@
 // The level manager's factory of falling items.
+#include <memory>
+#include <string>
+
+#include "data/DataLoad.h"
 #include "world/items/TFallLeaf.h"
 #include "world/level/TLevelMgr.h"
 
@@ -20,19 +24,24 @@ void RaiseDrawPriorities(titem* node, int by) {
 }  // namespace
 
 titem* TLevelMgr::MakeFallingItem(const titem_templ& templ) {
+    const DataLoadScope scope;
     const FallingItemDesc kind = FindFallingItemDesc(templ.str_id);
     if (kind.IsEmpty() || kind.type < 0 || kind.type > kBonusType) {
         return nullptr;
     }
-    titem* item = kind.type <= kLastLeafType ? static_cast<titem*>(new tfall_leaf(templ, kind))
-                                             : new tbonus_spray(templ, kind);
+    std::unique_ptr<titem> item(kind.type <= kLastLeafType
+                                    ? static_cast<titem*>(new tfall_leaf(templ, kind))
+                                    : new tbonus_spray(templ, kind));
     std::string path;
     if (LevelCatalog::JoinLevelsDir(kind.item_filename, path)) {
         if (titem* scene = LoadShapeFile(path)) {
             MergeFallingScene(*item, scene);
+        } else if (scope.Load().OverBudget()) {
+            // The load copies no more: the item would be one without its look.
+            return nullptr;
         }
     }
-    return item;
+    return item.release();
 }
 
 void TLevelMgr::MergeFallingScene(titem& item, titem* scene) {

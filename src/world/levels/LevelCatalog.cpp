@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "world/levels/LevelElementReader.h"
 #include "world/toolkit/DataPath.h"
@@ -14,6 +15,7 @@ namespace Lumo {
 LevelCatalog::LevelCatalog(LevelKindCatalog& kinds) : mKinds(kinds) {}
 
 bool LevelCatalog::LoadLevels(const std::string& path, const GroupSceneReader& readGroupScene) {
+    const DataLoadScope load;
     mGroups.clear();
     mByGlobalId.clear();
     TiXmlDocument document(true);

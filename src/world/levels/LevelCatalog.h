@@ -28,7 +28,8 @@ public:
     explicit LevelCatalog(LevelKindCatalog& kinds);
 
     // Replaces the groups by those of the file; false only when the file
-    // cannot be read (the groups are then empty).
+    // cannot be read (the groups are then empty). Outside a load it is a load
+    // of its own.
     bool LoadLevels(const std::string& path, const GroupSceneReader& readGroupScene = {});
 
     // 0 for a name without levels.

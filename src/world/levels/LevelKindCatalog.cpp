@@ -1,10 +1,12 @@
 #include "world/levels/LevelKindCatalog.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "world/toolkit/XmlAttributes.h"
 
@@ -85,15 +87,30 @@ Record FindByName(const std::vector<Record>& records,
 LevelKindCatalog::LevelKindCatalog(std::string pestsPath, std::string fallingItemsPath)
     : mPestsPath(std::move(pestsPath)), mFallingItemsPath(std::move(fallingItemsPath)) {}
 
+namespace {
+
+// Whether a file that gave no kinds should be read now: not again in the
+// load that read it. Marks the current load as the one that reads it.
+bool TryInThisLoad(std::weak_ptr<DataLoad>& triedIn) {
+    const std::shared_ptr<DataLoad> load = CurrentDataLoadShared();
+    if (load != nullptr && triedIn.lock() == load) {
+        return false;
+    }
+    triedIn = load;
+    return true;
+}
+
+}  // namespace
+
 void LevelKindCatalog::LoadPests() {
-    if (mPests.empty()) {
+    if (mPests.empty() && TryInThisLoad(mPestsTriedIn)) {
         ReadKindFile(mPestsPath, "Pests", "Pest", ReadPest, mPests);
         IndexByName(mPests, mPestByName);
     }
 }
 
 void LevelKindCatalog::LoadFallingItems() {
-    if (mFallingItems.empty()) {
+    if (mFallingItems.empty() && TryInThisLoad(mFallingItemsTriedIn)) {
         ReadKindFile(mFallingItemsPath, "FallingItems", "Item", ReadFallingItem, mFallingItems);
         IndexByName(mFallingItems, mFallingItemByName);
     }

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 #include "world/scene/HierarchyFile.h"
 #include "world/toolkit/DataPath.h"
@@ -185,36 +187,171 @@ std::string PhaseFault(const tshape* root) {
     return std::string();
 }
 
+// Ids that a kind's phases nest in a ring, each below the one before it and
+// the first below the last, or none. Growth gives a shape of id x the
+// children of the next phase's first shape of id x, subtrees and all; every
+// shape of those grows in its turn. When the ids below x's shapes, phase by
+// phase, lead back to x, growth copies them into each other without end (a
+// single phase holding an id below a shape of that id is the ring of one).
+// The search runs over a graph of the ids and the phases' shapes: id x leads
+// to the children of each phase's first shape of x, a shape to its children
+// and to its own id, so an id is reached from x exactly when it lies below
+// one of those first shapes.
+std::vector<int> NestingRing(const std::vector<const tshape*>& phases) {
+    std::unordered_map<int, size_t> idNodes;
+    std::vector<int> ids;
+    std::vector<std::vector<size_t>> edges;
+    const auto idNode = [&](int id) {
+        const auto [found, added] = idNodes.emplace(id, edges.size());
+        if (added) {
+            ids.push_back(id);
+            edges.emplace_back();
+        }
+        return found->second;
+    };
+    // The id nodes come first, then the shape nodes.
+    for (const tshape* root : phases) {
+        std::vector<tshape*> shapes;
+        tshape::collect_all(const_cast<tshape*>(root), shapes);
+        for (const tshape* shape : shapes) {
+            idNode(shape->get_id());
+        }
+    }
+    const size_t idCount = edges.size();
+    std::unordered_map<const tshape*, size_t> shapeNodes;
+    for (const tshape* root : phases) {
+        std::vector<tshape*> shapes;
+        tshape::collect_all(const_cast<tshape*>(root), shapes);
+        for (const tshape* shape : shapes) {
+            shapeNodes.emplace(shape, edges.size());
+            edges.emplace_back();
+        }
+        for (const tshape* shape : shapes) {
+            std::vector<size_t>& out = edges[shapeNodes.at(shape)];
+            out.push_back(idNodes.at(shape->get_id()));
+            for (const tshape* child = shape->get_first_child(); child != nullptr;
+                 child = child->get_next_sibling()) {
+                out.push_back(shapeNodes.at(child));
+            }
+        }
+        // The shapes come in depth-first order: the first of each id is the
+        // one growth looks up (tree::find_in_phase).
+        std::unordered_set<int> seen;
+        for (const tshape* shape : shapes) {
+            if (!seen.insert(shape->get_id()).second) {
+                continue;
+            }
+            std::vector<size_t>& out = edges[idNodes.at(shape->get_id())];
+            for (const tshape* child = shape->get_first_child(); child != nullptr;
+                 child = child->get_next_sibling()) {
+                out.push_back(shapeNodes.at(child));
+            }
+        }
+    }
+    // Depth first, without recursion: a node met again while it is still on
+    // the path closes a ring, whose ids are those on the path from it.
+    enum : char { kUnseen, kOnPath, kDone };
+    std::vector<char> state(edges.size(), kUnseen);
+    std::vector<std::pair<size_t, size_t>> path;  // node, next edge
+    for (size_t start = 0; start < idCount; ++start) {
+        if (state[start] != kUnseen) {
+            continue;
+        }
+        state[start] = kOnPath;
+        path.emplace_back(start, 0);
+        while (!path.empty()) {
+            auto& [node, next] = path.back();
+            if (next == edges[node].size()) {
+                state[node] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const size_t to = edges[node][next++];
+            if (state[to] == kUnseen) {
+                state[to] = kOnPath;
+                path.emplace_back(to, 0);
+            } else if (state[to] == kOnPath) {
+                std::vector<int> ring;
+                auto from = std::find_if(path.begin(), path.end(),
+                                         [to](const auto& step) { return step.first == to; });
+                for (; from != path.end(); ++from) {
+                    if (from->first < idCount) {
+                        ring.push_back(ids[from->first]);
+                    }
+                }
+                std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end()), ring.end());
+                return ring;
+            }
+        }
+    }
+    return {};
+}
+
+std::string RingText(const std::vector<int>& ring) {
+    std::string text;
+    for (const int id : ring) {
+        text += (text.empty() ? "" : ", ") + std::to_string(id);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool TShapeMgr::JoinTreesDir(const std::string& name, std::string& path) {
     return JoinInsideDir(kTreesDir, name, path);
 }
 
-const TShapeMgr::PhasePrototype& TShapeMgr::Prototype(const std::string& path) {
+std::shared_ptr<const TShapeMgr::PhasePrototype> TShapeMgr::Prototype(DataLoad& load,
+                                                                      const std::string& path) {
+    // The shapes point to this manager's templates and to the image
+    // catalogue's entries: when either was read again, so is the phase.
     const TImgMgr* images = TImgMgr::GetInstance();
-    const uint64_t imagesNow = images != nullptr ? images->GetGeneration() : 0;
-    if (imagesNow != mPrototypesImages) {
-        mPhasePrototypes.clear();
-        mPrototypesImages = imagesNow;
+    const std::string product = "tree phase " + std::to_string(mTemplatesSerial) + " " +
+                                std::to_string(images != nullptr ? images->GetGeneration() : 0);
+    return load.Once<PhasePrototype>(
+        product, load.KeyOf(path), [this, &path]() -> std::unique_ptr<PhasePrototype> {
+            HierarchyFile file;
+            std::unique_ptr<tshape> root(file.Load(path) ? ReadShape(file.FirstShape()) : nullptr);
+            if (root == nullptr || !root->is_branch_or_trunk()) {
+                return nullptr;
+            }
+            if (const std::string fault = PhaseFault(root.get()); !fault.empty()) {
+                ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
+                return nullptr;
+            }
+            auto prototype = std::make_unique<PhasePrototype>();
+            prototype->shapes = tree::shapes_in(root.get());
+            prototype->root = std::move(root);
+            return prototype;
+        });
+}
+
+bool TShapeMgr::PhasesNestOneWay(const TreeDesc& kind, const std::vector<const tshape*>& phases) {
+    // The verdicts hold for the phases as the current load read them.
+    const std::shared_ptr<DataLoad> load = CurrentDataLoadShared();
+    if (mKindsCheckedIn.lock() != load) {
+        mKindNestsOneWay.clear();
+        mKindsCheckedIn = load;
     }
-    const auto known = mPhasePrototypes.find(path);
-    if (known != mPhasePrototypes.end()) {
+    const auto known = mKindNestsOneWay.find(kind.name);
+    if (known != mKindNestsOneWay.end()) {
         return known->second;
     }
-    PhasePrototype& prototype = mPhasePrototypes[path];
-    HierarchyFile file;
-    std::unique_ptr<tshape> root(file.Load(path) ? ReadShape(file.FirstShape()) : nullptr);
-    if (root == nullptr || !root->is_branch_or_trunk()) {
-        return prototype;
+    std::vector<const tshape*> distinct;
+    std::unordered_set<const tshape*> seen;
+    for (const tshape* phase : phases) {
+        if (seen.insert(phase).second) {
+            distinct.push_back(phase);
+        }
     }
-    if (const std::string fault = PhaseFault(root.get()); !fault.empty()) {
-        ShowErrorBox("The tree phase \"" + path + "\" " + fault + ".");
-        return prototype;
+    const std::vector<int> ring = NestingRing(distinct);
+    if (!ring.empty()) {
+        ShowErrorBox("The tree \"" + kind.name + "\" nests the shape ids " + RingText(ring) +
+                     " in a ring across its phase files: each lies below the one before it and "
+                     "the first below the last, so growth would copy them into each other "
+                     "without end.");
     }
-    prototype.shapes = tree::shapes_in(root.get());
-    prototype.root = std::move(root);
-    return prototype;
+    return mKindNestsOneWay.emplace(kind.name, ring.empty()).first->second;
 }
 
 bool TShapeMgr::ReserveTreeBytes(size_t bytes) {
@@ -229,32 +366,62 @@ void TShapeMgr::ReleaseTreeBytes(size_t bytes) {
     mTreeBytes -= std::min(bytes, mTreeBytes);
 }
 
+bool TShapeMgr::TreeFits(const DataLoad& load, size_t bytes) const {
+    return bytes <= kMaxTreeBytes - mTreeBytes && !load.OverBudget() &&
+           bytes <= load.Bounds().bytes - load.BytesPaid();
+}
+
+tree* TShapeMgr::LeaveTreeOut(const std::string& kindName) {
+    ShowErrorBox("The trees of this scene would hold more than " +
+                 std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
+                 "\" tree is left out.");
+    return nullptr;
+}
+
 tree* TShapeMgr::CreateTree(const std::string& kindName) {
-    if (mTreeKinds.empty() && !LoadTrees(kTreesXmlPath)) {
-        return nullptr;
+    DataLoadScope scope;
+    DataLoad& load = scope.Load();
+    if (!mTreeKindsRead) {
+        LoadTrees(kTreesXmlPath);
     }
     const TreeDesc* kind = FindTreeKind(kindName);
     if (kind == nullptr || kind->phase_files.empty()) {
         return nullptr;
     }
-    // What the tree will hold: its kind, a copy of every phase and the trunk.
+    // What the tree will hold, its kind, a copy of every phase and the
+    // trunk, is counted as the phases are found, and no further phase is
+    // read or copied once the tree would not fit.
     size_t bytes = kind->HeldBytes();
+    uint64_t copies = 0;
+    std::vector<std::shared_ptr<const PhasePrototype>> prototypes;
     std::vector<const tshape*> phases;
     for (const std::string& name : kind->phase_files) {
+        if (!TreeFits(load, bytes)) {
+            return LeaveTreeOut(kindName);
+        }
         std::string path;
-        const PhasePrototype* prototype = JoinTreesDir(name, path) ? &Prototype(path) : nullptr;
-        if (prototype == nullptr || prototype->root == nullptr) {
+        std::shared_ptr<const PhasePrototype> prototype =
+            JoinTreesDir(name, path) ? Prototype(load, path) : nullptr;
+        if (prototype == nullptr) {
             return nullptr;
         }
         phases.push_back(prototype->root.get());
+        copies += static_cast<uint64_t>(prototype->shapes);
         bytes += static_cast<size_t>(prototype->shapes) * kShapeBytes;
+        prototypes.push_back(std::move(prototype));
     }
-    bytes += static_cast<size_t>(tree::shapes_in(phases.front())) * kShapeBytes;
-    if (!ReserveTreeBytes(bytes)) {
-        ShowErrorBox("The trees of this scene would hold more than " +
-                     std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
-                     "\" tree is left out.");
+    if (!PhasesNestOneWay(*kind, phases)) {
         return nullptr;
+    }
+    const int trunkShapes = tree::shapes_in(phases.front());
+    copies += static_cast<uint64_t>(trunkShapes);
+    bytes += static_cast<size_t>(trunkShapes) * kShapeBytes;
+    if (!TreeFits(load, bytes) || !ReserveTreeBytes(bytes)) {
+        return LeaveTreeOut(kindName);
+    }
+    if (!load.Pay(copies, bytes)) {
+        ReleaseTreeBytes(bytes);
+        return LeaveTreeOut(kindName);
     }
     auto* made = new tree(*kind);
     made->hold_bytes(bytes);

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "data/TiXmlDocument.h"
 #include "world/toolkit/ErrorBox.h"
@@ -69,12 +70,13 @@ TreeDesc ReadTreeKind(const TiXmlElement& element) {
 
 TShapeMgr::~TShapeMgr() {
     DeleteRoots();
-    mPhasePrototypes.clear();
 }
 
 bool TShapeMgr::LoadTreeShapes(const std::string& path) {
-    // The phase shapes read so far point to the templates.
-    mPhasePrototypes.clear();
+    // The phase shapes read so far point to the templates about to go.
+    static std::atomic<uint64_t> serials{0};
+    mTemplatesSerial = ++serials;
+    mKindNestsOneWay.clear();
     mTemplates.clear();
     mTemplatesById.clear();
     TiXmlDocument document(true);
@@ -127,9 +129,10 @@ const ShapeTemplate* TShapeMgr::FindTemplate(int id) const {
 }
 
 bool TShapeMgr::LoadTrees(const std::string& path) {
-    mPhasePrototypes.clear();
+    mKindNestsOneWay.clear();
     mTreeKinds.clear();
     mTreeKindByName.clear();
+    mTreeKindsRead = true;
     if (path.empty()) {
         return true;
     }
@@ -155,7 +158,7 @@ const TreeDesc* TShapeMgr::FindTreeKind(const std::string& name) const {
 }
 
 TreeDesc TShapeMgr::GetTreeKind(const std::string& name) {
-    if (mTreeKinds.empty()) {
+    if (!mTreeKindsRead) {
         LoadTrees(kTreesXmlPath);
     }
     const TreeDesc* kind = FindTreeKind(name);

@@ -16,6 +16,7 @@
 
 namespace Lumo {
 
+class DataLoad;
 class tree;
 
 // The play screen's manager of what trees are made of: the tree kinds of
@@ -44,11 +45,13 @@ public:
     // player "Couldn't open", when it cannot be read.
     bool LoadTreeShapes(const std::string& path = kTreeShapesPath);
     // Replaces the kinds by those of the file; true for an empty path (no
-    // kinds), false when the file cannot be read.
+    // kinds), false when the file cannot be read. Either way the kinds count
+    // as read until the next call: a file without kinds, or one that cannot
+    // be read, is not read again for each tree looked up.
     bool LoadTrees(const std::string& path);
     // The kind with exactly that name, reading "properties\trees.xml" first
-    // while no kind is loaded; the empty kind (no name, no phases) when the
-    // file cannot be read or no kind has the name.
+    // when no kinds were read yet; the empty kind (no name, no phases) when
+    // the file cannot be read or no kind has the name.
     TreeDesc GetTreeKind(const std::string& name);
     int GetTreeKindCount() const { return static_cast<int>(mTreeKinds.size()); }
     const std::vector<TreeDesc>& GetTreeKinds() const { return mTreeKinds; }
@@ -72,9 +75,12 @@ public:
     static tshape* CopyShape(const tshape* shape);
     // Builds a tree of the kind from its phase files; none for an unknown
     // kind, a kind without phases or a phase file that cannot be read, and,
-    // after an error box, none when the scene's trees would hold more than
-    // kMaxTreeBytes. Each phase file is read once: later trees copy its
-    // shapes.
+    // after an error box, none when its phase files nest shape ids in a ring
+    // or the tree would not fit: the scene's trees hold at most kMaxTreeBytes,
+    // and the tree's copies are paid from the load (DataLoad::Pay) before
+    // they are made. A load reads each phase file once, however many trees
+    // and kinds name it and however they spell it; later trees copy its
+    // shapes. Outside a load the call is a load of its own.
     tree* CreateTree(const std::string& kindName);
     // Takes bytes for a tree from what the scene's trees may hold; false,
     // taking nothing, when they would pass kMaxTreeBytes.
@@ -93,15 +99,27 @@ public:
     static bool JoinTreesDir(const std::string& name, std::string& path);
 
 private:
-    // A phase file's shapes as read, kept to be copied; none when the file
-    // cannot be read or is refused.
+    // A phase file's shapes as read, kept by the load to be copied into its
+    // trees.
     struct PhasePrototype {
         std::unique_ptr<tshape> root;
         int shapes = 0;
     };
 
     static tshape* MakeShapeOfKind(const ShapeTemplate* templ);
-    const PhasePrototype& Prototype(const std::string& path);
+    // The phase file's shapes, read once a load whatever name a kind gives
+    // the file; none when it cannot be read or is refused (an error box says
+    // why).
+    std::shared_ptr<const PhasePrototype> Prototype(DataLoad& load, const std::string& path);
+    // Whether a tree holding the bytes still fits what the scene's trees and
+    // the load may hold.
+    bool TreeFits(const DataLoad& load, size_t bytes) const;
+    // The error box of a tree that does not fit; none.
+    static tree* LeaveTreeOut(const std::string& kindName);
+    // Whether the kind's phases nest shape ids one way, so growth ends; the
+    // first time a kind's phases are found to nest ids in a ring, an error
+    // box names it and the ring in the load.
+    bool PhasesNestOneWay(const TreeDesc& kind, const std::vector<const tshape*>& phases);
     tshape* CopySubtree(const tshape* shape, bool registerShape);
 
     std::map<std::string, std::vector<std::unique_ptr<ShapeTemplate>>> mTemplates;
@@ -109,12 +127,16 @@ private:
     // answers.
     std::unordered_map<int, const ShapeTemplate*> mTemplatesById;
     std::vector<TreeDesc> mTreeKinds;
+    bool mTreeKindsRead = false;
     // The first kind of each name.
     std::unordered_map<std::string, size_t> mTreeKindByName;
-    // The phase files read so far, by path, while the image catalogue their
-    // pictures come from stays the same.
-    std::unordered_map<std::string, PhasePrototype> mPhasePrototypes;
-    uint64_t mPrototypesImages = 0;
+    // Changes whenever the templates are read: the phases a load read
+    // before point to the templates that went.
+    uint64_t mTemplatesSerial = 0;
+    // For each kind made or refused in the load, whether its phases nest one
+    // way.
+    std::unordered_map<std::string, bool> mKindNestsOneWay;
+    std::weak_ptr<DataLoad> mKindsCheckedIn;
     size_t mTreeBytes = 0;
     float mLeafScale = -1.0f;  // not read yet
 };

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ErrorBoxRecorder.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
 #include "TreeTestSupport.h"
+#include "data/DataLoad.h"
 
 namespace {
 
@@ -133,6 +135,64 @@ TEST(TreePhaseBoundsTest, APhaseRepeatingAnIdInsideAShapeOfThatIdIsRefusedNaming
     }
 }
 
+// Growth gives a branch the children of the next phase's shape of its id,
+// subtrees and all. Two phase files that each hold a branch's id below the
+// other's (2 below 3 in one, 3 below 2 in the next) copied them into each
+// other phase after phase until the tree held 8,192 shapes, an update of ten
+// such trees taking a quarter of a second. A kind whose phase files nest ids
+// in such a ring is refused, naming it and the ring, as a single file holding
+// an id inside a shape of that id is; phases that nest ids one way grow.
+TEST(TreePhaseBoundsTest, PhasesNestingIdsInARingAreRefusedNamingTheKind) {
+    using TreeTest::kBranch0;
+    using TreeTest::kLeaf;
+    using TreeTest::kTrunk0;
+    // A trunk holding, one inside the next, branches of the ids, then a leaf.
+    const auto chain = [](const std::vector<int>& ids, int leafId) {
+        std::string inner = Shape(kLeaf, leafId);
+        for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+            inner = Shape(kBranch0, *id, inner);
+        }
+        return PhaseFile(Shape(kTrunk0, 1, inner));
+    };
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"two_three.xml", chain({2, 3}, 10)},   {"three_two.xml", chain({3, 2}, 11)},
+        {"three_five.xml", chain({3, 5}, 12)},  {"five_two.xml", chain({5, 2}, 13)},
+        {"two_three_b.xml", chain({2, 3}, 14)}, {"two_three_five.xml", chain({2, 3, 5}, 15)},
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> phases;
+        std::string refusal;  // empty: the tree is made
+    } cases[] = {
+        {"two files swapping two ids, phase after phase",
+         {"two_three.xml", "three_two.xml", "two_three.xml", "three_two.xml"},
+         "nests the shape ids 2, 3 in a ring"},
+        {"three files passing an id round",
+         {"two_three.xml", "three_five.xml", "five_two.xml"},
+         "nests the shape ids 2, 3, 5 in a ring"},
+        {"phases adding branches one way",
+         {"two_three.xml", "two_three_b.xml", "two_three_five.xml"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CraftedTreeFolder folder({{"Crafted-tree", c.phases}}, files);
+        WorldTest::ErrorBoxRecorder recorder;
+        TreeTest::TreeWorld world(folder.Root());
+        ASSERT_TRUE(world.ok);
+        std::unique_ptr<tree> made(world.shapes.CreateTree("Crafted-tree"));
+        if (c.refusal.empty()) {
+            EXPECT_NE(made, nullptr);
+            EXPECT_TRUE(recorder.boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(made, nullptr);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_NE(recorder.boxes[0].find("\"Crafted-tree\" " + c.refusal), std::string::npos)
+            << recorder.boxes[0];
+    }
+}
+
 // Phases that each bring thousands of new leaves would grow the trunk past
 // the shapes a tree may hold: growth copies what fits and then nothing more,
 // and the tree's memory stays within that.
@@ -167,11 +227,13 @@ TEST(TreePhaseBoundsTest, GrowthStopsAtTheShapesATreeMayHold) {
     EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes << " bytes";
 }
 
-// A phase file of 8,000 shapes made into tree after tree (as a level file of
-// many tree items does), and a kind that lists that file 2,000 times: the
-// file is read once, and the trees of the scene stop at what they may hold,
-// with an error naming the kind. Reading the file for every tree and every
-// phase, and holding every copy, took minutes and gigabytes.
+// A phase file of 8,000 shapes made into tree after tree in one load (as a
+// level file of many tree items does), and a kind that lists that file 2,000
+// times: the file is read once, and the trees of the scene stop at what they
+// may hold, with one error box naming the kind however many trees are left
+// out. Reading the file for every tree and every phase, and holding every
+// copy, took minutes and gigabytes; each tree left out showed a box of its
+// own, 1,996 of them.
 TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
     std::vector<std::string> longList(2000, "big.xml");
     CraftedTreeFolder folder({{"Big-tree", {"big.xml"}}, {"Long-tree", longList}},
@@ -189,6 +251,7 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
             [&] {
                 WorldTest::ErrorBoxRecorder recorder;
                 TreeTest::TreeWorld world(folder.Root());
+                const Lumo::DataLoadScope levelStart;
                 std::vector<std::unique_ptr<tree>> made;
                 for (int i = 0; i < c.tries; ++i) {
                     if (tree* grown = world.shapes.CreateTree(c.kind)) {
@@ -196,9 +259,9 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
                     }
                 }
                 return world.ok && world.shapes.GetTreeBytes() <= Lumo::TShapeMgr::kMaxTreeBytes &&
-                       made.size() == c.made && !recorder.boxes.empty() &&
-                       recorder.boxes.back().find("a \"" + std::string(c.kind) +
-                                                  "\" tree is left out") != std::string::npos;
+                       made.size() == c.made && recorder.boxes.size() == 1 &&
+                       recorder.boxes[0].find("a \"" + std::string(c.kind) +
+                                              "\" tree is left out") != std::string::npos;
             },
             std::chrono::seconds(10));
         ASSERT_TRUE(run.ended);

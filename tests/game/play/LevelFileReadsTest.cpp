@@ -1,0 +1,330 @@
+// What the play screen's start and a level's start read of the data files
+// that name other files: each file once a load however often it is named,
+// and one error box a load however much it refuses. The screen runs on the
+// real application and file layer, in a copy of the sample set's data files
+// with crafted ones in their place.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FileOpenCounter.h"
+#include "GameScreenTestSupport.h"
+#include "MeasuredRun.h"
+#include "TempDir.h"
+#include "app/LumoAppBase.h"
+#include "core/TextUtils.h"
+#include "game/play/GameScreen.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/files/UserFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game application that records its message boxes instead of showing
+// them, answering as a player who presses OK.
+class BoxLog : public PlayScreenTest::SoundLog {
+public:
+    int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
+                           unsigned) override {
+        boxes.push_back(Lumo::NarrowText(caption) + ": " + Lumo::NarrowText(text));
+        return Lumo::Platform::DialogAnswer::Ok;
+    }
+    std::vector<std::string> boxes;
+};
+
+// The text repeated until it holds the bytes.
+std::string Repeated(const std::string& text, size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) {
+        out += text;
+    }
+    return out;
+}
+
+// The sample set's resources lent to the application, and its world files
+// (properties, level scenes, tree phases) copied to a folder of the test's
+// own, where the play screen works: a test puts crafted files in place, then
+// makes the screen.
+class LevelFileReadsTest : public GameTest::SamplePlayScreenFixture<BoxLog> {
+protected:
+    void SetUp() override {
+        SamplePlayScreenFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        mScreen.reset();
+        const fs::path program = Lumo::Platform::ProgramFolder();
+        for (const char* folder : {"properties", "data/levels", "data/trees"}) {
+            fs::create_directories(mData / folder);
+            fs::copy(program / folder, mData / folder, fs::copy_options::recursive);
+        }
+        fs::current_path(mData.Path());
+    }
+    void TearDown() override {
+        mScreen.reset();
+        fs::current_path(Lumo::Platform::ProgramFolder());
+        SamplePlayScreenFixture::TearDown();
+    }
+
+    // The screen before goes first: the world's managers are one a process.
+    void MakeScreen() {
+        mScreen.reset();
+        mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
+        mScreen->Resize(0, 0, 800, 600);
+    }
+
+    LumoTest::TempDir mData;
+};
+
+// A trees.xml that holds no tree kind was read again for every tree the
+// group scenes place and every tree a level makes: 78 times at each level
+// start with the sample levels, 18.6 s for a file of 1 MB. It is read once a
+// load, and what it held kept until the next level start reads it again.
+TEST_F(LevelFileReadsTest, ATreesFileWithoutKindsIsReadOnceALoad) {
+    LumoTest::WriteFile(
+        mData / "properties/trees.xml",
+        "<Trees>" + Repeated("<Note text=\"no tree here\"/>", 256 << 10) + "</Trees>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            MakeScreen();
+            return mScreen->StartLevel(0) && mScreen->StartLevel(1);
+        },
+        std::chrono::seconds(2));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes;
+
+    {
+        LumoTest::FileOpenCounter opens(mData / "properties/trees.xml");
+        MakeScreen();
+        EXPECT_EQ(opens.Opens(), 1);
+    }
+    for (const int level : {0, 1}) {
+        LumoTest::FileOpenCounter opens(mData / "properties/trees.xml");
+        ASSERT_TRUE(mScreen->StartLevel(level));
+        EXPECT_EQ(opens.Opens(), 1) << "level " << level;
+    }
+    EXPECT_TRUE(mApp.boxes.empty()) << mApp.boxes.front();
+}
+
+// The name spelt in many ways a player's file system takes for the same
+// file: letters in either case, "./" and doubled separators in front.
+std::string Spelling(const std::string& name, int variant) {
+    std::string spelt = name;
+    for (size_t i = 0; i < spelt.size(); ++i) {
+        if (((variant >> (i % 8)) & 1) != 0) {
+            spelt[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(spelt[i])));
+        }
+    }
+    const char* const fronts[] = {"", "./", ".//", "./.\\"};
+    return fronts[(variant / 256) % 4] + spelt;
+}
+
+// A trunk of the sample apple tree holding that many of its leaves.
+std::string TrunkOfAppleLeaves(int leaves) {
+    std::string shapes;
+    for (int i = 0; i < leaves; ++i) {
+        shapes += "<Shape template_id=\"1002\" id=\"" + std::to_string(i + 2) + "\" x=\"" +
+                  std::to_string(i % 90) + "\"/>";
+    }
+    return "<Shapes><Shape template_id=\"1000\" id=\"1\"><SubShapes>" + shapes +
+           "</SubShapes></Shape></Shapes>";
+}
+
+// The first group scene with the shapes added after its own.
+void AddToFirstScene(const fs::path& data, const std::string& shapes) {
+    const fs::path scene = data / "data/levels/garden_1.xml";
+    std::string text = LumoTest::ReadFile(scene);
+    text.insert(text.rfind("</Shapes>"), shapes);
+    LumoTest::WriteFile(scene, text);
+}
+
+// The level's items of the type at the top of its scene.
+int RootsOfType(Lumo::GameScreen& screen, int itemType) {
+    int count = 0;
+    for (Lumo::titem* root : screen.GetLevelMgr()->GetRoots()) {
+        count += root->get_item_type() == itemType ? 1 : 0;
+    }
+    return count;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The apple tree's kind naming one phase file of 4,000 leaves 400 times,
+// each time spelt another way. Each spelling was read and its 4,000 shapes
+// kept, 1.6 million in all, and only then were the tree's phases found too
+// large to copy. The file is read once, and the tree is left out, with one
+// error box, as soon as its phases would not fit.
+TEST_F(LevelFileReadsTest, APhaseFileSpeltManyWaysIsReadOnceAndCheckedBeforeItIsCopied) {
+    std::string phases;
+    for (int i = 0; i < 400; ++i) {
+        phases += "<Phase filename=\"" + Spelling("big_phase.xml", i * 37) + "\"/>";
+    }
+    LumoTest::WriteFile(
+        mData / "properties/trees.xml",
+        "<Trees><Tree name=\"Apple-tree\" tree_templ=\"Apple-tree\">" + phases + "</Tree></Trees>");
+    LumoTest::WriteFile(mData / "data/trees/big_phase.xml", TrunkOfAppleLeaves(4000));
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            MakeScreen();
+            return mScreen->StartLevel(0);
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes;
+
+    MakeScreen();
+    mApp.boxes.clear();
+    LumoTest::FileOpenCounter opens(mData / "data/trees/big_phase.xml");
+    ASSERT_TRUE(mScreen->StartLevel(0));
+    EXPECT_EQ(opens.Opens(), 1);
+    EXPECT_EQ(RootsOfType(*mScreen, Lumo::titem_templ::kTree), 0);
+    ASSERT_EQ(mApp.boxes.size(), 1u);
+    EXPECT_NE(mApp.boxes[0].find("a \"Apple-tree\" tree is left out"), std::string::npos)
+        << mApp.boxes[0];
+}
+
+// 2,000 apple trees placed in a level's scene: what the scene's trees may
+// hold stops them after some hundreds, and each tree left out showed an
+// error box of its own, 1,700 boxes one after another before the level
+// could start. The level's start shows one; the others go to the log.
+TEST_F(LevelFileReadsTest, ALevelStartShowsOneErrorBoxHoweverManyTreesItLeavesOut) {
+    std::string trees;
+    for (int i = 0; i < 2000; ++i) {
+        trees += "<Shape str_id=\"Apple-tree\" item_type=\"2\" layer_idx=\"3\" x=\"" +
+                 std::to_string(100 + i % 600) + "\" y=\"420\"/>";
+    }
+    AddToFirstScene(mData.Path(), trees);
+    MakeScreen();
+    mApp.boxes.clear();
+    testing::internal::CaptureStderr();
+    const bool started = mScreen->StartLevel(0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    const int made = RootsOfType(*mScreen, Lumo::titem_templ::kTree);
+    EXPECT_GT(made, 13);
+    EXPECT_LT(made, 2013);
+    ASSERT_EQ(mApp.boxes.size(), 1u);
+    EXPECT_NE(mApp.boxes[0].find("tree is left out"), std::string::npos) << mApp.boxes[0];
+    EXPECT_EQ(Occurrences(log, "tree is left out"), 2013 - made - 1);
+}
+
+// A level scene of 400 falling leaves whose item file holds 1,000 pictures:
+// each leaf read the file again and took all its pictures, 400,000 level
+// items (2 GB for a 70 KB scene and a 76 KB item file); and an item file
+// holding a falling item of its own kind made the level start recurse until
+// the program crashed. The file is read once a load, each copy of it is paid
+// for before it is made, and the leaves past what the load may hold are
+// left out with one error box; a scene inside a scene is not made.
+TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLoad) {
+    std::string leaves;
+    for (int i = 0; i < 400; ++i) {
+        leaves += "<Shape str_id=\"leaf\" item_type=\"6\" layer_idx=\"3\" x=\"" +
+                  std::to_string(100 + i) + "\" y=\"100\"/>";
+    }
+    AddToFirstScene(mData.Path(), leaves);
+    std::string pictures;
+    for (int i = 0; i < 1000; ++i) {
+        pictures += "<Shape str_id=\"leaf_down_apple\" item_type=\"0\" x=\"" +
+                    std::to_string(i % 50) + "\"/>";
+    }
+    const struct {
+        const char* what;
+        std::string itemFile;
+        bool leftOut;
+    } cases[] = {
+        {"an item file of 1,000 pictures",
+         "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>" + pictures +
+             "</SubShapes></Shape></Shapes>",
+         true},
+        {"an item file holding a falling leaf of its own kind",
+         "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>"
+         "<Shape str_id=\"leaf\" item_type=\"6\"/></SubShapes></Shape></Shapes>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LumoTest::WriteFile(mData / "data/levels/fall_leaf.lvl", c.itemFile);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+            [&] {
+                MakeScreen();
+                return mScreen->StartLevel(0);
+            },
+            std::chrono::seconds(3));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+
+        MakeScreen();
+        mApp.boxes.clear();
+        LumoTest::FileOpenCounter opens(mData / "data/levels/fall_leaf.lvl");
+        ASSERT_TRUE(mScreen->StartLevel(0));
+        EXPECT_EQ(opens.Opens(), 1);
+            const int falling = RootsOfType(*mScreen, Lumo::titem_templ::kFallingItem);
+        if (c.leftOut) {
+            EXPECT_LT(falling, 400);
+            ASSERT_EQ(mApp.boxes.size(), 1u);
+            EXPECT_NE(mApp.boxes[0].find("fall_leaf.lvl\" is left out"), std::string::npos)
+                << mApp.boxes[0];
+        } else {
+            EXPECT_EQ(falling, 400);
+            EXPECT_TRUE(mApp.boxes.empty()) << mApp.boxes.front();
+        }
+    }
+}
+
+// 2,000 bushes in a level's scene and a bush file of 100 KB: each bush read
+// the file again and kept its own animations of it. The level's set-up
+// reads the file once, and the bushes past what the load may hold keep
+// their picture without the animations, with one error box.
+TEST_F(LevelFileReadsTest, BushesReadTheirAnimationFileOnceAndCopyItWithinTheLoad) {
+    std::string bushes;
+    for (int i = 0; i < 2000; ++i) {
+        bushes += "<Shape str_id=\"b1_bush_01\" item_type=\"0\" layer_idx=\"3\" x=\"" +
+                  std::to_string(i % 800) + "\" y=\"420\"/>";
+    }
+    AddToFirstScene(mData.Path(), bushes);
+    const std::string sample = LumoTest::ReadFile(mData / "properties/bush1.xml");
+    const std::string animations = sample.substr(
+        sample.find("<animation>"), sample.rfind("</animation>") - sample.find("<animation>") +
+                                        std::string("</animation>").size());
+    LumoTest::WriteFile(mData / "properties/bush1.xml", Repeated(animations, 100 << 10));
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
+            MakeScreen();
+            if (!mScreen->StartLevel(0)) {
+                return false;
+            }
+            mScreen->SetupLevel();
+            return true;
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+
+    MakeScreen();
+    ASSERT_TRUE(mScreen->StartLevel(0));
+    mApp.boxes.clear();
+    LumoTest::FileOpenCounter opens(mData / "properties/bush1.xml");
+    mScreen->SetupLevel();
+    EXPECT_EQ(opens.Opens(), 1);
+    ASSERT_EQ(mApp.boxes.size(), 1u);
+    EXPECT_NE(mApp.boxes[0].find("bush1.xml\" is left out"), std::string::npos) << mApp.boxes[0];
+}
+
+}  // namespace
