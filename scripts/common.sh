@@ -13,8 +13,9 @@ FENWOLD_PACKAGES=(
   # The scaling check (scripts/scaling_check.py) runs the fuzz programs.
   python3
   # The X core fonts let SDL's X11 message box open, as on a player's desktop;
-  # xdotool and xwd play and look at the real-window tests.
-  xvfb xauth xfonts-base x11-apps xdotool
+  # xdotool and xwd play and look at the real-window tests, xwininfo reads
+  # where a window stands, and twm is the simple window manager they run under.
+  xvfb xauth xfonts-base x11-apps xdotool x11-utils twm
   libxss-dev x11-xserver-utils
 )
 

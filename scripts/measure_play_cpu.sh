@@ -22,6 +22,10 @@
 # Needs Xvfb, xdotool, xwd and ImageMagick's convert (Debian: xvfb, xdotool,
 # x11-apps, imagemagick). Each step waits for its screen to show, and the run
 # fails with the step's name and a picture of the screen when it does not.
+# Nothing holds on to a window: the game makes its window again when it goes
+# full screen, so every look reads the whole screen anew and every press goes
+# to the pointer's place (without a window manager the keyboard follows the
+# pointer). The waits are bounded by what a slow, busy machine needs.
 set -euo pipefail
 
 readonly SCREEN_WIDTH=1280
@@ -134,7 +138,7 @@ start_xvfb() {
   local waited=0
   until [ -s "$number_file" ] && grep -q $'\n' "$number_file"; do
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$scratch/xvfb.log")"
-    [ "$waited" -lt 100 ] || fail "Xvfb gave no display number within 10 s"
+    [ "$waited" -lt 600 ] || fail "Xvfb gave no display number within 60 s"
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -273,10 +277,11 @@ start_game() {
       "$binary"
   ) >"$scratch/game.log" 2>&1 </dev/null &
   game_pid=$!
-  local deadline=$((SECONDS + 60))
-  until timeout 2 xdotool search --sync --onlyvisible --name '^Fenwold' >/dev/null 2>&1; do
+  local deadline=$((SECONDS + 90))
+  until timeout 10 xdotool search --onlyvisible --pid "$game_pid" --name '^Fenwold' >/dev/null 2>&1; do
     game_alive || fail_step "waiting for the game's window"
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "the game's window did not open within 60 s"
+    [ "$SECONDS" -lt "$deadline" ] || fail_step "the game's window did not open within 90 s"
+    sleep 0.5
   done
 }
 
@@ -296,13 +301,13 @@ play_to_level_one() {
   sleep 0.3
   xdotool key Return
 
-  wait_for_screen "the player list" 15 "${PLAYER_LIST[@]}"
+  wait_for_screen "the player list" 60 "${PLAYER_LIST[@]}"
   click 720 970
-  wait_for_screen "the main menu" 15 "${MAIN_MENU[@]}"
+  wait_for_screen "the main menu" 60 "${MAIN_MENU[@]}"
   click 1010 226
 
   # The start comic has a few pages; Next goes on until the map shows.
-  wait_for_screen "the start comic" 30 "${COMIC_PAGE[@]}"
+  wait_for_screen "the start comic" 90 "${COMIC_PAGE[@]}"
   local pages=0
   until screen_matches "${GARDEN_MAP[@]}"; do
     game_alive || fail_step "paging through the start comic"
@@ -313,23 +318,23 @@ play_to_level_one() {
   done
 
   click 294 980
-  wait_for_screen "the welcome note of level 1" 45 "${WELCOME_NOTE[@]}"
+  wait_for_screen "the welcome note of level 1" 90 "${WELCOME_NOTE[@]}"
   click 792 270
   # The pointer goes aside so it never hides part of the tip.
   sleep 0.5
   xdotool mousemove $((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT / 2))
 
-  local deadline=$((SECONDS + 45))
+  local deadline=$((SECONDS + 90))
   find_tip_note
   until [ -n "$tip_note" ]; do
     game_alive || fail_step "waiting for the first tip"
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "the first tip did not show within 45 s"
+    [ "$SECONDS" -lt "$deadline" ] || fail_step "the first tip did not show within 90 s"
     sleep 0.5
     find_tip_note
   done
   # The note grows in; its size is final once two looks agree.
   local note=""
-  deadline=$((SECONDS + 10))
+  deadline=$((SECONDS + 30))
   until [ -n "$tip_note" ] && [ "$tip_note" = "$note" ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail_step "the first tip did not settle"
     note="$tip_note"
@@ -343,7 +348,7 @@ play_to_level_one() {
   sleep 0.5
   xdotool mousemove $((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT / 2))
 
-  deadline=$((SECONDS + 10))
+  deadline=$((SECONDS + 30))
   find_tip_note
   until [ -z "$tip_note" ] && screen_matches "${LEVEL_BAR[@]}"; do
     game_alive || fail_step "closing the first tip"

@@ -45,6 +45,9 @@ public:
     bool IsOn() const { return mHidden || mWaitingForFrame || mQueuedBeforeShown > 0; }
     // Whether the hold waits for its screen to be revealed.
     bool IsHidden() const { return mHidden; }
+    // Whether the screen has been revealed and the hold waits for the first
+    // frame after that.
+    bool IsWaitingForFrame() const { return mWaitingForFrame; }
 
 private:
     static Verdict Judge(const Platform::WindowMessage& message, bool keyKnownDown);

@@ -65,12 +65,14 @@ bool LumoAppBase::MakeMainWindow(std::string& error, int& result) {
         return false;
     }
     if (framed) {
-        const Platform::FrameBorders frame = window->GetFrameBorders();
+        // The stored place is the client area's, so a window switched back
+        // from full screen comes back where it was, whatever frame the window
+        // manager puts round it.
         int x = 0;
         int y = 0;
-        PlaceFramedWindow(Platform::GetWorkArea(), mWidth + frame.left + frame.right,
-                          mHeight + frame.top + frame.bottom, mPreferredX, mPreferredY, x, y);
-        window->MoveClientTo(x + frame.left, y + frame.top);
+        PlaceFramedWindow(Platform::GetWorkArea(), mWidth, mHeight, window->GetFrameBorders(),
+                          mPreferredX, mPreferredY, x, y);
+        window->MoveClientTo(x, y);
     }
     {
         ScopedLock lock(mDisplayLock);
@@ -81,6 +83,11 @@ bool LumoAppBase::MakeMainWindow(std::string& error, int& result) {
     mIdlePause.SetMonitor(Platform::CreateScreenSaverMonitor(*mMainWindow));
     mIdlePause.Monitor()->AllowScreenSaver(framed && !mScreenSaverMode);
     mMainWindow->Show(true);
+    if (mIsWindowed && !mPlayingDemo) {
+        // The place the window was given is kept as a move of it would keep
+        // it (the system does not report the program's own moves everywhere).
+        mMainWindow->GetClientPosition(mPreferredX, mPreferredY);
+    }
     int pointerX = 0;
     int pointerY = 0;
     if (mScreenSaverMode && mMainWindow->GetPointerPosition(pointerX, pointerY)) {

@@ -1,24 +1,33 @@
 #include "app/WindowPlacement.h"
 
+#include <algorithm>
+
 namespace Lumo {
 
-void PlaceFramedWindow(const Platform::IntRect& workArea, int outerWidth, int outerHeight,
-                       int preferredX, int preferredY, int& x, int& y) {
+void PlaceFramedWindow(const Platform::IntRect& workArea, int clientWidth, int clientHeight,
+                       const Platform::FrameBorders& frame, int preferredX, int preferredY, int& x,
+                       int& y) {
+    const int outerWidth = clientWidth + frame.left + frame.right;
+    const int outerHeight = clientHeight + frame.top + frame.bottom;
+    int left = 0;
+    int top = 0;
     if (preferredX == -1 && preferredY == -1) {
-        x = workArea.x + (workArea.width - outerWidth) / 2;
-        y = workArea.y + static_cast<int>(0.382 * (workArea.height - outerHeight));
-        return;
+        left = workArea.x + (workArea.width - outerWidth) / 2;
+        top = workArea.y + static_cast<int>(0.382 * (workArea.height - outerHeight));
+    } else {
+        const int right = workArea.x + workArea.width;
+        const int bottom = workArea.y + workArea.height;
+        left = std::max(preferredX - frame.left, workArea.x + kWindowMargin);
+        top = std::max(preferredY - frame.top, workArea.y + kWindowMargin);
+        if (left + outerWidth >= right - kWindowMargin) {
+            left = right - kWindowMargin - outerWidth;
+        }
+        if (top + outerHeight >= bottom - kWindowMargin) {
+            top = bottom - kWindowMargin - outerHeight;
+        }
     }
-    const int right = workArea.x + workArea.width;
-    const int bottom = workArea.y + workArea.height;
-    x = preferredX < workArea.x + kWindowMargin ? workArea.x + kWindowMargin : preferredX;
-    y = preferredY < workArea.y + kWindowMargin ? workArea.y + kWindowMargin : preferredY;
-    if (x + outerWidth >= right - kWindowMargin) {
-        x = right - kWindowMargin - outerWidth;
-    }
-    if (y + outerHeight >= bottom - kWindowMargin) {
-        y = bottom - kWindowMargin - outerHeight;
-    }
+    x = left + frame.left;
+    y = top + frame.top;
 }
 
 std::string WideToUtf8(const std::wstring& text) {

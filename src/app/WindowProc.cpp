@@ -199,12 +199,8 @@ bool LumoAppBase::ProcessQueuedInput() {
         } else if (kind == Msg::Move) {
             if (fromMainWindow && mIsWindowed && !mMainWindow->IsFullScreen() &&
                 !mMainWindow->IsMinimized()) {
-                int x = 0;
-                int y = 0;
-                mMainWindow->GetClientPosition(x, y);
-                const Platform::FrameBorders frame = mMainWindow->GetFrameBorders();
-                mPreferredX = x - frame.left;
-                mPreferredY = y - frame.top;
+                // The client area's place, which the next framed window takes.
+                mMainWindow->GetClientPosition(mPreferredX, mPreferredY);
             }
         } else if (kind == Msg::Size) {
             const bool minimized = message.wparam == Platform::SizeKind::Minimized;

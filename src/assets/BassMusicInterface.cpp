@@ -1,5 +1,6 @@
 #include "assets/BassMusicInterface.h"
 
+#include <utility>
 #include <vector>
 
 #include "assets/MusicLibrary.h"
@@ -87,7 +88,7 @@ bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
     if (isModule) {
         std::vector<uint8_t> bytes;
         if (ReadPakFileBytes(fileName, bytes)) {
-            decoder = Platform::OpenTrackerModuleDecoder(bytes, nullptr);
+            decoder = Platform::OpenTrackerModuleDecoder(std::move(bytes), nullptr);
         }
     } else {
         decoder = OpenStreamFile(fileName, extension);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "assets/MusicLibrary.h"
@@ -110,7 +111,7 @@ bool FModMusicInterface::LoadModule(int songId, const std::string& fileName) {
     if (!ReadDiskFileBytes(fileName, bytes)) {
         return false;
     }
-    auto decoder = Platform::OpenTrackerModuleDecoder(bytes, nullptr);
+    auto decoder = Platform::OpenTrackerModuleDecoder(std::move(bytes), nullptr);
     if (decoder == nullptr || mMixer == nullptr) {
         return false;
     }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
 #include "data/DataLoad.h"
-#include "platform/files/PathResolver.h"
+#include "render/GlyphWidths.h"
 #include "render/MemoryImage.h"
 #include "render/RenderHost.h"
 
@@ -81,15 +80,34 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
     if (auto* memoryStrip = dynamic_cast<MemoryImage*>(strip))
         mApp = memoryStrip->mApp;
 
-    FILE* file = std::fopen(Platform::ResolveDataPath(widthsPath).c_str(), "r");
-    if (file == nullptr)
+    // Font records that name one widths file read it once for the load.
+    DataLoadScope load;
+    const auto widths = load.Load().Once<GlyphWidths>(
+        "glyph widths", load.Load().KeyOf(widthsPath) + '\0' + std::to_string(stripWidth), [&] {
+            std::string text;
+            return ReadWidthsFile(widthsPath, text)
+                       ? std::make_shared<GlyphWidths>(ReadGlyphWidths(text, stripWidth))
+                       : nullptr;
+        });
+    if (widths == nullptr)
         return false;
     mSourceFile = widthsPath;
     mFontErrorHeader = "Font Descriptor Error in " + widthsPath + "\r\n";
-    const bool read = ReadGlyphWidths(file, layer, stripWidth, stripHeight);
-    std::fclose(file);
-    if (!read)
-        return true;
+    if (widths->hasHeader) {
+        layer.mGlyphs[' '].mWidth = widths->blankWidth;
+        layer.mAscent = widths->ascent;
+        for (size_t c = 0; c < widths->glyphs.size(); ++c) {
+            const GlyphWidths::Glyph& read = widths->glyphs[c];
+            if (!read.set)
+                continue;
+            layer.mGlyphs[c].mImageRect = Rect(read.x, 0, read.width, stripHeight);
+            layer.mGlyphs[c].mWidth = read.width;
+        }
+        if (!widths->error.empty()) {
+            ReportError(widths->error);
+            return true;
+        }
+    }
 
     // A strip drawn with one case only serves both.
     for (int upper = 'A'; upper <= 'Z'; ++upper) {
@@ -102,34 +120,6 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
         }
     }
     mInitialized = true;
-    return true;
-}
-
-bool FontData::ReadGlyphWidths(FILE* file, FontLayer& layer, int stripWidth, int stripHeight) {
-    int blankWidth = 0;
-    int ascent = stripHeight;
-    if (std::fscanf(file, "%d %d", &blankWidth, &ascent) != 2)
-        return true;
-    layer.mGlyphs[' '].mWidth = blankWidth;
-    layer.mAscent = ascent;
-    // The glyphs lie side by side from the strip's left edge: each must fit
-    // between the one before and the strip's right edge.
-    int x = 0;
-    char character = 0;
-    while (std::fscanf(file, " %c", &character) == 1) {
-        long long width = 0;
-        if (std::fscanf(file, "%lld", &width) != 1)
-            width = 0;
-        if (width < 0)
-            return ReportError(
-                FormatString("Negative Width %lld of Character '%c'", width, character));
-        if (width > stripWidth - x)
-            return ReportError(FormatString("Character '%c' Reaches Past the Image", character));
-        GlyphInfo& glyph = layer.mGlyphs[static_cast<uint8_t>(character)];
-        glyph.mImageRect = Rect(x, 0, static_cast<int>(width), stripHeight);
-        glyph.mWidth = static_cast<int>(width);
-        x += static_cast<int>(width);
-    }
     return true;
 }
 

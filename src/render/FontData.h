@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
@@ -160,7 +159,6 @@ private:
     // The widths file after it was opened: the blank's width and the ascent,
     // then pairs of a character and its width. False (reported) when a glyph
     // does not fit the strip.
-    bool ReadGlyphWidths(FILE* file, FontLayer& layer, int stripWidth, int stripHeight);
 
     bool CmdDefine(ListDataElement& statement);
     bool CmdCreateHorzSpanRectList(ListDataElement& statement);

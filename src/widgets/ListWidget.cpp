@@ -253,8 +253,23 @@ void ListWidget::MouseDownButton(int x, int y, int button, int clickCode) {
     // moved brings no move, and the lines may have scrolled since the last.
     mPointerY = y;
     HoverAt(y);
-    if (mHoverIndex != -1 && mListener != nullptr) {
-        mListener->ListItemClicked(mId, mHoverIndex, clickCode);
+    int line = mHoverIndex;
+    // A line only partly in view that the first press of a double click
+    // scrolled into view has moved from under the pointer; the second press
+    // means that line still, unless the lines have scrolled again since.
+    const bool doubleClick = clickCode == kDoubleClick || clickCode == -kDoubleClick;
+    if (doubleClick && mScrolledByPress.mLine != -1 &&
+        mScrolledByPress.mScrollPosition == mScrollPosition &&
+        IsLineIndex(mScrolledByPress.mLine)) {
+        line = mScrolledByPress.mLine;
+    }
+    mScrolledByPress.mLine = -1;
+    if (line != -1 && mListener != nullptr) {
+        const double before = mScrollPosition;
+        mListener->ListItemClicked(mId, line, clickCode);
+        if (mScrollPosition != before) {
+            mScrolledByPress = {line, mScrollPosition};
+        }
     }
 }
 

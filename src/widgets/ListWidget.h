@@ -15,8 +15,11 @@ class ListListener;
 // pointer (hover) and a selected line. It reports clicks and hover changes to
 // its listener and leaves selecting to its owner; a press reports the line
 // under the press itself, and the hovered line follows a scroll under a still
-// pointer. It has no scroll bar: it scrolls only when told a new position as
-// a ScrollListener (and its text sideways when told a horizontal scroll).
+// pointer. The second press of a double click whose first press made the owner
+// scroll (a line only partly in view brought wholly into it) reports the first
+// press's line again. It has no scroll bar: it scrolls only when told a new
+// position as a ScrollListener (and its text sideways when told a horizontal
+// scroll).
 // Its font is the catalog's list font at construction.
 // Colours: 0 background, 1 outline, 2 text of new lines, 3 text of the hovered
 // line, 4 selection background, 5 text of the selected line.
@@ -71,6 +74,9 @@ public:
 
     // Space between the list's edge and its lines, on every side.
     static constexpr int kInset = 4;
+    // The click code of a double click's second press (negative for the
+    // right button).
+    static constexpr int kDoubleClick = 2;
 
     int mId = 5;
     Font* mFont;
@@ -100,6 +106,13 @@ private:
 
     // Where the pointer last stood over the list, local.
     int mPointerY = 0;
+    // The line whose press last scrolled the lines, and the scroll position
+    // it left; -1 when the last press scrolled nothing.
+    struct ScrolledByPress {
+        int mLine = -1;
+        double mScrollPosition = 0.0;
+    };
+    ScrolledByPress mScrolledByPress;
 };
 
 }  // namespace Lumo

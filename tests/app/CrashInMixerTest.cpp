@@ -100,7 +100,8 @@ TEST(CrashInMixerTest, AFaultHoldingTheMixersLockStillWritesTheWholeReport) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LumoTest::TempDir dir;
-        LumoTest::ChildProcess child(LumoTest::StretchedBound(std::chrono::seconds(30)));
+        // The bound stretches under a sanitizer (ChildProcess does it).
+        LumoTest::ChildProcess child(std::chrono::seconds(30));
         if (child.Fork() == 0) {
             if (chdir(dir.Path().c_str()) != 0) {
                 _exit(3);

@@ -9,19 +9,20 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "LocalHttpServer.h"
+#include "MappedWindows.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "XwdPicture.h"
@@ -51,11 +52,12 @@ bool ReportContains(const std::string& text, const std::string& part) {
 
 using LumoTest::X11TestWanted;
 
-// Waits for something another thread or process does; the limit only ends a
-// test that would otherwise hang.
+// Waits for something another thread or process does; the limit, what a
+// slow machine needs and stretched as the build runs, only ends a test that
+// would otherwise hang.
 bool WaitFor(const std::function<bool()>& done, const std::function<void()>& between,
-             std::chrono::seconds bound = std::chrono::seconds(30)) {
-    const auto limit = std::chrono::steady_clock::now() + bound;
+             std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+    const auto limit = std::chrono::steady_clock::now() + LumoTest::StretchedBound(bound);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) {
             return false;
@@ -95,7 +97,7 @@ public:
             if (window != nullptr && !mMainWindow->IsPointerInside()) {
                 SDL_WarpMouseInWindow(window, x, y);
                 WaitFor([this] { return mMainWindow->IsPointerInside(); },
-                        [this] { ProcessStep(nullptr); }, std::chrono::seconds(5));
+                        [this] { ProcessStep(nullptr); });
             }
         }
         SDL_Event motion{};
@@ -221,10 +223,14 @@ TEST_F(CrashReporterTest, TypedTextIsSentAndAbortStopsTheUpload) {
                 [&] { return field->GetText() == L"I was picking apples\nthen it closed"; }));
             const int drawsBefore = mReporter.mDrawCount;
             ASSERT_TRUE(mReporter.StepUntil([&] { return mReporter.mDrawCount > drawsBefore; }));
-            // What the player sees, as the X server shows it.
+            // What the player sees, as the X server shows it: the window
+            // this process has mapped under that caption now.
             if (X11TestWanted()) {
+                const std::vector<std::string> shown =
+                    LumoTest::MappedWindows(getpid(), "^Error Details$");
+                ASSERT_EQ(shown.size(), 1u);
                 const std::string shot = (mFolder / "details.xwd").string();
-                const std::string command = "xwd -silent -name 'Error Details' -out '" + shot + "'";
+                const std::string command = "xwd -silent -id " + shown[0] + " -out '" + shot + "'";
                 ASSERT_EQ(LumoTest::RunCommand(command), 0);
                 detailsColours = LumoTest::CountXwdColours(LumoTest::ReadFile(shot));
             }
@@ -560,7 +566,9 @@ protected:
 
     LumoTest::TempDir mHome;
     std::string mProgram;
-    LumoTest::ChildProcess mGame{std::chrono::seconds(60)};
+    // The crash, the reporter's start and the player's click, with room to
+    // spare on a slow machine.
+    LumoTest::ChildProcess mGame{std::chrono::minutes(3)};
 };
 
 // A reporter ended by a signal ends the crash handling: no system box takes
@@ -590,23 +598,21 @@ TEST_F(CrashReporterRealCrashTest, ARealCrashStartsTheReporterAfterTheWholeRepor
 TEST_F(CrashReporterRealCrashTest, AReporterClosedByThePlayerEndsTheCrashHandling) {
     ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
     StartCrashingGame();
-    ASSERT_NE(WaitForReporter(), 0);
-    std::string found;
-    ASSERT_EQ(LumoTest::RunCommand("xdotool search --sync --name '^Fatal Error!$'", &found,
-                                   std::chrono::seconds(30)),
-              0);
-    std::istringstream windows(found);
-    std::string window;
-    ASSERT_TRUE(std::getline(windows, window));
-    // "Close Now" spans the bottom of the window, as no report host is set. A
-    // click that comes before the window's buttons are there is clicked again.
-    for (int attempt = 0; attempt < 20 && mGame.IsRunning(); ++attempt) {
-        EXPECT_EQ(LumoTest::RunCommand("xdotool mousemove --window " + window + " 200 280 click 1"),
-                  0);
+    const pid_t reporter = WaitForReporter();
+    ASSERT_NE(reporter, 0);
+    // "Close Now" spans the bottom of the window, as no report host is set.
+    // Every click looks the reporter's mapped window up again; a click that
+    // comes before the window or its buttons are there is clicked again.
+    const bool closed =
         WaitFor([&] { return !mGame.IsRunning(); },
-                [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
-                std::chrono::seconds(1));
-    }
+                [&] {
+                    LumoTest::ActOnMappedWindow(reporter, "^Fatal Error!$",
+                                                "mousemove --sync --window %1 200 280 click 1");
+                    WaitFor([&] { return !mGame.IsRunning(); },
+                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
+                            std::chrono::seconds(1));
+                });
+    EXPECT_TRUE(closed) << "the reporter's window never took the click";
     ExpectTheGameEnds();
 }
 

@@ -30,28 +30,40 @@ using LumoTest::PushWindowEvent;
 struct PlacementCase {
     const char* name;
     Lumo::Platform::IntRect work;
-    int outerWidth, outerHeight;
+    Lumo::Platform::FrameBorders frame;
     int preferredX, preferredY;
     int x, y;
 };
 
+// An 800 x 600 client area; the stored position and the answer are the
+// client area's top-left, the frame has to fit into the work area too.
 TEST(WindowPlacementTest, CentresOrPullsTheStoredPositionInside) {
+    const Lumo::Platform::FrameBorders none;
+    const Lumo::Platform::FrameBorders titled{3, 26, 3, 3};
     const PlacementCase cases[] = {
-        {"centred at 38.2 %", {0, 0, 1024, 768}, 800, 600, -1, -1, 112, 64},
-        {"centred in an offset work area", {0, 30, 1920, 1050}, 806, 629, -1, -1, 557, 190},
-        {"stored position kept", {0, 0, 1024, 768}, 800, 600, 200, 100, 200, 100},
-        {"off to the top left", {0, 0, 1024, 768}, 800, 600, -500, -20, 4, 4},
-        {"off to the bottom right", {0, 0, 1024, 768}, 800, 600, 5000, 5000, 220, 164},
-        {"touching the right margin", {0, 0, 1024, 768}, 800, 600, 220, 100, 220, 100},
-        {"one pixel over the margin", {0, 0, 1024, 768}, 800, 600, 221, 100, 220, 100},
-        {"larger than the work area", {0, 0, 640, 480}, 800, 600, 10, 10, -164, -124},
+        {"centred at 38.2 %", {0, 0, 1024, 768}, none, -1, -1, 112, 64},
+        {"centred with its frame", {0, 30, 1920, 1050}, titled, -1, -1, 560, 216},
+        {"stored position kept", {0, 0, 1024, 768}, none, 200, 100, 200, 100},
+        {"stored position kept inside a frame", {0, 0, 1024, 768}, titled, 200, 100, 200, 100},
+        {"off to the top left", {0, 0, 1024, 768}, none, -500, -20, 4, 4},
+        {"off to the top left, the frame inside", {0, 0, 1024, 768}, titled, -500, -20, 7, 30},
+        {"off to the bottom right", {0, 0, 1024, 768}, none, 5000, 5000, 220, 164},
+        {"off to the bottom right, the frame inside",
+         {0, 0, 1024, 768},
+         titled,
+         5000,
+         5000,
+         217,
+         161},
+        {"touching the right margin", {0, 0, 1024, 768}, none, 220, 100, 220, 100},
+        {"one pixel over the margin", {0, 0, 1024, 768}, none, 221, 100, 220, 100},
+        {"larger than the work area", {0, 0, 640, 480}, none, 10, 10, -164, -124},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
         int x = 0;
         int y = 0;
-        Lumo::PlaceFramedWindow(c.work, c.outerWidth, c.outerHeight, c.preferredX, c.preferredY, x,
-                                y);
+        Lumo::PlaceFramedWindow(c.work, 800, 600, c.frame, c.preferredX, c.preferredY, x, y);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
     }
@@ -99,7 +111,8 @@ TEST_F(DesktopWindowTest, TheFramedWindowIsPlacedOnTheWorkArea) {
         ASSERT_GT(work.width, 800);
         int expectedX = 0;
         int expectedY = 0;
-        Lumo::PlaceFramedWindow(work, 800, 600, c.preferredX, c.preferredY, expectedX, expectedY);
+        Lumo::PlaceFramedWindow(work, 800, 600, {}, c.preferredX, c.preferredY, expectedX,
+                                expectedY);
         int x = 0;
         int y = 0;
         app.mMainWindow->GetClientPosition(x, y);
@@ -110,6 +123,33 @@ TEST_F(DesktopWindowTest, TheFramedWindowIsPlacedOnTheWorkArea) {
         EXPECT_FALSE(app.mMainWindow->IsFullScreen());
         EXPECT_TRUE(app.mDisplayIsWindowed);
     }
+}
+
+// The window's place is stored as its client area's, and a window switched
+// back from full screen, or made by the next start, takes it again.
+TEST_F(DesktopWindowTest, AWindowSwitchedBackFromFullScreenComesBackWhereItWas) {
+    DesktopApp app;
+    Open(app);
+    app.mMainWindow->MoveClientTo(150, 100);
+    PushWindowEvent(app, SDL_WINDOWEVENT_MOVED);
+    app.PumpAll();
+    EXPECT_EQ(app.mPreferredX, 150);
+    EXPECT_EQ(app.mPreferredY, 100);
+    for (int round = 0; round < 3; ++round) {
+        PushKey(app, SDLK_RETURN, KMOD_LALT);
+        app.PumpAll();
+        ASSERT_TRUE(app.mMainWindow->IsFullScreen());
+        PushKey(app, SDLK_RETURN, KMOD_LALT);
+        app.PumpAll();
+        ASSERT_FALSE(app.mMainWindow->IsFullScreen());
+        int x = 0;
+        int y = 0;
+        app.mMainWindow->GetClientPosition(x, y);
+        EXPECT_EQ(x, 150);
+        EXPECT_EQ(y, 100);
+    }
+    EXPECT_EQ(app.mPreferredX, 150);
+    EXPECT_EQ(app.mPreferredY, 100);
 }
 
 TEST_F(DesktopWindowTest, AltEnterSwitchesToFullScreenAndBack) {

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "MappedWindows.h"
 #include "platform/window/EventQueue.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowMessages.h"
 #include "render/Rect.h"
 
 namespace LumoTest::DialogEvents {
@@ -112,11 +114,13 @@ inline std::vector<Lumo::Platform::WindowMessage> DrainMessages() {
 
 // A bound in real time on a dialog that waits for its player: when the dialog
 // still waits once the bound has passed (the player never came, or went
-// astray), its close box ends it and TimedOut tells the test so.
+// astray), its close box ends it and TimedOut tells the test so. The bound is
+// what a player's script needs on a slow machine, stretched as the build
+// runs.
 class DialogTimeBound {
 public:
-    explicit DialogTimeBound(std::chrono::milliseconds bound = std::chrono::seconds(30))
-        : mBound(bound) {}
+    explicit DialogTimeBound(std::chrono::milliseconds bound = std::chrono::seconds(60))
+        : mBound(StretchedBound(bound)) {}
     ~DialogTimeBound() { Disarm(); }
     DialogTimeBound(const DialogTimeBound&) = delete;
     DialogTimeBound& operator=(const DialogTimeBound&) = delete;
@@ -172,6 +176,42 @@ inline std::unique_ptr<Lumo::Platform::Window> OpenOwnerWindow(std::string& erro
     return owner;
 }
 
+// The start of a desktop player's action on this process's dialog with the
+// caption: an xdotool search that waits until the dialog is mapped, for the
+// xdotool commands chained after it (%1 names the dialog). Each action
+// starts with it, so none acts on a window found before.
+inline std::string FindMappedDialog(const std::string& caption) {
+    return MappedWindowSearch(getpid(), "^" + caption + "$", true) + " ";
+}
+
+// Where a test pushes a click onto a dialog's owner: a 10 x 10 rectangle
+// whose middle the real pointer does not rest on. Once the dialog hides, a
+// desktop moves the pointer over the owner of its own, to where the pointer
+// rests, wherever that is; the pushed click's move, which must never reach
+// the owner, is told from that one by its place (IsPushedMove).
+inline Lumo::Rect ClickAwayFromThePointer(Uint32 owner) {
+    int pointerX = 0;
+    int pointerY = 0;
+    int ownerX = 0;
+    int ownerY = 0;
+    SDL_GetGlobalMouseState(&pointerX, &pointerY);
+    if (SDL_Window* window = SDL_GetWindowFromID(owner)) {
+        SDL_GetWindowPosition(window, &ownerX, &ownerY);
+    }
+    const Lumo::Rect first(10, 10, 10, 10);
+    const bool restsThere = pointerX - ownerX == first.mX + first.mWidth / 2 &&
+                            pointerY - ownerY == first.mY + first.mHeight / 2;
+    return restsThere ? Lumo::Rect(30, 30, 10, 10) : first;
+}
+
+// Whether the message is a pointer move to the middle of the rectangle, as
+// PushClick makes it.
+inline bool IsPushedMove(const Lumo::Platform::WindowMessage& message, const Lumo::Rect& rect) {
+    return message.message == Lumo::Platform::Msg::MouseMove &&
+           Lumo::Platform::LowWordSigned(message.lparam) == rect.mX + rect.mWidth / 2 &&
+           Lumo::Platform::HighWordSigned(message.lparam) == rect.mY + rect.mHeight / 2;
+}
+
 // A player at the desktop: a shell script of xdotool commands, run in a
 // process of its own once a dialog shows, within the dialog's time bound.
 class DesktopPlayer {
@@ -199,7 +239,7 @@ public:
     }
 
 private:
-    ChildProcess mHand{std::chrono::seconds(60)};
+    ChildProcess mHand{std::chrono::seconds(90)};
     DialogTimeBound mBound;
 };
 

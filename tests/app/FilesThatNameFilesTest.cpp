@@ -162,6 +162,27 @@ TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontPicture) {
          [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
 }
 
+// The older font form: a picture and a file of glyph widths, here long.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontsWidthsFile) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a font's widths file", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts/strip.png", 256, 32);
+             std::string widths = "4 24\n";
+             for (int i = 0; i < 50000; ++i)
+                 widths += "A 0\n";
+             LumoTest::WriteFile(folder / "data/fonts/glyph_widths.txt", widths + "B 30\n");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Font id=\"F" + std::to_string(i) +
+                            "\" image=\"data/fonts/strip.png\" path=\"" +
+                            LumoTest::VariedSpelling("data/fonts/glyph_widths.txt", i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string("data/fonts/glyph_widths.txt");
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
 TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontDescriptor) {
     LumoTest::ExpectNamingCostsFlat(
         {"manifest naming a font descriptor", 250,

@@ -282,21 +282,22 @@ TEST_F(JumpToTimeDialogTest, TheFieldTakesAtMost500Characters) {
 
 // While the dialog is up its owner takes no input: the owner's keys and
 // pointer go nowhere, and its other messages wait, in order, until the
-// dialog has ended.
+// dialog has ended. This holds wherever the desktop's pointer rests.
 TEST_F(JumpToTimeDialogTest, TheOwnerGetsNoInputAndItsOtherMessagesWait) {
     std::string error;
     auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
     const Uint32 ownerId = owner->Handle();
+    const Lumo::Rect pushed = LumoTest::DialogEvents::ClickAwayFromThePointer(ownerId);
 
     std::string text = "0:10";
     std::vector<Lumo::Platform::WindowMessage> after;
     const auto answer = RunScripted(
         text,
-        [ownerId](Uint32 window) {
+        [ownerId, pushed](Uint32 window) {
             PushText(ownerId, "p");
             PushKey(ownerId, SDLK_n);
-            PushClick(ownerId, Lumo::Rect(10, 10, 10, 10));
+            PushClick(ownerId, pushed);
             PushClose(ownerId);
             SDL_Event moved{};
             moved.type = SDL_WINDOWEVENT;
@@ -309,14 +310,18 @@ TEST_F(JumpToTimeDialogTest, TheOwnerGetsNoInputAndItsOtherMessagesWait) {
         owner.get(), &after);
     EXPECT_EQ(answer, JumpToTimeDialog::Answer::Ok);
     EXPECT_EQ(text, "7");
-    // A desktop adds messages of its own (activation, paints); the pushed
-    // close and move come out in their order, and no input at all.
+    // A desktop adds messages of its own (activation, paints, the pointer
+    // moved over the owner once the dialog hides); the pushed close and move
+    // come out in their order, and none of the pushed input.
     std::vector<uint32_t> closeAndMove;
     for (const Lumo::Platform::WindowMessage& message : after) {
         if (message.window != ownerId) {
             continue;
         }
-        EXPECT_FALSE(message.message >= Msg::KeyDown && message.message <= Msg::MouseWheel)
+        const bool desktopMove = message.message == Msg::MouseMove &&
+                                 !LumoTest::DialogEvents::IsPushedMove(message, pushed);
+        EXPECT_FALSE(message.message >= Msg::KeyDown && message.message <= Msg::MouseWheel &&
+                     !desktopMove)
             << "input message " << message.message << " reached the owner";
         if (message.message == Msg::Close || message.message == Msg::Move) {
             closeAndMove.push_back(message.message);
@@ -372,7 +377,8 @@ TEST_F(JumpToTimeDialogAppTest, CancelLeavesTheTargetAndTheStoredTime) {
 }
 
 // The player's own keys and pointer, through the X server: the dialog is
-// found by its caption, given the keyboard, typed into and its "Ok" clicked.
+// found among this process's mapped windows by its caption, given the
+// keyboard and typed into, then found again and its "Ok" clicked.
 TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
     ASSERT_EQ(LumoTest::RunCommand("command -v xdotool >/dev/null"), 0) << "xdotool is needed";
     // The dialog waits in real time for the X server's input.
@@ -384,12 +390,11 @@ TEST_F(JumpToTimeDialogAppTest, RealKeysAndPointerAnswerTheDialog) {
         const Lumo::Rect ok = JumpToTimeDialog::OkRect();
         // "type" takes every word after it as text: the click is a command
         // of its own.
-        const std::string script =
-            "xdotool search --sync --name '^Jump To Time$' windowfocus --sync %1 "
-            "type --delay 30 '1:30' && "
-            "xdotool search --name '^Jump To Time$' mousemove --window %1 " +
-            std::to_string(ok.mX + ok.mWidth / 2) + " " + std::to_string(ok.mY + ok.mHeight / 2) +
-            " click 1";
+        const std::string find = LumoTest::DialogEvents::FindMappedDialog("Jump To Time");
+        const std::string script = find + "windowfocus --sync %1 type --delay 30 '1:30' && " +
+                                   find + "mousemove --window %1 " +
+                                   std::to_string(ok.mX + ok.mWidth / 2) + " " +
+                                   std::to_string(ok.mY + ok.mHeight / 2) + " click 1";
         player.Play(script, dialog.Handle());
     };
     EXPECT_TRUE(mApp->HandlePlaybackKey('j'));

@@ -241,14 +241,15 @@ TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
     auto owner = LumoTest::DialogEvents::OpenOwnerWindow(error);
     ASSERT_NE(owner, nullptr) << error;
     const Uint32 ownerId = owner->Handle();
+    const Lumo::Rect pushed = LumoTest::DialogEvents::ClickAwayFromThePointer(ownerId);
 
     int index = -1;
     std::vector<Lumo::Platform::WindowMessage> after;
     const auto answer = RunScripted(
         Choices(3), index,
-        [ownerId](MarkerListDialog& shown) {
+        [ownerId, pushed](MarkerListDialog& shown) {
             PushKey(ownerId, SDLK_a);
-            PushDoubleClick(ownerId, Lumo::Rect(10, 10, 10, 10));
+            PushDoubleClick(ownerId, pushed);
             PushWheel(ownerId, 1);
             PushDoubleClick(shown.Handle(), shown.LineRect(2));
         },
@@ -256,10 +257,13 @@ TEST_F(MarkerListDialogTest, TheOwnerGetsNoInput) {
     EXPECT_EQ(answer, MarkerListDialog::Answer::Picked);
     EXPECT_EQ(index, 2);
     // A desktop moves the pointer over the owner of its own once the dialog
-    // hides; keys, buttons and the wheel come only from the player.
+    // hides, to where it rests; the pushed moves, keys, buttons and the wheel
+    // never reach the owner.
     for (const Lumo::Platform::WindowMessage& message : after) {
+        const bool desktopMove = message.message == Msg::MouseMove &&
+                                 !LumoTest::DialogEvents::IsPushedMove(message, pushed);
         EXPECT_FALSE(message.window == ownerId && message.message >= Msg::KeyDown &&
-                     message.message <= Msg::MouseWheel && message.message != Msg::MouseMove)
+                     message.message <= Msg::MouseWheel && !desktopMove)
             << "input message " << message.message << " reached the owner";
     }
 }
@@ -375,7 +379,7 @@ TEST_F(MarkerListDialogAppTest, RealKeysWheelAndPointerPickMarkers) {
     for (int i = 0; i < 60; ++i) {
         mApp->mDemo.mMarkers.push_back({"m" + std::to_string(i), 1000 + 100 * i});
     }
-    const std::string find = "xdotool search --sync --name '^Marker List$' ";
+    const std::string find = LumoTest::DialogEvents::FindMappedDialog("Marker List");
     const struct {
         const char* name;
         std::function<std::string(const MarkerListDialog&)> script;
@@ -383,9 +387,11 @@ TEST_F(MarkerListDialogAppTest, RealKeysWheelAndPointerPickMarkers) {
     } players[] = {
         {"End and Enter",
          [&find](const MarkerListDialog&) {
-             // Enter as a command of its own: the dialog it ends is gone
-             // when its release comes.
-             return find + "windowfocus --sync %1 key End && xdotool key Return";
+             // Enter as a command of its own, to the dialog given the
+             // keyboard again: the dialog it ends is gone when its release
+             // comes.
+             return find + "windowfocus --sync %1 key End && " + find +
+                    "windowfocus --sync %1 && xdotool key Return";
          },
          59},
         {"the wheel and a double click",

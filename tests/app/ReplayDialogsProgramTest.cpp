@@ -8,9 +8,9 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "ChildProcess.h"
+#include "MappedWindows.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "X11Tests.h"
@@ -21,36 +21,40 @@ using LumoTest::ExitCodeOf;
 using LumoTest::ProgramRunner;
 using LumoTest::RunCommand;
 
-// How long a window may take to show, the program's start included.
-constexpr int kWindowWaitSeconds = 30;
-// How long the recording runs once its window shows.
-constexpr std::chrono::milliseconds kRecordedSpan = std::chrono::seconds(10);
+// The program's main window, by its caption.
+constexpr char kMainWindow[] = "^Fenwold";
+// What a slow machine may need for the program to show the window that
+// lasts: its first start makes its window again when it switches to full
+// screen, and so does a replay of that start.
+constexpr auto kWindowBound = std::chrono::seconds(60);
+// How long one mapped window must stay the same to be taken for the one
+// that lasts.
+constexpr auto kWindowSettle = std::chrono::seconds(2);
+// How long the recording runs once its lasting window shows.
+constexpr auto kRecordedSpan = std::chrono::seconds(10);
+// How long the player keeps typing the key before the dialog counts as
+// never shown, and how long a typed key may take to show the dialog.
+constexpr auto kOpenBound = std::chrono::seconds(60);
+constexpr auto kDialogBound = std::chrono::seconds(3);
+// Each run's bound: the waits above, with room to spare.
+constexpr auto kRunBound = std::chrono::minutes(3);
 
-// The id of the first window of the process whose caption matches the
-// pattern, once one shows; empty when none does within the wait. Other
-// programs' windows on the same display do not count.
-std::string WaitForWindow(pid_t process, const std::string& pattern) {
-    std::string id;
-    RunCommand("timeout " + std::to_string(kWindowWaitSeconds) +
-                   " xdotool search --all --sync --pid " + std::to_string(process) + " --name '" +
-                   pattern + "' | head -n 1",
-               &id, std::chrono::seconds(kWindowWaitSeconds + 10));
-    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) {
-        id.pop_back();
-    }
-    return id;
-}
-
-// Types the key into the window until a window of the process with the
-// caption shows: the program takes typed keys once its replay runs, a little
-// after its window shows. False when none showed within the tries.
-bool OpenWithKey(pid_t process, const std::string& window, const std::string& key,
+// Types the key into the program's main window, looked up again for every
+// try, until a window of the process with the caption shows: the program
+// takes typed keys once its replay runs, a little after its window shows,
+// and the window it first shows may be replaced. False when none showed
+// within the bound or the program ended.
+bool OpenWithKey(ProgramRunner& player, pid_t process, const std::string& key,
                  const std::string& caption) {
-    const std::string script =
-        "for try in $(seq 20); do xdotool windowfocus --sync " + window + " key --window " +
-        window + " " + key + "; timeout 1 xdotool search --all --sync --pid " +
-        std::to_string(process) + " --name '" + caption + "' >/dev/null && exit 0; done; exit 1";
-    return RunCommand(script, nullptr, std::chrono::seconds(90)) == 0;
+    const auto deadline = std::chrono::steady_clock::now() + LumoTest::StretchedBound(kOpenBound);
+    while (player.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        LumoTest::ActOnMappedWindow(process, kMainWindow,
+                                    "windowfocus --sync %1 key --window %1 " + key);
+        if (LumoTest::WaitForMappedWindow(process, caption, kDialogBound)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST(ReplayDialogsProgramTest, ATerminationSignalWhileADialogWaitsEndsTheRun) {
@@ -66,12 +70,17 @@ TEST(ReplayDialogsProgramTest, ATerminationSignalWhileADialogWaitsEndsTheRun) {
     {
         // A recording of the program's first seconds, ended by a kill and
         // written as at any orderly end. A replay needs the records of every
-        // update it runs: this one runs a second or so before its dialog
-        // opens, and the recording gives it ten.
-        ProgramRunner recorder(home);
+        // update it runs: this one runs a second or so past its lasting
+        // window before its dialog opens, and the recording gives it ten.
+        ProgramRunner recorder(home, kRunBound);
         recorder.SetEnvironment("SDL_VIDEODRIVER", "x11");
         const pid_t recording = recorder.Start({"-record", "-demofile=" + demo}, "record.txt");
-        ASSERT_FALSE(WaitForWindow(recording, "^Fenwold").empty()) << recorder.Errors("record.txt");
+        std::string seen;
+        ASSERT_FALSE(LumoTest::WaitForLastingWindow(recording, kMainWindow, kWindowSettle,
+                                                    kWindowBound, &seen)
+                         .empty())
+            << "the last look found " << seen
+            << "; the program said: " << recorder.Errors("record.txt");
         std::this_thread::sleep_for(LumoTest::StretchedBound(kRecordedSpan));
         ASSERT_EQ(ExitCodeOf(recorder.Stop()), 0) << recorder.Errors("record.txt");
     }
@@ -82,13 +91,13 @@ TEST(ReplayDialogsProgramTest, ATerminationSignalWhileADialogWaitsEndsTheRun) {
     };
     for (const Dialog& dialog : {Dialog{"l", "^Marker List$"}, Dialog{"j", "^Jump To Time$"}}) {
         SCOPED_TRACE(dialog.caption);
-        ProgramRunner player(home);
+        ProgramRunner player(home, kRunBound);
         player.SetEnvironment("SDL_VIDEODRIVER", "x11");
         const pid_t playing = player.Start({"-play", "-demofile=" + demo}, "play.txt");
-        const std::string window = WaitForWindow(playing, "^Fenwold");
-        ASSERT_FALSE(window.empty()) << player.Errors("play.txt");
-        ASSERT_TRUE(OpenWithKey(playing, window, dialog.key, dialog.caption))
-            << "the dialog never showed; the program said: " << player.Errors("play.txt");
+        ASSERT_TRUE(OpenWithKey(player, playing, dialog.key, dialog.caption))
+            << "the dialog never showed; the main window's mapped copies: "
+            << LumoTest::MappedWindows(playing, kMainWindow).size()
+            << "; the program said: " << player.Errors("play.txt");
         // The program's own bound fails the test when the signal leaves it
         // waiting.
         const int status = player.Stop();

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -34,11 +37,16 @@ constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
 constexpr int kFirstStarts = 6;
 constexpr int kAltEnterPresses = 16;
-// Far longer than a start or a switch takes; only ends a test that would hang.
-constexpr auto kShowBound = std::chrono::seconds(30);
+// Switches that watch the window's place; odd, so the game ends in a window.
+constexpr int kPlaceSwitches = 7;
+// What a start (six at once) or a switch needs on a slow machine; only ends a
+// test that would hang.
+constexpr auto kShowBound = std::chrono::seconds(60);
 constexpr auto kLookPause = std::chrono::milliseconds(400);
+constexpr auto kNamePause = std::chrono::seconds(1);
 
 struct WindowPlace {
+    std::string id;
     int x = 0;
     int y = 0;
     int width = 0;
@@ -65,6 +73,7 @@ std::vector<WindowPlace> MappedGameWindows(const BareXServer& server) {
         const int value = std::atoi(line.c_str() + equals + 1);
         if (name == "WINDOW") {
             windows.emplace_back();
+            windows.back().id = line.substr(equals + 1);
         } else if (!windows.empty()) {
             WindowPlace& window = windows.back();
             if (name == "X") {
@@ -81,15 +90,44 @@ std::vector<WindowPlace> MappedGameWindows(const BareXServer& server) {
     return windows;
 }
 
+// Whether the screen shows a picture (the logo, the title, a menu) where the
+// window stands, not a black or single-coloured rectangle; what it shows is
+// added to seen.
+bool ShowsAPicture(const BareXServer& server, const WindowPlace& window, std::string& seen) {
+    LumoTest::XwdPicture screen;
+    if (!server.Screenshot(screen)) {
+        seen += ", and no screenshot";
+        return false;
+    }
+    size_t lit = 0;
+    size_t inside = 0;
+    std::set<uint32_t> colours;
+    for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen.height);
+         y += 2) {
+        for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen.width);
+             x += 2) {
+            const uint32_t pixel = screen.At(x, y);
+            ++inside;
+            lit += (pixel & 0xF0F0F0u) != 0 ? 1 : 0;
+            colours.insert(pixel);
+        }
+    }
+    seen += " showing " + std::to_string(colours.size()) + " colours, " +
+            std::to_string(inside > 0 ? lit * 100 / inside : 0) + "% lit";
+    return inside > 0 && lit * 4 >= inside && colours.size() >= 64;
+}
+
 // What a look at the server found.
 struct Look {
     bool shown = false;
+    // The window that showed the game.
+    std::string window;
     std::string seen;
 };
 
 // One look: a single mapped game window of the wanted size whose part of the
 // screen shows a picture (the logo, the title, a menu), not a black or
-// single-coloured rectangle.
+// single-coloured rectangle. Every look finds the window anew.
 Look LookForGame(const BareXServer& server, int width, int height) {
     Look look;
     const std::vector<WindowPlace> windows = MappedGameWindows(server);
@@ -98,39 +136,77 @@ Look LookForGame(const BareXServer& server, int width, int height) {
         return look;
     }
     const WindowPlace& window = windows[0];
-    look.seen = "a window of " + std::to_string(window.width) + "x" +
+    look.seen = "window " + window.id + " of " + std::to_string(window.width) + "x" +
                 std::to_string(window.height) + " at " + std::to_string(window.x) + "," +
                 std::to_string(window.y);
     if (window.width != width || window.height != height) {
         return look;
     }
-    LumoTest::XwdPicture screen;
-    if (!server.Screenshot(screen)) {
-        look.seen += ", and no screenshot";
-        return look;
+    look.shown = ShowsAPicture(server, window, look.seen);
+    look.window = look.shown ? window.id : "";
+    return look;
+}
+
+// A window as the server places it: its client area on the screen, and
+// whether it stands on the root itself or in a window manager's frame.
+struct ServerPlace {
+    WindowPlace place;
+    bool framed = false;
+};
+
+// The game's one mapped window as xwininfo reads it (xdotool gives a framed
+// window's place wrongly); false with what was found instead in seen.
+bool ReadGameWindow(const BareXServer& server, ServerPlace& window, std::string& seen) {
+    std::string ids;
+    server.Run("xdotool search --onlyvisible --name '^Fenwold' 2>/dev/null", &ids);
+    std::istringstream list(ids);
+    std::vector<std::string> found;
+    for (std::string id; list >> id;) {
+        found.push_back(id);
     }
-    size_t lit = 0;
-    size_t inside = 0;
-    std::set<uint32_t> colours;
-    for (int y = std::max(window.y, 0); y < std::min(window.y + height, screen.height); y += 2) {
-        for (int x = std::max(window.x, 0); x < std::min(window.x + width, screen.width); x += 2) {
-            const uint32_t pixel = screen.At(x, y);
-            ++inside;
-            lit += (pixel & 0xF0F0F0u) != 0 ? 1 : 0;
-            colours.insert(pixel);
+    if (found.size() != 1) {
+        seen = std::to_string(found.size()) + " mapped game windows";
+        return false;
+    }
+    std::string info;
+    window.place.id = found[0];
+    if (server.Run("xwininfo -tree -stats -id " + found[0] + " 2>/dev/null", &info) != 0) {
+        seen = "a game window xwininfo cannot read";
+        return false;
+    }
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &window.place.x);
+        std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &window.place.y);
+        std::sscanf(line.c_str(), "  Width: %d", &window.place.width);
+        std::sscanf(line.c_str(), "  Height: %d", &window.place.height);
+        if (line.find("Parent window id:") != std::string::npos) {
+            window.framed = line.find("(the root window)") == std::string::npos;
         }
     }
-    look.seen += " showing " + std::to_string(colours.size()) + " colours, " +
-                 std::to_string(inside > 0 ? lit * 100 / inside : 0) + "% lit";
-    look.shown = inside > 0 && lit * 4 >= inside && colours.size() >= 64;
-    return look;
+    seen = std::string(window.framed ? "framed" : "unframed") + " window " + window.place.id +
+           " of " + std::to_string(window.place.width) + "x" + std::to_string(window.place.height) +
+           " at " + std::to_string(window.place.x) + "," + std::to_string(window.place.y);
+    return true;
+}
+
+// One look: the game's one window passes the check and shows a picture.
+template <typename Check>
+bool LookAtWindow(const BareXServer& server, Check check, WindowPlace& place, std::string& seen) {
+    ServerPlace window;
+    if (!ReadGameWindow(server, window, seen) || !check(window)) {
+        return false;
+    }
+    place = window.place;
+    return ShowsAPicture(server, window.place, seen);
 }
 
 // One game on its own bare server with a fresh profile.
 class GameOnBareServer {
 public:
-    GameOnBareServer()
-        : mServer(kDesktopWidth, kDesktopHeight), mGame(mHome, std::chrono::minutes(4)) {}
+    explicit GameOnBareServer(
+        BareXServer::WindowManager manager = BareXServer::WindowManager::kNone)
+        : mServer(kDesktopWidth, kDesktopHeight, manager), mGame(mHome, std::chrono::minutes(4)) {}
 
     const BareXServer& Server() const { return mServer; }
 
@@ -145,21 +221,27 @@ public:
         return true;
     }
 
-    // Waits until the game shows in a window of the size; a failure names
-    // what the last look found and whether the game still runs.
+    // Waits until the game shows in a window of the size, and the same
+    // window still does at the next look: a window the game replaces at once
+    // does not count. A failure names what the last look found and whether
+    // the game still runs.
     ::testing::AssertionResult Shows(int width, int height) {
         const auto deadline =
             std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
         Look look;
+        std::string shownBefore;
         for (;;) {
             if (!mGame.IsRunning()) {
                 return ::testing::AssertionFailure()
                        << "the game ended; its errors: " << mGame.Errors();
             }
             look = LookForGame(mServer, width, height);
-            if (look.shown || std::chrono::steady_clock::now() > deadline) {
+            const bool lasted = look.shown && look.window == shownBefore;
+            if (lasted || std::chrono::steady_clock::now() > deadline) {
+                look.shown = lasted;
                 break;
             }
+            shownBefore = look.window;
             std::this_thread::sleep_for(kLookPause);
         }
         if (look.shown) {
@@ -182,6 +264,68 @@ public:
     // Ends the game as a signal from the desktop does; its exit code.
     int Stop() { return LumoTest::ExitCodeOf(mGame.Stop()); }
 
+    // Starts the game again with the profile and settings it left.
+    void Restart() { mGame.Start({}, "stderr.txt"); }
+
+    // Types a player's name into the name window the first start opens and
+    // confirms it, again until a player's profile is written (keys typed
+    // before the window takes them are lost).
+    ::testing::AssertionResult EnterName(const std::string& name) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
+        while (!HasProfile()) {
+            if (!mGame.IsRunning() || std::chrono::steady_clock::now() > deadline) {
+                return ::testing::AssertionFailure()
+                       << "no profile was written; the game's errors: " << mGame.Errors();
+            }
+            mServer.Run("xdotool mousemove " + std::to_string(kDesktopWidth / 2) + " " +
+                        std::to_string(kDesktopHeight / 2) + " type --delay 80 '" + name + "'");
+            mServer.Run("xdotool key Return");
+            std::this_thread::sleep_for(kNamePause);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    bool HasProfile() const {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(mHome / "data/Omberlu/Fenwold", error)) {
+            if (entry.path().extension() == ".pfl") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Waits until the game shows in one window that the check accepts, and
+    // the same window still does at the next look; a failure names what the
+    // last look found.
+    template <typename Check>
+    ::testing::AssertionResult ShowsIn(const char* what, Check check, WindowPlace& place) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
+        std::string seen;
+        std::string shownBefore;
+        for (;;) {
+            if (!mGame.IsRunning()) {
+                return ::testing::AssertionFailure()
+                       << "the game ended; its errors: " << mGame.Errors();
+            }
+            const bool shown = LookAtWindow(mServer, check, place, seen);
+            if (shown && place.id == shownBefore) {
+                return ::testing::AssertionSuccess();
+            }
+            shownBefore = shown ? place.id : "";
+            if (std::chrono::steady_clock::now() > deadline) {
+                return ::testing::AssertionFailure()
+                       << "no " << what << " showing the game on " << mServer.Display()
+                       << "; the last look found " << seen
+                       << "; the game's errors: " << mGame.Errors();
+            }
+            std::this_thread::sleep_for(kLookPause);
+        }
+    }
+
 private:
     BareXServer mServer;
     LumoTest::TempDir mHome;
@@ -200,6 +344,58 @@ protected:
         if (!LumoTest::ProgramRunner::ProgramExists()) {
             GTEST_SKIP() << "fenwold is not built beside the tests";
         }
+    }
+
+    // A new player on a server with the window manager: the first start's
+    // full screen covers the screen with no frame, the player types a name,
+    // and every Alt+Enter shows the game in the other mode: full screen
+    // covering the screen unframed, or the window, every time at the place it
+    // first took. The next start opens the window there again.
+    static void CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager manager,
+                                                const std::string& name) {
+        GameOnBareServer game(manager);
+        std::string error;
+        ASSERT_TRUE(game.Start(error)) << error;
+        const auto covering = [](const ServerPlace& window) {
+            return !window.framed && window.place.x == 0 && window.place.y == 0 &&
+                   window.place.width == kDesktopWidth && window.place.height == kDesktopHeight;
+        };
+        const auto windowed = [](const ServerPlace& window) {
+            return window.place.width == kGameWidth && window.place.height == kGameHeight;
+        };
+        WindowPlace shown;
+        ASSERT_TRUE(game.ShowsIn("full screen", covering, shown));
+        // With a player the next start keeps the mode the game was left in.
+        ASSERT_TRUE(game.EnterName("Tester"));
+        WindowPlace first;
+        int kept = 0;
+        for (int press = 1; press <= kPlaceSwitches; ++press) {
+            SCOPED_TRACE("Alt+Enter " + std::to_string(press));
+            ASSERT_TRUE(game.PressAltEnter());
+            if (press % 2 == 0) {
+                ASSERT_TRUE(game.ShowsIn("full screen", covering, shown));
+            } else {
+                ASSERT_TRUE(game.ShowsIn("window", windowed, shown));
+                if (press == 1) {
+                    first = shown;
+                }
+                EXPECT_EQ(shown.x, first.x);
+                EXPECT_EQ(shown.y, first.y);
+            }
+            ++kept;
+        }
+        EXPECT_EQ(game.Stop(), 0);
+        game.Restart();
+        WindowPlace restarted;
+        ASSERT_TRUE(game.ShowsIn("window", windowed, restarted));
+        EXPECT_EQ(restarted.x, first.x);
+        EXPECT_EQ(restarted.y, first.y);
+        EXPECT_EQ(game.Stop(), 0);
+        std::cout << name << ": " << kept << " of " << kPlaceSwitches
+                  << " switches showed the game; full screen unframed at 0,0 " << kDesktopWidth
+                  << "x" << kDesktopHeight << ", the window at " << first.x << "," << first.y
+                  << " each time, the next start at " << restarted.x << "," << restarted.y
+                  << std::endl;
     }
 };
 
@@ -240,6 +436,19 @@ TEST_F(XvfbScreenSwitchTest, EveryAltEnterShowsTheGameInTheOtherMode) {
                                : game.Shows(kGameWidth, kGameHeight));
     }
     EXPECT_EQ(game.Stop(), 0);
+}
+
+// Without a window manager.
+TEST_F(XvfbScreenSwitchTest, FullScreenCoversTheScreenAndTheWindowKeepsItsPlace) {
+    CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager::kNone, "no window manager");
+}
+
+// Under twm, which frames every window and cannot make one full screen.
+TEST_F(XvfbScreenSwitchTest, UnderASimpleWindowManagerFullScreenIsUnframedAndTheWindowStays) {
+    if (!BareXServer::WindowManagerExists()) {
+        GTEST_SKIP() << "needs twm and xwininfo";
+    }
+    CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager::kTwm, "twm");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CraftedModules.h"
 #include "MeasuredRun.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/audio/codecs/TrackerPatternCheck.h"
@@ -25,81 +26,9 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-// An XM of empty patterns (9-byte headers, no notes) of the given rows.
-std::string XmOfEmptyPatterns(int patterns, int rows, int channels, int version = 0x0104) {
-    std::string xm = "Extended Module: " + std::string(20, 'x') + '\x1A' + std::string(20, 't');
-    PutLittle(xm, static_cast<uint32_t>(version), 2);
-    PutLittle(xm, 276, 4);  // the header's size from here
-    PutLittle(xm, 1, 2);    // song length
-    PutLittle(xm, 0, 2);    // restart
-    PutLittle(xm, static_cast<uint32_t>(channels), 2);
-    PutLittle(xm, static_cast<uint32_t>(patterns), 2);
-    PutLittle(xm, 0, 2);  // instruments
-    PutLittle(xm, 1, 2);  // linear frequencies
-    PutLittle(xm, 6, 2);
-    PutLittle(xm, 125, 2);
-    xm += std::string(256, '\0');  // the order list: pattern 0
-    for (int p = 0; p < patterns; ++p) {
-        PutLittle(xm, 9, 4);
-        xm += '\0';
-        PutLittle(xm, static_cast<uint32_t>(rows), 2);
-        PutLittle(xm, 0, 2);
-    }
-    return xm;
-}
-
-// An IT whose patterns all point at one pattern of the given rows (a null
-// offset when rows is 0) holding one note in channel 64; with sampleFrames, one sample of
-// that many compressed 16-bit stereo frames, none of them in the file.
-std::string ItOfSharedPattern(int patterns, int rows, uint16_t maker = 0x0214,
-                              uint32_t sampleFrames = 0) {
-    const int samples = sampleFrames > 0 ? 1 : 0;
-    std::string it = "IMPM" + std::string(26, '\0');
-    PutLittle(it, 0x1004, 2);
-    PutLittle(it, 2, 2);  // orders
-    PutLittle(it, 0, 2);  // instruments
-    PutLittle(it, static_cast<uint32_t>(samples), 2);
-    PutLittle(it, static_cast<uint32_t>(patterns), 2);
-    PutLittle(it, maker, 2);
-    PutLittle(it, 0x0214, 2);
-    PutLittle(it, 1, 2);  // stereo
-    PutLittle(it, 0, 2);
-    it += std::string("\x80\x30\x06\x7D\x80\x00", 6);
-    PutLittle(it, 0, 2);
-    PutLittle(it, 0, 4);
-    PutLittle(it, 0, 4);
-    it += std::string(64, '\x20') + std::string(64, '\x40');
-    it += std::string("\x00\xFF", 2);
-    // One note in the last channel of the first row, then the row's end: the
-    // library gives the patterns every channel up to the highest used.
-    const std::string notes("\xC0\x01\x3C\x00", 4);
-    const auto pattern = static_cast<uint32_t>(it.size() + 4 * (samples + patterns));
-    const auto sample = static_cast<uint32_t>(pattern + 8 + notes.size());
-    if (samples > 0) {
-        PutLittle(it, sample, 4);
-    }
-    for (int p = 0; p < patterns; ++p) {
-        PutLittle(it, rows == 0 ? 0 : pattern, 4);
-    }
-    PutLittle(it, static_cast<uint32_t>(notes.size()), 2);
-    PutLittle(it, static_cast<uint32_t>(rows), 2);
-    PutLittle(it, 0, 4);
-    it += notes;
-    if (samples > 0) {
-        it += "IMPS" + std::string(13, '\0');
-        it += std::string("\x40\x0F\x40", 3);  // used, 16-bit, stereo, compressed
-        it += std::string(26, '\0') + std::string("\x01\x00", 2);
-        PutLittle(it, sampleFrames, 4);
-        PutLittle(it, 0, 4);
-        PutLittle(it, 0, 4);
-        PutLittle(it, 8363, 4);
-        PutLittle(it, 0, 4);
-        PutLittle(it, 0, 4);
-        PutLittle(it, sample + 80, 4);  // its data: right after, and none there
-        it += std::string(4, '\0');
-    }
-    return it;
-}
+using LumoTest::ItOfSharedPattern;
+using LumoTest::ItWithChannelNames;
+using LumoTest::XmOfEmptyPatterns;
 
 struct Declared {
     const char* what;
@@ -116,9 +45,8 @@ TEST(TrackerPatternCheckTest, ThePatternHeadersOfXmAndItFilesAreAddedUp) {
          2 * 256 * 4},
         {"an XM cut off after its header counts what is there",
          XmOfEmptyPatterns(5, 64, 4).substr(0, 336 + 2 * 9), 2 * 64 * 4},
-        {"an IT counts 64 channels", ItOfSharedPattern(3, 100), 3 * 100 * 64},
-        {"an IT's null pattern is 64 empty rows", ItOfSharedPattern(2, 0), 2 * 64 * 64},
-        {"an MPTM counts 127 channels", ItOfSharedPattern(2, 32, 0x0889), 2 * 32 * 127},
+        {"an IT counts 127 channels", ItOfSharedPattern(3, 100), 3 * 100 * 127},
+        {"an IT's null pattern is 64 empty rows", ItOfSharedPattern(2, 0), 2 * 64 * 127},
         {"a MOD", std::string(1080, '\0') + "M.K." + std::string(1024, '\0'), 0},
     };
     for (const Declared& c : cases) {
@@ -134,6 +62,8 @@ TEST(TrackerPatternCheckTest, ModulesDeclaringHugePatternsAreRefusedBeforeTheLib
         {"an XM of 4,000 patterns of 1,024 rows in 32 channels", XmOfEmptyPatterns(4000, 1024, 32)},
         {"an XM of 256 patterns of 1,024 rows in 127 channels", XmOfEmptyPatterns(256, 1024, 127)},
         {"an IT of 240 patterns of 1,024 rows", ItOfSharedPattern(240, 1024)},
+        {"an IT of 120 patterns of 1,024 rows given 127 channels by their names",
+         ItWithChannelNames(120, 1024)},
     };
     for (const auto& [what, file] : cases) {
         SCOPED_TRACE(std::string(what) + ", " + std::to_string(file.size()) + " bytes");

@@ -3,6 +3,7 @@
 // Everywhere else it is skipped.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "MappedWindows.h"
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "platform/window/EventQueue.h"
@@ -90,9 +92,12 @@ TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
 
     // A screenshot taken by the X server itself, where the tool exists.
     if (LumoTest::RunCommand("command -v import >/dev/null 2>&1") == 0) {
+        const std::vector<std::string> mapped =
+            LumoTest::MappedWindows(getpid(), "^" + settings.title + "$");
+        ASSERT_EQ(mapped.size(), 1u);
         LumoTest::TempDir folder;
         const std::string shot = (folder / "window.png").string();
-        const std::string command = "import -window FenwoldXvfbTest " + shot + " 2>/dev/null";
+        const std::string command = "import -window " + mapped[0] + " " + shot + " 2>/dev/null";
         ASSERT_EQ(LumoTest::RunCommand(command), 0);
         uint32_t shotWidth = 0;
         uint32_t shotHeight = 0;
@@ -102,13 +107,23 @@ TEST(XvfbWindowTest, ARealWindowShowsTheWholePicture) {
     }
 }
 
-// The X window's size as the server has it, from xwininfo; false without it.
+// The server's id of this process's mapped window with that title; empty
+// when there is none, or more than one.
+std::string MappedWindowId(const std::string& title) {
+    const std::vector<std::string> mapped = LumoTest::MappedWindows(getpid(), "^" + title + "$");
+    return mapped.size() == 1 ? mapped[0] : "";
+}
+
+// The size of this process's mapped window with that title, as the server has
+// it, from xwininfo; false without the tool.
 bool ServerWindowSize(const std::string& title, int& width, int& height) {
     if (LumoTest::RunCommand("command -v xwininfo >/dev/null 2>&1") != 0) {
         return false;
     }
+    const std::string id = MappedWindowId(title);
+    EXPECT_FALSE(id.empty()) << "no mapped window \"" << title << "\"";
     std::string output;
-    if (LumoTest::RunCommand("xwininfo -name " + title + " 2>/dev/null", &output) != 0) {
+    if (id.empty() || LumoTest::RunCommand("xwininfo -id " + id + " 2>/dev/null", &output) != 0) {
         return false;
     }
     width = height = -1;
@@ -172,21 +187,6 @@ TEST(XvfbWindowTest, AFullScreenWindowCoversTheDesktopWithoutAWindowManager) {
 
 namespace {
 
-// The server's id of the window with that title (xwininfo's "Window id").
-std::string ServerWindowId(const std::string& title) {
-    std::string output;
-    if (LumoTest::RunCommand("xwininfo -name '" + title + "' 2>/dev/null", &output) != 0) {
-        return "";
-    }
-    const std::string marker = "Window id: ";
-    const size_t at = output.find(marker);
-    if (at == std::string::npos) {
-        return "";
-    }
-    const size_t start = at + marker.size();
-    return output.substr(start, output.find(' ', start) - start);
-}
-
 // A dialog made with an owner is its transient window: the window manager
 // keeps it above the owner and treats both as one program window.
 TEST(XvfbWindowTest, ADialogWindowIsTransientForItsOwner) {
@@ -218,14 +218,21 @@ TEST(XvfbWindowTest, ADialogWindowIsTransientForItsOwner) {
     while (PeekWindowMessage(message)) {
     }
 
-    const std::string ownerId = ServerWindowId("Owner Window");
+    const std::string ownerId = MappedWindowId("Owner Window");
+    const std::string dialogId = MappedWindowId("Dialog Window");
+    const std::string freeId = MappedWindowId("Free Window");
     ASSERT_FALSE(ownerId.empty());
+    ASSERT_FALSE(dialogId.empty());
+    ASSERT_FALSE(freeId.empty());
+    // xdotool names windows in decimal, xprop in hexadecimal.
+    char ownerHex[32];
+    std::snprintf(ownerHex, sizeof ownerHex, "0x%lx", std::stoul(ownerId));
     std::string hint;
-    ASSERT_EQ(LumoTest::RunCommand("xprop -name 'Dialog Window' WM_TRANSIENT_FOR", &hint), 0);
-    EXPECT_NE(hint.find("window id # " + ownerId), std::string::npos) << hint;
+    ASSERT_EQ(LumoTest::RunCommand("xprop -id " + dialogId + " WM_TRANSIENT_FOR", &hint), 0);
+    EXPECT_NE(hint.find(std::string("window id # ") + ownerHex), std::string::npos) << hint;
     // A window without an owner is not the owner's (SDL may name the root).
-    ASSERT_EQ(LumoTest::RunCommand("xprop -name 'Free Window' WM_TRANSIENT_FOR", &hint), 0);
-    EXPECT_EQ(hint.find("window id # " + ownerId), std::string::npos) << hint;
+    ASSERT_EQ(LumoTest::RunCommand("xprop -id " + freeId + " WM_TRANSIENT_FOR", &hint), 0);
+    EXPECT_EQ(hint.find(std::string("window id # ") + ownerHex), std::string::npos) << hint;
 }
 
 // A dialog takes the keyboard when it shows; once it is hidden the owner
@@ -246,9 +253,11 @@ TEST(XvfbWindowTest, AHiddenDialogHandsTheKeyboardBackToItsOwner) {
     auto dialog = Window::Create(settings, &error);
     ASSERT_NE(dialog, nullptr) << error;
     // Reads the server's focus messages until the window has the keyboard,
-    // or gives up after a bound far above an X server's round trip.
+    // or gives up after a bound far above an X server's round trip on a slow
+    // machine.
     const auto gainsFocus = [](Window& window) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline =
+            std::chrono::steady_clock::now() + LumoTest::StretchedBound(std::chrono::seconds(30));
         WindowMessage message;
         while (!window.HasInputFocus() && std::chrono::steady_clock::now() < deadline) {
             while (PeekWindowMessage(message)) {

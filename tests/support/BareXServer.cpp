@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "TempDir.h"
 
@@ -14,12 +15,25 @@ namespace {
 
 // The server lives as long as its test; the bound only ends a forgotten one.
 constexpr auto kServerBound = std::chrono::minutes(15);
-constexpr int kStartTimeoutMs = 20000;
+// What a server's start needs on a slow machine, six started at once.
+constexpr int kStartTimeoutMs = 60000;
+constexpr auto kLookPause = std::chrono::milliseconds(100);
+
+// Debian's own twm set-up as far as it shapes windows (every window framed
+// with a title bar, dialogs too), with the font every X server has.
+constexpr const char* kTwmSetup =
+    "NoGrabServer\n"
+    "DecorateTransients\n"
+    "TitleFont \"fixed\"\n"
+    "ResizeFont \"fixed\"\n"
+    "MenuFont \"fixed\"\n"
+    "IconFont \"fixed\"\n"
+    "IconManagerFont \"fixed\"\n";
 
 }  // namespace
 
-BareXServer::BareXServer(int width, int height)
-    : mWidth(width), mHeight(height), mServer(kServerBound) {
+BareXServer::BareXServer(int width, int height, WindowManager manager)
+    : mWidth(width), mHeight(height), mServer(kServerBound), mWindowManager(kServerBound) {
     int numberPipe[2] = {-1, -1};
     if (pipe(numberPipe) != 0) {
         mError = "no pipe for the display number";
@@ -67,11 +81,46 @@ BareXServer::BareXServer(int width, int height)
         return;
     }
     mDisplay = ":" + number.substr(0, number.find('\n'));
+    if (manager == WindowManager::kTwm && !StartWindowManager()) {
+        mDisplay.clear();
+    }
+}
+
+bool BareXServer::StartWindowManager() {
+    const std::string setup = (mFolder / "twmrc").string();
+    WriteFile(setup, kTwmSetup);
+    const pid_t child = mWindowManager.Fork();
+    if (child == 0) {
+        freopen("/dev/null", "w", stderr);
+        freopen("/dev/null", "w", stdout);
+        execlp("twm", "twm", "-display", mDisplay.c_str(), "-f", setup.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0) {
+        mError = "no process for twm";
+        return false;
+    }
+    // It manages the screen once its icon manager is there.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          StretchedBound(std::chrono::milliseconds(kStartTimeoutMs));
+    while (Run("xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1") != 0) {
+        if (!mWindowManager.IsRunning() || std::chrono::steady_clock::now() > deadline) {
+            mError = "twm did not start on " + mDisplay;
+            return false;
+        }
+        std::this_thread::sleep_for(kLookPause);
+    }
+    return true;
 }
 
 bool BareXServer::ToolsExist() {
     return RunCommand("{ command -v Xvfb && command -v xdotool && command -v xwd; } >/dev/null") ==
            0;
+}
+
+bool BareXServer::WindowManagerExists() {
+    return RunCommand("{ command -v twm && command -v xwininfo; } >/dev/null") == 0;
 }
 
 int BareXServer::Run(const std::string& command, std::string* output) const {

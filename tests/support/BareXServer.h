@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TempDir.h"
 #include "XwdPicture.h"
 
 namespace LumoTest {
@@ -11,15 +12,22 @@ namespace LumoTest {
 // window manager, and, as an X server started without options does, it
 // resets itself whenever its last client leaves. The test talks to it only
 // through short-lived X tools (xdotool, xwd), so between two looks the
-// program under test is its only client.
+// program under test is its only client. Asked for, it runs a simple window
+// manager instead (twm, with the frames and title bars of Debian's own set-up
+// and a font every X server has): one that frames every window and knows
+// nothing of full screen.
 class BareXServer {
 public:
-    BareXServer(int width, int height);
+    enum class WindowManager { kNone, kTwm };
+
+    BareXServer(int width, int height, WindowManager manager = WindowManager::kNone);
     BareXServer(const BareXServer&) = delete;
     BareXServer& operator=(const BareXServer&) = delete;
 
     // Whether Xvfb and the tools the test uses are installed.
     static bool ToolsExist();
+    // Whether twm and the tool that reads window places (xwininfo) are.
+    static bool WindowManagerExists();
 
     // False when the server did not start; Error() then says why.
     bool Started() const { return !mDisplay.empty(); }
@@ -35,9 +43,15 @@ public:
     bool Screenshot(XwdPicture& picture) const;
 
 private:
+    // Starts twm and waits until it manages the screen.
+    bool StartWindowManager();
+
     int mWidth;
     int mHeight;
     ChildProcess mServer;
+    // Goes before the server does.
+    ChildProcess mWindowManager;
+    TempDir mFolder;
     std::string mDisplay;
     std::string mError;
 };

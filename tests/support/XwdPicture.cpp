@@ -40,13 +40,14 @@ bool ReadXwd(const std::string& dump, XwdPicture& picture) {
     const uint64_t start = uint64_t{field(kHeaderSize)} + uint64_t{field(kColourCount)} * 12;
     const uint32_t bitsPerPixel = field(kBitsPerPixel);
     if ((bitsPerPixel != 24 && bitsPerPixel != 32) || width == 0 || height == 0 ||
-        width > (uint64_t{1} << 16) || bytesPerLine < width * 3 ||
+        width > (uint64_t{1} << 16) || bytesPerLine < width * (bitsPerPixel / 8) ||
         start + bytesPerLine * height > dump.size()) {
         return false;
     }
-    // A screen with windows of several visuals is dumped as 24 bits per
-    // pixel, each still in a word of its own when the lines have room.
-    const uint64_t step = bytesPerLine >= width * 4 ? 4 : 3;
+    // A screen with windows of several visuals (a window manager's frames
+    // round a window of its own visual) is dumped as 24 bits per pixel,
+    // packed in three bytes, in lines as long as those of a 32-bit dump.
+    const uint64_t step = bitsPerPixel / 8;
     const bool mostSignificantFirst = field(kByteOrder) == 1;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);

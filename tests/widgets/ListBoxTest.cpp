@@ -222,6 +222,44 @@ TEST_F(ListBoxFixture, TheWheelScrollsAndAClickAfterItTakesTheLineUnderThePointe
     EXPECT_EQ(box.GetTopIndex(), 55);
 }
 
+// A click on a line only partly in view scrolls it wholly into view, which
+// moves it from under the pointer: the partly shown line under the bottom
+// edge, and after a scroll the line above the first, whose last pixels the
+// top margin holds. A double click there chooses the line its first press
+// selected, not the one the scroll brought under the pointer.
+TEST_F(ListBoxFixture, ADoubleClickOnALineScrolledIntoViewByItsFirstPressChoosesThatLine) {
+    AddLines(20);
+    const struct {
+        const char* where;
+        int top;
+        int y;
+        int line;
+        int topAfter;
+    } cases[] = {
+        // Lines 16 high from 4 pixels in: line 5 shows its first 12 rows.
+        {"bottom edge", 0, 100 + 4 + 5 * 16 + 6, 5, 1},
+        {"top margin", 3, 100 + 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        listener.mLog.clear();
+        // The wheel scrolls three lines a notch.
+        manager.MouseMove(150, 150);
+        manager.MouseWheel(100);
+        manager.MouseWheel(-c.top / 3);
+        ASSERT_EQ(box.GetTopIndex(), c.top);
+        manager.MouseMove(150, c.y);
+        manager.MouseDown(150, c.y, 1);
+        manager.MouseUp(150, c.y, 1);
+        EXPECT_EQ(box.GetSelectedIndex(), c.line);
+        EXPECT_EQ(box.GetTopIndex(), c.topAfter);
+        manager.MouseDown(150, c.y, 2);
+        manager.MouseUp(150, c.y, 1);
+        EXPECT_EQ(box.GetSelectedIndex(), c.line);
+        EXPECT_EQ(listener.mLog, Log{"chosen 100 " + std::to_string(c.line)});
+    }
+}
+
 TEST_F(ListBoxFixture, TheVerticalBarScrollsTheLines) {
     AddLines(20);
     const Rect bar = box.VerticalBar().GetRect();

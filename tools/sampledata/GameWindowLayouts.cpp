@@ -18,12 +18,12 @@ struct OptionsPlaces {
 };
 
 // The sample pictures: checkbox 24 x 24, slider track 200 x 14, OK button
-// 150 x 52. OK is centred: (520 - 150) / 2 and (380 - 150) / 2. Both dialogs
+// 134 x 52. OK is centred: (520 - 134) / 2 and (380 - 134) / 2. Both dialogs
 // show their controls in one order, from the top: the music and sound
 // sliders, then the widescreen, full-screen and tips boxes, then OK. The
 // in-game dialog leaves its top to the "Options" title.
-const OptionsPlaces kMain = {"main", 280, 280, 30, 136, 38, 30, 40, 30, 100, 185, 256};
-const OptionsPlaces kGame = {"game", 210, 15, 70, 250, 45, 90, 120, 90, 185, 115, 430};
+const OptionsPlaces kMain = {"main", 280, 280, 30, 136, 38, 30, 40, 30, 100, 193, 256};
+const OptionsPlaces kGame = {"game", 210, 15, 70, 250, 45, 90, 120, 90, 185, 123, 430};
 
 void WritePlaces(std::ostringstream& xml, const OptionsPlaces& p) {
     xml << "  <" << p.element << " x=\"" << p.x << "\" y=\"" << p.y << "\">\n";

@@ -48,15 +48,15 @@ std::string MainMenuXml() {
 }
 
 // The windows stand at (280, 280) and are 520 x 320 (the how-to window 520
-// x 340 at (280, 260)); the green buttons are 150 x 52. Lists and pages keep
+// x 340 at (280, 260)); the green buttons are 134 x 52. Lists and pages keep
 // to the left column and the buttons to the band below it; the player list
 // leaves a line under its frame for the reason OK or back does nothing.
 std::string ChangePlayerXml() {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-           "  <button x=\"95\" y=\"204\" text=\"IDS_NEW\"/>\n"
-           "  <button x=\"275\" y=\"204\" text=\"IDS_DELETE\"/>\n"
-           "  <button x=\"95\" y=\"262\" text=\"IDS_OK\"/>\n"
-           "  <button x=\"275\" y=\"262\" text=\"IDS_BACK\"/>\n"
+           "  <button x=\"103\" y=\"204\" text=\"IDS_NEW\"/>\n"
+           "  <button x=\"283\" y=\"204\" text=\"IDS_DELETE\"/>\n"
+           "  <button x=\"103\" y=\"262\" text=\"IDS_OK\"/>\n"
+           "  <button x=\"283\" y=\"262\" text=\"IDS_BACK\"/>\n"
            "  <list x=\"30\" y=\"26\" width=\"240\" height=\"130\"/>\n"
            "</root>\n";
 }
@@ -107,8 +107,8 @@ std::string HowToXml() {
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         << "  <view x=\"25\" y=\"46\" width=\"" << kHowToPageWidth << "\" height=\""
         << kHowToPageHeight << "\"/>\n"
-        << "  <button x=\"185\" y=\"280\" text=\"IDS_BACK\"/>\n"
-        << "  <button x=\"350\" y=\"280\" text=\"IDS_NEXT\"/>\n"
+        << "  <button x=\"193\" y=\"280\" text=\"IDS_BACK\"/>\n"
+        << "  <button x=\"366\" y=\"280\" text=\"IDS_NEXT\"/>\n"
         << "  <button x=\"20\" y=\"280\" text=\"IDS_PREV\"/>\n"
         << "</root>\n";
     return xml.str();
@@ -116,7 +116,7 @@ std::string HowToXml() {
 
 std::string ScoresXml() {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-           "  <button x=\"335\" y=\"250\" text=\"IDS_BACK\"/>\n"
+           "  <button x=\"351\" y=\"250\" text=\"IDS_BACK\"/>\n"
            "  <view x=\"20\" y=\"20\" width=\"250\" height=\"240\"/>\n"
            "</root>\n";
 }

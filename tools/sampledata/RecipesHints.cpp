@@ -38,9 +38,10 @@ void PaperFrame(Canvas& c, const RecipeArgs& a) {
 }
 
 // A bold arrow whose pivot sits at (px, py) and whose shaft runs along (dx, dy)
-// from there to the head, which ends at the picture's far edge. A short tail
-// reaches back behind the pivot, so that the arrow seems to come from under
-// the note's border.
+// from there to the head, which ends at the picture's far edge. The pivot
+// sits on the note's border, and the note's paper starts 30 pixels inside
+// its top edge: the tail reaches back from the pivot to the picture's near
+// edge, so that the arrow comes out of the paper wherever it turns.
 void HintArrow(Canvas& c, const RecipeArgs& a) {
     const float px = a.Number("px", 35), py = a.Number("py", 10);
     const float dx = a.Number("dx", 97), dy = a.Number("dy", 16);
@@ -50,10 +51,11 @@ void HintArrow(Canvas& c, const RecipeArgs& a) {
     auto at = [&](float s, float t) {
         return Point{px + along.x * s + across.x * t, py + along.y * s + across.y * t};
     };
-    // The tip stays inside the picture with room for the outline.
+    // The tip and the tail stay inside the picture with room for the outline.
     const float reach = std::min(length, (c.Width() - 3 - px) / along.x);
+    const float tail = (px - 6) / along.x;
     const float headLength = 24, headHalf = 9;
-    const Shape shaft = Capsule(at(-9, 0), at(reach - headLength + 2, 0), 3.2f, 4.2f);
+    const Shape shaft = Capsule(at(-tail, 0), at(reach - headLength + 2, 0), 3.2f, 4.2f);
     const Shape head = Polygon({at(reach - headLength, -headHalf), at(reach, 0),
                                 at(reach - headLength, headHalf), at(reach - headLength + 5, 0)});
     const Shape arrow = Union(shaft, head);

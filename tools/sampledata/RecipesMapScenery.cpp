@@ -304,7 +304,7 @@ void ComixStory(Canvas& c, const RecipeArgs& a, const RecipeBook& book) {
     // A dark frame round the picture that widens at the bottom into a wooden
     // bar holding the caption on a parchment band and, at its right end, the
     // viewer's button, which stands at (650, 535) as wide as the green button
-    // picture (150): the button sits on the bar instead of on the picture.
+    // picture (134): the button sits on the bar instead of on the picture.
     const float barTop = 527;
     const Shape panel = RoundBox(10, 10, w - 20, barTop - 16, 18);
     c.Fill([=](float x, float y) { return -panel(x, y); }, Hex(0x5A3418));

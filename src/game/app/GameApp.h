@@ -78,7 +78,8 @@ public:
     void OnScreenStart(int screen);
     void OnScreenEnd(int screen);
     // How far a screen fading in from black has come (the overlay's fade
-    // value) when presses and keys may reach it.
+    // value) when presses and keys may reach it; the logo, the first screen,
+    // takes them from its first frame.
     static constexpr float kScreenShownFade = 0.5f;
     // The overlay joins the widget tree while a screen command runs.
     void ShowFadeOverlay();

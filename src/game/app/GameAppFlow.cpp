@@ -67,7 +67,8 @@ void GameApp::RemoveScreen(Widget* screen) {
 void GameApp::OnScreenStart(int screen) {
     // Clicks and keys meant for the screen before, still queued or given
     // while this one is not yet on the display, must not act on it: they are
-    // held until its fade-in has shown it (RevealScreenOnceShown).
+    // held until its fade-in has shown it (RevealScreenOnceShown). The logo
+    // is revealed at once below.
     HoldInputUntilRevealed();
     switch (screen) {
         case kLoadingScreen:
@@ -87,6 +88,11 @@ void GameApp::OnScreenStart(int screen) {
             AddScreen(mLogoScreen.get());
             // Keys reach the logo so that they can skip it.
             mWidgetManager->SetFocus(mLogoScreen.get());
+            // No screen came before the logo, so no click or key can be meant
+            // for another one: it takes them from its first frame, fade-in or
+            // not. Only what was given before that frame (a press begun before
+            // the logo was up) stays held.
+            RevealHeldScreen();
             break;
         default:
             break;

@@ -53,21 +53,13 @@ void HintArrow::Draw(Graphics& g) {
                         kPivotY);
 }
 
-float HintArrow::Reach(int pictureWidth) {
-    const float shaft = std::sqrt(kShaftX * kShaftX + kShaftY * kShaftY);
-    const float acrossPicture = (static_cast<float>(pictureWidth) - kPivotX) * shaft / kShaftX;
-    return std::clamp(acrossPicture, 0.0f, shaft);
-}
-
-HintDlg::HintDlg(GameShell& shell, const LumoVector2& target, const std::wstring& text,
-                 ArrowEnd arrowEnd)
+HintDlg::HintDlg(GameShell& shell, const LumoVector2& target, const std::wstring& text)
     : Dialog(ResCatalog::hint, ResCatalog::button_green_norm, kDialogId, true, L"", L"", L"",
              BUTTONS_FOOTER),
       mShell(shell),
       mCheckbox(new Checkbox(0, this)),
       mArrow(new HintArrow()),
       mTarget(target),
-      mArrowEnd(arrowEnd),
       mTipsLabel(shell.GetText("IDS_SHOWTIPS")) {
     mContentInsets.mTop = kContentTop;
     // The paper picture's own margins: its deckled, browned rim.
@@ -140,30 +132,11 @@ LumoVector2 HintDlg::ArrowPoint(const Rect& rect, const LumoVector2& target) {
                                   static_cast<float>(rect.mY + rect.mHeight)));
 }
 
-LumoVector2 HintDlg::PivotForTip(const LumoVector2& target, float angle, float reach) {
-    // The shaft as the renderer turns it: a positive angle turns it
-    // counter-clockwise on the screen, where y points down.
-    const float shaft = std::sqrt(HintArrow::kShaftX * HintArrow::kShaftX +
-                                  HintArrow::kShaftY * HintArrow::kShaftY);
-    const float x = HintArrow::kShaftX / shaft;
-    const float y = HintArrow::kShaftY / shaft;
-    const float cosine = std::cos(angle);
-    const float sine = std::sin(angle);
-    return LumoVector2(target.x - reach * (x * cosine + y * sine),
-                       target.y - reach * (y * cosine - x * sine));
-}
-
 void HintDlg::AimArrow() {
     const LumoVector2 center(static_cast<float>(mX) + static_cast<float>(mWidth) / 2.0f,
                              static_cast<float>(mY) + static_cast<float>(mHeight) / 2.0f);
     mArrow->mAngle = ArrowAngle(center, mTarget);
-    if (mArrowEnd == ArrowEnd::kFromBorder) {
-        mArrow->mPoint = ArrowPoint(GetRect(), mTarget);
-        return;
-    }
-    Image* picture = ResCatalog::hint_arrow;
-    const float reach = HintArrow::Reach(picture != nullptr ? picture->GetWidth() : 0);
-    mArrow->mPoint = PivotForTip(mTarget, mArrow->mAngle, reach);
+    mArrow->mPoint = ArrowPoint(GetRect(), mTarget);
 }
 
 void HintDlg::OnAttached(WidgetManager* manager) {

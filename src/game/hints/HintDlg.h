@@ -15,25 +15,19 @@ class Checkbox;
 class Font;
 class GameShell;
 
-// The arrow beside a tutorial hint, pointing from the hint at what the hint
-// talks about: from the hint's border toward a place on a window, or with its
-// tip on a thing in the garden. It covers the screen around its dialog so that
-// it may be drawn wherever it lies, and never takes the pointer.
+// The arrow beside a tutorial hint, pointing from the hint's border at the
+// thing the hint talks about. It covers the screen around its dialog so that
+// it may be drawn wherever the border lies, and never takes the pointer.
 class HintArrow : public Widget {
 public:
-    // The picture's pivot, about which it turns, and the direction its shaft
-    // points to when drawn unrotated.
+    // The picture's pivot, which sits on the dialog's border, and the
+    // direction its shaft points to when drawn unrotated.
     static constexpr float kPivotX = 35.0f;
     static constexpr float kPivotY = 10.0f;
     static constexpr float kShaftX = 97.0f;
     static constexpr float kShaftY = 16.0f;
 
     HintArrow() { mMouseVisible = false; }
-
-    // How far from the pivot the tip of a picture of the width lies: where
-    // the shaft leaves the picture on its far side, at most the shaft's
-    // length.
-    static float Reach(int pictureWidth);
 
     void Draw(Graphics& g) override;
 
@@ -56,13 +50,7 @@ public:
     // Room for the margins, the button and the checkbox line below the text.
     static constexpr int kTextPadding = 140;
 
-    // Where the arrow ends: toward the target from the note's border (a place
-    // on a window), or on it (a thing in the garden, which the arrow must
-    // reach).
-    enum class ArrowEnd { kFromBorder, kOnTarget };
-
-    HintDlg(GameShell& shell, const LumoVector2& target, const std::wstring& text,
-            ArrowEnd arrowEnd = ArrowEnd::kFromBorder);
+    HintDlg(GameShell& shell, const LumoVector2& target, const std::wstring& text);
     // Takes the arrow and the checkbox out of the tree and deletes them; the
     // node part drops its running animations.
     ~HintDlg() override;
@@ -85,11 +73,8 @@ public:
     // the left, 0 when it is level with it on the right.
     static float ArrowAngle(const LumoVector2& center, const LumoVector2& target);
     // The target clamped into the rectangle (edges included): where the
-    // pivot of an arrow from the border goes.
+    // arrow's pivot goes.
     static LumoVector2 ArrowPoint(const Rect& rect, const LumoVector2& target);
-    // Where the pivot of an arrow of the reach, turned by the angle, goes so
-    // that its tip lands on the target.
-    static LumoVector2 PivotForTip(const LumoVector2& target, float angle, float reach);
 
     void OnAttached(WidgetManager* manager) override;
     void OnDetached(WidgetManager* manager) override;
@@ -106,8 +91,8 @@ public:
     void update(float) override {}
 
 private:
-    // Turns the arrow from the note's centre toward the target and places it
-    // as its end asks.
+    // Turns the arrow from the note's centre toward the target and puts its
+    // pivot on the border point nearest the target.
     void AimArrow();
     void Close();
 
@@ -115,7 +100,6 @@ private:
     Checkbox* mCheckbox;
     HintArrow* mArrow;
     LumoVector2 mTarget;
-    ArrowEnd mArrowEnd;
     std::wstring mTipsLabel;
     float mFittedWidth = 0.0f;
     float mFittedHeight = 0.0f;

@@ -13,7 +13,6 @@
 #include "game/shell/PointerTarget.h"
 #include "widgets/WidgetManager.h"
 #include "world/level/TLevelMgr.h"
-#include "world/scene/TImg.h"
 #include "world/scene/TNode.h"
 #include "world/scene/TNodeAffMgr.h"
 
@@ -53,17 +52,7 @@ ShowHintsDialogCmd::ShowHintsDialogCmd(GameShell& shell, int hintId, std::wstrin
       mQuadrant(quadrant) {}
 
 LumoVector2 ShowHintsDialogCmd::ScreenPoint() const {
-    LumoVector2 point = mPoint;
-    if (mNode != nullptr) {
-        // The middle of what the player sees of the node: a leaf or a bud
-        // hangs from its node's point, which lies at the picture's edge.
-        point = mNode->get_world_position_2d();
-        FRect drawn;
-        const timg* picture = mNode->get_drawable().get_current();
-        if (picture != nullptr && picture->get_drawn_box(drawn)) {
-            point = LumoVector2(drawn.x + drawn.width / 2.0f, drawn.y + drawn.height / 2.0f);
-        }
-    }
+    LumoVector2 point = mNode != nullptr ? mNode->get_world_position_2d() : mPoint;
     if (mInWorld) {
         if (const TLevelMgr* levels = TLevelMgr::GetInstance()) {
             point = levels->LayerToScreen(levels->GetCamera(), point, levels->GetDefaultLayerIdx());
@@ -92,10 +81,7 @@ bool ShowHintsDialogCmd::Update(float dt) {
     if (!mShell.GetShowHints()) {
         return true;
     }
-    // A hint about a thing in the garden reaches it with the arrow's tip.
-    auto* note = new HintDlg(
-        mShell, point, mText,
-        mNode != nullptr ? HintDlg::ArrowEnd::kOnTarget : HintDlg::ArrowEnd::kFromBorder);
+    auto* note = new HintDlg(mShell, point, mText);
     if (TNodeAffMgr* animations = TNodeAffMgr::GetInstance()) {
         animations->AddPulse(note, 0.0f, 1.0f, kPulseOvershoot, kPulseSeconds);
     }

@@ -11,10 +11,9 @@ namespace Lumo {
 
 namespace {
 
-// The button stands this far in from the bottom-right corner of the comic,
-// which covers the screen: inside it on every display the picture is fitted
-// to, with room to spare.
-constexpr int kButtonMargin = 16;
+// Where the next and end buttons stand, on the frame below the picture.
+constexpr int kButtonX = 650;
+constexpr int kButtonY = 535;
 
 }  // namespace
 
@@ -39,9 +38,8 @@ Image* Comix::GetPage() const {
 
 void Comix::SetUpButton(ButtonWidget& button, const char* textKey, bool pressedLook) {
     Image* normal = ResCatalog::button_green_norm;
-    const int width = normal != nullptr ? normal->GetWidth() : 0;
-    const int height = normal != nullptr ? normal->GetHeight() : 0;
-    button.Resize(mWidth - width - kButtonMargin, mHeight - height - kButtonMargin, width, height);
+    button.Resize(kButtonX, kButtonY, normal != nullptr ? normal->GetWidth() : 0,
+                  normal != nullptr ? normal->GetHeight() : 0);
     button.mLabel = mApp->GetText(textKey);
     button.SetFont(ResCatalog::FONT_HOBOSTD18);
     button.SetColor(0, Color(255, 255, 0));

@@ -85,8 +85,10 @@ private:
 
 class Window {
 public:
-    // Opens the window (not shown yet unless full screen); null on failure with
-    // the reason in error when given.
+    // Opens the window (not shown yet); null on failure with the reason in
+    // error when given. A full-screen window covers the desktop unframed on
+    // every desktop: where no window manager runs that can make a window full
+    // screen, no window manager frames or places it.
     static std::unique_ptr<Window> Create(const WindowSettings& settings,
                                           std::string* error = nullptr);
     virtual ~Window() = default;
@@ -99,11 +101,16 @@ public:
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
 
-    // The frame the window manager puts around the client area (zero when it
-    // tells nothing, as headless).
+    // The frame the window manager puts around the client area: what it says
+    // of its frame, or else the top-level window it holds this one in; before
+    // the window is shown, the frame the last framed window got (zero without
+    // a window manager, and headless).
     virtual FrameBorders GetFrameBorders() const = 0;
     // Top-left of the client area on the desktop.
     virtual void GetClientPosition(int& x, int& y) const = 0;
+    // Puts the client area's top-left there. Asked before the window is
+    // shown, the client area shows there whatever frame the window manager
+    // puts round it.
     virtual void MoveClientTo(int x, int y) = 0;
 
     virtual void Show(bool activate) = 0;

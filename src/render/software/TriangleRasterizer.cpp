@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "platform/display/PixelCoverage.h"
 
 namespace Lumo {
 namespace {
@@ -55,18 +56,16 @@ int ClipAgainstPlane(const TexVertex* in, int count, float plane, float sign, Co
     return written;
 }
 
-// A float truncated toward zero as a cast does, but held within what `Int`
-// can take (2^62 for 64 bits, whose steps then stay inside them); NaN is 0.
-template <typename Int>
-Int SaturatedFixed(float value) {
-    constexpr float limit = sizeof(Int) == 4 ? 2147483648.0f : 4611686018427387904.0f;
+// A texture position truncated toward zero as a cast does, but held within
+// 2^62, whose steps then stay inside 64 bits; NaN is 0.
+int64_t SaturatedTexturePosition(float value) {
+    constexpr float limit = 4611686018427387904.0f;
     if (value >= -limit && value < limit) {
-        return static_cast<Int>(value);
+        return static_cast<int64_t>(value);
     }
-    if (value >= limit) {
-        return sizeof(Int) == 4 ? std::numeric_limits<Int>::max() : static_cast<Int>(limit);
-    }
-    return value < 0 ? static_cast<Int>(-limit) : 0;
+    return value >= limit ? static_cast<int64_t>(limit)
+           : value < 0    ? static_cast<int64_t>(-limit)
+                          : 0;
 }
 
 // Whether the triangle's corners all lie on one side beyond the box.
@@ -90,11 +89,11 @@ bool IsFinite(const TexVertex& vertex) {
 // anywhere.
 SpanVertex ToSpanVertex(const TexVertex& vertex, const SpanTexture* texture, bool vertexColors) {
     SpanVertex s;
-    s.mX = SaturatedFixed<int32_t>(vertex.mX * 65536.0f);
-    s.mY = SaturatedFixed<int32_t>(vertex.mY * 65536.0f);
+    s.mX = Platform::RasterFixed(vertex.mX);
+    s.mY = Platform::RasterFixed(vertex.mY);
     if (texture) {
-        s.mU = SaturatedFixed<int64_t>(vertex.mU * texture->mWidth * 65536.0f);
-        s.mV = SaturatedFixed<int64_t>(vertex.mV * texture->mHeight * 65536.0f);
+        s.mU = SaturatedTexturePosition(vertex.mU * texture->mWidth * 65536.0f);
+        s.mV = SaturatedTexturePosition(vertex.mV * texture->mHeight * 65536.0f);
     }
     if (vertexColors) {
         s.mAlpha = static_cast<int32_t>((vertex.mColor >> 24) & 0xFF) << 16;

@@ -7,12 +7,13 @@
 #include <limits>
 #include <utility>
 
+#include "platform/display/PixelCoverage.h"
 #include "render/software/SpanRows.h"
 
 namespace Lumo {
 namespace {
 
-constexpr double kFixedOne = 65536.0;
+constexpr double kFixedOne = Platform::kRasterFixedOne;
 
 // A linear attribute over the triangle: value = base + dx x (px - x0) + dy x (py - y0).
 struct Plane {
@@ -265,9 +266,9 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
     // Rows whose centre y satisfies y0 <= y < y2, within the bounds and the
     // drawn rows: each row is worked out on its own.
     const int firstRow =
-        std::max({bounds.mTop, drawn.mTop, static_cast<int>(std::ceil(shape.y[0]))});
+        std::max({bounds.mTop, drawn.mTop, Platform::FirstPixelAtOrPast(shape.y[0])});
     const int endRow =
-        std::min({bounds.mBottom, drawn.mBottom, static_cast<int>(std::ceil(shape.y[2]))});
+        std::min({bounds.mBottom, drawn.mBottom, Platform::FirstPixelAtOrPast(shape.y[2])});
     for (int row = firstRow; row < endRow; ++row) {
         const double y = row;
         const double longX =
@@ -278,9 +279,9 @@ void DrawTexturedTriangle(const SpanVertex& a, const SpanVertex& b, const SpanVe
                                   : shape.x[1] + (y - shape.y[1]) * (shape.x[2] - shape.x[1]) /
                                                      (shape.y[2] - shape.y[1]);
         const int firstColumn =
-            std::max(bounds.mLeft, static_cast<int>(std::ceil(std::min(longX, shortX))));
+            std::max(bounds.mLeft, Platform::FirstPixelAtOrPast(std::min(longX, shortX)));
         const int endColumn =
-            std::min(bounds.mRight, static_cast<int>(std::ceil(std::max(longX, shortX))));
+            std::min(bounds.mRight, Platform::FirstPixelAtOrPast(std::max(longX, shortX)));
         // The row starts where it does in the bounds, and its drawn pixels
         // [from, to) are walked on to from there, so that they get the
         // values the whole row gives them.

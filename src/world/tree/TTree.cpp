@@ -195,6 +195,15 @@ bool tree::take_room_for_copy(const tshape* subtree, const tshape* parent, int f
     return true;
 }
 
+void tree::give_back_room(int shapes) {
+    mShapeRoom = std::min(kMaxShapes, mShapeRoom + shapes);
+    const size_t bytes = std::min(mHeldBytes, static_cast<size_t>(shapes) * TShapeMgr::kShapeBytes);
+    if (TShapeMgr* manager = TShapeMgr::GetInstance()) {
+        manager->ReleaseTreeBytes(bytes);
+        mHeldBytes -= bytes;
+    }
+}
+
 tshape* tree::get_phase_root(int i) const {
     return i >= 0 && i < get_phase_count() ? mPhaseRoots[i] : nullptr;
 }

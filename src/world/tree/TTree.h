@@ -131,6 +131,8 @@ public:
     static void wither_leaf(tshape* leaf, float crossFade);
     void wither_branch(tshape* branch);
     // Replaces the branch by a young copy of its earliest form; answers it.
+    // Without room for the copy the branch goes all the same and none comes
+    // in its place.
     tshape* regrow_branch(tshape* branch);
     int first_phase_of(tshape* branch) const;
 
@@ -156,6 +158,8 @@ private:
     // still gain, within the depth the tree may grow to and within what the
     // shape manager's trees may hold. When it fits, the room is taken.
     bool take_room_for_copy(const tshape* subtree, const tshape* parent, int freed);
+    // Gives back the room of shapes the tree no longer holds.
+    void give_back_room(int shapes);
     void send_climate_repeats(float wetness, float temperature);
     void make_comfortable();
     // Every shape of the subtree back to a fresh, healthy, white state; the

@@ -96,28 +96,34 @@ tshape* tree::regrow_branch(tshape* branch) {
     if (parent == nullptr) {
         return nullptr;
     }
+    // The young copy takes the place of the branch and its subtree. Without
+    // room for it the branch has left the tree all the same (its falling
+    // copy shows it go), and its room is free again.
+    const int freed = shapes_in(branch);
     const tshape* earliest = find_in_phase(first_phase_of(branch), branch->get_id());
-    if (earliest == nullptr) {
-        return nullptr;
-    }
-    // The young copy takes the place of the branch and its subtree.
-    if (!take_room_for_copy(earliest, parent, shapes_in(branch))) {
-        return nullptr;
-    }
-    tshape* young = TShapeMgr::CopyShape(earliest);
-    if (young == nullptr) {
-        return nullptr;
+    tshape* young = nullptr;
+    if (earliest != nullptr && take_room_for_copy(earliest, parent, freed)) {
+        young = TShapeMgr::CopyShape(earliest);
+        if (young == nullptr) {
+            give_back_room(shapes_in(earliest));
+        }
+    } else {
+        give_back_room(freed);
     }
     // The swings end while the bends they finish are still running.
     forget_shapes_of(branch);
     if (TNodeAffMgr* affectors = TNodeAffMgr::GetInstance()) {
         affectors->RemoveNodeAffectors(branch);
     }
-    attach(young, parent, false);
-    young->set_world_position_2d(branch->get_world_position_2d());
-    young->set_world_angle_2d(branch->get_world_angle_2d());
+    if (young != nullptr) {
+        attach(young, parent, false);
+        young->set_world_position_2d(branch->get_world_position_2d());
+        young->set_world_angle_2d(branch->get_world_angle_2d());
+    }
     delete_shape(branch);
-    clear_subtree(young, true);
+    if (young != nullptr) {
+        clear_subtree(young, true);
+    }
     return young;
 }
 

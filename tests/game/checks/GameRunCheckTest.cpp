@@ -134,9 +134,16 @@ void CheckPlayScreen(CheckedGame& app, int since, bool record, std::string& last
 std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::filesystem::path& demo) {
     const bool record = mode == LumoTest::DemoMode::kRecord;
     CheckedGame game(LumoTest::DemoSwitches(mode, demo));
+    // While the logo shows, each step of the loop takes a millisecond of the
+    // fake time, so that the loop keeps pace with its clock and draws the
+    // logo as a player's does (the click on it acts); later steps take the
+    // usual 10 ms. The loading thread gets the real time it needs, however
+    // busy the machine is, so that neither run waits on it step by step.
+    game.mStepMs = 1;
     CheckedGame* app = &game;
     app->StartUp();
     LumoTest::GardenPlayer player(game);
+    bool logoSeen = false;
     bool clickedLogo = false;
     bool clickedFruit = false;
     int menuSince = -1;
@@ -147,14 +154,15 @@ std::vector<std::string> RunGame(LumoTest::DemoMode mode, const std::filesystem:
     int playSince = -1;
     int checkedPlay = -1;
     std::string playState;
-    // Each step of the loop takes a millisecond of the fake time; the
-    // loading thread gets the real time it needs, however busy the machine
-    // is, so that neither run waits on it step by step.
     for (int step = 0; step < 2000000 && app->mUpdateCount < 4000 && app->Step(); ++step) {
         const bool onLogo = app->Shows(app->GetLogoScreen());
         const bool onMenu = app->Shows(app->GetMainMenuScreen());
         const bool onMap = app->Shows(app->GetMapScreen());
         const bool onPlay = app->Shows(app->GetGameScreen());
+        logoSeen = logoSeen || onLogo;
+        if (logoSeen && !onLogo) {
+            game.mStepMs = 10;
+        }
         if (record && !clickedLogo && onLogo && app->mUpdateCount > 60) {
             player.Click(400, 300);
             clickedLogo = true;

@@ -202,6 +202,10 @@ constexpr int kStageUpdates = 20000;
 std::vector<std::string> RunPages(DemoMode mode, const std::filesystem::path& demo) {
     const bool record = mode == DemoMode::kRecord;
     ObservedGame game(LumoTest::DemoSwitches(mode, demo));
+    // Up to the main menu each step takes a millisecond of the fake time, so
+    // that the loop keeps pace with its clock and draws the logo as a
+    // player's does: the clicks on it act. Later steps take the usual 10 ms.
+    game.mStepMs = 1;
     game.StartUp();
     LumoTest::GardenPlayer player(game);
     PagesWatch watch(game);
@@ -249,6 +253,7 @@ std::vector<std::string> RunPages(DemoMode mode, const std::filesystem::path& de
         })) {
         return game.Finish();
     }
+    game.mStepMs = 10;
     // A new player: the profile starts from the defaults.
     EXPECT_TRUE(Lumo::PlayerProfile::GetInstance().Load(L"Tester"));
     game.OnMainMenuButton(0);

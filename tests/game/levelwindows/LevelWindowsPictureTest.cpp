@@ -145,8 +145,9 @@ TEST_F(LevelWindowsPictureTest, TheStatisticWindowShowsEveryFigureOfAWonLevel) {
 
 // The hints about the speed and good-habits bonuses open where the statistic
 // window asks, as the hint command places them: each note lies on the screen
-// and its arrow ends short of the figure it explains instead of covering it.
-TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOnScreen) {
+// and its arrow, drawn with the sample picture, reaches the figure it
+// explains.
+TEST_F(LevelWindowsPictureTest, TheBonusHintsReachTheirFiguresFromNotesOnScreen) {
     ASSERT_NO_FATAL_FAILURE(WinLevelFive(150, 120.0f));
     auto* window = dynamic_cast<Lumo::StatisticWindow*>(mManager->ShowWindow("Statistic", false));
     ASSERT_NE(window, nullptr);
@@ -189,14 +190,15 @@ TEST_F(LevelWindowsPictureTest, TheBonusHintsPointShortOfTheirFiguresFromNotesOn
                     static_cast<int>(height));
         const Lumo::LumoVector2 tip = HintTest::ArrowTip(note.GetArrow(), reach);
         const Lumo::Point figure = hint.figure->GetAbsolutePos();
-        // The tip stays a few pixels off the figure's box.
-        const float gapX = std::max({static_cast<float>(figure.mX) - tip.x, 0.0f,
-                                     tip.x - static_cast<float>(figure.mX + hint.figure->mWidth)});
-        const float gapY = std::max({static_cast<float>(figure.mY) - tip.y, 0.0f,
-                                     tip.y - static_cast<float>(figure.mY + hint.figure->mHeight)});
-        EXPECT_GE(std::hypot(gapX, gapY), 4.0f)
-            << "target " << target.x << "," << target.y << " reach " << reach << " tip " << tip.x
-            << "," << tip.y << " figure " << figure.mX << "," << figure.mY << " "
+        // The tip ends on the figure's box, a few pixels short of the point
+        // the window asked for at most.
+        EXPECT_LE(std::hypot(tip.x - target.x, tip.y - target.y), 6.0f)
+            << "target " << target.x << "," << target.y << " reach " << reach;
+        EXPECT_TRUE(tip.x >= static_cast<float>(figure.mX) &&
+                    tip.x <= static_cast<float>(figure.mX + hint.figure->mWidth) &&
+                    tip.y >= static_cast<float>(figure.mY) &&
+                    tip.y <= static_cast<float>(figure.mY + hint.figure->mHeight))
+            << "tip " << tip.x << "," << tip.y << " figure " << figure.mX << "," << figure.mY << " "
             << hint.figure->mWidth << "x" << hint.figure->mHeight;
     }
 }

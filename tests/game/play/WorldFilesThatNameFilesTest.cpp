@@ -1,7 +1,8 @@
 // The world's rows of the table of files that name files
 // (tests/support/NamingTable.h): trees.xml naming a phase file, levels.xml
-// naming a group scene, a level scene naming a falling item's file and a level
-// scene naming tree kinds (through trees.xml). Each is loaded by the play
+// naming a group scene, a level scene naming a falling item's file, a level
+// scene naming tree kinds (through trees.xml) and levels.xml naming pest and
+// falling item kinds (through pests.xml and falling_items.xml). Each is loaded by the play
 // screen on the real application and file layer, in a copy of the sample
 // set's world files with the crafted ones in place: the named file is opened
 // once, and four times the namings cost about four times as much.
@@ -70,6 +71,15 @@ void AddToFirstScene(const fs::path& folder, const std::string& shapes) {
     std::string text = LumoTest::ReadFile(scene);
     text.insert(text.rfind("</Shapes>"), shapes);
     LumoTest::WriteFile(scene, text);
+}
+
+// The first level's events with the events added after its own.
+void AddToFirstLevelsEvents(const fs::path& folder, const std::string& events) {
+    const fs::path levels = folder / "properties/levels.xml";
+    std::string text = LumoTest::ReadFile(levels);
+    const std::string open = "<Events>";
+    text.insert(text.find(open) + open.size(), events);
+    LumoTest::WriteFile(levels, text);
 }
 
 int RootsOfType(Lumo::GameScreen& screen, int itemType) {
@@ -164,6 +174,42 @@ TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {
          [this](int) {
              const auto screen = PlayScreen(false);
              return screen->GetLevelMgr()->GetLevelByGlobalId(0).trees.size() > 1;
+         }},
+        // Pest events of kinds that a pests.xml without kinds lacks: each
+        // looks its kind up.
+        {"levels.xml naming pest kinds", 250,
+         [this](const fs::path& folder, int namings) {
+             CopyWorld(folder);
+             LumoTest::WriteFile(folder / "properties/pests.xml", "<Pests/>");
+             std::string events;
+             for (int i = 0; i < namings; ++i) {
+                 events += "<Event time=\"1\" pest=\"pest_" + std::to_string(i) + "\"/>";
+             }
+             AddToFirstLevelsEvents(folder, events);
+             return std::string("properties/pests.xml");
+         },
+         [this](int) {
+             const auto screen = PlayScreen(false);
+             const Lumo::LevelDesc first = screen->GetLevelMgr()->GetLevelByGlobalId(0);
+             return !first.IsEmpty() && first.pest_events.empty();
+         }},
+        // The same for falling item events and a falling_items.xml without
+        // kinds.
+        {"levels.xml naming falling item kinds", 250,
+         [this](const fs::path& folder, int namings) {
+             CopyWorld(folder);
+             LumoTest::WriteFile(folder / "properties/falling_items.xml", "<FallingItems/>");
+             std::string events;
+             for (int i = 0; i < namings; ++i) {
+                 events += "<Event time=\"1\" itm=\"item_" + std::to_string(i) + "\"/>";
+             }
+             AddToFirstLevelsEvents(folder, events);
+             return std::string("properties/falling_items.xml");
+         },
+         [this](int) {
+             const auto screen = PlayScreen(false);
+             const Lumo::LevelDesc first = screen->GetLevelMgr()->GetLevelByGlobalId(0);
+             return !first.IsEmpty() && first.item_events.empty();
          }},
     };
     for (const LumoTest::NamingRow& row : rows) {

@@ -228,8 +228,21 @@ bool ObservedGame::Step() {
     mClock.Advance(static_cast<uint32_t>(mStepMs));
     WaitForLoadingThread();
     const bool running = ProcessStep(nullptr);
+    NoteFrameWait();
     Observe();
     return running && !mShutdown;
+}
+
+void ObservedGame::NoteFrameWait() {
+    if (!mInputHold.IsWaitingForFrame()) {
+        mFrameWaitSince = -1;
+    } else if (mFrameWaitSince < 0) {
+        mFrameWaitSince = mUpdateCount;
+    }
+}
+
+bool ObservedGame::HoldsInputForAFrameItWillNotDraw() const {
+    return !mLoaded && mFrameWaitSince >= 0 && mUpdateCount - mFrameWaitSince >= 2;
 }
 
 bool ObservedGame::DrawFrame() {

@@ -161,6 +161,17 @@ public:
     }
     // Lets the number of updates pass.
     bool StepUpdates(int updates);
+    // Whether the game holds presses and keys back for a frame the loop
+    // will not find due: the hold has waited two updates or more for the
+    // frame that lets them through, while the loading is not handed over. A
+    // player's loop keeps pace with its clock and finds that frame due right
+    // after the update that revealed the screen; at a step too long to keep
+    // pace (the default 10 ms is one) the loop owes an update at every step
+    // and finds a frame due only after ten updates in a row, and never before
+    // the loading is handed over (on the logo, for one). A press given then
+    // would be dropped where a player's acts: the scripted player fails on
+    // it.
+    bool HoldsInputForAFrameItWillNotDraw() const;
     bool Shows(const Lumo::Widget* widget) const;
     // The statistic window and the in-game menu while they are open; null
     // otherwise.
@@ -189,6 +200,8 @@ private:
     // Every file the game writes goes through the atomic writer, which
     // names it here.
     static void OnFileWritten(const std::string& path);
+    // Notes the update at which the input hold began to wait for a frame.
+    void NoteFrameWait();
     static ObservedGame* sWatching;
 
     std::vector<std::string> mArguments;
@@ -204,6 +217,9 @@ private:
     std::filesystem::path mHome;
     bool mFinished = false;
     int mDrawsLeftOut = 0;
+    // The update at which the input hold began to wait for a frame; -1
+    // while it does not wait.
+    int mFrameWaitSince = -1;
 };
 
 // The way from the main menu through the map to a level, looked for after
@@ -315,6 +331,11 @@ public:
 
 private:
     void Append(uint32_t kind, int x, int y);
+    // Fails the test when a press, key or character given now could only be
+    // dropped for a frame the loop draws late at this step length
+    // (ObservedGame::HoldsInputForAFrameItWillNotDraw), where a player's
+    // game takes it.
+    void ExpectTheGameCanTakeIt(const char* what) const;
     void Plan(int x, int y, int clicks);
     bool FindRipeFruit(Lumo::GameScreen& screen, int& x, int& y);
     bool FindLeaf(Lumo::GameScreen& screen, int& x, int& y);

@@ -39,16 +39,32 @@ namespace LumoTest {
 
 namespace Msg = Lumo::Platform::Msg;
 
+void GardenPlayer::ExpectTheGameCanTakeIt(const char* what) const {
+    if (mGame.HoldsInputForAFrameItWillNotDraw()) {
+        ADD_FAILURE() << "a " << what << " at update " << mGame.mUpdateCount
+                      << " while the game waits for a frame its loop never draws at steps of "
+                      << mGame.mStepMs
+                      << " ms before the loading is handed over: a player's game would take "
+                         "it, this run would drop it. Step with mStepMs = 1 here, so that the "
+                         "loop keeps pace with its clock.";
+    }
+}
+
 void GardenPlayer::Append(uint32_t kind, int x, int y) {
+    if (kind == Msg::LButtonDown) {
+        ExpectTheGameCanTakeIt("press");
+    }
     mGame.mInputQueue.Append({0, kind, 0, Lumo::Platform::MakeLParam(x, y)});
 }
 
 void GardenPlayer::Key(uint32_t code) {
+    ExpectTheGameCanTakeIt("key");
     mGame.mInputQueue.Append({0, Msg::KeyDown, code, 0});
     mGame.mInputQueue.Append({0, Msg::KeyUp, code, 0});
 }
 
 void GardenPlayer::Type(const std::string& text) {
+    ExpectTheGameCanTakeIt("typed text");
     for (char c : text) {
         mGame.mInputQueue.Append({0, Msg::Char, static_cast<uint32_t>(c), 0});
     }

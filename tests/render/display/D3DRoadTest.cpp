@@ -352,3 +352,108 @@ TEST_F(D3DRoadTest, ATurnedCheckerIsSmoothed) {
     const std::set<uint32_t> levels(pixels.begin(), pixels.end());
     EXPECT_GT(levels.size(), 2u);
 }
+
+namespace {
+
+// A call that places a picture at its own size at a float position: its
+// top-left corner where BlitAtFloat at (x, y) puts it, mirrored left to right
+// where asked. Centred matrix drawing on the 3D screen takes no half pixel
+// off its position, so its centre lies half a pixel up and left of the
+// corner's position plus half the size.
+struct OwnSizeCase {
+    const char* name;
+    bool mirrored;
+    void (*draw)(DDImage& screen, DDImage& picture, float x, float y);
+};
+
+void PrintTo(const OwnSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const OwnSizeCase kOwnSizeCalls[] = {
+    {"AtFloat", false,
+     [](DDImage& screen, DDImage& picture, float x, float y) {
+         screen.BlitAtFloat(&picture, x, y, Rect(0, 0, 32, 32), Rect(0, 0, 800, 600), Color::White,
+                            0);
+     }},
+    // The clip cuts the picture's right part off.
+    {"AtFloatClipped", false,
+     [](DDImage& screen, DDImage& picture, float x, float y) {
+         screen.BlitAtFloat(&picture, x, y, Rect(0, 0, 32, 32), Rect(0, 0, 125, 600), Color::White,
+                            0);
+     }},
+    {"TranslatedMatrix", false,
+     [](DDImage& screen, DDImage& picture, float x, float y) {
+         screen.BlitTransformed(&picture, x + 15.5f, y + 15.5f, Matrix3(), Rect(0, 0, 800, 600),
+                                Color::White, 0, Rect(0, 0, 32, 32), true);
+     }},
+    {"MirroredMatrix", true,
+     [](DDImage& screen, DDImage& picture, float x, float y) {
+         Matrix3 mirror;
+         mirror.Scale(-1, 1);
+         screen.BlitTransformed(&picture, x + 15.5f, y + 15.5f, mirror, Rect(0, 0, 800, 600),
+                                Color::White, 0, Rect(0, 0, 32, 32), true);
+     }},
+};
+
+uint32_t CheckerTexel(int x, int y) {
+    return (x / 2 + y / 2) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+}
+
+}  // namespace
+
+class D3DRoadOwnSizeTest : public D3DRoadTest, public ::testing::WithParamInterface<OwnSizeCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Calls, D3DRoadOwnSizeTest, ::testing::ValuesIn(kOwnSizeCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With its corners on pixel edges the picture is its texels, one a pixel.
+TEST_P(D3DRoadOwnSizeTest, OnWholePixelsShowsEachTexelOnItsPixel) {
+    auto checker = MakeChecker(display.get());
+    GetParam().draw(*screen, *checker, 100, 100);
+    const auto pixels = Read();
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 25; ++x) {
+            const int texelX = GetParam().mirrored ? 31 - x : x;
+            ASSERT_EQ(At(pixels, 100 + x, 100 + y), CheckerTexel(texelX, y)) << x << "," << y;
+        }
+    }
+}
+
+// Between pixels the picture is smoothed, as on the surface road, whether the
+// clip cuts it or not: the same picture neither jumps by whole pixels nor
+// turns crisp when it comes wholly into view.
+TEST_P(D3DRoadOwnSizeTest, BetweenPixelsIsSmoothedAsOnTheSurfaceRoad) {
+    auto checker = MakeChecker(display.get());
+    GetParam().draw(*screen, *checker, 100.5f, 100.25f);
+    const auto pixels = Read();
+
+    auto surfaceDisplay = MakeDisplay(false);
+    ASSERT_EQ(surfaceDisplay->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    auto surfaceChecker = MakePicture(surfaceDisplay.get(), 32, 32, [](int x, int y) {
+        return CheckerTexel(GetParam().mirrored ? 31 - x : x, y);
+    });
+    surfaceDisplay->GetScreenDDImage()->BlitAtFloat(surfaceChecker.get(), 100.5f, 100.25f,
+                                                    Rect(0, 0, 32, 32), Rect(0, 0, 800, 600),
+                                                    Color::White, 0);
+    std::vector<uint32_t> expected;
+    ASSERT_TRUE(surfaceDisplay->ReadScreen(expected));
+
+    // Inside the picture's edge pixels, which the surface road blends with
+    // what lies beside and the 3D road clamps to the edge texels; the
+    // surface road's weights lose up to 4 levels in 255.
+    std::set<uint32_t> levels;
+    for (int y = 101; y < 132; ++y) {
+        for (int x = 101; x < 125; ++x) {
+            const uint32_t pixel = At(pixels, x, y);
+            levels.insert(pixel);
+            const uint32_t want = At(expected, x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                ASSERT_NEAR(static_cast<int>((pixel >> shift) & 0xFF),
+                            static_cast<int>((want >> shift) & 0xFF), 4)
+                    << std::hex << pixel << " for " << want << std::dec << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(levels.size(), 2u);
+}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display/RenderDevice.h"
@@ -180,6 +181,11 @@ struct Player {
         Quad(*device, padded.get(), static_cast<float>((f * 13) % 50),
              static_cast<float>((f * 7) % 40), 6, 6, 0xFF30FF30u);
         Quad(*device, sprite.get(), 2.0f + f % 7, 2, 9.5f, 7.25f);
+        // A picture at its own size between pixels, smoothed, that moves by
+        // fractions of a pixel.
+        device->SetLinearFilter(true);
+        Quad(*device, sprite.get(), 20.5f + 0.75f * (f % 9), 3.25f, 16, 16);
+        device->SetLinearFilter(false);
         Turned(*device, sprite.get(), 48, 12, 7, 0.1f * f);
         const DisplayRect clip{10, 10, 30, 20};
         device->SetClipRect(&clip);
@@ -431,6 +437,123 @@ TEST_P(RenderDeviceFramesTest, PresentsAfterSmallChangesShowWhatWholePresentsSho
         ASSERT_TRUE(kept.device->ReadOutput(keptOutput));
         ASSERT_TRUE(whole.device->ReadOutput(wholeOutput));
         ASSERT_EQ(keptOutput, wholeOutput);
+    }
+}
+
+// A picture smoothed between pixels weighs two texel rows in each pixel row,
+// so where its solid rows meet its clear ones it is not solid, though copied
+// texel for texel the same rows would be: the pixels there build on the frame
+// before and are drawn again at every frame. Here the picture's 16 solid rows
+// and its clear last row lie over the target's top 16 rows, under which a
+// solid background fills the rest; nothing moves.
+TEST_P(RenderDeviceFramesTest, APictureSmoothedBetweenPixelsIsNotSolidWhereItMeetsClearTexels) {
+    Player kept(Rasterizer());
+    Player whole(Rasterizer());
+    std::vector<uint32_t> rows = Solid(kWidth, 17, 4);
+    std::fill(rows.begin() + kWidth * 16, rows.end(), 0u);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        for (Player* player : {&kept, &whole}) {
+            RenderDevice& device = *player->device;
+            if (f == 0) {
+                player->padded = MakeTexture(device, kWidth, 17, rows);
+            }
+            ASSERT_GE(device.SetTarget(player->target.get()), 0);
+            Quad(device, player->background.get(), 0, 16, kWidth, kHeight - 16, 0xFFFFFFFFu);
+            device.SetLinearFilter(true);
+            Quad(device, player->padded.get(), 0, -0.25f, kWidth, 17);
+            device.SetLinearFilter(false);
+            if (player == &whole) {
+                uint32_t pixel = 0;
+                ASSERT_GE(
+                    device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
+            }
+            ASSERT_GE(device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                           DisplayRect{0, 0, kWidth, kHeight}, nullptr),
+                      0);
+        }
+        ASSERT_EQ(kept.Target(), whole.Target());
+    }
+}
+
+// Upright pictures stretched or mirrored whose right or bottom edge lies a
+// hair past a pixel's centre: the rasteriser fills that pixel, so moving on,
+// the picture must draw it again, or a line of it stays behind on the kept
+// frame.
+struct EdgeCase {
+    const char* name;
+    // The top-left corner at the first frame, and the size.
+    float left;
+    float top;
+    float width;
+    float height;
+    bool mirrored;
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"StretchedRightEdge", 29.5f, 25.5f, 20.5005f, 12, false},
+    {"StretchedBottomEdge", 29.5f, 25.5f, 20, 12.5007f, false},
+    {"MirroredRightEdge", 30.0004f, 25.5f, 16, 16, true},
+    {"MirroredBottomEdge", 29.5f, 26.0009f, 16, 16, true},
+};
+
+class EdgePastCentreTest : public ::testing::TestWithParam<std::tuple<bool, EdgeCase>> {
+protected:
+    ProcessorRasterizer* Rasterizer() { return std::get<0>(GetParam()) ? &mRowLoops : nullptr; }
+
+private:
+    Lumo::RowLoopRasterizer mRowLoops;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawers, EdgePastCentreTest,
+                         ::testing::Combine(::testing::Values(false, true),
+                                            ::testing::ValuesIn(kEdgeCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "RowLoops" : "Sdl") +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST_P(EdgePastCentreTest, APictureMovingAwayLeavesNoLineBehind) {
+    const EdgeCase& edge = std::get<1>(GetParam());
+    Player kept(Rasterizer());
+    Player whole(Rasterizer());
+    // Solid to its edges, so that its last column and row show.
+    const std::vector<uint32_t> texels = Solid(16, 16, 9);
+    for (Player* player : {&kept, &whole}) {
+        player->sprite = MakeTexture(*player->device, 16, 16, texels);
+    }
+    for (int f = 0; f < 8; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        for (Player* player : {&kept, &whole}) {
+            RenderDevice& device = *player->device;
+            ASSERT_GE(device.SetTarget(player->target.get()), 0);
+            Quad(device, player->background.get(), 0, 0, kWidth, kHeight);
+            // Up and to the left by two pixels a frame, off its old right
+            // and bottom edges.
+            const float left = edge.left - 2 * f;
+            const float top = edge.top - 2 * f;
+            const float u0 = edge.mirrored ? 1.0f : 0.0f;
+            const float u1 = 1.0f - u0;
+            const RenderVertex strip[4] = {
+                {left, top, 0xFFFFFFFFu, u0, 0},
+                {left, top + edge.height, 0xFFFFFFFFu, u0, 1},
+                {left + edge.width, top, 0xFFFFFFFFu, u1, 0},
+                {left + edge.width, top + edge.height, 0xFFFFFFFFu, u1, 1}};
+            ASSERT_GE(device.Draw(Primitive::TriangleStrip, player->sprite.get(), strip, 4), 0);
+            if (player == &whole) {
+                uint32_t pixel = 0;
+                ASSERT_GE(
+                    device.ReadPixels(player->target.get(), DisplayRect{0, 0, 1, 1}, &pixel, 1), 0);
+            }
+            ASSERT_GE(device.PresentTarget(player->target.get(), DisplayRect{0, 0, kWidth, kHeight},
+                                           DisplayRect{0, 0, kWidth, kHeight}, nullptr),
+                      0);
+        }
+        const std::vector<uint32_t> a = kept.Target();
+        const std::vector<uint32_t> b = whole.Target();
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i], b[i]) << "at " << i % kWidth << "," << i / kWidth;
+        }
     }
 }
 

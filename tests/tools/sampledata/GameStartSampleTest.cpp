@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -97,6 +99,48 @@ TEST_F(GameStartSampleTest, TheStartLevelGoalReadsAsOneSentenceAroundTheNumber) 
     for (int level = 1; level <= 40; ++level) {
         const std::string line = texts.GetTextOfKey("IDS_SLDLG_" + std::to_string(level));
         EXPECT_TRUE(line.back() == '.' || line.back() == '!') << level << ": " << line;
+    }
+}
+
+// The third garden brings the first rain and is cooler than the second; on
+// its start page the player also gets the hint to buy a heating lamp. The
+// page and the hint tell of that one weather: rain and cool air.
+TEST_F(GameStartSampleTest, TheThirdGardensPageAndItsLampHintTellOfItsCoolRain) {
+    TiXmlDocument levels;
+    ASSERT_TRUE(levels.LoadFile(Path("properties/levels.xml").c_str()));
+    const TiXmlElement* level = levels.RootElement()->FirstChildElement("Level");
+    double secondTemp = -1.0;
+    double thirdTemp = -1.0;
+    bool rains = false;
+    for (; level != nullptr; level = level->NextSiblingElement("Level")) {
+        int globalId = -1;
+        level->QueryIntAttribute("global_id", &globalId);
+        const TiXmlElement* climate = level->FirstChildElement("Climate");
+        ASSERT_NE(climate, nullptr);
+        if (globalId == 1) {
+            climate->QueryDoubleAttribute("temp", &secondTemp);
+        } else if (globalId == 2) {
+            climate->QueryDoubleAttribute("temp", &thirdTemp);
+            const TiXmlElement* events = level->FirstChildElement("Events");
+            for (const TiXmlElement* event = events != nullptr ? events->FirstChildElement()
+                                                               : nullptr;
+                 event != nullptr; event = event->NextSiblingElement()) {
+                rains = rains || (event->Attribute("weather") != nullptr &&
+                                  std::string(event->Attribute("weather")) == "1");
+            }
+        }
+    }
+    ASSERT_TRUE(rains);
+    ASSERT_GE(secondTemp, 0.0);
+    ASSERT_LT(thirdTemp, secondTemp);
+
+    const TextMgr texts(Path("properties/text.xml"));
+    for (const char* key : {"IDS_SLDLG_3", "IDS_GT_BUY_HEATING_LAMP"}) {
+        std::string text = texts.GetTextOfKey(key);
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_NE(text.find("rain"), std::string::npos) << key << ": " << text;
+        EXPECT_NE(text.find("cool"), std::string::npos) << key << ": " << text;
     }
 }
 

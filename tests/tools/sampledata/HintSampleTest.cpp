@@ -40,16 +40,17 @@ protected:
 
 // The note turns the arrow about (35, 10) as if its shaft ran along (97, 16):
 // the picture must really be drawn that way, or every arrow points askew.
-TEST_F(HintSampleTest, ArrowShaftRunsFromItsPivotAlongItsDirection) {
+// The tutorial opens a note 50 pixels off its target in each direction, so
+// the arrow's pivot sits on the note's corner some 71 pixels from the
+// target: the tip reaches it, and goes no further.
+TEST_F(HintSampleTest, ArrowShaftRunsFromItsPivotAlongItsDirectionToTheTarget) {
     const std::unique_ptr<ImageLib::Image> arrow = Picture("hint_arrow");
     ASSERT_NE(arrow, nullptr);
-    // Short enough that from a note's corner, 50 pixels off the target in
-    // each direction, the tip stops before the thing pointed at.
-    EXPECT_EQ(arrow->GetWidth(), 80);
-    EXPECT_EQ(arrow->GetHeight(), 32);
     const float length = std::sqrt(97.0f * 97.0f + 16.0f * 16.0f);
     const float ux = 97.0f / length, uy = 16.0f / length;
-    for (float s = 0.0f; s <= 40.0f; s += 5.0f) {
+    // The tail reaches back from the pivot toward the note's paper, which
+    // starts 30 pixels inside the note's top edge.
+    for (float s = -25.0f; s <= 60.0f; s += 5.0f) {
         EXPECT_EQ(Alpha(*arrow, 35.0f + ux * s, 10.0f + uy * s), 255) << "on the shaft at " << s;
     }
     // Beside the shaft, away from the head, there is nothing.
@@ -59,6 +60,18 @@ TEST_F(HintSampleTest, ArrowShaftRunsFromItsPivotAlongItsDirection) {
                 << "beside the shaft at " << s << ", " << side;
         }
     }
+    // The tip: the farthest pixel along the shaft that the arrow covers.
+    float tip = 0.0f;
+    for (int y = 0; y < arrow->GetHeight(); ++y) {
+        for (int x = 0; x < arrow->GetWidth(); ++x) {
+            if (Alpha(*arrow, static_cast<float>(x), static_cast<float>(y)) >= 0x40) {
+                tip = std::max(tip, (x + 0.5f - 35.0f) * ux + (y + 0.5f - 10.0f) * uy);
+            }
+        }
+    }
+    const float target = std::hypot(50.0f, 50.0f);
+    EXPECT_GE(tip, target - 4.0f);
+    EXPECT_LE(tip, target);
 }
 
 // The paper is drawn as a 3x3 box: its middle third repeats, so it must be
@@ -80,11 +93,15 @@ TEST_F(HintSampleTest, PaperFrameHasAWholeMiddleAndRoundCorners) {
 namespace {
 
 // The comic viewer's Next and End buttons stand at (650, 535) with the green
-// button picture's size: on every comic page that box lies on the frame's
-// wooden bar below the picture, never over the painted scene.
-TEST_F(HintSampleTest, TheViewersButtonSitsOnTheComicsFrame) {
+// button picture's size: that box keeps a margin inside the screen, and on
+// every comic page it lies on the frame's wooden bar below the picture,
+// never over the painted scene.
+TEST_F(HintSampleTest, TheViewersButtonSitsOnTheComicsFrameInsideTheScreen) {
+    constexpr int kMargin = 12;
     const std::unique_ptr<ImageLib::Image> button = Picture("button_green_norm");
     ASSERT_NE(button, nullptr);
+    EXPECT_LE(650 + button->GetWidth(), 800 - kMargin);
+    EXPECT_LE(535 + button->GetHeight(), 600 - kMargin);
     for (const char* page : {"comix_start_01", "comix_start_02", "comix_final_01"}) {
         SCOPED_TRACE(page);
         const std::unique_ptr<ImageLib::Image> comic = Picture(page);
@@ -103,10 +120,6 @@ TEST_F(HintSampleTest, TheViewersButtonSitsOnTheComicsFrame) {
         EXPECT_EQ(off, 0);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The map and the HUD place the hero's face at (screen width - picture width
 // + 20, screen height - picture height + 15) and the fiancee's at (-10, screen

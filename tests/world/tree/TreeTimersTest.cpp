@@ -212,6 +212,41 @@ TEST_F(TreeTimersTest, ATornBranchIsReplacedAtOnceByItsEarliestForm) {
     EXPECT_EQ(apple->get_branches_tear_off().get_falling().size(), 1u);
 }
 
+// The trees of a scene share a budget of shapes; a young branch that would
+// pass it is not grown. The torn branch leaves the tree all the same, as its
+// falling copy, and its place stays bare.
+TEST_F(TreeTimersTest, ATornBranchWithoutRoomForItsYoungFormStillLeavesTheTree) {
+    std::unique_ptr<tree> apple(world.shapes.CreateTree("Apple-tree"));
+    ASSERT_NE(apple, nullptr);
+    apple->set_listener(&events);
+    tshape* appleTrunk = apple->get_trunk();
+    appleTrunk->set_alpha(1.0f);
+    std::vector<tshape*> found;
+    tshape::collect_by_id(appleTrunk, 2, found);
+    ASSERT_EQ(found.size(), 1u);
+    tshape* branch = found[0];
+    // Bare of its buds, the branch is smaller than the young form that
+    // would replace it, and the budget is spent.
+    while (branch->get_first_child() != nullptr) {
+        world.shapes.DeleteNode(branch->get_first_child());
+    }
+    Lumo::TShapeMgr& shapes = world.shapes;
+    ASSERT_TRUE(shapes.ReserveTreeBytes(Lumo::TShapeMgr::kMaxTreeBytes - shapes.GetTreeBytes()));
+    apple->check_climate(0.0f, 0.5f);
+    apple->wither_branch(branch);
+    branch->get_drawable().update(1.1f);
+
+    apple->get_branches_tear_off().tear_off_branch(branch);
+    EXPECT_EQ(events.Count("branch_torn_off"), 1);
+    std::vector<tshape*> left;
+    tshape::collect_by_id(appleTrunk, 2, left);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0]->Has(tshape::kDetached));
+    EXPECT_EQ(apple->get_branches_tear_off().get_falling(), left);
+    // What the branch held is free again: its room and its bytes.
+    EXPECT_LT(shapes.GetTreeBytes(), Lumo::TShapeMgr::kMaxTreeBytes);
+}
+
 TEST_F(TreeTimersTest, ARegrownBranchTakesItsQueuedLeavesAndBendsWithIt) {
     std::unique_ptr<tree> apple(world.shapes.CreateTree("Apple-tree"));
     ASSERT_NE(apple, nullptr);

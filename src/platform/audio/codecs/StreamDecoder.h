@@ -43,8 +43,15 @@ enum class MusicFileKind { OggVorbis, Mp3, Wave, TrackerModule };
 // when the bytes are not a file of that kind.
 std::unique_ptr<StreamDecoder> OpenOggVorbisDecoder(std::vector<uint8_t> file, std::string* error);
 std::unique_ptr<StreamDecoder> OpenMp3Decoder(std::vector<uint8_t> file, std::string* error);
-std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_t>& file,
+// A tracker module is opened only when it is a MOD, MTM, S3M, XM or IT.
+std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(std::vector<uint8_t> file,
                                                         std::string* error);
+// The reasons a tracker module is refused for its format: it is none of the
+// five, or (which the recognition is there to prevent) the module library read
+// it as another format.
+constexpr const char* kNotAClassicModule = "not a MOD, MTM, S3M, XM or IT module";
+constexpr const char* kReadAsAnotherFormat =
+    "a module the module library read as another format than its header declares";
 // PCM already decoded (a WAV file read by its loader).
 std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> sound);
 

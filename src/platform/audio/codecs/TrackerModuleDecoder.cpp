@@ -1,11 +1,14 @@
-// Tracker modules (MOD, S3M, XM, IT, ...) through libopenmpt, rendered straight
-// at the mixer's rate in stereo.
+// Tracker modules (MOD, MTM, S3M, XM, IT) through libopenmpt, rendered
+// straight at the mixer's rate in stereo.
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "platform/audio/codecs/StreamDecoder.h"
+#include "platform/audio/codecs/TrackerFormatCheck.h"
 #include "platform/audio/codecs/TrackerPatternCheck.h"
 
 namespace Lumo::Platform {
@@ -55,20 +58,37 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_t>& file,
+std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(std::vector<uint8_t> file,
                                                         std::string* error) {
-    // The library sets up every declared pattern before it reads a note.
-    if (DeclaredPatternCells(file) > kMostPatternCells) {
+    const auto refuse = [error](const char* reason) {
         if (error) {
-            *error = "a tracker module declaring more pattern rows than trackers write";
+            *error = reason;
         }
         return nullptr;
+    };
+    // The library reads some sixty formats, each set up from its headers; it
+    // is handed only the five classic ones, recognised first.
+    const TrackerFormat format = RecogniseTrackerFormat(file);
+    if (format == TrackerFormat::Unknown) {
+        return refuse(kNotAClassicModule);
     }
+    // The library sets up every declared pattern before it reads a note.
+    if (DeclaredPatternCells(file) > kMostPatternCells) {
+        return refuse("a tracker module declaring more pattern rows than trackers write");
+    }
+    BlankTrackerNames(format, file);
+    // Plugins are the tracker's own effects, which the classic formats do not
+    // have (a module may declare up to 250, each set up with buffers of its
+    // own); the song-length scan walks every row of every order at load (an
+    // order list of 60,000 entries naming one 1,024-row pattern took 31 s),
+    // while the player needs no length: both are left out.
+    const openmpt_module_initial_ctl settings[] = {
+        {"load.skip_plugins", "1"}, {"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     int code = 0;
     const char* message = nullptr;
     openmpt_module* module =
         openmpt_module_create_from_memory2(file.data(), file.size(), openmpt_log_func_silent,
-                                           nullptr, nullptr, nullptr, &code, &message, nullptr);
+                                           nullptr, nullptr, nullptr, &code, &message, settings);
     if (module == nullptr) {
         if (error) {
             *error = message != nullptr ? message : "not a tracker module";
@@ -77,6 +97,15 @@ std::unique_ptr<StreamDecoder> OpenTrackerModuleDecoder(const std::vector<uint8_
         return nullptr;
     }
     openmpt_free_string(message);
+    // What the recognition promises, checked: the library read the file as
+    // the format recognised.
+    const char* type = openmpt_module_get_metadata(module, "type");
+    const bool asRecognised = type != nullptr && std::strcmp(type, LibraryTypeName(format)) == 0;
+    openmpt_free_string(type);
+    if (!asRecognised) {
+        openmpt_module_destroy(module);
+        return refuse(kReadAsAnotherFormat);
+    }
     return std::make_unique<TrackerModuleDecoder>(module);
 }
 

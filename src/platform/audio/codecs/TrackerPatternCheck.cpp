@@ -5,22 +5,19 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/audio/codecs/ModuleHeaderBytes.h"
+
 namespace Lumo::Platform {
 
 namespace {
+
+using ModuleHeaderBytes::Little16;
+using ModuleHeaderBytes::Little32;
 
 // The library reads at most this many rows into a pattern; a pattern of no
 // rows, or of more, gets the usual 64.
 constexpr uint64_t kMostRows = 1024;
 constexpr uint64_t kUsualRows = 64;
-
-uint64_t Little16(const std::vector<uint8_t>& file, size_t at) {
-    return at + 2 <= file.size() ? uint64_t{file[at]} | uint64_t{file[at + 1]} << 8 : 0;
-}
-
-uint64_t Little32(const std::vector<uint8_t>& file, size_t at) {
-    return at + 4 <= file.size() ? Little16(file, at) | Little16(file, at + 2) << 16 : 0;
-}
 
 uint64_t RowsAsTaken(uint64_t rows) {
     return rows == 0 ? kUsualRows : std::min(rows, kMostRows);
@@ -66,16 +63,15 @@ uint64_t XmCells(const std::vector<uint8_t>& file) {
 }
 
 // An IT: the header's counts place the table of pattern offsets; each
-// pattern's header gives its rows, a null offset an empty pattern of 64.
+// pattern's header gives its rows, a null offset an empty pattern of 64. Its
+// notes reach 64 channels, but a chunk of channel names may name up to 127,
+// and the library gives every pattern as many.
 uint64_t ItCells(const std::vector<uint8_t>& file) {
     const uint64_t orders = Little16(file, 0x20);
     const uint64_t instruments = Little16(file, 0x22);
     const uint64_t samples = Little16(file, 0x24);
     const uint64_t patterns = Little16(file, 0x26);
-    const uint64_t maker = Little16(file, 0x28);
-    // Trackers of the MPTM format write a version from 0x0888 on and may
-    // use 127 channels; an IT has 64.
-    const uint64_t channels = maker >= 0x0888 && maker < 0x1000 ? 127 : 64;
+    const uint64_t channels = 127;
     const uint64_t table = 0xC0 + orders + 4 * instruments + 4 * samples;
     uint64_t cells = 0;
     for (uint64_t p = 0; p < patterns; ++p) {

@@ -11,16 +11,17 @@
 // rows declare, before the library sees the file.
 namespace Lumo::Platform {
 
-// The pattern cells a module's headers declare when it is an XM or an IT
-// (MPTM included): each pattern's rows (an empty or unreadable count as the
-// library takes it, at most 1,024) times the channels (an XM's own count; an
-// IT's highest, 64, or 127 for an MPTM). 0 for the other formats, whose
+// The pattern cells a module's headers declare when it is an XM or an IT:
+// each pattern's rows (an empty or unreadable count as the library takes it,
+// at most 1,024) times the channels (an XM's own count; an IT's highest, 127,
+// which a chunk of channel names can give it). 0 for the other formats, whose
 // patterns have a fixed number of rows and the library its own bounds.
 uint64_t DeclaredPatternCells(const std::vector<uint8_t>& file);
 
 // Far above what trackers write (256 patterns of 256 rows in 32 channels is
-// 2 Mi cells, an IT of 200 patterns of 200 rows in 64 channels 2.5 Mi), far
-// below what takes hundreds of megabytes: the library keeps 6 bytes a cell.
+// 2 Mi cells, an IT of 200 patterns of 200 rows counted in 127 channels
+// 4.8 Mi), far below what takes hundreds of megabytes: the library keeps 6
+// bytes a cell.
 constexpr uint64_t kMostPatternCells = uint64_t{8} << 20;
 
 }  // namespace Lumo::Platform

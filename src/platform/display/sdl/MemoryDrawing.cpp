@@ -64,17 +64,19 @@ DisplayResult MemoryDrawer::Execute(const RecordedDraw& draw, const RenderVertex
     const bool aligned = texture != nullptr && draw.primitive == Primitive::TriangleStrip &&
                          count == 4 &&
                          FindAlignedCopy(texture->Width(), texture->Height(), vertices, true, copy);
-    if (aligned && IsTexelForTexel(copy) && !draw.additive) {
+    if (aligned && SamplesTexelForTexel(copy, draw.linear) && !draw.additive) {
         CopyByOpacity(canvas, clip, *texture, copy, vertices[0].color);
         return DisplayError::kOk;
     }
-    // Stretched, turned and freely mapped pictures are smoothed when asked;
-    // a mirrored copy of the picture's own size samples every texel at its
-    // centre, where smoothing changes nothing, so it takes the nearest one
-    // through the cheaper rows.
-    const bool ownSize = aligned && copy.dst.w == static_cast<float>(copy.src.w) &&
-                         copy.dst.h == static_cast<float>(copy.src.h);
-    DrawTriangles(canvas, callClip, clip, draw, vertices, texture, draw.linear && !ownSize);
+    // Stretched, turned and freely mapped pictures, and pictures between
+    // pixels, are smoothed when asked; a mirrored copy of the picture's own
+    // size with its corners on pixel edges samples every texel at its centre,
+    // where smoothing changes nothing, so it takes the nearest one through
+    // the cheaper rows.
+    const bool ownSizeOnPixels = aligned && copy.onPixelEdges &&
+                                 copy.dst.w == static_cast<float>(copy.src.w) &&
+                                 copy.dst.h == static_cast<float>(copy.src.h);
+    DrawTriangles(canvas, callClip, clip, draw, vertices, texture, draw.linear && !ownSizeOnPixels);
     return DisplayError::kOk;
 }
 

@@ -101,7 +101,7 @@ void SdlDrawer::CoverSolid(const RecordedDraw& draw, const RenderVertex* vertice
         draw.primitive != Primitive::TriangleStrip || draw.vertexCount != 4 ||
         (vertices[0].color >> 24) != 255 ||
         !FindAlignedCopy(texture->Width(), texture->Height(), vertices, mSoftware, copy) ||
-        !IsTexelForTexel(copy)) {
+        !SamplesTexelForTexel(copy, draw.linear)) {
         return;
     }
     texture->FineOpacity().Split(DisplayRect{copy.src.x, copy.src.y, copy.src.w, copy.src.h},

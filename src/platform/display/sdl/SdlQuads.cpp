@@ -4,18 +4,20 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/display/PixelCoverage.h"
+
 namespace Lumo::Platform {
 
 // SDL's software renderer cuts a fractional rectangle's corner and size down
 // to whole pixels separately, which leaves a one-pixel seam where two
 // stretched pieces meet; whole edges make neighbours share theirs exactly.
 SDL_FRect CoveredPixels(float left, float top, float right, float bottom) {
-    constexpr float kOnEdge = 1e-3f;
-    const float x0 = std::ceil(left - kOnEdge);
-    const float y0 = std::ceil(top - kOnEdge);
-    const float x1 = std::ceil(right - kOnEdge);
-    const float y1 = std::ceil(bottom - kOnEdge);
-    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    const int x0 = FirstCoveredPixel(left);
+    const int y0 = FirstCoveredPixel(top);
+    const int x1 = FirstCoveredPixel(right);
+    const int y1 = FirstCoveredPixel(bottom);
+    return SDL_FRect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                     static_cast<float>(y1 - y0)};
 }
 
 namespace {
@@ -78,6 +80,8 @@ bool FindAlignedCopy(int textureWidth, int textureHeight, const RenderVertex* v,
     const float bottom = std::max(v[0].y, v[1].y);
     copy.dst = software ? CoveredPixels(left, top, right, bottom)
                         : SDL_FRect{left + 0.5f, top + 0.5f, right - left, bottom - top};
+    copy.onPixelEdges =
+        OnPixelEdge(left) && OnPixelEdge(top) && OnPixelEdge(right) && OnPixelEdge(bottom);
     copy.flip = SDL_FLIP_NONE;
     if ((v[2].x - v[0].x) * (v[2].u - v[0].u) < 0) {
         copy.flip |= SDL_FLIP_HORIZONTAL;
@@ -91,6 +95,10 @@ bool FindAlignedCopy(int textureWidth, int textureHeight, const RenderVertex* v,
 bool IsTexelForTexel(const AlignedCopy& copy) {
     return copy.flip == SDL_FLIP_NONE && copy.dst.w == static_cast<float>(copy.src.w) &&
            copy.dst.h == static_cast<float>(copy.src.h);
+}
+
+bool SamplesTexelForTexel(const AlignedCopy& copy, bool linear) {
+    return IsTexelForTexel(copy) && (copy.onPixelEdges || !linear);
 }
 
 }  // namespace Lumo::Platform

@@ -16,6 +16,9 @@ struct AlignedCopy {
     SDL_Rect src;
     SDL_FRect dst;
     int flip;
+    // Its corners lie half way between pixel centres, as the rasteriser
+    // takes them, so that its texel edges meet pixel edges.
+    bool onPixelEdges;
 };
 
 // Finds the copy a four-vertex strip stands for in a texture of the given
@@ -25,10 +28,15 @@ bool FindAlignedCopy(int textureWidth, int textureHeight, const RenderVertex* v,
                      AlignedCopy& copy);
 // Neither flipped nor stretched.
 bool IsTexelForTexel(const AlignedCopy& copy);
+// Whether the processor's rasteriser, sampling smoothed (`linear`) or not,
+// draws each texel of the copy onto one pixel whole, so that copying the
+// texels to the pixels the copy covers is the same picture. Smoothed, that
+// takes corners on pixel edges: between them each pixel weighs two texels.
+bool SamplesTexelForTexel(const AlignedCopy& copy, bool linear);
 
-// The pixels a rectangle covers, as a rasteriser fills them: those whose
-// centre lies inside, the left and top edges included. Edges a rounding
-// error away from a whole pixel count as on it.
+// The pixels a rectangle covers, as the processor's rasteriser fills them
+// (PixelCoverage.h): those whose centre lies inside, the left and top edges
+// included.
 SDL_FRect CoveredPixels(float left, float top, float right, float bottom);
 
 // Bresenham from the first end's pixel towards the last end's, the last one

@@ -56,7 +56,8 @@ bool FindUprightQuad(const RecordedDraw& draw, const RenderVertex* v, DisplayRec
 
 // Whether every texel a quad can sample (its texture rectangle and one texel
 // round it, for bilinear taps) is opaque.
-bool SamplesOpaqueTexels(const SdlTexture& texture, const RenderVertex* v) {
+bool SamplesOpaqueTexels(const SdlTexture& texture, const RenderVertex* v,
+                         std::vector<OpacityMap::Piece>& pieces) {
     float lowU = v[0].u;
     float highU = v[0].u;
     float lowV = v[0].v;
@@ -79,7 +80,6 @@ bool SamplesOpaqueTexels(const SdlTexture& texture, const RenderVertex* v) {
     if (left >= right || top >= bottom) {
         return false;
     }
-    std::vector<OpacityMap::Piece> pieces;
     const DisplayRect sampled{left, top, right - left, bottom - top};
     texture.FineOpacity().Split(sampled, pieces);
     int64_t solid = 0;
@@ -110,7 +110,7 @@ void SolidQuads::Cover(const RecordedDraw& draw, const RenderVertex* vertices,
     AlignedCopy copy{};
     if (texture != nullptr && draw.primitive == Primitive::TriangleStrip &&
         FindAlignedCopy(texture->Width(), texture->Height(), vertices, true, copy) &&
-        IsTexelForTexel(copy)) {
+        SamplesTexelForTexel(copy, draw.linear)) {
         return;
     }
     ++mAsked;
@@ -121,15 +121,19 @@ void SolidQuads::Cover(const RecordedDraw& draw, const RenderVertex* vertices,
             return;
         }
     }
+    // A quad that samples a texel short of opaque is not tried: it is taken
+    // to paint nothing solid. Only answers found by trial are kept, so that
+    // such quads, still or moving, never push out the ones that took drawing.
+    if (texture != nullptr && !SamplesOpaqueTexels(*texture, vertices, mPieces)) {
+        return;
+    }
     Answer answer;
     answer.lastAsked = mAsked;
     answer.draw = draw;
     std::copy(vertices, vertices + 4, answer.vertices);
     answer.width = width;
     answer.height = height;
-    if (texture == nullptr || SamplesOpaqueTexels(*texture, vertices)) {
-        answer.solid = Try(draw, vertices, texture, pixels, width, height);
-    }
+    answer.solid = Try(draw, vertices, texture, pixels, width, height);
     cover.Cover(answer.solid);
     if (mAnswers.size() < kKeptAnswers) {
         mAnswers.push_back(answer);

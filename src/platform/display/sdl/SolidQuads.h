@@ -4,7 +4,8 @@
 // between pixel centres (the play screen's backdrop tiles, a pixel's sample
 // half way between texels) is solid or not by where its samples fall, which
 // only drawing it tells to the byte. The answers are kept, so a quad drawn at
-// every frame is tried once.
+// every frame is tried once; a quad that samples a texel short of opaque is
+// not tried and takes no room among them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "platform/display/DisplayTypes.h"
 #include "platform/display/FrameRecording.h"
+#include "platform/display/OpacityMap.h"
 #include "platform/display/ProcessorRasterizer.h"
 #include "platform/display/RenderDevice.h"
 #include "platform/display/sdl/MemoryDrawing.h"
@@ -55,6 +57,8 @@ private:
     // A target's worth of pixels to try calls on, and the first try's.
     std::vector<uint32_t> mScratch;
     std::vector<uint32_t> mOverBlack;
+    // The opacity pieces of the texels a quad samples.
+    std::vector<OpacityMap::Piece> mPieces;
 };
 
 }  // namespace Lumo::Platform

@@ -4,6 +4,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/window/sdl/SdlVideo.h"
+#include "platform/window/sdl/X11WindowManager.h"
 
 namespace Lumo::Platform {
 
@@ -23,11 +24,14 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     int width = settings.clientWidth;
     int height = settings.clientHeight;
     if (settings.fullScreen) {
-        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-        // Full screen is asked of the window manager; without one (a bare X
-        // server) the window keeps the size it was made with while SDL draws
-        // for the whole desktop, so it is made as large as the desktop and at
-        // its corner in the first place.
+        // Hidden until shown, so that it can still be kept from a window
+        // manager that would frame it.
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        // Full screen is asked of the window manager; without one that can
+        // grant it (a bare X server, a simple window manager, which then
+        // leaves it alone) the window keeps the size and place it was made
+        // with while SDL draws for the whole desktop, so it is made as large
+        // as the desktop and at its corner in the first place.
         SDL_Rect desktop{};
         if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
             x = desktop.x;
@@ -64,7 +68,11 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
             SDL_SetWindowModalFor(window, owner);
         }
     }
-    return std::make_unique<SdlBackend::SdlWindow>(window, settings);
+    auto made = std::make_unique<SdlBackend::SdlWindow>(window, settings);
+    if (!settings.fullScreen && !settings.hidden) {
+        made->MoveClientTo(settings.x, settings.y);
+    }
+    return made;
 }
 
 IntRect GetWorkArea() {
@@ -93,6 +101,15 @@ std::string VideoDriverName() {
 namespace Lumo::Platform::SdlBackend {
 
 namespace {
+
+// The frame the window manager gave the last window it framed: what a window
+// not shown yet expects to get.
+FrameBorders gLastFrame;
+
+// A newly shown window that is not where it was asked to stand is moved at
+// most this often, each time waiting at most so long for the window manager.
+constexpr int kSettlingMoves = 2;
+constexpr uint32_t kSettlingWaitMs = 1000;
 
 // Whether the renderer's OpenGL is drawn by the processor (Mesa's llvmpipe,
 // softpipe or swrast).
@@ -180,6 +197,9 @@ SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
     const char* driver = SDL_GetCurrentVideoDriver();
     mHeadless =
         driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    if (settings.fullScreen && !mHeadless) {
+        mBypassesWindowManager = KeepFromWindowManagerWithoutFullScreen(mWindow);
+    }
     RegisterWindow(this);
 }
 
@@ -196,24 +216,81 @@ SdlWindow::~SdlWindow() {
 }
 
 FrameBorders SdlWindow::GetFrameBorders() const {
-    FrameBorders borders;
-    if (mSettings.fullScreen || SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left,
-                                                         &borders.bottom, &borders.right) != 0) {
+    if (mSettings.fullScreen || mHeadless) {
         return {};
     }
-    return borders;
+    if (!IsVisible()) {
+        return gLastFrame;
+    }
+    // The window manager's own word on its frame where it gives one, else the
+    // frame it holds the window in.
+    FrameBorders frame;
+    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) ==
+            0 &&
+        (frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0)) {
+        return frame;
+    }
+    return ReadReparentingFrame(mWindow, frame) ? frame : FrameBorders{};
 }
 
 void SdlWindow::GetClientPosition(int& x, int& y) const {
-    SDL_GetWindowPosition(mWindow, &x, &y);
+    // The server's answer where there is one: SDL learns of a move only when
+    // the event that tells it is pumped.
+    if (mHeadless || !ReadClientPosition(mWindow, x, y)) {
+        SDL_GetWindowPosition(mWindow, &x, &y);
+    }
 }
 
 void SdlWindow::MoveClientTo(int x, int y) {
-    SDL_SetWindowPosition(mWindow, x, y);
+    if (IsVisible()) {
+        SDL_SetWindowPosition(mWindow, x, y);
+        return;
+    }
+    // A window manager puts the frame of a window it maps where the window
+    // asked to stand: the request leaves room for the frame the window is
+    // expected to get, and the place is checked once the window shows.
+    const FrameBorders frame = GetFrameBorders();
+    SDL_SetWindowPosition(mWindow, x - frame.left, y - frame.top);
+    mPlacePending = true;
+    mPlaceX = x;
+    mPlaceY = y;
+}
+
+void SdlWindow::SettleAtPlace() {
+    if (!mPlacePending || !IsVisible()) {
+        return;
+    }
+    mPlacePending = false;
+    int x = 0;
+    int y = 0;
+    if (!ReadClientPosition(mWindow, x, y)) {
+        return;
+    }
+    gLastFrame = GetFrameBorders();
+    // The frame is not the one the request left room for (the first framed
+    // window of the run). A shown window is moved as its window manager sees
+    // fit: some take the request for the client area's place, some for the
+    // frame's, some mix the two. It is moved there, and once more by what
+    // that move missed.
+    int requestX = mPlaceX;
+    int requestY = mPlaceY;
+    for (int move = 0; move < kSettlingMoves && (x != mPlaceX || y != mPlaceY); ++move) {
+        SDL_SetWindowPosition(mWindow, requestX, requestY);
+        if (!AwaitClientMove(mWindow, x, y, kSettlingWaitMs)) {
+            break;
+        }
+        requestX += mPlaceX - x;
+        requestY += mPlaceY - y;
+    }
 }
 
 void SdlWindow::Show(bool activate) {
     SDL_ShowWindow(mWindow);
+    SettleAtPlace();
+    if (mBypassesWindowManager) {
+        // No window manager hands the keyboard to a window it does not manage.
+        SDL_SetWindowInputFocus(mWindow);
+    }
     if (activate) {
         SDL_RaiseWindow(mWindow);
         if (mHeadless && !mHeadlessFocus) {

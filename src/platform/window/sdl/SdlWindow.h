@@ -66,6 +66,10 @@ private:
 
     bool EnsureRenderer();
     void DrawPicture();
+    // Once the window manager has framed and placed a newly shown window: a
+    // client area that is not where it was asked to stand is moved there, as
+    // a framed window moves.
+    void SettleAtPlace();
 
     SDL_Window* mWindow = nullptr;
     WindowHandle mHandle = 0;
@@ -73,6 +77,14 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mPicture = nullptr;
     std::map<uint32_t, TimerState> mTimers;
+    // Where the client area was asked to stand before the window was shown,
+    // until it has been shown there.
+    bool mPlacePending = false;
+    int mPlaceX = 0;
+    int mPlaceY = 0;
+    // A full-screen window that no window manager frames or places: none runs
+    // that could make it full screen.
+    bool mBypassesWindowManager = false;
     // The text-input rectangle handed to the system last: a field with the
     // focus places it every frame, the input method hears only changes.
     SDL_Rect mTextInputRect{-1, -1, 0, 0};

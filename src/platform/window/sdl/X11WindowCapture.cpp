@@ -3,9 +3,9 @@
 
 // After the program's own headers: Xlib's macros (None, Bool, Status) would
 // change their meaning.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "platform/window/sdl/X11Handles.h"
 
 namespace Lumo::Platform::SdlBackend {
 
@@ -40,24 +40,6 @@ uint32_t Channel8(unsigned long pixel, int shift, int bits) {
         wide = (wide << bits) | value;
     }
     return wide >> (((8 + bits - 1) / bits) * bits - 8);
-}
-
-// Keeps a failed request from ending the program through Xlib's default
-// handler (a window not mapped yet, or partly off the screen).
-int IgnoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// The X connection and window behind an SDL window on X11.
-bool X11WindowOf(SDL_Window* sdlWindow, Display*& display, ::Window& window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    display = info.info.x11.display;
-    window = info.info.x11.window;
-    return true;
 }
 
 }  // namespace
