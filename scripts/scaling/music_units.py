@@ -1,10 +1,13 @@
 """The units of the tracker modules: a MOD's sample headers, patterns, pattern
 rows and sample data; an XM's patterns, their packed data, instruments and
-sample data; an IT's orders, patterns' packed data and sample data.
+sample data; an IT's orders, patterns' packed data and sample data; an S3M's
+orders, patterns' packed data and sample data; an MTM's sample headers,
+tracks, pattern sequences and sample data.
 
-An IT file finds its parts through offsets from the file's start: a unit
-repeated in place moves everything after it, so the offsets that point past it
-move with it.
+IT and S3M files find their parts through offsets from the file's start (an
+S3M's in paragraphs of 16 bytes): a unit repeated in place moves everything
+after it, so the offsets that point past it move with it, and an S3M unit is
+repeated a number of times that keeps what follows on its paragraphs.
 """
 
 import struct
@@ -173,9 +176,145 @@ def it_units(data: bytes) -> List[Unit]:
     return units
 
 
+# --- S3M ---------------------------------------------------------------------
+
+S3M_HEADER = 0x60
+PARAGRAPH = 16
+
+
+def _s3m_moving_pointers(original: bytes, unit_end: int) -> Callable[[bytes], bytes]:
+    """A finish that moves every parapointer (and sample data pointer) at or
+    past the unit's end by the paragraphs the copies added."""
+    def finish(grown: bytes) -> bytes:
+        added = (len(grown) - len(original)) // PARAGRAPH
+        if added == 0:
+            return grown
+        out = bytearray(grown)
+        orders, instruments, patterns = struct.unpack("<HHH", out[0x20:0x26])
+        table = S3M_HEADER + orders
+        for k in range(instruments + patterns):
+            at = table + 2 * k
+            value = _u16(out, at)
+            if at + 2 <= len(out) and unit_end <= value * PARAGRAPH and value + added < 1 << 16:
+                out[at:at + 2] = struct.pack("<H", value + added)
+        for k in range(instruments):
+            header = _u16(out, table + 2 * k) * PARAGRAPH
+            if header + 0x10 <= len(out) and out[header] == 1:
+                value = out[header + 0x0D] << 16 | _u16(out, header + 0x0E)
+                if unit_end <= value * PARAGRAPH and value + added < 1 << 24:
+                    value += added
+                    out[header + 0x0D] = value >> 16
+                    out[header + 0x0E:header + 0x10] = struct.pack("<H", value & 0xFFFF)
+        return bytes(out)
+    return finish
+
+
+def _s3m_unit(data: bytes, kind: str, start: int, end: int, place: str,
+              fields: tuple) -> Unit:
+    """A unit repeated a number of times that adds whole paragraphs."""
+    finish = _s3m_moving_pointers(data, end)
+    length = end - start
+    step = PARAGRAPH // _gcd(length, PARAGRAPH)
+
+    def build(copies: int) -> bytes:
+        copies = 1 + -(-(copies - 1) // step) * step
+        body = data[start:end]
+        grown = bytearray(data[:start]) + body * copies + data[end:]
+        for length_field in fields:
+            length_field.raised(grown, copies - 1, length)
+        return finish(bytes(grown))
+
+    return Unit(kind, start, end, place, fields, builder=build)
+
+
+def _gcd(a: int, b: int) -> int:
+    while b:
+        a, b = b, a % b
+    return a
+
+
+def s3m_units(data: bytes) -> List[Unit]:
+    if len(data) < S3M_HEADER:
+        return runs_of_one_byte(data, 0, len(data), "short S3M")
+    orders, instruments, patterns = struct.unpack("<HHH", data[0x20:0x26])
+    table = S3M_HEADER + orders
+    units = [_s3m_unit(data, "S3M order", S3M_HEADER + k, S3M_HEADER + k + 1, "orders",
+                       (Field(0x20, 2, "little", 1),))
+             for k in range(min(orders, len(data) - S3M_HEADER))]
+    for k in range(patterns):
+        at = _u16(data, table + 2 * (instruments + k)) * PARAGRAPH
+        if at == 0 or at + 2 > len(data):
+            continue
+        end = min(len(data), at + _u16(data, at))
+        if end > at + 2:
+            units.append(_s3m_unit(data, "S3M pattern data", at + 2, end, "patterns",
+                                   (Field(at, 2, "little"),)))
+    for k in range(instruments):
+        header = _u16(data, table + 2 * k) * PARAGRAPH
+        if header + 0x50 > len(data) or data[header] != 1:
+            continue
+        start = (data[header + 0x0D] << 16 | _u16(data, header + 0x0E)) * PARAGRAPH
+        width = 2 if data[header + 0x1F] & 0x04 else 1
+        end = min(len(data), start + _u32(data, header + 0x10) * width)
+        if start < end:
+            units.append(_s3m_unit(data, "S3M sample data", start, end, "samples",
+                                   (Field(header + 0x10, 4, "little", max(1, (end - start) // width)),)))
+    return units
+
+
+# --- MTM ---------------------------------------------------------------------
+
+MTM_HEADER = 66
+MTM_SAMPLE_HEADER = 37
+MTM_TRACK = 192
+
+
+def mtm_units(data: bytes) -> List[Unit]:
+    if len(data) < MTM_HEADER:
+        return runs_of_one_byte(data, 0, len(data), "short MTM")
+    tracks = _u16(data, 24)
+    last_pattern = data[26]
+    comment = _u16(data, 28)
+    samples = data[30]
+    units = []
+    i = MTM_HEADER
+    for k in range(samples):
+        units.append(Unit("MTM sample header", i, min(len(data), i + MTM_SAMPLE_HEADER),
+                          "sample headers", (Field(30, 1, "little", 1),)))
+        i += MTM_SAMPLE_HEADER
+    i += 128  # the orders
+    for _ in range(tracks):
+        end = min(len(data), i + MTM_TRACK)
+        if end > i:
+            units.append(Unit("MTM track", i, end, "tracks", (Field(24, 2, "little", 1),)))
+        i = end
+    for _ in range(last_pattern + 1):
+        end = min(len(data), i + 64)
+        if end > i:
+            units.append(Unit("MTM pattern sequence", i, end, "patterns",
+                              (Field(26, 1, "little", 1),)))
+        i = end
+    if comment and i < len(data):
+        units.append(Unit("MTM comment", i, min(len(data), i + comment), "comment",
+                          (Field(28, 2, "little"),)))
+    i += comment
+    for k in range(samples):
+        header = MTM_HEADER + MTM_SAMPLE_HEADER * k
+        end = min(len(data), i + _u32(data, header + 22))
+        if i < end:
+            units.append(Unit("MTM sample data", i, end, "samples",
+                              (Field(header + 22, 4, "little"),)))
+        i = end
+    return units
+
+
 def module_units(data: bytes) -> List[Unit]:
     if data.startswith(XM_MAGIC):
         return xm_units(data)
     if data.startswith(b"IMPM"):
         return it_units(data)
+    if data[44:48] == b"SCRM":
+        return s3m_units(data)
+    if data.startswith(b"MTM"):
+        return mtm_units(data)
     return mod_units(data)
