@@ -130,6 +130,10 @@ step "Xvfb test_game" in_x_server test_game "$build_dir/bin/test_game" --gtest_f
   --gtest_brief=1
 
 step "Fuzz run" scripts/fuzz.sh run
+# Each unit of the fuzz corpora's inputs (an element, a chunk, a record...)
+# repeated in place to 64 KB and 256 KB: a seeded sample of them, and a reader
+# whose processor time or memory grows faster than its input fails by name.
+step "Scaling check" bounded 600 "The scaling check" scripts/scaling_check.py
 
 # Last, so that its summary (and the time by step) closes the output. A test
 # without a bound of its own (tests/LongTests.cmake) fails when it runs past 300 s.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ScratchFile.h"
@@ -18,9 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Lumo::LevelKindCatalog kinds(path, path);
     Lumo::LevelCatalog catalog(kinds);
+    // Each group file once, however many "Levels" elements name it: the
+    // levels of all of them are looked up together below.
     std::vector<std::string> groupFiles;
-    if (!catalog.LoadLevels(path, [&groupFiles](const std::string& groupFile) {
-            groupFiles.push_back(groupFile);
+    std::unordered_set<std::string> named;
+    if (!catalog.LoadLevels(path, [&groupFiles, &named](const std::string& groupFile) {
+            if (named.insert(groupFile).second)
+                groupFiles.push_back(groupFile);
         }))
         return 0;
     for (const std::string& groupFile : groupFiles) {

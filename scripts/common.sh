@@ -10,6 +10,8 @@ FENWOLD_PACKAGES=(
   libunwind-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev
+  # The scaling check (scripts/scaling_check.py) runs the fuzz programs.
+  python3
   # The X core fonts let SDL's X11 message box open, as on a player's desktop;
   # xdotool and xwd play and look at the real-window tests, xwininfo reads
   # where a window stands, and twm is the simple window manager they run under.

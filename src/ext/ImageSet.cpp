@@ -96,7 +96,8 @@ ImageSetImage* ImageSetTexture::AddImage(const std::string& name, int snapX, int
 }
 
 DDImage* ImageSetTexture::GetImage() {
-    if (mImage == nullptr) {
+    if (!mLoadTried) {
+        mLoadTried = true;
         mImage = mColorize.IsNone() ? mGroup->LoadImage(mLocation)
                                     : mGroup->LoadColorizedImage(mLocation, mColorize);
     }

@@ -57,8 +57,8 @@ public:
 
     ImageSetImage* AddImage(const std::string& name, int snapX, int snapY, const Rect& rect,
                             bool flipped);
-    // The picture, loaded on the first call; a failed load is tried (and
-    // reported) again on the next call.
+    // The picture, loaded on the first call. A failed load is reported once and
+    // not tried again: hit tests ask for the picture every frame.
     DDImage* GetImage();
 
     const std::string& GetLocation() const { return mLocation; }
@@ -66,6 +66,7 @@ public:
 
 private:
     DDImage* mImage = nullptr;
+    bool mLoadTried = false;
     ImageSet* mSet;
     std::shared_ptr<ResourceGroup> mGroup;
     std::string mLocation;

@@ -167,4 +167,19 @@ TEST_F(ImageSetTest, HitTestsSampleFromTheSnapPointAndStayOnThePicture) {
     EXPECT_TRUE(flipped->HitTest(1, 1, 128));  // pixel (19, 1)
 }
 
+TEST_F(ImageSetTest, AMissingPictureIsReportedOnceHoweverOftenItIsHitTested) {
+    ImageSet set("s");
+    ImageSetTexture* texture =
+        set.AddTexture((mFolder / "missing.png").string(), ColorizeParams{});
+    ImageSetImage* image = texture->AddImage("a", 0, 0, Lumo::Rect(0, 0, 8, 8), false);
+    EXPECT_FALSE(image->HitTest(1, 1, 0));
+    const size_t reportsOfOneFailure = mHost.mReports.size();
+    EXPECT_GT(reportsOfOneFailure, 0u);
+    for (int frame = 0; frame < 50; ++frame) {
+        EXPECT_FALSE(image->HitTest(1, 1, 0));
+    }
+    EXPECT_EQ(mHost.mLoads, 1);
+    EXPECT_EQ(mHost.mReports.size(), reportsOfOneFailure);
+}
+
 }  // namespace

@@ -90,6 +90,17 @@ constexpr uint16_t kCoc = 0xFF53;
 // A marker segment's marker and length, and a tile-part's SOT segment.
 constexpr size_t kMarkerBytes = 4;
 constexpr uint32_t kSotBytes = 12;
+// Marker segments one header (the main header or a tile-part's) may hold, and
+// all the tile-parts' headers together. Encoders write a few: a coding style
+// and a quantisation segment, one of each again per component, and at most
+// 256 each of the packet-length and packed-header segments (their index is a
+// byte). The codec lists every segment it reads in an array it grows by a
+// hundred entries at a time, so hundreds of thousands of repeated segments
+// would cost the square of their number.
+constexpr int kMaxHeaderSegments = 4096;
+constexpr int kMaxTilePartSegments = 65536;
+// WalkHeader's answer for a header past either bound.
+constexpr int64_t kTooManySegments = -2;
 // Decomposition levels the format allows, and so resolutions.
 constexpr int kMaxResolutions = 33;
 // The codec sets up a record of a few hundred bytes for every code block of
@@ -173,11 +184,13 @@ bool CountCodeBlocks(uint16_t marker, const uint8_t* contents, size_t length,
 
 // Walks the marker segments from position up to the first SOT (main header)
 // or SOD (a tile-part's header), counting the code blocks of each coding
-// style found. Answers where the walk stopped, or -1 for a segment that does
-// not fit the file or a style that cannot be read.
+// style found and the segments, which are taken from segmentsLeft. Answers
+// where the walk stopped, kTooManySegments for a header past a bound, or -1
+// for a segment that does not fit the file or a style that cannot be read.
 int64_t WalkHeader(PictureSource& source, int64_t position, int64_t end, uint16_t stop,
-                   const J2kDeclaredSize& size, double& most) {
+                   const J2kDeclaredSize& size, double& most, int& segmentsLeft) {
     std::vector<uint8_t> contents;
+    int segments = 0;
     while (position + static_cast<int64_t>(kMarkerBytes) <= end) {
         uint8_t head[kMarkerBytes];
         if (!ReadExactly(source, position, head, sizeof head)) {
@@ -186,6 +199,9 @@ int64_t WalkHeader(PictureSource& source, int64_t position, int64_t end, uint16_
         const uint16_t marker = BigEndian16(head);
         if (marker == stop) {
             return position;
+        }
+        if (++segments > kMaxHeaderSegments || --segmentsLeft < 0) {
+            return kTooManySegments;
         }
         const uint16_t length = BigEndian16(head + 2);
         if (length < 2 || position + 2 + length > end) {
@@ -203,14 +219,17 @@ int64_t WalkHeader(PictureSource& source, int64_t position, int64_t end, uint16_
     return -1;
 }
 
-// Whether the code blocks any coding style of the codestream (in its main
-// header or in a tile-part's header) would cut the picture into stay within
-// the bound. The walk starts after the SIZ segment; a codestream whose
-// structure breaks off is left to the codec to refuse.
-bool CodeBlocksWithinBound(PictureSource& source, int64_t afterSiz, int64_t fileSize,
-                           const J2kDeclaredSize& size) {
+// Whether the headers of the codestream (its main header and the tile-parts')
+// stay within the bounds on their marker segments, and the code blocks any
+// coding style of them would cut the picture into within theirs. The walk
+// starts after the SIZ segment; a codestream whose structure breaks off is
+// left to the codec to refuse.
+bool HeadersWithinBounds(PictureSource& source, int64_t afterSiz, int64_t fileSize,
+                         const J2kDeclaredSize& size) {
     double most = 0.0;
-    int64_t position = WalkHeader(source, afterSiz, fileSize, kSot, size, most);
+    int mainSegmentsLeft = kMaxHeaderSegments;
+    int tilePartSegmentsLeft = kMaxTilePartSegments;
+    int64_t position = WalkHeader(source, afterSiz, fileSize, kSot, size, most, mainSegmentsLeft);
     while (position >= 0 && most <= kMaxCodeBlocks) {
         uint8_t sot[kSotBytes];
         if (!ReadExactly(source, position, sot, sizeof sot)) {
@@ -221,13 +240,17 @@ bool CodeBlocksWithinBound(PictureSource& source, int64_t afterSiz, int64_t file
         if (tilePartLength != 0 && (tilePartLength < kSotBytes + 2 || end > fileSize)) {
             break;
         }
-        if (WalkHeader(source, position + kSotBytes, end, kSod, size, most) < 0 ||
-            tilePartLength == 0) {
+        const int64_t walked =
+            WalkHeader(source, position + kSotBytes, end, kSod, size, most, tilePartSegmentsLeft);
+        if (walked == kTooManySegments) {
+            return false;
+        }
+        if (walked < 0 || tilePartLength == 0) {
             break;
         }
         position = end;
     }
-    return most <= kMaxCodeBlocks;
+    return position != kTooManySegments && most <= kMaxCodeBlocks;
 }
 
 }  // namespace
@@ -272,7 +295,7 @@ bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size) {
     const uint64_t bytesAfterSiz = static_cast<uint64_t>(fileSize - codestream - 2 - segmentLength);
     const bool fits =
         size.tiles <= kMaxTiles && size.tiles * kMinBytesPerTile <= bytesAfterSiz &&
-        CodeBlocksWithinBound(source, codestream + 2 + 2 + segmentLength, fileSize, size);
+        HeadersWithinBounds(source, codestream + 2 + 2 + segmentLength, fileSize, size);
     return source.Seek(0) && fits;
 }
 

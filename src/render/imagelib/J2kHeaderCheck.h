@@ -25,11 +25,13 @@ struct J2kDeclaredSize {
 // later check ran. Refused: a picture beyond the picture limits, more
 // components than we convert, more tiles than a cap or than the file has room
 // for (every tile needs at least its SOT and SOD markers in the file), a SIZ
-// segment that does not fit in the file, and coding styles (in the main
-// header or a tile-part's) whose code blocks or precincts are so small that
-// the codec would set up a record for each of millions of blocks. The walk
-// over the tile-parts' headers reads each of them once. The source is put
-// back at 0.
+// segment that does not fit in the file, coding styles (in the main header
+// or a tile-part's) whose code blocks or precincts are so small that the
+// codec would set up a record for each of millions of blocks, and headers of
+// more marker segments than encoders write by far (4,096 in one header,
+// 65,536 in all the tile-parts' headers), which the codec would list at a
+// cost of the square of their number. The walk over the tile-parts' headers
+// reads each of them once. The source is put back at 0.
 bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size);
 
 }  // namespace ImageLib

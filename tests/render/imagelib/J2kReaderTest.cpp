@@ -80,4 +80,51 @@ TEST(J2kReaderLayers, ManyDeclaredLayersCostWhatOneDoes) {
     EXPECT_LT(peaks[1], peaks[0] + (size_t{8} << 20));
 }
 
+// A codestream of one tile whose main header, or whose tile-part's header,
+// holds the comment segments given.
+std::string J2kWithComments(int inMainHeader, int inTilePart) {
+    const std::string comment("\xFF\x64\x00\x05\x00\x01x", 7);
+    std::string bytes = LumoTest::J2kCodestream(64, 64, 64, 1, LumoTest::CodingStyle(3, 4));
+    const size_t tilePart = bytes.find(std::string("\xFF\x90", 2));
+    // The tile-part's length is 0 (up to the end marker), so nothing counts
+    // the bytes put into its header.
+    bytes.insert(tilePart + 12, std::string(comment.size() * inTilePart, ' '));
+    for (int i = 0; i < inTilePart; ++i) {
+        bytes.replace(tilePart + 12 + comment.size() * i, comment.size(), comment);
+    }
+    std::string mainComments;
+    for (int i = 0; i < inMainHeader; ++i) {
+        mainComments += comment;
+    }
+    return bytes.insert(tilePart, mainComments);
+}
+
+// The codec lists every marker segment of a header in an array it grows by a
+// hundred entries at a time: headers of many more segments than encoders
+// write are refused before it reads them, in the main header and in a
+// tile-part's, and a picture within the bound decodes.
+TEST(J2kReaderHeaders, HeadersOfFarMoreSegmentsThanEncodersWriteAreRefused) {
+    ASSERT_NE(ImageLib::LoadJ2kCodec(), nullptr);
+    struct Case {
+        const char* name;
+        int inMainHeader;
+        int inTilePart;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"a few comments", 3, 3, true},
+        {"the most a main header may hold", 4094, 0, true},
+        {"a main header past the bound", 5000, 0, false},
+        {"a tile-part header past the bound", 0, 5000, false},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = J2kWithComments(c.inMainHeader, c.inTilePart);
+        EXPECT_EQ(DecodeJ2kBytes(bytes) != nullptr, c.decodes) << c.name;
+        ImageLib::MemoryPictureSource source(bytes.data(), bytes.size());
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(ImageLib::ReadJ2kSize(source, width, height), c.decodes) << c.name;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,1 @@
+"""The units of the fuzz targets' inputs that the scaling check repeats."""
