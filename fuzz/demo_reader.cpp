@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the demo file reader, then walks the record stream
-// as a replay would, reading every payload through the checked readers.
+// as a replay would, reading every payload through the checked readers or,
+// at every other update, passing over the payloads of synchronisation points
+// as the replay does with a record no point took; past the end, points take
+// records of zeros.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,11 +12,23 @@
 
 namespace {
 
-void ReadPayload(Lumo::DemoStream& demo) {
+void ReadPayload(Lumo::DemoStream& demo, bool passOver) {
     Lumo::Buffer& stream = demo.Stream();
     if (demo.HeaderIsShort()) {
         stream.ReadBits(demo.HeaderCode() == Lumo::DemoCode::ShortPointerMove ? 12 : 4, true);
         return;
+    }
+    if (passOver) {
+        switch (demo.HeaderCode()) {
+            case Lumo::DemoCode::SettingRead:
+            case Lumo::DemoCode::SettingWrite:
+            case Lumo::DemoCode::TransferResult:
+            case Lumo::DemoCode::ByteBlock:
+                demo.SkipSyncPayload(demo.HeaderCode());
+                return;
+            default:
+                break;
+        }
     }
     std::vector<uint8_t> bytes;
     std::string text;
@@ -68,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         demo.ConsumeRecord();
-        ReadPayload(demo);
+        ReadPayload(demo, update % 2 == 1);
+    }
+    if (!demo.IsCorrupt() && demo.TakeRecordForSync(update)) {
+        std::abort();  // the walk ended with a record left
     }
     return 0;
 }

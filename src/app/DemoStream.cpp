@@ -141,6 +141,19 @@ bool DemoStream::ReadRecordHeader(int updateCount) {
     return mLastRecordUpdate == updateCount;
 }
 
+bool DemoStream::Exhausted() const {
+    return mNeedHeader && !HasBitsLeft(kShortestRecordBits);
+}
+
+bool DemoStream::TakeRecordForSync(int updateCount) {
+    ReadRecordHeader(updateCount);
+    if (Exhausted()) {
+        return false;
+    }
+    ConsumeRecord();
+    return true;
+}
+
 bool DemoStream::HasBitsLeft(uint64_t bits) const {
     const int64_t left = static_cast<int64_t>(mStream.GetDataBitSize()) - mStream.GetReadBitPos();
     return left >= 0 && bits <= static_cast<uint64_t>(left);
@@ -178,6 +191,41 @@ bool DemoStream::ReadCheckedString(std::string& text) {
     }
     text.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+bool DemoStream::SkipBits(uint64_t bits) {
+    if (!HasBitsLeft(bits)) {
+        MarkCorrupt();
+        return false;
+    }
+    mStream.SetReadBitPos(mStream.GetReadBitPos() + static_cast<int>(bits));
+    return true;
+}
+
+bool DemoStream::SkipCountedBytes(int countBits) {
+    if (!HasBitsLeft(static_cast<uint64_t>(countBits))) {
+        MarkCorrupt();
+        return false;
+    }
+    return SkipBits(uint64_t{mStream.ReadBits(countBits)} * 8);
+}
+
+bool DemoStream::SkipSyncPayload(int code) {
+    switch (code) {
+        case DemoCode::SettingRead:
+            // The success bit; a found value's type, length and bytes follow.
+            return mStream.ReadBits(1) == 0 || (SkipBits(32) && SkipCountedBytes(32));
+        case DemoCode::SettingWrite:
+            mStream.ReadBits(1);
+            return true;
+        case DemoCode::TransferResult:
+            // The transfer's id and result, then the content as a string.
+            return SkipBits(40) && SkipCountedBytes(16);
+        case DemoCode::ByteBlock:
+            return SkipCountedBytes(32);
+        default:
+            return true;
+    }
 }
 
 void DemoStream::Reset() {

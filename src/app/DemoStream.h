@@ -61,8 +61,15 @@ public:
     void ConsumeRecord() { mNeedHeader = true; }
     bool HeaderIsShort() const { return mHeaderShort; }
     int HeaderCode() const { return mHeaderCode; }
-    // No record left to read (all bits read and no header held).
-    bool Exhausted() const { return mNeedHeader && mStream.AtEnd(); }
+    // No record left to read: no header held, and what is left of the
+    // stream (at most the bits that pad its last byte) is too short for one.
+    bool Exhausted() const;
+    // A synchronisation point takes the next record as its own, whatever its
+    // code, and reads its payload next. False once the stream is exhausted:
+    // the point then reads a record of zeros (the stream reads zero past its
+    // end), so a replay that runs on past its demo's last record goes on
+    // without outside data instead of taking the file for broken.
+    bool TakeRecordForSync(int updateCount);
 
     // Payload readers that refuse counts larger than the bits left; false
     // (and the stream marked corrupt) on such a count.
@@ -70,6 +77,11 @@ public:
     bool ReadCountedBytes(uint32_t count, std::vector<uint8_t>& bytes);
     bool ReadCheckedString(std::string& text);
     bool HasBitsLeft(uint64_t bits) const;
+    // Passes over the payload of a synchronisation point's record (a settings
+    // answer, a transfer result, a byte block) whose header is held, so that
+    // the next header is read where the next record starts; false (and the
+    // stream marked corrupt) when the payload claims more than is left.
+    bool SkipSyncPayload(int code);
     void MarkCorrupt() { mCorrupt = true; }
     bool IsCorrupt() const { return mCorrupt; }
 
@@ -87,6 +99,11 @@ public:
     int mTotalUpdates = 0;
 
 private:
+    // Moves the read position on; false (corrupt) past the end.
+    bool SkipBits(uint64_t bits);
+    // A byte count of countBits bits and that many bytes.
+    bool SkipCountedBytes(int countBits);
+
     Buffer mStream;
     int mLastRecordUpdate = 0;
     bool mNeedHeader = true;

@@ -14,8 +14,6 @@ namespace Lumo {
 
 namespace {
 
-// Socket waits are sliced so that an abort is noticed within one slice.
-constexpr int kWaitSliceMs = 100;
 constexpr uint32_t kPollSleepMs = 20;
 constexpr size_t kReceiveSize = 256;
 // Sizes above this are refused rather than risking an overflow downstream.
@@ -104,6 +102,7 @@ void HTTPTransfer::PrepareTransfer() {
     mResult = kInProgress;
     mContent.clear();
     mContentLength = 0;
+    mWaitSlicesBegun = 0;
     mPort = 80;
     mProtocol.clear();
 
@@ -242,6 +241,7 @@ void HTTPTransfer::RunTransfer(Platform::TcpSocket& socket) {
 
 bool HTTPTransfer::WaitForSocket(Platform::TcpSocket& socket, bool forRead) {
     while (!mFinished) {
+        ++mWaitSlicesBegun;
         switch (socket.Wait(forRead, !forRead, kWaitSliceMs)) {
             case Platform::TcpSocket::WaitResult::Ready:
                 return true;

@@ -34,6 +34,9 @@ public:
     static constexpr size_t kMaxContentBytes = 0xFFFF;
     // The longest header line read; a longer one ends the transfer.
     static constexpr size_t kMaxHeaderLineBytes = 8192;
+    // The worker waits on its socket in slices of this length, so that an
+    // abort is noticed within one slice.
+    static constexpr int kWaitSliceMs = 100;
 
     HTTPTransfer();
     virtual ~HTTPTransfer();
@@ -60,6 +63,9 @@ public:
     int GetPort() const { return mPort; }
     const std::string& GetPath() const { return mPath; }
     bool IsInUse() const { return mInUse; }
+    // How many socket wait slices the worker has begun since the transfer
+    // started: after an abort it begins at most the one it was entering.
+    int WaitSlicesBegun() const { return mWaitSlicesBegun; }
 
     // Matches recorded results to this transfer's requests (Part of the demo
     // stream): replays the recorded result while playing, records a changed
@@ -94,6 +100,7 @@ private:
     std::atomic<bool> mFinished{false};
     std::atomic<bool> mAbortRequested{false};
     std::atomic<int> mResult{kIdle};
+    std::atomic<int> mWaitSlicesBegun{0};
     int mSyncedResult = kIdle;
     std::thread mWorker;
 };

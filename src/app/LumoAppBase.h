@@ -339,7 +339,8 @@ public:
     void WriteDemoTimingPrefix();
     bool ReadDemoRecordHeader();
     // Synchronisation points: recording writes the value as a byte block,
-    // playback replaces it with the recorded one.
+    // playback replaces it with the recorded one (an empty one past the
+    // demo's last record).
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncString(std::string& text) override;
     void DemoSyncBool(bool& value) override;
@@ -794,6 +795,8 @@ private:
     // Applies the display modes recorded, at this update, before the next
     // synchronisation point.
     void ReplayDisplayModesBeforeSync();
+    // DemoSyncBuffer; false when a replay found no record left for it.
+    bool SyncBufferWithDemo(Buffer& buffer);
     // The kind of the record whose header is held.
     ReplayedRecord HeldDemoRecordKind() const;
 

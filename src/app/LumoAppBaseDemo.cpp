@@ -65,6 +65,10 @@ bool LumoAppBase::ReadDemoRecordHeader() {
 }
 
 void LumoAppBase::DemoSyncBuffer(Buffer& buffer) {
+    SyncBufferWithDemo(buffer);
+}
+
+bool LumoAppBase::SyncBufferWithDemo(Buffer& buffer) {
     if (mRecordingDemo) {
         mDemo.WriteLongHeader(mUpdateCount, DemoCode::ByteBlock);
         mDemo.Stream().WriteLong(static_cast<uint32_t>(buffer.GetDataLen()));
@@ -73,16 +77,20 @@ void LumoAppBase::DemoSyncBuffer(Buffer& buffer) {
         }
     } else if (mPlayingDemo && !mClosedByWindow) {
         ReplayDisplayModesBeforeSync();
-        ReadDemoRecordHeader();
-        mDemo.ConsumeRecord();
+        if (!mDemo.TakeRecordForSync(mUpdateCount)) {
+            // Past the last record: a record of zeros, an empty block.
+            buffer.Clear();
+            return false;
+        }
         std::vector<uint8_t> bytes;
         if (!mDemo.ReadByteBlock(bytes)) {
             FailInvalidDemo();
-            return;
+            return true;
         }
         buffer.Clear();
         buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
     }
+    return true;
 }
 
 void LumoAppBase::ReplayDisplayModesBeforeSync() {
@@ -131,9 +139,17 @@ void LumoAppBase::DemoSyncBool(bool& value) {
 }
 
 uint32_t LumoAppBase::ReadGameTickCount() {
+    const uint32_t now = mClock->GetTickCount();
     Buffer packed;
-    packed.WriteLong(mClock->GetTickCount());
-    DemoSyncBuffer(packed);
+    packed.WriteLong(now);
+    if (!SyncBufferWithDemo(packed)) {
+        // Past the demo's last record there is no recorded time to repeat:
+        // the game goes on by the clock, as a run without a demo does, so
+        // that what it times (the logo's pictures) does not stand still.
+        return now;
+    }
+    // A recorded block too short for a tick count is no block this program
+    // wrote.
     if (mPlayingDemo && !mClosedByWindow && packed.GetDataLen() < 4) {
         FailInvalidDemo();
         return 0;
@@ -306,9 +322,21 @@ LumoAppBase::ReplayedRecord LumoAppBase::ReplayDueDemoRecord() {
             mIsWindowed = stream.ReadByte() != 0;
             mRefreshRate = stream.ReadByte();
             break;
+        case DemoCode::SettingRead:
+        case DemoCode::SettingWrite:
+        case DemoCode::TransferResult:
+        case DemoCode::ByteBlock:
+            // A synchronisation point's record that no point of the replay
+            // took at its update: the recording went where the replay does
+            // not (above all, what its end saved after its last update). It
+            // is passed over whole, payload and all, so that the next record
+            // is read from its start.
+            if (!mDemo.SkipSyncPayload(code)) {
+                FailInvalidDemo();
+            }
+            break;
         default:
-            // Records of the synchronisation points and fillers are passed
-            // over here.
+            // Fillers are passed over here.
             break;
     }
     return kind;
@@ -429,8 +457,10 @@ bool LumoAppBase::ReplaySettingRead(Platform::SettingValue& value, bool& succeed
     if (mClosedByWindow) {
         return true;
     }
-    ReadDemoRecordHeader();
-    mDemo.ConsumeRecord();
+    // Past the last record the success bit reads zero: nothing was found.
+    if (!mDemo.TakeRecordForSync(mUpdateCount)) {
+        return true;
+    }
     Buffer& stream = mDemo.Stream();
     if (stream.ReadBits(1) == 0) {
         return true;
@@ -477,9 +507,8 @@ bool LumoAppBase::ReplaySettingWrite(bool& succeeded) {
         succeeded = true;
         return true;
     }
-    ReadDemoRecordHeader();
-    mDemo.ConsumeRecord();
-    succeeded = mDemo.Stream().ReadBits(1) != 0;
+    // Past the last record the success bit reads zero.
+    succeeded = mDemo.TakeRecordForSync(mUpdateCount) && mDemo.Stream().ReadBits(1) != 0;
     return true;
 }
 

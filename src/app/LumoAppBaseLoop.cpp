@@ -257,18 +257,21 @@ bool LumoAppBase::UpdateIfAllowed() {
         return false;
     }
     // A replay acts on the records of this update first, and hands the
-    // loading over at the update the recording did.
+    // loading over at the update the recording did. Past the demo's last
+    // record no hand-over can be replayed any more: the game goes on as a
+    // live run would.
     if (mPlayingDemo && ReadDemoRecordHeader()) {
         return false;
     }
-    if (mLoadingCompleted && !mLoaded && (!mPlayingDemo || mDemoLoadingFinished)) {
+    const bool replayHoldsHandOver = mPlayingDemo && !mDemo.Exhausted();
+    if (mLoadingCompleted && !mLoaded && (!replayHoldsHandOver || mDemoLoadingFinished)) {
         Platform::SetCurrentThreadPriority(Platform::ThreadPriority::Normal);
         mLoaded = true;
         mLoadingPacing = false;
         RecordLoadingHandedOver();
         OnLoadingFinished();
     }
-    if (mPlayingDemo && mLoaded != mDemoLoadingFinished) {
+    if (replayHoldsHandOver && mLoaded != mDemoLoadingFinished) {
         return false;
     }
     PerformUpdate();

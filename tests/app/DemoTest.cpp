@@ -235,6 +235,83 @@ TEST_F(DemoSessionTest, AfterTheSessionsEndSynchronisationPointsReadNoMoreRecord
     app.mPlayingDemo = false;
 }
 
+// What the synchronisation points of one update answer, in order: the tick
+// count, a settings read and write, a clipboard text and a flag.
+std::vector<std::string> SyncAnswers(LumoTest::TestApp& app) {
+    int volume = -1;
+    const bool found = app.FetchSettingInt("Volume", volume);
+    const bool stored = app.StoreSettingInt(volume + 1, "Volume");
+    std::string text = "live text";
+    app.DemoSyncString(text);
+    bool flag = true;
+    app.DemoSyncBool(flag);
+    return {std::to_string(app.ReadGameTickCount()),
+            std::to_string(found) + " " + std::to_string(volume), std::to_string(stored), text,
+            std::to_string(flag)};
+}
+
+// A replay that runs on past its demo's last record ends in no error: what
+// the recording's end wrote after its last update (the settings its quit
+// saved) is passed over whole, and from then on each synchronisation point
+// finds no record and reads one of zeros (nothing found, nothing written,
+// an empty text, a false flag), the tick count being the clock's own, and
+// the loading is handed over once its thread is done, as in a live run.
+TEST_F(DemoSessionTest, AReplayGoesOnPastTheEndOfItsDemo) {
+    Lumo::Platform::SettingsStore store = Lumo::Platform::SettingsStore::ForCurrentUser();
+    store.WriteDWord("Test\\Demo", "Volume", 5);
+    std::vector<std::vector<std::string>> recorded;
+    {
+        LumoTest::TestApp app;
+        app.mRegKey = "Test\\Demo";
+        app.mProductVersion = "1.00";
+        app.mDemoFilePath = DemoPath();
+        app.mRecordingDemo = true;
+        for (app.mUpdateCount = 1; app.mUpdateCount <= 3; ++app.mUpdateCount) {
+            recorded.push_back(SyncAnswers(app));
+        }
+        --app.mUpdateCount;
+        // The end of the run saves after its last update.
+        app.StoreSettingInt(1, "Saved");
+        std::string text = "saved text";
+        app.DemoSyncString(text);
+        app.WriteDemoFile();
+        app.mRecordingDemo = false;
+    }
+
+    LumoTest::TestApp app;
+    app.mRegKey = "Test\\Demo";
+    std::string error;
+    ASSERT_TRUE(StartReplay(app, error)) << error;
+    app.mClock.Advance(7000);
+    std::vector<std::vector<std::string>> replayed;
+    for (app.mUpdateCount = 1; app.mUpdateCount <= 3; ++app.mUpdateCount) {
+        replayed.push_back(SyncAnswers(app));
+    }
+    EXPECT_EQ(replayed, recorded);
+    --app.mUpdateCount;
+    app.ReplayDemoRecords();
+    EXPECT_TRUE(app.mDemo.Exhausted());
+    for (int update = 4; update <= 6; ++update) {
+        SCOPED_TRACE(update);
+        app.mLoadingStarted = true;
+        app.mLoadingCompleted = true;
+        ASSERT_TRUE(app.UpdateIfAllowed()) << "the replay holds its updates";
+        EXPECT_TRUE(app.mLoaded);
+        EXPECT_EQ(app.mUpdateCount, update);
+        app.mClock.Advance(10);
+        EXPECT_EQ(SyncAnswers(app),
+                  (std::vector<std::string>{std::to_string(app.mClock.GetTickCount()), "0 -1", "0",
+                                            "", "0"}));
+        app.ReplayDemoRecords();
+    }
+    EXPECT_TRUE(app.mPlayingDemo);
+    app.mPlayingDemo = false;
+    // The recording's own writes stand; the replay's never reached the store.
+    uint32_t stored = 0;
+    ASSERT_TRUE(store.ReadDWord("Test\\Demo", "Volume", stored));
+    EXPECT_EQ(stored, 8u);
+}
+
 // The replayed game's widgets as far as a held key and a drag go: the keys
 // down and the buttons held, as a widget manager keeps them, written down
 // with every call at each update.
@@ -516,6 +593,16 @@ TEST(DemoDeathTest, OversizedRecordsMakeTheDemoInvalid) {
             app.mDemo.Load(OversizedByteBlockStream());
             std::string text = "x";
             app.DemoSyncString(text);
+        },
+        ::testing::ExitedWithCode(1), "Invalid demo file.");
+    // The same record met by the replay, which passes over a record no
+    // synchronisation point took.
+    EXPECT_EXIT(
+        {
+            LumoTest::TestApp app;
+            app.mPlayingDemo = true;
+            app.mDemo.Load(OversizedByteBlockStream());
+            app.ReplayDemoRecords();
         },
         ::testing::ExitedWithCode(1), "Invalid demo file.");
     // A recorded settings answer longer than the reader's buffer.

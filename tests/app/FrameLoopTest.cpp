@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AppTestSupport.h"
 #include "TempDir.h"
 #include "core/TextUtils.h"
@@ -63,6 +65,47 @@ TEST(FrameLoopTest, WhileLoadingRunsTheForcedDrawDoesNotHappen) {
     EXPECT_EQ(app.mUpdateCount, 20);
     ASSERT_EQ(app.mDrawsAtUpdate.size(), 1u);
     EXPECT_EQ(app.mDrawsAtUpdate.front(), 20);
+}
+
+// A machine too slow to keep pace: every update takes 15 ms of a 10 ms step,
+// so an update is owed at every check and no step ever finds none due.
+class SlowUpdatesApp : public TestApp {
+public:
+    void PerformUpdate() override {
+        TestApp::PerformUpdate();
+        mClock.Advance(15);
+    }
+};
+
+// Once the loading is handed over the loop still draws after at most nine
+// updates in a row, the tenth check deciding for a frame, however far behind
+// it is; while a loading runs and is not handed over it forces no frame (the
+// time goes to the loader), and the frames come back with the hand-over.
+TEST(FrameLoopTest, AMachineTooSlowToKeepPaceDrawsAfterAtMostNineUpdatesInARow) {
+    SlowUpdatesApp app;
+    app.mAlwaysChanged = true;
+    app.mLoadingStarted = true;
+    app.ResetUpdateTimer();
+    while (app.mUpdateCount < 100) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    // The first frame, before the first update found the step behind.
+    EXPECT_EQ(app.mDrawsAtUpdate, std::vector<int>{0});
+
+    app.mLoadingCompleted = true;
+    const int handedOverAt = app.mUpdateCount + 1;
+    while (app.mUpdateCount < 1000) {
+        ASSERT_TRUE(app.ProcessStep(nullptr));
+    }
+    ASSERT_TRUE(app.mLoaded);
+    ASSERT_GT(app.mDrawsAtUpdate.size(), 1u);
+    int previous = handedOverAt - 1;
+    for (size_t i = 1; i < app.mDrawsAtUpdate.size(); ++i) {
+        EXPECT_LE(app.mDrawsAtUpdate[i] - previous, 9) << "drawn at " << app.mDrawsAtUpdate[i];
+        previous = app.mDrawsAtUpdate[i];
+    }
+    EXPECT_LE(app.mUpdateCount - previous, 9);
+    EXPECT_GE(app.mDrawCount.load(), (1000 - handedOverAt) / 9);
 }
 
 TEST(FrameLoopTest, SteadyRunMakesOneHundredUpdatesPerSecond) {

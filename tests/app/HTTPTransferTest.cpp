@@ -2,10 +2,11 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "LocalHttpServer.h"
 #include "app/DemoStream.h"
 #include "app/HTTPTransfer.h"
@@ -18,16 +19,34 @@ namespace {
 
 const char kRequest[] = "GET / HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n";
 
-// Polls as the progress window does until the result is final.
-int WaitForResult(HTTPTransfer& transfer) {
-    for (int i = 0; i < 2500; ++i) {
-        const int code = transfer.GetResultCode();
-        if (code != HTTPTransfer::kInProgress && code != HTTPTransfer::kIdle) {
-            return code;
+// How long a test waits for the transfer's worker: far more than it needs on
+// a slow, busy machine (a name that does not resolve may wait on the
+// resolver's time-outs), so that only a transfer that never ends fails.
+constexpr std::chrono::seconds kWorkerBound(60);
+
+// Polls until the condition holds; false when the stretched bound passed
+// first.
+template <typename Condition>
+bool PollUntil(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + LumoTest::StretchedBound(kWorkerBound);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return -1;
+    return true;
+}
+
+// Polls as the progress window does until the result is final; -1 when it
+// never is.
+int WaitForResult(HTTPTransfer& transfer) {
+    int code = HTTPTransfer::kIdle;
+    const bool final = PollUntil([&] {
+        code = transfer.GetResultCode();
+        return code != HTTPTransfer::kInProgress && code != HTTPTransfer::kIdle;
+    });
+    return final ? code : -1;
 }
 
 class HostSetting {
@@ -155,24 +174,25 @@ TEST(HTTPTransferTest, RefusedConnectionIsASocketError) {
 }
 
 TEST(HTTPTransferTest, AbortEndsAWaitingTransferWithinOneWaitSlice) {
-    // The server takes the request and never answers.
+    // The server takes the request and never answers: the worker waits for
+    // the answer slice after slice.
     LocalHttpServer server("", true);
     HostSetting host(server.HostSetting());
     HTTPTransfer transfer;
     transfer.SendRequestString(kRequest);
-    while (!server.Answered()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(PollUntil([&] { return server.Answered(); }));
+    const int sent = transfer.WaitSlicesBegun();
+    ASSERT_TRUE(PollUntil([&] { return transfer.WaitSlicesBegun() > sent; }));
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kInProgress);
-    const auto start = std::chrono::steady_clock::now();
+
+    const int atAbort = transfer.WaitSlicesBegun();
     transfer.Abort();
-    while (transfer.IsInUse()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(PollUntil([&] { return !transfer.IsInUse(); })) << "the abort was not noticed";
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::kAborted);
-    // One 100 ms wait slice, with room for a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(600));
+    // The slice under way when the abort came, and at most the one the
+    // worker was entering, each of one bounded wait: however slowly a busy
+    // machine runs the worker, it waits no longer than that.
+    EXPECT_LE(transfer.WaitSlicesBegun() - atAbort, 1);
 }
 
 TEST(HTTPTransferTest, ResetReturnsToIdleWithANewId) {
@@ -223,12 +243,12 @@ TEST(HTTPTransferDemoTest, RecordingWritesEachNewResultOnce) {
     HTTPTransfer transfer;
     transfer.SendRequestString(kRequest);
     int code = HTTPTransfer::kInProgress;
-    for (int poll = 0; poll < 2500 && code == HTTPTransfer::kInProgress; ++poll) {
+    PollUntil([&] {
         ++app.mUpdateCount;
         code = transfer.GetResultCode();
         transfer.GetResultCode();  // an unchanged result writes nothing
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return code != HTTPTransfer::kInProgress;
+    });
     ASSERT_EQ(code, HTTPTransfer::kDone);
     const std::vector<ResultRecord> records = ResultRecordsIn(app.mDemo.Stream());
     app.mRecordingDemo = false;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "app/DemoStream.h"
@@ -112,10 +113,12 @@ TEST(ProgramErrorsTest, FatalErrorsSayWhatIsWrongAndExitNonZero) {
     }
 }
 
-// Waits (up to half a minute) until the running copy has written its
-// settings at the end of its start-up.
+// Waits until the running copy has written its settings at the end of its
+// start-up, within what a start-up needs on a slow, busy machine.
 bool WaitForStartedCopy(const std::string& settingsFile) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + LumoTest::StretchedBound(std::chrono::seconds(60));
+    while (std::chrono::steady_clock::now() < deadline) {
         if (LumoTest::ReadFile(settingsFile).find("dword InProgress=1") != std::string::npos) {
             return true;
         }

@@ -31,7 +31,7 @@ constexpr auto kWindowBound = std::chrono::seconds(60);
 // that lasts.
 constexpr auto kWindowSettle = std::chrono::seconds(2);
 // How long the recording runs once its lasting window shows.
-constexpr auto kRecordedSpan = std::chrono::seconds(10);
+constexpr auto kRecordedSpan = std::chrono::seconds(3);
 // How long the player keeps typing the key before the dialog counts as
 // never shown, and how long a typed key may take to show the dialog.
 constexpr auto kOpenBound = std::chrono::seconds(60);
@@ -69,9 +69,8 @@ TEST(ReplayDialogsProgramTest, ATerminationSignalWhileADialogWaitsEndsTheRun) {
     const std::string demo = (home / "run.dmo").string();
     {
         // A recording of the program's first seconds, ended by a kill and
-        // written as at any orderly end. A replay needs the records of every
-        // update it runs: this one runs a second or so past its lasting
-        // window before its dialog opens, and the recording gives it ten.
+        // written as at any orderly end. The replay's dialog may open after
+        // the recording's last record: a replay goes on past its demo.
         ProgramRunner recorder(home, kRunBound);
         recorder.SetEnvironment("SDL_VIDEODRIVER", "x11");
         const pid_t recording = recorder.Start({"-record", "-demofile=" + demo}, "record.txt");

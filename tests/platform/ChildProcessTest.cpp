@@ -16,9 +16,12 @@
 
 namespace {
 
-// Whether the process is gone (or only a zombie waiting for its reaper).
+// Whether the process is gone (or only a zombie waiting for its reaper)
+// within a bound a busy machine's kernel needs to end a killed process.
 bool ProcessGone(const std::string& pid) {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + LumoTest::StretchedBound(std::chrono::seconds(30));
+    while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream stat("/proc/" + pid + "/stat");
         std::string line;
         if (!std::getline(stat, line)) {

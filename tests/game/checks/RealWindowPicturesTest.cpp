@@ -11,12 +11,14 @@
 //   build/bin/test_game --gtest_filter='Roads/RealWindowPicturesTest.*'
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../render/display/GoldenCompare.h"
+#include "ChildProcess.h"
 #include "GameRunSupport.h"
 #include "StartPageSupport.h"
 #include "X11Tests.h"
@@ -256,9 +258,12 @@ TEST_P(RealWindowPicturesTest, TheMenuTheMapAndThePlayScreenLookAsStoredInARealW
     ASSERT_NE(app->mMainWindow, nullptr);
     ASSERT_EQ(Lumo::Platform::VideoDriverName(), "x11");
     ASSERT_EQ(app->GetDisplayDevice()->GetScreenDDImage()->Is3DScreen(), road.use3D);
-    // The X server's focus arrives in its own time; the fake clock starts
-    // only once the game is in front, so every run updates alike.
-    for (int round = 0; round < 500 && !app->mMainWindow->HasInputFocus(); ++round) {
+    // The X server's focus arrives in its own time (bounded by what a slow,
+    // busy machine needs); the fake clock starts only once the game is in
+    // front, so every run updates alike.
+    const auto focusDeadline =
+        std::chrono::steady_clock::now() + LumoTest::StretchedBound(std::chrono::seconds(30));
+    while (!app->mMainWindow->HasInputFocus() && std::chrono::steady_clock::now() < focusDeadline) {
         windows.PumpMessages();
         Lumo::Platform::Sleep(10);
     }

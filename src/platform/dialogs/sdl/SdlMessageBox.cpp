@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dialogs/BoxTermination.h"
 #include "platform/dialogs/MessageBox.h"
 
 namespace Lumo::Platform {
@@ -112,7 +113,9 @@ ButtonBoxRequest DescribeMessageBox(WindowHandle owner, const std::string& text,
 }
 
 int ShowButtonBox(const ButtonBoxRequest& request) {
-    if (request.buttons.empty() || DialogsAreHeadless()) {
+    // Once a termination signal has ended a box, the run is ending: nobody
+    // answers the boxes it still shows.
+    if (request.buttons.empty() || DialogsAreHeadless() || BoxTerminationGuard::TerminationCame()) {
         return AnswerWithoutShowing(request);
     }
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -147,9 +150,16 @@ int ShowButtonBox(const ButtonBoxRequest& request) {
     data.message = request.text.c_str();
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
+    // A termination signal ends the box while it waits (its answer is then
+    // the one nobody gave) and then ends the run as at any other time.
+    BoxTerminationGuard guard;
     for (;;) {
         int pressed = -1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        const int shown = SDL_ShowMessageBox(&data, &pressed);
+        if (BoxTerminationGuard::TerminationCame()) {
+            return AnswerWithoutShowing(request);
+        }
+        if (shown != 0) {
             // No desktop to show it on: answer as a headless run would.
             return AnswerWithoutShowing(request);
         }
