@@ -14,9 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "ChildProcess.h"
 #include "platform/dialogs/BoxTermination.h"
@@ -120,25 +118,6 @@ bool ReadWithin(int channel, void* into, size_t size) {
     return true;
 }
 
-// Whether the process is gone (or a zombie nobody reaped yet) within the
-// stretched bound.
-bool ProcessGone(pid_t process) {
-    const auto deadline = std::chrono::steady_clock::now() + LumoTest::StretchedBound(kBound);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) {
-            return true;
-        }
-        const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(BoxTerminationTest, ATerminationSignalEndsAWaitingBoxAndThenTakesItsCourse) {
     const Case cases[] = {
         // The program goes on and ends its run itself, as on any termination.
@@ -183,7 +162,7 @@ TEST(BoxTerminationTest, ATerminationSignalEndsAWaitingBoxAndThenTakesItsCourse)
             EXPECT_EQ(WTERMSIG(status), c.signalSent);
         }
         if (helper > 0) {
-            const bool gone = ProcessGone(helper);
+            const bool gone = LumoTest::ProcessGone(helper, kBound);
             EXPECT_TRUE(gone) << "the box's helper outlived the program";
             if (!gone) {
                 kill(helper, SIGKILL);

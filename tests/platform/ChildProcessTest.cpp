@@ -8,33 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "ChildProcess.h"
 
 namespace {
-
-// Whether the process is gone (or only a zombie waiting for its reaper)
-// within a bound a busy machine's kernel needs to end a killed process.
-bool ProcessGone(const std::string& pid) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + LumoTest::StretchedBound(std::chrono::seconds(30));
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) {
-            return true;
-        }
-        const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 TEST(ChildProcessTest, ACommandGivesItsOutputAndExitCode) {
     std::string output;
@@ -52,14 +30,14 @@ TEST(ChildProcessTest, TheBoundFailsTheTestAndEndsWhatTheChildStarted) {
         status = LumoTest::RunCommand("sleep 60 & echo $!; sleep 60", &output, bound), message);
     EXPECT_TRUE(WIFSIGNALED(status));
     ASSERT_FALSE(output.empty());
-    EXPECT_TRUE(ProcessGone(output.substr(0, output.find('\n'))));
+    EXPECT_TRUE(LumoTest::ProcessGone(std::stoi(output.substr(0, output.find('\n')))));
 }
 
 TEST(ChildProcessTest, WhatAnEndedChildLeftRunningIsEnded) {
     std::string output;
     EXPECT_EQ(LumoTest::RunCommand("sleep 60 >/dev/null & echo $!", &output), 0);
     ASSERT_FALSE(output.empty());
-    EXPECT_TRUE(ProcessGone(output.substr(0, output.find('\n'))));
+    EXPECT_TRUE(LumoTest::ProcessGone(std::stoi(output.substr(0, output.find('\n')))));
 }
 
 TEST(ChildProcessTest, AChildStillRunningWhenTheTestLeavesIsEnded) {
@@ -74,7 +52,7 @@ TEST(ChildProcessTest, AChildStillRunningWhenTheTestLeavesIsEnded) {
         ASSERT_GT(id, 0);
         EXPECT_TRUE(child.IsRunning());
     }
-    EXPECT_TRUE(ProcessGone(std::to_string(id)));
+    EXPECT_TRUE(LumoTest::ProcessGone(id));
 }
 
 }  // namespace

@@ -77,4 +77,9 @@ int RunCommand(const std::string& command, std::string* output = nullptr,
 // Exit code of a wait status; -1 when the process did not exit normally.
 int ExitCodeOf(int status);
 
+// Whether a process (of this test or not) is gone, or a zombie nobody reaped
+// yet, within the stretched bound: a busy machine's kernel needs a while to
+// end a killed process.
+bool ProcessGone(pid_t process, std::chrono::milliseconds bound = kChildProcessBound);
+
 }  // namespace LumoTest
