@@ -167,6 +167,22 @@ TEST(VorbisHeaderCheckTest, TheLinksOfAChainShareOneBoundOfEntries) {
               "writes");
 }
 
+// A page flagged as the first of its stream, of a serial already begun, is
+// the next page of that stream to the decoder: its set-up header is walked
+// as any other (it once passed unread, and 675 bytes built 671 MB).
+TEST(VorbisHeaderCheckTest, ASetupOnAPageFlaggedFirstOfItsOwnStreamIsWalked) {
+    std::string file = LumoTest::CraftedVorbisFile(LumoTest::SetupOfHugeCodebooks(32));
+    const size_t second = file.find("OggS", 4);
+    ASSERT_NE(second, std::string::npos);
+    constexpr char kFirstPageFlag = 0x02;
+    file[second + 5] = static_cast<char>(file[second + 5] | kFirstPageFlag);
+    LumoTest::SealOggPages(file);
+    std::string error;
+    EXPECT_FALSE(CheckVorbisHeaders(Bytes(file), &error));
+    EXPECT_EQ(error,
+              "an Ogg Vorbis set-up declaring codebooks of more entries than any encoder writes");
+}
+
 // The walk reads a setup field by field as the decoder does: what it finds is
 // what the setup declares, and a setup cut short anywhere is damaged.
 TEST(VorbisHeaderCheckTest, TheWalkFindsWhatASetupDeclares) {

@@ -247,6 +247,26 @@ std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, uint32_t serial) 
     return file;
 }
 
+void SealOggPages(std::string& file) {
+    constexpr size_t kHeaderBytes = 27;
+    size_t at = file.find("OggS");
+    while (at != std::string::npos && at + kHeaderBytes <= file.size()) {
+        auto* data = reinterpret_cast<unsigned char*>(&file[at]);
+        const size_t segments = data[26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments && at + kHeaderBytes + i < file.size(); ++i) {
+            body += data[kHeaderBytes + i];
+        }
+        const size_t header = kHeaderBytes + segments;
+        if (at + header + body > file.size()) {
+            return;
+        }
+        ogg_page page{data, static_cast<long>(header), data + header, static_cast<long>(body)};
+        ogg_page_checksum_set(&page);
+        at = file.find("OggS", at + header + body);
+    }
+}
+
 CraftedVorbisSetup SetupOfHugeCodebooks(int count) {
     CraftedVorbisSetup setup;
     setup.codebooks.assign(static_cast<size_t>(count), CraftedCodebook{1, 8388607, 0});

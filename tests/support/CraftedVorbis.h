@@ -55,6 +55,10 @@ struct CraftedVorbisSetup {
 std::vector<uint8_t> CraftedVorbisSetupPacket(const CraftedVorbisSetup& setup);
 std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, uint32_t serial = 1);
 
+// Gives every whole page of the file its checksum anew, after a test changed
+// a page's bytes.
+void SealOggPages(std::string& file);
+
 // The setup of a 595-byte file whose decoder once built 2 GB of codebooks:
 // count codebooks of 8,388,607 entries in the ordered form.
 CraftedVorbisSetup SetupOfHugeCodebooks(int count);

@@ -531,7 +531,9 @@ bool CheckVorbisHeaders(const std::vector<uint8_t>& file, std::string* reason) {
             continue;  // bytes that are no page, stepped over
         }
         const int serial = ogg_page_serialno(&page);
-        if (ogg_page_bos(&page) != 0) {
+        // A first page of a serial already begun starts nothing new: the
+        // decoder takes it as the next page of that stream, headers and all.
+        if (ogg_page_bos(&page) != 0 && streams.count(serial) == 0) {
             if (++links > kMostVorbisLinks) {
                 return Refuse(reason, "a chain of too many Ogg Vorbis streams");
             }
