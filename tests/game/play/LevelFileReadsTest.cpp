@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,20 @@ protected:
         mScreen->Resize(0, 0, 800, 600);
     }
 
+    // Runs the load in a measured child: it must end within its processor-time
+    // bound, succeed and hold less than mostBytes at its peak.
+    void ExpectACheapLoad(const std::function<bool()>& load, size_t mostBytes,
+                          std::chrono::seconds bound = std::chrono::seconds(3)) {
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(load, bound);
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_LT(run.peakBytes, mostBytes) << run.peakBytes;
+    }
+    bool StartTheFirstLevel() {
+        MakeScreen();
+        return mScreen->StartLevel(0);
+    }
+
     LumoTest::TempDir mData;
 };
 
@@ -91,15 +106,8 @@ TEST_F(LevelFileReadsTest, ATreesFileWithoutKindsIsReadOnceALoad) {
     LumoTest::WriteFile(
         mData / "properties/trees.xml",
         "<Trees>" + Repeated("<Note text=\"no tree here\"/>", 256 << 10) + "</Trees>");
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [&] {
-            MakeScreen();
-            return mScreen->StartLevel(0) && mScreen->StartLevel(1);
-        },
-        std::chrono::seconds(2));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes;
+    ExpectACheapLoad([&] { return StartTheFirstLevel() && mScreen->StartLevel(1); },
+                     size_t{64} << 20, std::chrono::seconds(2));
 
     {
         LumoTest::FileOpenCounter opens(mData / "properties/trees.xml");
@@ -177,15 +185,7 @@ TEST_F(LevelFileReadsTest, APhaseFileSpeltManyWaysIsReadOnceAndCheckedBeforeItIs
         mData / "properties/trees.xml",
         "<Trees><Tree name=\"Apple-tree\" tree_templ=\"Apple-tree\">" + phases + "</Tree></Trees>");
     LumoTest::WriteFile(mData / "data/trees/big_phase.xml", TrunkOfAppleLeaves(4000));
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [&] {
-            MakeScreen();
-            return mScreen->StartLevel(0);
-        },
-        std::chrono::seconds(3));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes;
+    ExpectACheapLoad([&] { return StartTheFirstLevel(); }, size_t{64} << 20);
 
     MakeScreen();
     mApp.boxes.clear();
@@ -259,15 +259,7 @@ TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LumoTest::WriteFile(mData / "data/levels/fall_leaf.lvl", c.itemFile);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&] {
-                MakeScreen();
-                return mScreen->StartLevel(0);
-            },
-            std::chrono::seconds(3));
-        ASSERT_TRUE(run.ended);
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+        ExpectACheapLoad([&] { return StartTheFirstLevel(); }, size_t{128} << 20);
 
         MakeScreen();
         mApp.boxes.clear();
@@ -303,19 +295,15 @@ TEST_F(LevelFileReadsTest, BushesReadTheirAnimationFileOnceAndCopyItWithinTheLoa
         sample.find("<animation>"), sample.rfind("</animation>") - sample.find("<animation>") +
                                         std::string("</animation>").size());
     LumoTest::WriteFile(mData / "properties/bush1.xml", Repeated(animations, 100 << 10));
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+    ExpectACheapLoad(
         [&] {
-            MakeScreen();
-            if (!mScreen->StartLevel(0)) {
+            if (!StartTheFirstLevel()) {
                 return false;
             }
             mScreen->SetupLevel();
             return true;
         },
-        std::chrono::seconds(3));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+        size_t{128} << 20);
 
     MakeScreen();
     ASSERT_TRUE(mScreen->StartLevel(0));
