@@ -141,6 +141,19 @@ size_t ReadImageSetImages(const TiXmlElement& element) {
     return images;
 }
 
+// Measures reading the image set of this XML text through the application,
+// with its error boxes silenced, and counts the images it cut.
+void MeasureImageSetRead(benchmark::State& state, const std::string& text) {
+    Lumo::TiXmlDocument document(false);
+    document.Parse(text.c_str());
+    Lumo::LumoAppBase host;
+    Lumo::Ext::SetReportingSilenced(true);
+    size_t images = 0;
+    Measure(state, InputBytes(state),
+            [&] { images = ReadImageSetImages(*document.RootElement()); });
+    state.counters["images"] = static_cast<double>(images);
+}
+
 // One image set of grid textures, each cutting one 4096 x 4096 picture file,
 // named under a spelling of its own, into 256 x 256 cells.
 void BM_ImageSetGrids(benchmark::State& state) {
@@ -152,14 +165,7 @@ void BM_ImageSetGrids(benchmark::State& state) {
                    R"(" format="plain" prefix="cell" rows="256" cols="256"/>)";
         },
         "</imageset>");
-    Lumo::TiXmlDocument document(false);
-    document.Parse(text.c_str());
-    Lumo::LumoAppBase host;
-    Lumo::Ext::SetReportingSilenced(true);
-    size_t images = 0;
-    Measure(state, InputBytes(state),
-            [&] { images = ReadImageSetImages(*document.RootElement()); });
-    state.counters["images"] = static_cast<double>(images);
+    MeasureImageSetRead(state, text);
 }
 BENCHMARK(BM_ImageSetGrids)->Apply(CostBench::AtBothSizes);
 
@@ -178,14 +184,7 @@ void BM_ImageSetTexturesOfOnePictureBehindText(benchmark::State& state) {
                                                 R"(" x="0" y="0" w="1" h="1"/></texture>)";
                                      },
                                      "</imageset>");
-    Lumo::TiXmlDocument document(false);
-    document.Parse(set.c_str());
-    Lumo::LumoAppBase host;
-    Lumo::Ext::SetReportingSilenced(true);
-    size_t images = 0;
-    Measure(state, InputBytes(state),
-            [&] { images = ReadImageSetImages(*document.RootElement()); });
-    state.counters["images"] = static_cast<double>(images);
+    MeasureImageSetRead(state, set);
 }
 BENCHMARK(BM_ImageSetTexturesOfOnePictureBehindText)->Apply(CostBench::AtBothSizes);
 

@@ -78,6 +78,27 @@ private:
     LumoTest::TempDir mDir;
 };
 
+// Makes a tree of the kind "Crafted-tree" of these phases, read from these
+// files. With no refusal the tree is made and nothing is reported; with one,
+// no tree is made and one error box holds the refusal.
+void ExpectTheCraftedTree(const std::vector<std::string>& phases,
+                          const std::vector<std::pair<std::string, std::string>>& files,
+                          const std::string& refusal) {
+    CraftedTreeFolder folder({{"Crafted-tree", phases}}, files);
+    WorldTest::ErrorBoxRecorder recorder;
+    TreeTest::TreeWorld world(folder.Root());
+    ASSERT_TRUE(world.ok);
+    std::unique_ptr<tree> made(world.shapes.CreateTree("Crafted-tree"));
+    if (refusal.empty()) {
+        EXPECT_NE(made, nullptr);
+        EXPECT_TRUE(recorder.boxes.empty());
+        return;
+    }
+    EXPECT_EQ(made, nullptr);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(recorder.boxes[0].find(refusal), std::string::npos) << recorder.boxes[0];
+}
+
 int ShapesUnder(tshape* root) {
     std::vector<tshape*> shapes;
     tshape::collect_all(root, shapes);
@@ -117,21 +138,8 @@ TEST(TreePhaseBoundsTest, APhaseRepeatingAnIdInsideAShapeOfThatIdIsRefusedNaming
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CraftedTreeFolder folder({{"Crafted-tree", {"crafted.xml", "crafted.xml"}}},
-                                 {{"crafted.xml", c.file}});
-        WorldTest::ErrorBoxRecorder recorder;
-        TreeTest::TreeWorld world(folder.Root());
-        ASSERT_TRUE(world.ok);
-        std::unique_ptr<tree> made(world.shapes.CreateTree("Crafted-tree"));
-        if (c.refusal.empty()) {
-            EXPECT_NE(made, nullptr);
-            EXPECT_TRUE(recorder.boxes.empty());
-            continue;
-        }
-        EXPECT_EQ(made, nullptr);
-        ASSERT_EQ(recorder.boxes.size(), 1u);
-        EXPECT_NE(recorder.boxes[0].find("crafted.xml\" " + c.refusal + "."), std::string::npos)
-            << recorder.boxes[0];
+        ExpectTheCraftedTree({"crafted.xml", "crafted.xml"}, {{"crafted.xml", c.file}},
+                             c.refusal.empty() ? "" : "crafted.xml\" " + c.refusal + ".");
     }
 }
 
@@ -176,20 +184,8 @@ TEST(TreePhaseBoundsTest, PhasesNestingIdsInARingAreRefusedNamingTheKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CraftedTreeFolder folder({{"Crafted-tree", c.phases}}, files);
-        WorldTest::ErrorBoxRecorder recorder;
-        TreeTest::TreeWorld world(folder.Root());
-        ASSERT_TRUE(world.ok);
-        std::unique_ptr<tree> made(world.shapes.CreateTree("Crafted-tree"));
-        if (c.refusal.empty()) {
-            EXPECT_NE(made, nullptr);
-            EXPECT_TRUE(recorder.boxes.empty());
-            continue;
-        }
-        EXPECT_EQ(made, nullptr);
-        ASSERT_EQ(recorder.boxes.size(), 1u);
-        EXPECT_NE(recorder.boxes[0].find("\"Crafted-tree\" " + c.refusal), std::string::npos)
-            << recorder.boxes[0];
+        ExpectTheCraftedTree(c.phases, files,
+                             c.refusal.empty() ? "" : "\"Crafted-tree\" " + c.refusal);
     }
 }
 
