@@ -231,11 +231,17 @@ TEST_F(FilesThatNameFilesTest, AnImageSetNamingAPicture) {
              LumoTest::WriteFile(folder / "data" / kPicture,
                                  LumoTest::PngWithChunksBeforeItsPixels(LumoTest::PngChunk(
                                      "tEXt", text, static_cast<uint32_t>(text.size()))));
+             // Half the locations leave the extension out: the picture is
+             // then searched among the known formats, each a failed open
+             // before the right one, and the load remembers what it found.
+             const std::string withExtension = std::string("data/") + kPicture;
+             const std::string withoutExtension =
+                 withExtension.substr(0, withExtension.size() - std::string(".png").size());
              std::string textures;
              for (int i = 0; i < namings; ++i) {
                  const std::string id = std::to_string(i);
                  const std::string location =
-                     LumoTest::VariedSpelling(std::string("data/") + kPicture, i);
+                     LumoTest::VariedSpelling(i % 4 < 2 ? withExtension : withoutExtension, i);
                  // Listed and grid textures both read the picture's size.
                  textures += i % 2 == 0 ? "<texture location=\"" + location + "\"><image name=\"f" +
                                               id + "\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></texture>"
