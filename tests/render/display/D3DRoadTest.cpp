@@ -295,6 +295,20 @@ TEST(D3DTextures, PicturesAreCutIntoTilesThatWasteFewTexels) {
         EXPECT_FLOAT_EQ(data->maxV, c.maxV);
         display->DropImageTextures(picture.get());
     }
+    // The limits of a device that states no texture size: 64 x 64 textures only.
+    D3DInterface::sMaxTextureWidth = D3DInterface::sMaxTextureHeight = 64;
+    D3DInterface::sMinTextureWidth = D3DInterface::sMinTextureHeight = 64;
+    D3DInterface::sMaxTextureAspect = 1;
+    auto picture = MakePicture(display.get(), 800, 600, Pattern);
+    ASSERT_TRUE(display->GetD3D()->CreateImageTextures(picture.get()));
+    const auto* data = static_cast<const TextureData*>(picture->mD3DData);
+    EXPECT_EQ(data->across, 13);
+    EXPECT_EQ(data->down, 10);
+    for (const TextureTile& tile : data->tiles) {
+        EXPECT_EQ(tile.width, 64);
+        EXPECT_EQ(tile.height, 64);
+    }
+    display->DropImageTextures(picture.get());
 }
 
 TEST_F(D3DRoadTest, WrappedTexturedTrianglesRepeatThePictureSideways) {
