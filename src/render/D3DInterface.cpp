@@ -179,6 +179,8 @@ void GetBestTextureDimensions(int& width, int& height, bool powerOfTwo, uint32_t
     }
     const int* table = BestSizeTable();
     const bool plainPowers = powerOfTwo || (flags3D & MemoryImage::D3DFLAG_MINSUBDIVIDE);
+    // A value at or past the device's maximum takes the maximum; below it the
+    // powers of two stand in for the table when asked.
     auto pick = [&](int value, int maximum) {
         if (plainPowers) {
             return std::min(SmallestPowerOfTwo(std::max(value, 1)), maximum);

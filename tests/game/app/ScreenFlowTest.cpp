@@ -101,6 +101,9 @@ TEST_F(ScreenFlowTest, TheRunStartsWithTheLogoThenLoadingThenTheMainMenu) {
               (std::vector<std::string>{"start 5", "end 5", "start 1", "end 1", "start 2"}));
     EXPECT_EQ(app.Batches(), (std::vector<std::string>{"MainMenuScreen"}));
     EXPECT_EQ(app.GetLoadingScreen()->GetNextScreen(), GameApp::kMainMenuScreen);
+    // The other screens leave the focus where it is.
+    EXPECT_NE(app.mWidgetManager->mFocusWidget, app.GetLoadingScreen());
+    EXPECT_NE(app.mWidgetManager->mFocusWidget, app.GetMainMenuScreen());
 }
 
 TEST_F(ScreenFlowTest, LeavingTheMapWithoutALevelLoadsTheMainMenuAgain) {

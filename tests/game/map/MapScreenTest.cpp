@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -794,6 +795,40 @@ TEST_F(MapScreenTest, APageComicShowsOnceCentredOverTheDimmedMap) {
     EXPECT_TRUE(Focused(&Map()));
     Detach();
     Attach();
+    EXPECT_FALSE(Map().HasChild(comic));
+}
+
+// A comic whose first page is missing stands at the layout file's rectangle
+// showing nothing, and the first click ends it; without the layout file the
+// viewer keeps the place it had.
+TEST_F(MapScreenTest, AComicWithoutPagesShowsNothingAndEndsAtTheFirstClick) {
+    mComics[5] = "valley";
+    WinFirst(5);
+    Win(5);
+    Map().SetChosenLevel(5);
+    LumoTest::WriteFile(mHome / "mapcomix.xml",
+                        R"(<root x="150" y="120" width="500"><view x="20" y="20"/></root>)");
+    Attach();
+    Lumo::DynamicComix* comic = Map().GetDynamicComix();
+    ASSERT_TRUE(Map().HasChild(comic));
+    EXPECT_EQ(comic->GetPageCount(), 0);
+    EXPECT_EQ(comic->mX, 150);
+    EXPECT_EQ(comic->mY, 120);
+    EXPECT_EQ(comic->mWidth, 500);
+    Draw();
+    EXPECT_TRUE(mLog.Of("valley").empty());
+    comic->MouseDown(10, 10, 1);
+    EXPECT_FALSE(Map().HasChild(comic));
+    Detach();
+
+    std::filesystem::remove(mHome / "mapcomix.xml");
+    comic->Resize(30, 40, 50, 60);
+    Profile().mComics = {"valley"};
+    Profile().mMustShowComic = true;
+    Attach();
+    ASSERT_TRUE(Map().HasChild(comic));
+    EXPECT_EQ(comic->GetRect(), Lumo::Rect(30, 40, 50, 60));
+    comic->MouseDown(10, 10, 1);
     EXPECT_FALSE(Map().HasChild(comic));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -234,6 +236,79 @@ TEST(D3DTextures, TileLayoutAndBestSizes) {
     GetBestTextureDimensions(w, h, false, MemoryImage::D3DFLAG_MINSUBDIVIDE);
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 1024);
+}
+
+// A picture is cut into a grid of tiles whose sizes waste few texels: the
+// main tiles from the size table, the last column, last row and corner at
+// powers of two around what is left of the picture.
+TEST(D3DTextures, PicturesAreCutIntoTilesThatWasteFewTexels) {
+    auto display = MakeDisplay(true);
+    ASSERT_EQ(display->SetUpDisplay(nullptr, true), DDInterface::RESULT_OK);
+    D3DInterface::sMaxTextureWidth = D3DInterface::sMaxTextureHeight = 1024;
+    D3DInterface::sMinTextureWidth = D3DInterface::sMinTextureHeight = 1;
+    D3DInterface::sMaxTextureAspect = 65536;
+    struct Size {
+        int width;
+        int height;
+    };
+    const struct {
+        int width;
+        int height;
+        uint32_t flags;
+        int across;
+        int down;
+        Size main;
+        Size lastColumn;
+        Size lastRow;
+        Size corner;
+        float maxU;
+        float maxV;
+    } cases[] = {
+        {100, 100, 0, 1, 1, {128, 128}, {128, 128}, {128, 128}, {128, 128}, 0.78125f, 0.78125f},
+        {800, 600, 0, 4, 10, {256, 64}, {32, 64}, {256, 32}, {32, 32}, 3.125f, 9.375f},
+        // Fewer, larger tiles.
+        {800, 600, MemoryImage::D3DFLAG_MINSUBDIVIDE, 1, 1, {1024, 1024}, {1024, 1024},
+         {1024, 1024}, {1024, 1024}, 0.78125f, 0.5859375f},
+        // Flag 2: every tile 64 x 64.
+        {800, 600, 2, 13, 10, {64, 64}, {64, 64}, {64, 64}, {64, 64}, 12.5f, 9.375f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " flags " +
+                     std::to_string(c.flags));
+        auto picture = MakePicture(display.get(), c.width, c.height, Pattern);
+        picture->mD3DFlags = c.flags;
+        ASSERT_TRUE(display->GetD3D()->CreateImageTextures(picture.get()));
+        const auto* data = static_cast<const TextureData*>(picture->mD3DData);
+        EXPECT_EQ(data->across, c.across);
+        EXPECT_EQ(data->down, c.down);
+        ASSERT_EQ(data->tiles.size(), static_cast<size_t>(c.across) * c.down);
+        auto expectTile = [&](int column, int row, Size size) {
+            const TextureTile& tile = data->tiles[static_cast<size_t>(row) * c.across + column];
+            EXPECT_EQ(tile.width, size.width) << column << "," << row;
+            EXPECT_EQ(tile.height, size.height) << column << "," << row;
+        };
+        expectTile(0, 0, c.main);
+        expectTile(c.across - 1, 0, c.lastColumn);
+        expectTile(0, c.down - 1, c.lastRow);
+        expectTile(c.across - 1, c.down - 1, c.corner);
+        EXPECT_FLOAT_EQ(data->maxU, c.maxU);
+        EXPECT_FLOAT_EQ(data->maxV, c.maxV);
+        display->DropImageTextures(picture.get());
+    }
+    // The limits of a device that states no texture size: 64 x 64 textures only.
+    D3DInterface::sMaxTextureWidth = D3DInterface::sMaxTextureHeight = 64;
+    D3DInterface::sMinTextureWidth = D3DInterface::sMinTextureHeight = 64;
+    D3DInterface::sMaxTextureAspect = 1;
+    auto picture = MakePicture(display.get(), 800, 600, Pattern);
+    ASSERT_TRUE(display->GetD3D()->CreateImageTextures(picture.get()));
+    const auto* data = static_cast<const TextureData*>(picture->mD3DData);
+    EXPECT_EQ(data->across, 13);
+    EXPECT_EQ(data->down, 10);
+    for (const TextureTile& tile : data->tiles) {
+        EXPECT_EQ(tile.width, 64);
+        EXPECT_EQ(tile.height, 64);
+    }
+    display->DropImageTextures(picture.get());
 }
 
 TEST_F(D3DRoadTest, WrappedTexturedTrianglesRepeatThePictureSideways) {
