@@ -10,6 +10,7 @@
 
 #include "CraftedModules.h"
 #include "MeasuredRun.h"
+#include "ModuleRefusals.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/audio/codecs/TrackerPatternCheck.h"
 
@@ -65,21 +66,7 @@ TEST(TrackerPatternCheckTest, ModulesDeclaringHugePatternsAreRefusedBeforeTheLib
         {"an IT of 120 patterns of 1,024 rows given 127 channels by their names",
          ItWithChannelNames(120, 1024)},
     };
-    for (const auto& [what, file] : cases) {
-        SCOPED_TRACE(std::string(what) + ", " + std::to_string(file.size()) + " bytes");
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&file] {
-                std::string error;
-                return OpenTrackerModuleDecoder(Bytes(file), &error) == nullptr &&
-                       error == "a tracker module declaring more pattern rows than trackers write";
-            },
-            std::chrono::seconds(2));
-        if (!run.ended) {
-            continue;  // a failure already, naming the bound
-        }
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{32} << 20);
-    }
+    LumoTest::ExpectModulesRefusedCheaply(cases, "a tracker module declaring more pattern rows than trackers write");
 }
 
 // Modules of the size trackers write play, XM and IT alike.
