@@ -13,7 +13,7 @@
 #include "CraftedModules.h"
 #include "CraftedVorbis.h"
 #include "MeasuredRun.h"
-#include "ModuleRefusals.h"
+#include "ModuleCosts.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/audio/codecs/TrackerFormatCheck.h"
 
@@ -232,19 +232,7 @@ TEST(TrackerFormatCheckTest, SamplesDeclaredBeyondTheFileCostWhatTheFileHolds) {
         {"an S3M", WithLittle32(LumoTest::CraftedS3m(), 128, 0x0FFFFFFF)},
         {"an MTM", WithLittle32(LumoTest::CraftedMtm(), 88, 0x0FFFFFFF)},
     };
-    for (const auto& [what, file] : cases) {
-        SCOPED_TRACE(what);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&file] {
-                auto decoder = OpenTrackerModuleDecoder(Bytes(file), nullptr);
-                int16_t block[512];
-                return decoder != nullptr && decoder->Read(block, 256) == 256;
-            },
-            std::chrono::seconds(2));
-        ASSERT_TRUE(run.ended);
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{32} << 20);
-    }
+    LumoTest::ExpectModulesPlayCheaply(cases);
 }
 
 // An order list of 60,000 entries naming one pattern of 1,024 rows (60 KB)

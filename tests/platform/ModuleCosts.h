@@ -37,4 +37,24 @@ inline void ExpectModulesRefusedCheaply(
     }
 }
 
+// Expects each named module to open and play its first 256 frames within 2 s
+// of processor time and 32 MB, whatever its headers declare beyond the file.
+inline void ExpectModulesPlayCheaply(
+    const std::vector<std::pair<const char*, std::string>>& modules) {
+    for (const auto& [what, file] : modules) {
+        SCOPED_TRACE(what);
+        const MeasuredRun run = RunMeasured(
+            [&file] {
+                auto decoder = Lumo::Platform::OpenTrackerModuleDecoder(
+                    std::vector<uint8_t>(file.begin(), file.end()), nullptr);
+                int16_t block[512];
+                return decoder != nullptr && decoder->Read(block, 256) == 256;
+            },
+            std::chrono::seconds(2));
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_LT(run.peakBytes, size_t{32} << 20);
+    }
+}
+
 }  // namespace LumoTest
