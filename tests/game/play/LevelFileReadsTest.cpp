@@ -64,11 +64,7 @@ protected:
             return;
         }
         mScreen.reset();
-        const fs::path program = Lumo::Platform::ProgramFolder();
-        for (const char* folder : {"properties", "data/levels", "data/trees"}) {
-            fs::create_directories(mData / folder);
-            fs::copy(program / folder, mData / folder, fs::copy_options::recursive);
-        }
+        PlayScreenTest::CopySampleWorld(Lumo::Platform::ProgramFolder(), mData.Path());
         fs::current_path(mData.Path());
     }
     void TearDown() override {

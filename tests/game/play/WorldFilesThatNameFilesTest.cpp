@@ -43,10 +43,7 @@ protected:
 
     // Copies the sample set's world files into the folder.
     void CopyWorld(const fs::path& folder) const {
-        for (const char* part : {"properties", "data/levels", "data/trees"}) {
-            fs::create_directories(folder / part);
-            fs::copy(mProgram / part, folder / part, fs::copy_options::recursive);
-        }
+        PlayScreenTest::CopySampleWorld(mProgram, folder);
     }
     // The same, with a file of the set copied to a name of its own.
     void CopyWorld(const fs::path& folder, const std::string& from, const std::string& to) const {

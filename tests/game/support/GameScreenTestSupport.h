@@ -198,6 +198,17 @@ protected:
     RecordingCombos* mCombos = nullptr;
 };
 
+// Copies the sample set's world files (properties, level scenes, tree phases)
+// from the program's folder into the folder, where a test may change them.
+inline void CopySampleWorld(const std::filesystem::path& program,
+                            const std::filesystem::path& folder) {
+    for (const char* part : {"properties", "data/levels", "data/trees"}) {
+        std::filesystem::create_directories(folder / part);
+        std::filesystem::copy(program / part, folder / part,
+                              std::filesystem::copy_options::recursive);
+    }
+}
+
 // Adds the shapes after the first group scene's own, in a copy of the sample
 // set's world files at the folder.
 inline void AddToFirstScene(const std::filesystem::path& folder, const std::string& shapes) {
