@@ -13,6 +13,7 @@
 #include "CraftedModules.h"
 #include "CraftedVorbis.h"
 #include "MeasuredRun.h"
+#include "ModuleCosts.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/audio/codecs/TrackerFormatCheck.h"
 
@@ -218,21 +219,7 @@ TEST(TrackerFormatCheckTest, FormatsThatSetUpGigabytesFromAFewBytesAreRefusedChe
          LumoTest::XmWithSample(Little32(1u << 30) + vorbis, 0x30)},
         {"an MPTM of 400 patterns of 1,024 rows", LumoTest::ItWithChannelNames(400, 1024, "tpm.")},
     };
-    for (const auto& [what, file] : cases) {
-        SCOPED_TRACE(std::string(what) + ", " + std::to_string(file.size()) + " bytes");
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&file] {
-                std::string error;
-                return OpenTrackerModuleDecoder(Bytes(file), &error) == nullptr &&
-                       error == kNotAClassicModule;
-            },
-            std::chrono::seconds(2));
-        if (!run.ended) {
-            continue;  // a failure already, naming the bound
-        }
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{32} << 20);
-    }
+    LumoTest::ExpectModulesRefusedCheaply(cases, kNotAClassicModule);
 }
 
 // What the library bounds itself in the formats it is handed: a sample whose
@@ -245,19 +232,7 @@ TEST(TrackerFormatCheckTest, SamplesDeclaredBeyondTheFileCostWhatTheFileHolds) {
         {"an S3M", WithLittle32(LumoTest::CraftedS3m(), 128, 0x0FFFFFFF)},
         {"an MTM", WithLittle32(LumoTest::CraftedMtm(), 88, 0x0FFFFFFF)},
     };
-    for (const auto& [what, file] : cases) {
-        SCOPED_TRACE(what);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&file] {
-                auto decoder = OpenTrackerModuleDecoder(Bytes(file), nullptr);
-                int16_t block[512];
-                return decoder != nullptr && decoder->Read(block, 256) == 256;
-            },
-            std::chrono::seconds(2));
-        ASSERT_TRUE(run.ended);
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{32} << 20);
-    }
+    LumoTest::ExpectModulesPlayCheaply(cases);
 }
 
 // An order list of 60,000 entries naming one pattern of 1,024 rows (60 KB)

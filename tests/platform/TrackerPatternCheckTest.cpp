@@ -3,13 +3,12 @@
 // formats' tables stay within the library's own bounds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "CraftedModules.h"
-#include "MeasuredRun.h"
+#include "ModuleCosts.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/audio/codecs/TrackerPatternCheck.h"
 
@@ -65,21 +64,7 @@ TEST(TrackerPatternCheckTest, ModulesDeclaringHugePatternsAreRefusedBeforeTheLib
         {"an IT of 120 patterns of 1,024 rows given 127 channels by their names",
          ItWithChannelNames(120, 1024)},
     };
-    for (const auto& [what, file] : cases) {
-        SCOPED_TRACE(std::string(what) + ", " + std::to_string(file.size()) + " bytes");
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&file] {
-                std::string error;
-                return OpenTrackerModuleDecoder(Bytes(file), &error) == nullptr &&
-                       error == "a tracker module declaring more pattern rows than trackers write";
-            },
-            std::chrono::seconds(2));
-        if (!run.ended) {
-            continue;  // a failure already, naming the bound
-        }
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{32} << 20);
-    }
+    LumoTest::ExpectModulesRefusedCheaply(cases, "a tracker module declaring more pattern rows than trackers write");
 }
 
 // Modules of the size trackers write play, XM and IT alike.
@@ -114,18 +99,7 @@ TEST(TrackerPatternCheckTest, TheLibrarysOwnBoundsKeepOtherDeclarationsSmall) {
 
     const std::string it = ItOfSharedPattern(1, 64, 0x0214, 0x0FFFFFFF);
 
-    for (const std::string& file : {s3m, it}) {
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&file] {
-                auto decoder = OpenTrackerModuleDecoder(Bytes(file), nullptr);
-                int16_t block[512];
-                return decoder != nullptr && decoder->Read(block, 256) == 256;
-            },
-            std::chrono::seconds(2));
-        ASSERT_TRUE(run.ended);
-        EXPECT_TRUE(run.result);
-        EXPECT_LT(run.peakBytes, size_t{32} << 20);
-    }
+    LumoTest::ExpectModulesPlayCheaply({{"an S3M", s3m}, {"an IT", it}});
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using PlayScreenTest::AddToFirstScene;
+using PlayScreenTest::RootsOfType;
+
 // The game application that records its message boxes instead of showing
 // them, answering as a player who presses OK.
 class BoxLog : public PlayScreenTest::SoundLog {
@@ -61,11 +64,7 @@ protected:
             return;
         }
         mScreen.reset();
-        const fs::path program = Lumo::Platform::ProgramFolder();
-        for (const char* folder : {"properties", "data/levels", "data/trees"}) {
-            fs::create_directories(mData / folder);
-            fs::copy(program / folder, mData / folder, fs::copy_options::recursive);
-        }
+        PlayScreenTest::CopySampleWorld(Lumo::Platform::ProgramFolder(), mData.Path());
         fs::current_path(mData.Path());
     }
     void TearDown() override {
@@ -144,23 +143,6 @@ std::string TrunkOfAppleLeaves(int leaves) {
     }
     return "<Shapes><Shape template_id=\"1000\" id=\"1\"><SubShapes>" + shapes +
            "</SubShapes></Shape></Shapes>";
-}
-
-// The first group scene with the shapes added after its own.
-void AddToFirstScene(const fs::path& data, const std::string& shapes) {
-    const fs::path scene = data / "data/levels/garden_1.xml";
-    std::string text = LumoTest::ReadFile(scene);
-    text.insert(text.rfind("</Shapes>"), shapes);
-    LumoTest::WriteFile(scene, text);
-}
-
-// The level's items of the type at the top of its scene.
-int RootsOfType(Lumo::GameScreen& screen, int itemType) {
-    int count = 0;
-    for (Lumo::titem* root : screen.GetLevelMgr()->GetRoots()) {
-        count += root->get_item_type() == itemType ? 1 : 0;
-    }
-    return count;
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

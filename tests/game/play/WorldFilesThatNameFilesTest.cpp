@@ -24,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using PlayScreenTest::AddToFirstScene;
+using PlayScreenTest::RootsOfType;
+
 // The sample set's resources lent to the application; each row's load makes
 // a play screen in the row's folder.
 class WorldFilesThatNameFilesTest
@@ -40,10 +43,7 @@ protected:
 
     // Copies the sample set's world files into the folder.
     void CopyWorld(const fs::path& folder) const {
-        for (const char* part : {"properties", "data/levels", "data/trees"}) {
-            fs::create_directories(folder / part);
-            fs::copy(mProgram / part, folder / part, fs::copy_options::recursive);
-        }
+        PlayScreenTest::CopySampleWorld(mProgram, folder);
     }
     // The same, with a file of the set copied to a name of its own.
     void CopyWorld(const fs::path& folder, const std::string& from, const std::string& to) const {
@@ -65,14 +65,6 @@ protected:
     fs::path mProgram;
 };
 
-// The first group scene with the shapes added after its own.
-void AddToFirstScene(const fs::path& folder, const std::string& shapes) {
-    const fs::path scene = folder / "data/levels/garden_1.xml";
-    std::string text = LumoTest::ReadFile(scene);
-    text.insert(text.rfind("</Shapes>"), shapes);
-    LumoTest::WriteFile(scene, text);
-}
-
 // The first level's events with the events added after its own.
 void AddToFirstLevelsEvents(const fs::path& folder, const std::string& events) {
     const fs::path levels = folder / "properties/levels.xml";
@@ -80,14 +72,6 @@ void AddToFirstLevelsEvents(const fs::path& folder, const std::string& events) {
     const std::string open = "<Events>";
     text.insert(text.find(open) + open.size(), events);
     LumoTest::WriteFile(levels, text);
-}
-
-int RootsOfType(Lumo::GameScreen& screen, int itemType) {
-    int count = 0;
-    for (Lumo::titem* root : screen.GetLevelMgr()->GetRoots()) {
-        count += root->get_item_type() == itemType ? 1 : 0;
-    }
-    return count;
 }
 
 TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SamplePlayScreenFixture.h"
+#include "TempDir.h"
 #include "catalog/ResCatalog.h"
 #include "game/app/GameApp.h"
 #include "game/config/ConfigMgr.h"
@@ -195,5 +197,34 @@ protected:
     RecordingTutorial* mTutorial = nullptr;
     RecordingCombos* mCombos = nullptr;
 };
+
+// Copies the sample set's world files (properties, level scenes, tree phases)
+// from the program's folder into the folder, where a test may change them.
+inline void CopySampleWorld(const std::filesystem::path& program,
+                            const std::filesystem::path& folder) {
+    for (const char* part : {"properties", "data/levels", "data/trees"}) {
+        std::filesystem::create_directories(folder / part);
+        std::filesystem::copy(program / part, folder / part,
+                              std::filesystem::copy_options::recursive);
+    }
+}
+
+// Adds the shapes after the first group scene's own, in a copy of the sample
+// set's world files at the folder.
+inline void AddToFirstScene(const std::filesystem::path& folder, const std::string& shapes) {
+    const std::filesystem::path scene = folder / "data/levels/garden_1.xml";
+    std::string text = LumoTest::ReadFile(scene);
+    text.insert(text.rfind("</Shapes>"), shapes);
+    LumoTest::WriteFile(scene, text);
+}
+
+// The level's items of the type at the top of its scene.
+inline int RootsOfType(Lumo::GameScreen& screen, int itemType) {
+    int count = 0;
+    for (Lumo::titem* root : screen.GetLevelMgr()->GetRoots()) {
+        count += root->get_item_type() == itemType ? 1 : 0;
+    }
+    return count;
+}
 
 }  // namespace PlayScreenTest
