@@ -111,7 +111,7 @@ step "ThreadSanitizer test_game" bounded 600 "ThreadSanitizer test_game" build-t
 # open or with a system box up, the game's main menu, map and play screen as the X server shows them,
 # and the program itself switching between window and full screen on X servers
 # of its own, bare (which, unlike this one, reset when their last client
-# leaves) or under a simple window manager. The server must not reset when a test closes its last window, or the
+# leaves) or under a window manager (twm, openbox). The server must not reset when a test closes its last window, or the
 # next test's window can find no server to connect to.
 in_x_server() {
   local name=$1
