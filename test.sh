@@ -124,8 +124,12 @@ step "Xvfb test_platform" in_x_server test_platform "$build_dir/bin/test_platfor
 step "Xvfb test_render" in_x_server test_render "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' \
   --gtest_brief=1
 step "Xvfb test_app" in_x_server test_app "$build_dir/bin/test_app" \
-  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:ReplayDialogs*:SystemBox*:XvfbScreenSwitch*' \
+  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:ReplayDialogs*:SystemBox*' \
   --gtest_brief=1
+# The screen switches start the game some thirty times (about four minutes on
+# two busy cores): a step, and so a bound, of their own.
+step "Xvfb test_app screen switches" in_x_server test_app "$build_dir/bin/test_app" \
+  --gtest_filter='XvfbScreenSwitch*' --gtest_brief=1
 step "Xvfb test_game" in_x_server test_game "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' \
   --gtest_brief=1
 
