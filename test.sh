@@ -111,7 +111,7 @@ step "ThreadSanitizer test_game" bounded 600 "ThreadSanitizer test_game" build-t
 # open or with a system box up, the game's main menu, map and play screen as the X server shows them,
 # and the program itself switching between window and full screen on X servers
 # of its own, bare (which, unlike this one, reset when their last client
-# leaves) or under a simple window manager. The server must not reset when a test closes its last window, or the
+# leaves) or under a window manager (twm, openbox). The server must not reset when a test closes its last window, or the
 # next test's window can find no server to connect to.
 in_x_server() {
   local name=$1
@@ -124,8 +124,12 @@ step "Xvfb test_platform" in_x_server test_platform "$build_dir/bin/test_platfor
 step "Xvfb test_render" in_x_server test_render "$build_dir/bin/test_render" --gtest_filter='Roads/*InARealWindow*' \
   --gtest_brief=1
 step "Xvfb test_app" in_x_server test_app "$build_dir/bin/test_app" \
-  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:ReplayDialogs*:SystemBox*:XvfbScreenSwitch*' \
+  --gtest_filter='CrashReporter*:JumpToTimeDialog*:MarkerListDialog*:ReplayDialogs*:SystemBox*' \
   --gtest_brief=1
+# The screen switches start the game some thirty times (about four minutes on
+# two busy cores): a step, and so a bound, of their own.
+step "Xvfb test_app screen switches" in_x_server test_app "$build_dir/bin/test_app" \
+  --gtest_filter='XvfbScreenSwitch*' --gtest_brief=1
 step "Xvfb test_game" in_x_server test_game "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' \
   --gtest_brief=1
 

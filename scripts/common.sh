@@ -14,8 +14,9 @@ FENWOLD_PACKAGES=(
   python3
   # The X core fonts let SDL's X11 message box open, as on a player's desktop;
   # xdotool and xwd play and look at the real-window tests, xwininfo reads
-  # where a window stands, and twm is the simple window manager they run under.
-  xvfb xauth xfonts-base x11-apps xdotool x11-utils twm
+  # where a window stands, and twm and openbox are the window managers they
+  # run under (a simple one, and one as common desktops have).
+  xvfb xauth xfonts-base x11-apps xdotool x11-utils twm openbox
   libxss-dev x11-xserver-utils
 )
 

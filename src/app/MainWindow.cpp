@@ -64,14 +64,16 @@ bool LumoAppBase::MakeMainWindow(std::string& error, int& result) {
     if (!window) {
         return false;
     }
+    // The frame the window is placed with: the one it is expected to get.
+    const Platform::FrameBorders expectedFrame = window->GetFrameBorders();
     if (framed) {
         // The stored place is the client area's, so a window switched back
         // from full screen comes back where it was, whatever frame the window
         // manager puts round it.
         int x = 0;
         int y = 0;
-        PlaceFramedWindow(Platform::GetWorkArea(), mWidth, mHeight, window->GetFrameBorders(),
-                          mPreferredX, mPreferredY, x, y);
+        PlaceFramedWindow(Platform::GetWorkArea(), mWidth, mHeight, expectedFrame, mPreferredX,
+                          mPreferredY, x, y);
         window->MoveClientTo(x, y);
     }
     {
@@ -83,6 +85,16 @@ bool LumoAppBase::MakeMainWindow(std::string& error, int& result) {
     mIdlePause.SetMonitor(Platform::CreateScreenSaverMonitor(*mMainWindow));
     mIdlePause.Monitor()->AllowScreenSaver(framed && !mScreenSaverMode);
     mMainWindow->Show(true);
+    if (framed && mMainWindow->GetFrameBorders() != expectedFrame) {
+        // A window manager that tells its frame only once it frames the
+        // window (the run's first window): the frame and title bar are kept
+        // inside the work area with the frame the window got.
+        int x = 0;
+        int y = 0;
+        PlaceFramedWindow(Platform::GetWorkArea(), mWidth, mHeight, mMainWindow->GetFrameBorders(),
+                          mPreferredX, mPreferredY, x, y);
+        mMainWindow->MoveClientTo(x, y);
+    }
     if (mIsWindowed && !mPlayingDemo) {
         // The place the window was given is kept as a move of it would keep
         // it (the system does not report the program's own moves everywhere).

@@ -26,6 +26,7 @@
 #include "TempDir.h"
 #include "X11Tests.h"
 #include "XwdPicture.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace {
 
@@ -36,6 +37,14 @@ constexpr int kDesktopHeight = 768;
 constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
 constexpr int kFirstStarts = 6;
+// Starts in a row in either mode, each of which must show the game where the
+// one before did.
+constexpr int kWindowedStarts = 3;
+constexpr int kFullScreenStarts = 2;
+// Where the game keeps its settings, below the configuration folder.
+constexpr const char* kSettingsKey = "Vantok\\LumoAppFramework\\FenwoldGame";
+// How far inside the screen the game keeps a window's frame.
+constexpr int kWindowMargin = 4;
 constexpr int kAltEnterPresses = 16;
 // Switches that watch the window's place; odd, so the game ends in a window.
 constexpr int kPlaceSwitches = 7;
@@ -147,15 +156,48 @@ Look LookForGame(const BareXServer& server, int width, int height) {
     return look;
 }
 
-// A window as the server places it: its client area on the screen, and
-// whether it stands on the root itself or in a window manager's frame.
+// A window as the server places it: its client area on the screen, and the
+// top-level window that holds it there, out to its border's outer edge: a
+// window manager's frame, or the window itself where it stands on the root.
 struct ServerPlace {
     WindowPlace place;
+    WindowPlace frame;
     bool framed = false;
 };
 
+// Where xwininfo says a window stands (out to its border's outer edge) and
+// the window that holds it; false when the window cannot be read.
+bool ReadWindowInfo(const BareXServer& server, const std::string& id, WindowPlace& place,
+                    std::string& parent, bool& onRoot) {
+    std::string info;
+    if (server.Run("xwininfo -tree -stats -id " + id + " 2>/dev/null", &info) != 0) {
+        return false;
+    }
+    place.id = id;
+    int border = 0;
+    onRoot = false;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &place.x);
+        std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &place.y);
+        std::sscanf(line.c_str(), "  Width: %d", &place.width);
+        std::sscanf(line.c_str(), "  Height: %d", &place.height);
+        std::sscanf(line.c_str(), "  Border width: %d", &border);
+        const size_t named = line.find("Parent window id: ");
+        if (named != std::string::npos) {
+            onRoot = line.find("(the root window)") != std::string::npos;
+            std::istringstream words(line.substr(named + 18));
+            words >> parent;
+        }
+    }
+    place.width += 2 * border;
+    place.height += 2 * border;
+    return true;
+}
+
 // The game's one mapped window as xwininfo reads it (xdotool gives a framed
-// window's place wrongly); false with what was found instead in seen.
+// window's place wrongly), with the top-level window that holds it; false
+// with what was found instead in seen.
 bool ReadGameWindow(const BareXServer& server, ServerPlace& window, std::string& seen) {
     std::string ids;
     server.Run("xdotool search --onlyvisible --name '^Fenwold' 2>/dev/null", &ids);
@@ -168,36 +210,59 @@ bool ReadGameWindow(const BareXServer& server, ServerPlace& window, std::string&
         seen = std::to_string(found.size()) + " mapped game windows";
         return false;
     }
-    std::string info;
-    window.place.id = found[0];
-    if (server.Run("xwininfo -tree -stats -id " + found[0] + " 2>/dev/null", &info) != 0) {
+    std::string parent;
+    bool onRoot = false;
+    if (!ReadWindowInfo(server, found[0], window.place, parent, onRoot)) {
         seen = "a game window xwininfo cannot read";
         return false;
     }
-    std::istringstream lines(info);
-    for (std::string line; std::getline(lines, line);) {
-        std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &window.place.x);
-        std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &window.place.y);
-        std::sscanf(line.c_str(), "  Width: %d", &window.place.width);
-        std::sscanf(line.c_str(), "  Height: %d", &window.place.height);
-        if (line.find("Parent window id:") != std::string::npos) {
-            window.framed = line.find("(the root window)") == std::string::npos;
+    window.framed = !onRoot;
+    window.frame = window.place;
+    // A window manager may hold the window a few windows deep.
+    for (int depth = 0; !onRoot && depth < 8; ++depth) {
+        const std::string holder = parent;
+        if (!ReadWindowInfo(server, holder, window.frame, parent, onRoot)) {
+            seen = "a frame xwininfo cannot read";
+            return false;
         }
     }
+    const auto describe = [](const WindowPlace& place) {
+        return std::to_string(place.width) + "x" + std::to_string(place.height) + " at " +
+               std::to_string(place.x) + "," + std::to_string(place.y);
+    };
     seen = std::string(window.framed ? "framed" : "unframed") + " window " + window.place.id +
-           " of " + std::to_string(window.place.width) + "x" + std::to_string(window.place.height) +
-           " at " + std::to_string(window.place.x) + "," + std::to_string(window.place.y);
+           " of " + describe(window.place) + " in a top-level window of " + describe(window.frame);
     return true;
+}
+
+// The checks of a window's place. Full screen: the client area covers the
+// screen and nothing of a frame shows (a window manager that makes windows
+// full screen may still hold it in a frame of the screen's size). A window:
+// the game's size, and the frame with its title bar wholly on the screen.
+bool CoversTheScreen(const ServerPlace& window) {
+    const WindowPlace& client = window.place;
+    const WindowPlace& frame = window.frame;
+    return client.x == 0 && client.y == 0 && client.width == kDesktopWidth &&
+           client.height == kDesktopHeight && frame.x == 0 && frame.y == 0 &&
+           frame.width == kDesktopWidth && frame.height == kDesktopHeight;
+}
+
+bool HasTheGameSize(const ServerPlace& window) {
+    return window.place.width == kGameWidth && window.place.height == kGameHeight;
+}
+
+bool StandsWholeOnTheScreen(const ServerPlace& window) {
+    const WindowPlace& frame = window.frame;
+    return HasTheGameSize(window) && frame.x >= 0 && frame.y >= 0 &&
+           frame.x + frame.width <= kDesktopWidth && frame.y + frame.height <= kDesktopHeight;
 }
 
 // One look: the game's one window passes the check and shows a picture.
 template <typename Check>
-bool LookAtWindow(const BareXServer& server, Check check, WindowPlace& place, std::string& seen) {
-    ServerPlace window;
+bool LookAtWindow(const BareXServer& server, Check check, ServerPlace& window, std::string& seen) {
     if (!ReadGameWindow(server, window, seen) || !check(window)) {
         return false;
     }
-    place = window.place;
     return ShowsAPicture(server, window.place, seen);
 }
 
@@ -286,6 +351,24 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Stores a place for the window as a run of the game that ended there
+    // does: the client area's top-left.
+    bool StoreWindowPlace(int x, int y) const {
+        Lumo::Platform::SettingsStore store((mHome / "config").string());
+        return store.WriteDWord(kSettingsKey, "PreferredX", static_cast<uint32_t>(x)) &&
+               store.WriteDWord(kSettingsKey, "PreferredY", static_cast<uint32_t>(y));
+    }
+
+    // Forgets which player played last. The player's file keeps a screen
+    // mode of its own (full screen for a player made at the first start),
+    // which the main menu applies when it loads that player; with no player
+    // to load, a start keeps the mode the run before was left in, whatever
+    // the moment the game is stopped at.
+    bool ForgetLastPlayer() const {
+        Lumo::Platform::SettingsStore store((mHome / "config").string());
+        return store.Delete(kSettingsKey, "LastPlayer");
+    }
+
     bool HasProfile() const {
         std::error_code error;
         for (const auto& entry :
@@ -301,7 +384,7 @@ public:
     // the same window still does at the next look; a failure names what the
     // last look found.
     template <typename Check>
-    ::testing::AssertionResult ShowsIn(const char* what, Check check, WindowPlace& place) {
+    ::testing::AssertionResult ShowsIn(const char* what, Check check, ServerPlace& window) {
         const auto deadline =
             std::chrono::steady_clock::now() + LumoTest::StretchedBound(kShowBound);
         std::string seen;
@@ -311,11 +394,11 @@ public:
                 return ::testing::AssertionFailure()
                        << "the game ended; its errors: " << mGame.Errors();
             }
-            const bool shown = LookAtWindow(mServer, check, place, seen);
-            if (shown && place.id == shownBefore) {
+            const bool shown = LookAtWindow(mServer, check, window, seen);
+            if (shown && window.place.id == shownBefore) {
                 return ::testing::AssertionSuccess();
             }
-            shownBefore = shown ? place.id : "";
+            shownBefore = shown ? window.place.id : "";
             if (std::chrono::steady_clock::now() > deadline) {
                 return ::testing::AssertionFailure()
                        << "no " << what << " showing the game on " << mServer.Display()
@@ -346,56 +429,101 @@ protected:
         }
     }
 
+    static std::string Describe(const WindowPlace& place) {
+        return std::to_string(place.x) + "," + std::to_string(place.y);
+    }
+
     // A new player on a server with the window manager: the first start's
-    // full screen covers the screen with no frame, the player types a name,
-    // and every Alt+Enter shows the game in the other mode: full screen
-    // covering the screen unframed, or the window, every time at the place it
-    // first took. The next start opens the window there again.
+    // full screen covers the screen with nothing of a frame showing, the
+    // player types a name, and every Alt+Enter shows the game in the other
+    // mode: full screen covering the screen, or the window, whole on the
+    // screen, every time at the place it first took. Then the game starts
+    // several times in a row in a window, each time at that place, and
+    // several times in full screen, after which Alt+Enter brings the window
+    // back there once more. Last, a window left with its title bar off the
+    // screen opens whole on it.
     static void CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager manager,
                                                 const std::string& name) {
         GameOnBareServer game(manager);
         std::string error;
         ASSERT_TRUE(game.Start(error)) << error;
-        const auto covering = [](const ServerPlace& window) {
-            return !window.framed && window.place.x == 0 && window.place.y == 0 &&
-                   window.place.width == kDesktopWidth && window.place.height == kDesktopHeight;
-        };
-        const auto windowed = [](const ServerPlace& window) {
-            return window.place.width == kGameWidth && window.place.height == kGameHeight;
-        };
-        WindowPlace shown;
-        ASSERT_TRUE(game.ShowsIn("full screen", covering, shown));
+        ServerPlace shown;
+        ASSERT_TRUE(game.ShowsIn("full screen", CoversTheScreen, shown));
         // With a player the next start keeps the mode the game was left in.
         ASSERT_TRUE(game.EnterName("Tester"));
         WindowPlace first;
+        WindowPlace firstFrame;
         int kept = 0;
         for (int press = 1; press <= kPlaceSwitches; ++press) {
             SCOPED_TRACE("Alt+Enter " + std::to_string(press));
             ASSERT_TRUE(game.PressAltEnter());
             if (press % 2 == 0) {
-                ASSERT_TRUE(game.ShowsIn("full screen", covering, shown));
+                ASSERT_TRUE(game.ShowsIn("full screen", CoversTheScreen, shown));
             } else {
-                ASSERT_TRUE(game.ShowsIn("window", windowed, shown));
+                ASSERT_TRUE(game.ShowsIn("window", StandsWholeOnTheScreen, shown));
                 if (press == 1) {
-                    first = shown;
+                    first = shown.place;
+                    firstFrame = shown.frame;
                 }
-                EXPECT_EQ(shown.x, first.x);
-                EXPECT_EQ(shown.y, first.y);
+                EXPECT_EQ(Describe(shown.place), Describe(first));
             }
             ++kept;
         }
         EXPECT_EQ(game.Stop(), 0);
+        ASSERT_TRUE(game.ForgetLastPlayer());
+        std::string starts;
+        for (int start = 1; start <= kWindowedStarts; ++start) {
+            SCOPED_TRACE("start in a window " + std::to_string(start));
+            game.Restart();
+            ASSERT_TRUE(game.ShowsIn("window", StandsWholeOnTheScreen, shown));
+            EXPECT_EQ(Describe(shown.place), Describe(first));
+            starts += " " + Describe(shown.place);
+            if (start == kWindowedStarts) {
+                ASSERT_TRUE(game.PressAltEnter());
+                ASSERT_TRUE(game.ShowsIn("full screen", CoversTheScreen, shown));
+            }
+            EXPECT_EQ(game.Stop(), 0);
+        }
+        WindowPlace fromFullScreen;
+        for (int start = 1; start <= kFullScreenStarts; ++start) {
+            SCOPED_TRACE("start in full screen " + std::to_string(start));
+            game.Restart();
+            ASSERT_TRUE(game.ShowsIn("full screen", CoversTheScreen, shown));
+            if (start == kFullScreenStarts) {
+                // The run's first window.
+                ASSERT_TRUE(game.PressAltEnter());
+                ASSERT_TRUE(game.ShowsIn("window", StandsWholeOnTheScreen, shown));
+                EXPECT_EQ(Describe(shown.place), Describe(first));
+                fromFullScreen = shown.place;
+            }
+            EXPECT_EQ(game.Stop(), 0);
+        }
+        // A player left the window with its title bar above the screen's
+        // edge (its client area's top 2 pixels below the edge, which any
+        // title bar is taller than): the next start pulls the frame down to
+        // the margin, title bar and all, and the start after it opens the
+        // window at that place.
+        ASSERT_TRUE(game.StoreWindowPlace(first.x, 2));
         game.Restart();
-        WindowPlace restarted;
-        ASSERT_TRUE(game.ShowsIn("window", windowed, restarted));
-        EXPECT_EQ(restarted.x, first.x);
-        EXPECT_EQ(restarted.y, first.y);
+        ServerPlace pulledDown;
+        ASSERT_TRUE(game.ShowsIn("window", HasTheGameSize, pulledDown));
+        EXPECT_TRUE(StandsWholeOnTheScreen(pulledDown));
+        EXPECT_EQ(pulledDown.frame.y, kWindowMargin) << "frame at " << Describe(pulledDown.frame);
+        EXPECT_EQ(pulledDown.place.x, first.x);
+        EXPECT_EQ(game.Stop(), 0);
+        game.Restart();
+        ASSERT_TRUE(game.ShowsIn("window", StandsWholeOnTheScreen, shown));
+        EXPECT_EQ(Describe(shown.place), Describe(pulledDown.place));
         EXPECT_EQ(game.Stop(), 0);
         std::cout << name << ": " << kept << " of " << kPlaceSwitches
-                  << " switches showed the game; full screen unframed at 0,0 " << kDesktopWidth
-                  << "x" << kDesktopHeight << ", the window at " << first.x << "," << first.y
-                  << " each time, the next start at " << restarted.x << "," << restarted.y
-                  << std::endl;
+                  << " switches showed the game; full screen covering 0,0 " << kDesktopWidth << "x"
+                  << kDesktopHeight << ", the window at " << Describe(first) << " in a frame of "
+                  << firstFrame.width << "x" << firstFrame.height << " at " << Describe(firstFrame)
+                  << " each time; starts in a window at" << starts << "; " << kFullScreenStarts
+                  << " starts in full screen, the window then at " << Describe(fromFullScreen)
+                  << "; left at " << first.x << ",2 it opened at " << Describe(pulledDown.place)
+                  << " in a frame at " << Describe(pulledDown.frame)
+                  << " and there again at the next start" << std::endl;
     }
 };
 
@@ -443,12 +571,22 @@ TEST_F(XvfbScreenSwitchTest, FullScreenCoversTheScreenAndTheWindowKeepsItsPlace)
     CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager::kNone, "no window manager");
 }
 
-// Under twm, which frames every window and cannot make one full screen.
+// Under twm, which frames every window around its client area and cannot make
+// one full screen.
 TEST_F(XvfbScreenSwitchTest, UnderASimpleWindowManagerFullScreenIsUnframedAndTheWindowStays) {
-    if (!BareXServer::WindowManagerExists()) {
+    if (!BareXServer::WindowManagerExists(BareXServer::WindowManager::kTwm)) {
         GTEST_SKIP() << "needs twm and xwininfo";
     }
     CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager::kTwm, "twm");
+}
+
+// Under openbox, which makes windows full screen, says what frame it puts
+// round a window and puts the frame where a window asks to stand.
+TEST_F(XvfbScreenSwitchTest, UnderAFullScreenWindowManagerEveryStartKeepsThePlace) {
+    if (!BareXServer::WindowManagerExists(BareXServer::WindowManager::kOpenbox)) {
+        GTEST_SKIP() << "needs openbox, xprop and xwininfo";
+    }
+    CoversTheScreenAndKeepsThePlace(BareXServer::WindowManager::kOpenbox, "openbox");
 }
 
 }  // namespace

@@ -81,32 +81,49 @@ BareXServer::BareXServer(int width, int height, WindowManager manager)
         return;
     }
     mDisplay = ":" + number.substr(0, number.find('\n'));
-    if (manager == WindowManager::kTwm && !StartWindowManager()) {
+    if (manager != WindowManager::kNone && !StartWindowManager(manager)) {
         mDisplay.clear();
     }
 }
 
-bool BareXServer::StartWindowManager() {
+bool BareXServer::StartWindowManager(WindowManager manager) {
+    const bool twm = manager == WindowManager::kTwm;
     const std::string setup = (mFolder / "twmrc").string();
-    WriteFile(setup, kTwmSetup);
+    if (twm) {
+        WriteFile(setup, kTwmSetup);
+    }
+    // openbox takes its server from the environment, and its set-up is the
+    // system's own (Debian's), whatever the home of the user running the
+    // test holds.
+    const std::string display = "DISPLAY=" + mDisplay;
+    const std::string configHome = "XDG_CONFIG_HOME=" + mFolder.Path().string();
     const pid_t child = mWindowManager.Fork();
     if (child == 0) {
         freopen("/dev/null", "w", stderr);
         freopen("/dev/null", "w", stdout);
-        execlp("twm", "twm", "-display", mDisplay.c_str(), "-f", setup.c_str(),
-               static_cast<char*>(nullptr));
+        if (twm) {
+            execlp("twm", "twm", "-display", mDisplay.c_str(), "-f", setup.c_str(),
+                   static_cast<char*>(nullptr));
+        } else {
+            execlp("env", "env", display.c_str(), configHome.c_str(), "openbox", "--sm-disable",
+                   static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     if (child < 0) {
-        mError = "no process for twm";
+        mError = "no process for the window manager";
         return false;
     }
-    // It manages the screen once its icon manager is there.
+    // twm manages the screen once its icon manager is there; openbox once it
+    // names its check window on the root.
+    const std::string managing =
+        twm ? "xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1"
+            : "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'";
     const auto deadline = std::chrono::steady_clock::now() +
                           StretchedBound(std::chrono::milliseconds(kStartTimeoutMs));
-    while (Run("xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1") != 0) {
+    while (Run(managing) != 0) {
         if (!mWindowManager.IsRunning() || std::chrono::steady_clock::now() > deadline) {
-            mError = "twm did not start on " + mDisplay;
+            mError = std::string(twm ? "twm" : "openbox") + " did not start on " + mDisplay;
             return false;
         }
         std::this_thread::sleep_for(kLookPause);
@@ -119,8 +136,10 @@ bool BareXServer::ToolsExist() {
            0;
 }
 
-bool BareXServer::WindowManagerExists() {
-    return RunCommand("{ command -v twm && command -v xwininfo; } >/dev/null") == 0;
+bool BareXServer::WindowManagerExists(WindowManager manager) {
+    const std::string program =
+        manager == WindowManager::kOpenbox ? "openbox && command -v xprop" : "twm";
+    return RunCommand("{ command -v " + program + " && command -v xwininfo; } >/dev/null") == 0;
 }
 
 int BareXServer::Run(const std::string& command, std::string* output) const {

@@ -12,13 +12,16 @@ namespace LumoTest {
 // window manager, and, as an X server started without options does, it
 // resets itself whenever its last client leaves. The test talks to it only
 // through short-lived X tools (xdotool, xwd), so between two looks the
-// program under test is its only client. Asked for, it runs a simple window
-// manager instead (twm, with the frames and title bars of Debian's own set-up
-// and a font every X server has): one that frames every window and knows
-// nothing of full screen.
+// program under test is its only client. Asked for, it runs a window manager
+// instead: a simple one (twm, with the frames and title bars of Debian's own
+// set-up and a font every X server has) that frames every window and knows
+// nothing of full screen, or one as common desktops have (openbox, with
+// Debian's own set-up) that makes windows full screen, says what frame it
+// puts round a window, before the window shows too, and puts the frame where
+// a window asks to stand unless the window asks otherwise.
 class BareXServer {
 public:
-    enum class WindowManager { kNone, kTwm };
+    enum class WindowManager { kNone, kTwm, kOpenbox };
 
     BareXServer(int width, int height, WindowManager manager = WindowManager::kNone);
     BareXServer(const BareXServer&) = delete;
@@ -26,8 +29,9 @@ public:
 
     // Whether Xvfb and the tools the test uses are installed.
     static bool ToolsExist();
-    // Whether twm and the tool that reads window places (xwininfo) are.
-    static bool WindowManagerExists();
+    // Whether the window manager and the tool that reads window places
+    // (xwininfo) are.
+    static bool WindowManagerExists(WindowManager manager);
 
     // False when the server did not start; Error() then says why.
     bool Started() const { return !mDisplay.empty(); }
@@ -43,8 +47,8 @@ public:
     bool Screenshot(XwdPicture& picture) const;
 
 private:
-    // Starts twm and waits until it manages the screen.
-    bool StartWindowManager();
+    // Starts the window manager and waits until it manages the screen.
+    bool StartWindowManager(WindowManager manager);
 
     int mWidth;
     int mHeight;

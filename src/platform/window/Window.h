@@ -63,6 +63,12 @@ struct FrameBorders {
     int top = 0;
     int right = 0;
     int bottom = 0;
+
+    bool operator==(const FrameBorders& other) const {
+        return left == other.left && top == other.top && right == other.right &&
+               bottom == other.bottom;
+    }
+    bool operator!=(const FrameBorders& other) const { return !(*this == other); }
 };
 
 // Keeps the video system, and with it the program's connection to the

@@ -103,13 +103,14 @@ namespace Lumo::Platform::SdlBackend {
 namespace {
 
 // The frame the window manager gave the last window it framed: what a window
-// not shown yet expects to get.
+// not shown yet expects to get where the window manager does not say.
 FrameBorders gLastFrame;
 
-// A newly shown window that is not where it was asked to stand is moved at
-// most this often, each time waiting at most so long for the window manager.
-constexpr int kSettlingMoves = 2;
-constexpr uint32_t kSettlingWaitMs = 1000;
+// How long a window waits at most for the window manager's answer to a
+// question (its frame) or a request (a move). A window manager answers both
+// at once; the bound only keeps one that never answers from holding the
+// program.
+constexpr uint32_t kWindowManagerAnswerMs = 1000;
 
 // Whether the renderer's OpenGL is drawn by the processor (Mesa's llvmpipe,
 // softpipe or swrast).
@@ -197,8 +198,17 @@ SdlWindow::SdlWindow(SDL_Window* window, const WindowSettings& settings)
     const char* driver = SDL_GetCurrentVideoDriver();
     mHeadless =
         driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    mOnX11 = driver && std::strcmp(driver, "x11") == 0;
     if (settings.fullScreen && !mHeadless) {
         mBypassesWindowManager = KeepFromWindowManagerWithoutFullScreen(mWindow);
+    }
+    if (!settings.fullScreen && !settings.hidden && mOnX11) {
+        // The client area stands where it is asked to, and the frame the
+        // window will get is known before it shows where the window manager
+        // tells it beforehand.
+        KeepClientAreaWhereAsked(mWindow);
+        mExpectedFrameKnown =
+            AskFrameBeforeMapping(mWindow, mExpectedFrame, kWindowManagerAnswerMs);
     }
     RegisterWindow(this);
 }
@@ -220,40 +230,44 @@ FrameBorders SdlWindow::GetFrameBorders() const {
         return {};
     }
     if (!IsVisible()) {
-        return gLastFrame;
+        return mExpectedFrameKnown ? mExpectedFrame : gLastFrame;
     }
-    // The window manager's own word on its frame where it gives one, else the
-    // frame it holds the window in.
     FrameBorders frame;
-    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) ==
-            0 &&
-        (frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0)) {
-        return frame;
+    if (mOnX11) {
+        // Read from the server: SDL learns of the frame only when the event
+        // that tells it is pumped.
+        return ReadFrame(mWindow, frame) ? frame : FrameBorders{};
     }
-    return ReadReparentingFrame(mWindow, frame) ? frame : FrameBorders{};
+    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
+        return {};
+    }
+    return frame;
 }
 
 void SdlWindow::GetClientPosition(int& x, int& y) const {
     // The server's answer where there is one: SDL learns of a move only when
     // the event that tells it is pumped.
-    if (mHeadless || !ReadClientPosition(mWindow, x, y)) {
+    if (!mOnX11 || !ReadClientPosition(mWindow, x, y)) {
         SDL_GetWindowPosition(mWindow, &x, &y);
     }
 }
 
 void SdlWindow::MoveClientTo(int x, int y) {
-    if (IsVisible()) {
-        SDL_SetWindowPosition(mWindow, x, y);
-        return;
+    if (!IsVisible()) {
+        // Checked once the window shows.
+        mPlacePending = true;
+        mPlaceX = x;
+        mPlaceY = y;
     }
-    // A window manager puts the frame of a window it maps where the window
-    // asked to stand: the request leaves room for the frame the window is
-    // expected to get, and the place is checked once the window shows.
-    const FrameBorders frame = GetFrameBorders();
-    SDL_SetWindowPosition(mWindow, x - frame.left, y - frame.top);
-    mPlacePending = true;
-    mPlaceX = x;
-    mPlaceY = y;
+    if (mOnX11) {
+        // Asked of the server itself: SDL would take the frame it last heard
+        // of off the place, where the window manager keeps the client area
+        // where it is asked to stand.
+        MoveClientArea(mWindow, x, y, kWindowManagerAnswerMs);
+    } else {
+        SDL_SetWindowPosition(mWindow, x, y);
+    }
 }
 
 void SdlWindow::SettleAtPlace() {
@@ -261,26 +275,13 @@ void SdlWindow::SettleAtPlace() {
         return;
     }
     mPlacePending = false;
+    gLastFrame = GetFrameBorders();
+    // A window manager that places a new window by a rule of its own is
+    // asked once more for the place, and its answer is taken.
     int x = 0;
     int y = 0;
-    if (!ReadClientPosition(mWindow, x, y)) {
-        return;
-    }
-    gLastFrame = GetFrameBorders();
-    // The frame is not the one the request left room for (the first framed
-    // window of the run). A shown window is moved as its window manager sees
-    // fit: some take the request for the client area's place, some for the
-    // frame's, some mix the two. It is moved there, and once more by what
-    // that move missed.
-    int requestX = mPlaceX;
-    int requestY = mPlaceY;
-    for (int move = 0; move < kSettlingMoves && (x != mPlaceX || y != mPlaceY); ++move) {
-        SDL_SetWindowPosition(mWindow, requestX, requestY);
-        if (!AwaitClientMove(mWindow, x, y, kSettlingWaitMs)) {
-            break;
-        }
-        requestX += mPlaceX - x;
-        requestY += mPlaceY - y;
+    if (mOnX11 && ReadClientPosition(mWindow, x, y) && (x != mPlaceX || y != mPlaceY)) {
+        MoveClientArea(mWindow, mPlaceX, mPlaceY, kWindowManagerAnswerMs);
     }
 }
 

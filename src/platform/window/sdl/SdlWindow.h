@@ -66,9 +66,9 @@ private:
 
     bool EnsureRenderer();
     void DrawPicture();
-    // Once the window manager has framed and placed a newly shown window: a
-    // client area that is not where it was asked to stand is moved there, as
-    // a framed window moves.
+    // Once the window manager has framed and placed a newly shown window: its
+    // frame is what the next window expects, and a client area that is not
+    // where it was asked to stand is asked there once more.
     void SettleAtPlace();
 
     SDL_Window* mWindow = nullptr;
@@ -82,9 +82,16 @@ private:
     bool mPlacePending = false;
     int mPlaceX = 0;
     int mPlaceY = 0;
+    // The frame the window manager said, before the window showed, that it
+    // would put round it.
+    bool mExpectedFrameKnown = false;
+    FrameBorders mExpectedFrame;
     // A full-screen window that no window manager frames or places: none runs
     // that could make it full screen.
     bool mBypassesWindowManager = false;
+    // The window lives on an X server, which the window asks itself about
+    // frames and places.
+    bool mOnX11 = false;
     // The text-input rectangle handed to the system last: a field with the
     // focus places it every frame, the input method hears only changes.
     SDL_Rect mTextInputRect{-1, -1, 0, 0};

@@ -1,13 +1,18 @@
 // The window manager as the X server shows it: whether one runs that can make
-// a window full screen, the frame it puts round a window, and where a window
-// really is.
+// a window full screen, the frame it puts round a window, where a window
+// really is, and moves of a window it holds.
 #include "platform/window/sdl/X11WindowManager.h"
 
+#include <poll.h>
+
 #include <algorithm>
+
+#include "platform/system/Clock.h"
 
 // After the program's own headers: Xlib's macros (None, Bool, Status) would
 // change their meaning.
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include "platform/window/sdl/X11Handles.h"
 
@@ -59,15 +64,14 @@ void WithErrorsIgnored(Display* display, Requests requests) {
     return named;
 }
 
-// Whether a window manager runs that announces the full-screen state: one
-// that names its check window on the root, names it again on the window
-// itself (so the name is not left over from one that has quit), and lists
-// the state among what it supports.
-bool WindowManagerOffersFullScreen(Display* display) {
+// Whether a window manager runs that lists the named feature among what it
+// supports: one that names its check window on the root and names it again
+// on the window itself (so the name is not left over from one that has quit).
+bool WindowManagerSupports(Display* display, const char* feature) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
-    if (check == 0 || supported == 0 || fullScreen == 0) {
+    const Atom wanted = XInternAtom(display, feature, True);
+    if (check == 0 || supported == 0 || wanted == 0) {
         return false;
     }
     const ::Window root = DefaultRootWindow(display);
@@ -86,7 +90,7 @@ bool WindowManagerOffersFullScreen(Display* display) {
                                &count, &after, &data) == Success &&
             type == XA_ATOM && format == 32 && data != nullptr) {
             const Atom* atoms = reinterpret_cast<Atom*>(data);
-            offered = std::find(atoms, atoms + count, fullScreen) != atoms + count;
+            offered = std::find(atoms, atoms + count, wanted) != atoms + count;
         }
         if (data != nullptr) {
             XFree(data);
@@ -95,27 +99,41 @@ bool WindowManagerOffersFullScreen(Display* display) {
     return offered;
 }
 
-}  // namespace
-
-bool KeepFromWindowManagerWithoutFullScreen(SDL_Window* sdlWindow) {
-    Display* display = nullptr;
-    ::Window window = 0;
-    if (!X11WindowOf(sdlWindow, display, window) || WindowManagerOffersFullScreen(display)) {
+// The frame a window manager says it puts round the window (its frame
+// extents: left, right, top, bottom); false when it says nothing.
+bool ReadFrameExtents(Display* display, ::Window window, FrameBorders& frame) {
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents == 0) {
         return false;
     }
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
-    XFlush(display);
-    return true;
+    bool read = false;
+    WithErrorsIgnored(display, [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr) {
+            // Xlib hands 32-bit items out as longs.
+            const long* sides = reinterpret_cast<long*>(data);
+            frame.left = static_cast<int>(sides[0]);
+            frame.right = static_cast<int>(sides[1]);
+            frame.top = static_cast<int>(sides[2]);
+            frame.bottom = static_cast<int>(sides[3]);
+            read = true;
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    });
+    return read;
 }
 
-bool ReadReparentingFrame(SDL_Window* sdlWindow, FrameBorders& frame) {
-    Display* display = nullptr;
-    ::Window window = 0;
-    if (!X11WindowOf(sdlWindow, display, window)) {
-        return false;
-    }
+// What the frame of the top-level window that holds this one adds to its
+// client area; false when the window stands on the root itself.
+bool ReadHoldingFrame(Display* display, ::Window window, FrameBorders& frame) {
     bool held = false;
     WithErrorsIgnored(display, [&] {
         // The top-level window that holds this one: the last below the root.
@@ -157,6 +175,122 @@ bool ReadReparentingFrame(SDL_Window* sdlWindow, FrameBorders& frame) {
     return held;
 }
 
+// An event awaited on the program's own connection: of a type, on a window,
+// for a property (PropertyNotify only), sent after the request numbered since.
+struct AwaitedEvent {
+    ::Window window = 0;
+    int type = 0;
+    Atom property = 0;
+    unsigned long since = 0;
+    bool seen = false;
+};
+
+// Notes whether the event is the awaited one and keeps every event queued:
+// SDL handles them all as usual when it next pumps.
+Bool NoteAwaitedEvent(Display*, XEvent* event, XPointer argument) {
+    AwaitedEvent& awaited = *reinterpret_cast<AwaitedEvent*>(argument);
+    if (event->type == awaited.type && event->xany.window == awaited.window &&
+        event->xany.serial >= awaited.since &&
+        (event->type != PropertyNotify || event->xproperty.atom == awaited.property)) {
+        awaited.seen = true;
+    }
+    return False;
+}
+
+// Waits, at most the bound, until the awaited event has come; sleeps on the
+// connection in between, so it answers as soon as the event arrives.
+bool AwaitEvent(Display* display, AwaitedEvent& awaited, uint32_t boundMs) {
+    const uint32_t start = GetTickCount();
+    for (;;) {
+        XEvent unused;
+        XCheckIfEvent(display, &unused, &NoteAwaitedEvent, reinterpret_cast<XPointer>(&awaited));
+        if (awaited.seen) {
+            return true;
+        }
+        const uint32_t waited = GetTickCount() - start;
+        if (waited >= boundMs) {
+            return false;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(boundMs - waited));
+    }
+}
+
+}  // namespace
+
+bool KeepFromWindowManagerWithoutFullScreen(SDL_Window* sdlWindow) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(sdlWindow, display, window) ||
+        WindowManagerSupports(display, "_NET_WM_STATE_FULLSCREEN")) {
+        return false;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+    XFlush(display);
+    return true;
+}
+
+bool KeepClientAreaWhereAsked(SDL_Window* sdlWindow) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(sdlWindow, display, window)) {
+        return false;
+    }
+    bool kept = false;
+    WithErrorsIgnored(display, [&] {
+        XSizeHints* hints = XAllocSizeHints();
+        if (hints == nullptr) {
+            return;
+        }
+        long given = 0;
+        if (XGetWMNormalHints(display, window, hints, &given) == 0) {
+            hints->flags = 0;
+        }
+        hints->flags |= PWinGravity;
+        hints->win_gravity = StaticGravity;
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+        kept = true;
+    });
+    return kept;
+}
+
+bool ReadFrame(SDL_Window* sdlWindow, FrameBorders& frame) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(sdlWindow, display, window)) {
+        return false;
+    }
+    return ReadFrameExtents(display, window, frame) || ReadHoldingFrame(display, window, frame);
+}
+
+bool AskFrameBeforeMapping(SDL_Window* sdlWindow, FrameBorders& frame, uint32_t boundMs) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(sdlWindow, display, window) ||
+        !WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) {
+        return false;
+    }
+    // The window manager answers by setting the frame extents on the window,
+    // which tells the window (SDL selects property changes on its windows).
+    AwaitedEvent answer;
+    answer.window = window;
+    answer.type = PropertyNotify;
+    answer.property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    answer.since = NextRequest(display);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    return AwaitEvent(display, answer, boundMs) && ReadFrameExtents(display, window, frame);
+}
+
 bool ReadClientPosition(SDL_Window* sdlWindow, int& x, int& y) {
     Display* display = nullptr;
     ::Window window = 0;
@@ -172,23 +306,51 @@ bool ReadClientPosition(SDL_Window* sdlWindow, int& x, int& y) {
     return read;
 }
 
-bool AwaitClientMove(SDL_Window* window, int& x, int& y, uint32_t boundMs) {
-    constexpr uint32_t kStepMs = 5;
-    for (uint32_t waited = 0;; waited += kStepMs) {
-        int nowX = x;
-        int nowY = y;
-        if (!ReadClientPosition(window, nowX, nowY)) {
+bool MoveClientArea(SDL_Window* sdlWindow, int x, int y, uint32_t boundMs) {
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11WindowOf(sdlWindow, display, window)) {
+        return false;
+    }
+    int nowX = 0;
+    int nowY = 0;
+    bool viewable = false;
+    WithErrorsIgnored(display, [&] {
+        XWindowAttributes attributes{};
+        viewable = XGetWindowAttributes(display, window, &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+    });
+    if (viewable && ReadClientPosition(sdlWindow, nowX, nowY) && nowX == x && nowY == y) {
+        return true;
+    }
+    // A window manager answers a move of a window it holds with a
+    // configure notice: the move it made, or where it keeps the window when
+    // it makes none. Without one the server moves the window at once.
+    AwaitedEvent answer;
+    answer.window = window;
+    answer.type = ConfigureNotify;
+    WithErrorsIgnored(display, [&] {
+        answer.since = NextRequest(display);
+        XMoveWindow(display, window, x, y);
+    });
+    if (!viewable) {
+        return true;
+    }
+    const uint32_t start = GetTickCount();
+    for (;;) {
+        if (!ReadClientPosition(sdlWindow, nowX, nowY)) {
             return false;
         }
-        if (nowX != x || nowY != y) {
-            x = nowX;
-            y = nowY;
+        if (nowX == x && nowY == y) {
             return true;
         }
-        if (waited >= boundMs) {
+        if (answer.seen) {
             return false;
         }
-        SDL_Delay(kStepMs);
+        const uint32_t waited = GetTickCount() - start;
+        if (waited >= boundMs || !AwaitEvent(display, answer, boundMs - waited)) {
+            return false;
+        }
     }
 }
 

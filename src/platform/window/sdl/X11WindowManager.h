@@ -19,18 +19,36 @@ namespace Lumo::Platform::SdlBackend {
 // title bar. True when the window is kept out.
 bool KeepFromWindowManagerWithoutFullScreen(SDL_Window* window);
 
-// The frame a reparenting window manager put round the mapped window: from
-// the client area to the outer edge of the top-level window that holds it.
-// False when nothing holds the window (no window manager, or one that does
-// not reparent).
-bool ReadReparentingFrame(SDL_Window* window, FrameBorders& frame);
+// Asks the window manager, before the window is mapped, to keep its client
+// area wherever the window asks to stand and to put the frame round it (the
+// static gravity of the window's size hints). Window managers otherwise
+// differ: some put the frame's corner where the client area asked to be,
+// some the client area.
+bool KeepClientAreaWhereAsked(SDL_Window* window);
+
+// The frame the window manager puts round the mapped window: what it says of
+// its frame (the frame extents it sets on the window), else what the
+// top-level window that holds this one adds to the client area. False when
+// nothing frames the window (no window manager, or one that neither says
+// nor reparents).
+bool ReadFrame(SDL_Window* window, FrameBorders& frame);
+
+// The frame the window manager will put round the window once it is mapped,
+// asked of a window manager that answers such a question before mapping;
+// waits at most the bound for the answer. False without one, or without an
+// answer within the bound.
+bool AskFrameBeforeMapping(SDL_Window* window, FrameBorders& frame, uint32_t boundMs);
 
 // Where the client area's top-left is on the screen, as the server has it
 // after every request sent so far.
 bool ReadClientPosition(SDL_Window* window, int& x, int& y);
 
-// Waits, at most the bound, until the client area's top-left is no longer
-// at (x, y), and answers where it is then; false when it has not moved.
-bool AwaitClientMove(SDL_Window* window, int& x, int& y, uint32_t boundMs);
+// Asks for the client area's top-left at (x, y). A window not mapped yet is
+// only told where to stand. A mapped one that a window manager holds is
+// moved by the window manager: this waits, at most the bound, for its answer
+// (the window at its place, or the window manager's word on where it keeps
+// it), never for a move that does not come. True when the client area
+// stands there.
+bool MoveClientArea(SDL_Window* window, int x, int y, uint32_t boundMs);
 
 }  // namespace Lumo::Platform::SdlBackend
