@@ -1,5 +1,6 @@
-// The pattern check walks an XM's pattern headers where the module library
-// walks them, so the rows it adds up are the rows the library sets up.
+// The pattern check reads a module's pattern headers where the module library
+// reads them, so the rows it adds up are at least the rows the library sets
+// up: for an XM, header by header the same rows.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -72,8 +73,9 @@ std::string XmOfEightByteHeaders(uint32_t patterns, uint32_t channels) {
     return xm;
 }
 
-// The rows of every pattern the library set up, times its channels.
-uint64_t LibraryCells(const std::string& file) {
+// The rows of every pattern the library set up, times its channels (or 127,
+// as the walk counts an IT's).
+uint64_t LibraryCells(const std::string& file, bool itChannels = false) {
     const openmpt_module_initial_ctl settings[] = {
         {"load.skip_plugins", "1"}, {"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     openmpt_module* module =
@@ -86,14 +88,15 @@ uint64_t LibraryCells(const std::string& file) {
     for (int32_t p = 0; p < openmpt_module_get_num_patterns(module); ++p) {
         rows += static_cast<uint64_t>(openmpt_module_get_pattern_num_rows(module, p));
     }
-    const auto channels = static_cast<uint64_t>(openmpt_module_get_num_channels(module));
+    const auto channels =
+        itChannels ? 127 : static_cast<uint64_t>(openmpt_module_get_num_channels(module));
     openmpt_module_destroy(module);
     return rows * channels;
 }
 
 // Each walk counts what the library sets up from the same file, header by
 // header.
-TEST(XmPatternWalkTest, TheWalkCountsThePatternRowsTheLibrarySetsUp) {
+TEST(TrackerPatternWalkTest, AnXmWalkCountsThePatternRowsTheLibrarySetsUp) {
     const struct {
         const char* what;
         std::string file;
@@ -134,7 +137,7 @@ TEST(XmPatternWalkTest, TheWalkCountsThePatternRowsTheLibrarySetsUp) {
 // rows their version allows, and a header that ends past the file counts as
 // past the bound. Over seeded random pattern areas it never counts fewer than
 // the library sets up.
-TEST(XmPatternWalkTest, TheWalkNeverCountsFewerRowsThanTheLibrarySetsUp) {
+TEST(TrackerPatternWalkTest, AnXmWalkNeverCountsFewerRowsThanTheLibrarySetsUp) {
     const struct {
         const char* what;
         std::string file;
@@ -163,6 +166,45 @@ TEST(XmPatternWalkTest, TheWalkNeverCountsFewerRowsThanTheLibrarySetsUp) {
     }
 }
 
+// An IT's patterns stand where its offsets say; the walk counts the usual 64
+// rows wherever the library makes a pattern of its own rows or none at all.
+// Over seeded random offsets and pattern areas it never counts fewer rows.
+TEST(TrackerPatternWalkTest, AnItWalkNeverCountsFewerRowsThanTheLibrarySetsUp) {
+    std::mt19937 random(85);
+    for (int run = 0; run < 300; ++run) {
+        const auto orders = static_cast<uint32_t>(random() % 4 + 1);
+        const auto patterns = static_cast<uint32_t>(random() % 20 + 1);
+        std::string file = "IMPM" + std::string(26, '\0');
+        PutLittle(file, 0x1004, 2);
+        PutLittle(file, orders, 2);
+        PutLittle(file, 0, 2);  // instruments
+        PutLittle(file, 0, 2);  // samples
+        PutLittle(file, patterns, 2);
+        PutLittle(file, 0x0214, 2);
+        PutLittle(file, 0x0214, 2);
+        PutLittle(file, 1, 2);  // stereo
+        PutLittle(file, 0, 2);
+        file += std::string("\x80\x30\x06\x7D\x80\x00", 6) + std::string(10, '\0');
+        file += std::string(64, '\x20') + std::string(64, '\x40');
+        file += std::string(orders - 1, '\0') + '\xFF';
+        const size_t area = file.size() + 4 * patterns;
+        const size_t areaBytes = random() % 600;
+        for (uint32_t p = 0; p < patterns; ++p) {
+            const uint32_t choice = random() % 8;
+            const auto offset =
+                static_cast<uint32_t>(choice == 0   ? 0
+                                      : choice == 1 ? random()
+                                                    : area + random() % (areaBytes + 8));
+            PutLittle(file, offset, 4);
+        }
+        const char bytes[] = {0, 1, 2, 3, '\x80', '\xFF'};
+        for (size_t i = 0; i < areaBytes; ++i) {
+            file += random() % 5 == 0 ? static_cast<char>(random()) : bytes[random() % 6];
+        }
+        ASSERT_GE(DeclaredPatternCells(Bytes(file)), LibraryCells(file, true)) << run;
+    }
+}
+
 // Pattern areas of 40 KB that the walk lost track of while the library set
 // up every declared pattern: 4,000 headers of 8 bytes (the walk stepped 9
 // bytes a header and counted two; the library took 780 MB in 32 channels),
@@ -170,7 +212,7 @@ TEST(XmPatternWalkTest, TheWalkNeverCountsFewerRowsThanTheLibrarySetsUp) {
 // walk counted one; the library gave the others 64 rows each in 127
 // channels: 490 MB, and 3.1 GB for 65,535 patterns in 262 KB). Refused in
 // little time and memory.
-TEST(XmPatternWalkTest, XmsWhosePatternsTheWalkOnceLostAreRefusedCheaply) {
+TEST(TrackerPatternWalkTest, XmsWhosePatternsTheWalkOnceLostAreRefusedCheaply) {
     const struct {
         const char* what;
         std::string file;
