@@ -222,8 +222,14 @@ std::vector<uint8_t> CraftedVorbisSetupPacket(const CraftedVorbisSetup& setup) {
 }
 
 std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, uint32_t serial) {
+    CraftedOggLayout layout;
+    layout.serial = serial;
+    return CraftedVorbisFile(setup, layout);
+}
+
+std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, const CraftedOggLayout& layout) {
     ogg_stream_state stream;
-    ogg_stream_init(&stream, static_cast<int>(serial));
+    ogg_stream_init(&stream, static_cast<int>(layout.serial));
     std::string file;
     const auto takePages = [&stream, &file] {
         ogg_page page;
@@ -234,15 +240,43 @@ std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, uint32_t serial) 
                         static_cast<size_t>(page.body_len));
         }
     };
-    AddPacket(stream, IdentificationPacket(setup), 0, false);
+    int number = 0;
+    AddPacket(stream, IdentificationPacket(setup), number++, false);
     takePages();
+    AddPacket(stream, CommentPacket(setup), number++, false);
+    AddPacket(stream, CraftedVorbisSetupPacket(setup), number++, false);
+    takePages();
+    for (int page = 0; page < layout.carrierPages; ++page) {
+        std::vector<uint8_t> carrier{0x01};
+        while (carrier.size() < layout.carrierBytes && !layout.carried.empty()) {
+            carrier.insert(carrier.end(), layout.carried.begin(), layout.carried.end());
+        }
+        AddPacket(stream, std::move(carrier), number++, false);
+        takePages();
+    }
+    // Silent audio packets (mode 0, an unused floor), so that the decoder
+    // gets ready to decode.
+    for (int packet = 0; packet < layout.audioPackets; ++packet) {
+        AddPacket(stream, {0}, number++, packet + 1 == layout.audioPackets, int64_t{128} * packet);
+    }
+    takePages();
+    ogg_stream_clear(&stream);
+    return file;
+}
+
+std::string OnePageVorbisLink(const CraftedVorbisSetup& setup, uint32_t serial) {
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, static_cast<int>(serial));
+    AddPacket(stream, IdentificationPacket(setup), 0, false);
     AddPacket(stream, CommentPacket(setup), 1, false);
     AddPacket(stream, CraftedVorbisSetupPacket(setup), 2, false);
-    takePages();
-    // One audio packet of silence (an audio packet, mode 0, an unused
-    // floor), so that the decoder gets ready to decode.
-    AddPacket(stream, {0}, 3, true, 128);
-    takePages();
+    std::string file;
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        file.append(reinterpret_cast<const char*>(page.header),
+                    static_cast<size_t>(page.header_len));
+        file.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
     ogg_stream_clear(&stream);
     return file;
 }

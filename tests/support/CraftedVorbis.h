@@ -50,10 +50,31 @@ struct CraftedVorbisSetup {
     uint32_t commentLength = 0;
 };
 
+// How a crafted file lays its link out on pages.
+struct CraftedOggLayout {
+    uint32_t serial = 1;
+    // Silent audio packets after the headers; each after the first decodes to
+    // 128 frames (blocks of 256 samples).
+    int audioPackets = 1;
+    // Pages between the headers and the audio, each holding one packet that
+    // the decoder passes over as no audio (its first bit is set): carried,
+    // repeated up to at least carrierBytes. Whatever carried holds is a part
+    // of that page's body to a reader that walks the file's pages in order.
+    int carrierPages = 0;
+    std::string carried;
+    size_t carrierBytes = 0;
+};
+
 // The setup header packet alone, and the whole file (identification, comment
 // and setup headers on pages of their own).
 std::vector<uint8_t> CraftedVorbisSetupPacket(const CraftedVorbisSetup& setup);
 std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, uint32_t serial = 1);
+std::string CraftedVorbisFile(const CraftedVorbisSetup& setup, const CraftedOggLayout& layout);
+
+// A link of one page: the three headers together on a page flagged as the
+// first of its stream, from which the decoder builds the setup as from any
+// link's first pages.
+std::string OnePageVorbisLink(const CraftedVorbisSetup& setup, uint32_t serial);
 
 // Gives every whole page of the file its checksum anew, after a test changed
 // a page's bytes.

@@ -142,6 +142,45 @@ Bytes Jp2WithTinyTiles() {
            Jp2Box("jp2c", J2kCodestreamWithTinyTiles());
 }
 
+Bytes J2kWithCodingStyleInAnUnknownSegment(uint32_t side, const Bytes& cod) {
+    const Bytes plain = J2kCodestream(side, side, side, 1, cod);
+    const size_t at = plain.find(std::string("\xFF\x52", 2));
+    const size_t codBytes =
+        2 + (static_cast<uint8_t>(plain[at + 2]) << 8 | static_cast<uint8_t>(plain[at + 3]));
+    Bytes unknown = std::string("\xFF\x30", 2);
+    AppendBigEndian16(unknown, static_cast<uint16_t>(codBytes + 2));
+    unknown += plain.substr(at, codBytes);
+    return plain.substr(0, at) + unknown + plain.substr(at + codBytes);
+}
+
+Bytes Jp2WithPalette(uint32_t side, int channels, bool inHeaderBox) {
+    Bytes header;
+    AppendBigEndian32(header, side);
+    AppendBigEndian32(header, side);
+    AppendBigEndian16(header, 1);
+    header += std::string("\x07\x07\x00\x00", 4);
+    Bytes colour = std::string("\x01\x00\x00", 3);
+    AppendBigEndian32(colour, 16);
+    Bytes palette;
+    AppendBigEndian16(palette, 1);  // one entry
+    palette += static_cast<char>(channels);
+    palette += std::string(static_cast<size_t>(channels), '\x07');  // 8 bits each
+    palette += std::string(static_cast<size_t>(channels), '\x80');
+    Bytes map;
+    for (int channel = 0; channel < channels; ++channel) {
+        AppendBigEndian16(map, 0);  // the component
+        map += '\x01';              // through the palette
+        map += static_cast<char>(channel);
+    }
+    const Bytes paletteBoxes = Jp2Box("pclr", palette) + Jp2Box("cmap", map);
+    const Bytes headerBox = Jp2Box("ihdr", header) + Jp2Box("colr", colour);
+    return std::string("\x00\x00\x00\x0C\x6A\x50\x20\x20\x0D\x0A\x87\x0A", 12) +
+           Jp2Box("ftyp", std::string("jp2 \x00\x00\x00\x00jp2 ", 12)) +
+           (inHeaderBox ? Jp2Box("jp2h", headerBox + paletteBoxes)
+                        : Jp2Box("jp2h", headerBox) + paletteBoxes) +
+           Jp2Box("jp2c", J2kCodestream(side, side, side, 1, CodingStyle(5, 4)));
+}
+
 Bytes J2kTileParts(uint32_t side, uint32_t tileSide, int partsPerTile) {
     const Bytes whole = J2kCodestream(side, side, tileSide, 1, CodingStyle(5, 4));
     // The main header: up to the single tile-part's SOT.

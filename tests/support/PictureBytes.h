@@ -52,6 +52,16 @@ Bytes Jp2Box(const char* type, const Bytes& contents);
 // The codestream of tiny tiles inside a JP2 file.
 Bytes Jp2WithTinyTiles();
 
+// The codestream of J2kCodestream whose main header holds, in place of its
+// COD segment, a segment of a marker the codec does not know (0xFF30) whose
+// contents are that COD segment.
+Bytes J2kWithCodingStyleInAnUnknownSegment(uint32_t side, const Bytes& cod);
+
+// A JP2 file of a one-component picture of side x side whose palette box
+// declares the given channels (one entry), each mapped to the component; the
+// palette stands in the header box, or alone after it.
+Bytes Jp2WithPalette(uint32_t side, int channels, bool inHeaderBox = true);
+
 // A codestream of side x side samples in square tiles of tileSide, each tile
 // sent as partsPerTile tile-parts of 14 bytes that hold no coded data.
 Bytes J2kTileParts(uint32_t side, uint32_t tileSide, int partsPerTile);

@@ -17,7 +17,8 @@ namespace Lumo::Platform {
 namespace {
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
-constexpr int kSignalCount = sizeof(kTerminationSignals) / sizeof(kTerminationSignals[0]);
+constexpr int kTerminationSignalCount =
+    sizeof(kTerminationSignals) / sizeof(kTerminationSignals[0]);
 
 // Shared with the helpers the box threads fork (the page is mapped shared, so
 // it stays one page across fork): a helper leaves its process id in its
@@ -38,8 +39,8 @@ pid_t gBoxProcess = 0;
 std::mutex gArmingLock;
 int gGuards = 0;
 bool gSlotTaken[BoxTerminationGuard::kMaxBoxes] = {};
-struct sigaction gPreviousActions[kSignalCount];
-bool gInstalled[kSignalCount] = {};
+struct sigaction gPreviousTerminationActions[kTerminationSignalCount];
+bool gTerminationHandlerInstalled[kTerminationSignalCount] = {};
 // A signal whose action was the system's default, to be delivered again when
 // the last guard goes (0 while none came).
 std::atomic<int> gDeliverAtEnd{0};
@@ -49,7 +50,7 @@ std::atomic<int> gDeliverAtEnd{0};
 thread_local int tBoxSlot = -1;
 
 int IndexOf(int signalNumber) {
-    for (int i = 0; i < kSignalCount; ++i) {
+    for (int i = 0; i < kTerminationSignalCount; ++i) {
         if (kTerminationSignals[i] == signalNumber) {
             return i;
         }
@@ -72,7 +73,7 @@ void OnTerminationSignal(int signalNumber, siginfo_t* info, void* context) {
     }
     const int index = IndexOf(signalNumber);
     if (index >= 0) {
-        const struct sigaction& previous = gPreviousActions[index];
+        const struct sigaction& previous = gPreviousTerminationActions[index];
         if ((previous.sa_flags & SA_SIGINFO) != 0) {
             previous.sa_sigaction(signalNumber, info, context);
         } else if (previous.sa_handler == SIG_DFL) {
@@ -123,15 +124,16 @@ bool MapSharedState() {
 }
 
 void InstallHandlers() {
-    for (int i = 0; i < kSignalCount; ++i) {
+    for (int i = 0; i < kTerminationSignalCount; ++i) {
         struct sigaction current;
         sigaction(kTerminationSignals[i], nullptr, &current);
         // An ignored signal stays ignored, and leaves the box be.
-        gInstalled[i] = current.sa_handler != SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0;
-        if (!gInstalled[i]) {
+        gTerminationHandlerInstalled[i] =
+            current.sa_handler != SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0;
+        if (!gTerminationHandlerInstalled[i]) {
             continue;
         }
-        gPreviousActions[i] = current;
+        gPreviousTerminationActions[i] = current;
         struct sigaction action;
         std::memset(&action, 0, sizeof(action));
         action.sa_sigaction = OnTerminationSignal;
@@ -142,10 +144,10 @@ void InstallHandlers() {
 }
 
 void RestoreHandlers() {
-    for (int i = 0; i < kSignalCount; ++i) {
-        if (gInstalled[i]) {
-            sigaction(kTerminationSignals[i], &gPreviousActions[i], nullptr);
-            gInstalled[i] = false;
+    for (int i = 0; i < kTerminationSignalCount; ++i) {
+        if (gTerminationHandlerInstalled[i]) {
+            sigaction(kTerminationSignals[i], &gPreviousTerminationActions[i], nullptr);
+            gTerminationHandlerInstalled[i] = false;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "render/imagelib/Image.h"
@@ -37,9 +38,57 @@ bool ReadExactly(PictureSource& source, int64_t position, void* destination, siz
     return source.Seek(position) && source.Read(destination, count) == count;
 }
 
+// A box's header: its length (the whole box, header included) and type, and
+// where its contents begin. False when it does not fit in [position, end).
+struct Box {
+    uint64_t length = 0;
+    char type[4] = {};
+    int64_t contents = 0;
+};
+
+bool ReadBox(PictureSource& source, int64_t position, int64_t end, Box& box) {
+    uint8_t header[16] = {};
+    if (position + 8 > end || !ReadExactly(source, position, header, 8)) {
+        return false;
+    }
+    box.length = BigEndian32(header);
+    std::memcpy(box.type, header + 4, 4);
+    box.contents = position + 8;
+    if (box.length == 1) {
+        if (position + 16 > end || !ReadExactly(source, position + 8, header + 8, 8)) {
+            return false;
+        }
+        box.length =
+            static_cast<uint64_t>(BigEndian32(header + 8)) << 32 | BigEndian32(header + 12);
+        box.contents = position + 16;
+    } else if (box.length == 0) {
+        box.length = static_cast<uint64_t>(end - position);
+    }
+    return box.length >= static_cast<uint64_t>(box.contents - position) &&
+           box.length <= static_cast<uint64_t>(end - position);
+}
+
+bool IsType(const Box& box, const char* type) {
+    return std::memcmp(box.type, type, 4) == 0;
+}
+
+// The channels of a palette box: the codec makes a component of the
+// picture's full size for each of them. 0 for a box too short to say.
+uint32_t PaletteChannels(PictureSource& source, const Box& box, int64_t end) {
+    uint8_t fields[3] = {};
+    if (box.contents + 3 > end || !ReadExactly(source, box.contents, fields, sizeof fields)) {
+        return 0;
+    }
+    return fields[2];
+}
+
 // The offset of the codestream: 0 for a raw codestream, the contents of the
-// "jp2c" box for a JP2 file. False when neither is found.
-bool FindCodestream(PictureSource& source, int64_t fileSize, int64_t& offset) {
+// "jp2c" box for a JP2 file. False when neither is found. The codec reads
+// every box before that one: the header box's boxes and any of them standing
+// alone, a palette among them, which gives paletteChannels the most channels
+// a palette of the file declares.
+bool FindCodestream(PictureSource& source, int64_t fileSize, int64_t& offset,
+                    uint32_t& paletteChannels) {
     uint8_t head[4] = {};
     if (!ReadExactly(source, 0, head, sizeof head)) {
         return false;
@@ -49,38 +98,50 @@ bool FindCodestream(PictureSource& source, int64_t fileSize, int64_t& offset) {
         return true;
     }
     int64_t position = 0;
-    for (int box = 0; box < kMaxTopLevelBoxes && position + 8 <= fileSize; ++box) {
-        uint8_t header[16] = {};
-        if (!ReadExactly(source, position, header, 8)) {
+    for (int count = 0; count < kMaxTopLevelBoxes; ++count) {
+        Box box;
+        if (!ReadBox(source, position, fileSize, box)) {
             return false;
         }
-        uint64_t length = BigEndian32(header);
-        int64_t contents = position + 8;
-        if (length == 1) {
-            if (!ReadExactly(source, position + 8, header + 8, 8)) {
-                return false;
-            }
-            length =
-                static_cast<uint64_t>(BigEndian32(header + 8)) << 32 | BigEndian32(header + 12);
-            contents = position + 16;
-        } else if (length == 0) {
-            length = static_cast<uint64_t>(fileSize - position);
-        }
-        if (std::memcmp(header + 4, "jp2c", 4) == 0) {
-            offset = contents;
+        if (IsType(box, "jp2c")) {
+            offset = box.contents;
             return true;
         }
-        if (length < static_cast<uint64_t>(contents - position) ||
-            length > static_cast<uint64_t>(fileSize - position)) {
-            return false;
+        const int64_t end = position + static_cast<int64_t>(box.length);
+        if (IsType(box, "pclr")) {
+            paletteChannels = std::max(paletteChannels, PaletteChannels(source, box, end));
+        } else if (IsType(box, "jp2h")) {
+            Box inner;
+            for (int64_t at = box.contents; ReadBox(source, at, end, inner);
+                 at += static_cast<int64_t>(inner.length)) {
+                if (IsType(inner, "pclr")) {
+                    paletteChannels = std::max(
+                        paletteChannels,
+                        PaletteChannels(source, inner, at + static_cast<int64_t>(inner.length)));
+                }
+            }
         }
-        position += static_cast<int64_t>(length);
+        position = end;
     }
     return false;
 }
 
 uint64_t CeilDivide(uint64_t value, uint64_t divisor) {
     return (value + divisor - 1) / divisor;
+}
+
+// The markers the codec knows, each of which it reads as a segment whose
+// length comes first. A marker of the main header that it does not know it
+// does not step over by a length: it reads on two bytes at a time from there
+// until it meets one of these, so whatever stands in such a segment is read
+// as markers.
+constexpr uint16_t kKnownMarkers[] = {
+    0xFF50, 0xFF51, 0xFF52, 0xFF53, 0xFF55, 0xFF57, 0xFF58, 0xFF59, 0xFF5C, 0xFF5D, 0xFF5E,
+    0xFF5F, 0xFF60, 0xFF61, 0xFF63, 0xFF64, 0xFF74, 0xFF75, 0xFF77, 0xFF78, 0xFF90, 0xFF91};
+
+bool IsKnownMarker(uint16_t marker) {
+    return std::find(std::begin(kKnownMarkers), std::end(kKnownMarkers), marker) !=
+           std::end(kKnownMarkers);
 }
 
 constexpr uint16_t kSot = 0xFF90;
@@ -182,11 +243,34 @@ bool CountCodeBlocks(uint16_t marker, const uint8_t* contents, size_t length,
     return true;
 }
 
+// Where the first marker the codec knows stands, reading two bytes at a time
+// from position; -1 when none does before the end.
+int64_t NextKnownMarker(PictureSource& source, int64_t position, int64_t end) {
+    constexpr size_t kChunk = 4096;
+    uint8_t words[kChunk];
+    while (position + 2 <= end) {
+        const size_t count =
+            static_cast<size_t>(std::min<int64_t>(kChunk, (end - position) / 2 * 2));
+        if (!ReadExactly(source, position, words, count)) {
+            return -1;
+        }
+        for (size_t at = 0; at < count; at += 2) {
+            if (IsKnownMarker(BigEndian16(words + at))) {
+                return position + static_cast<int64_t>(at);
+            }
+        }
+        position += static_cast<int64_t>(count);
+    }
+    return -1;
+}
+
 // Walks the marker segments from position up to the first SOT (main header)
 // or SOD (a tile-part's header), counting the code blocks of each coding
-// style found and the segments, which are taken from segmentsLeft. Answers
-// where the walk stopped, kTooManySegments for a header past a bound, or -1
-// for a segment that does not fit the file or a style that cannot be read.
+// style found and the segments, which are taken from segmentsLeft. In the main
+// header a marker the codec does not know is read past two bytes at a time,
+// as the codec reads it. Answers where the walk stopped, kTooManySegments for
+// a header past a bound, or -1 for a segment that does not fit the file or a
+// style that cannot be read.
 int64_t WalkHeader(PictureSource& source, int64_t position, int64_t end, uint16_t stop,
                    const J2kDeclaredSize& size, double& most, int& segmentsLeft) {
     std::vector<uint8_t> contents;
@@ -202,6 +286,13 @@ int64_t WalkHeader(PictureSource& source, int64_t position, int64_t end, uint16_
         }
         if (++segments > kMaxHeaderSegments || --segmentsLeft < 0) {
             return kTooManySegments;
+        }
+        if (stop == kSot && !IsKnownMarker(marker)) {
+            position = NextKnownMarker(source, position + 2, end);
+            if (position < 0) {
+                return -1;
+            }
+            continue;
         }
         const uint16_t length = BigEndian16(head + 2);
         if (length < 2 || position + 2 + length > end) {
@@ -258,7 +349,8 @@ bool HeadersWithinBounds(PictureSource& source, int64_t afterSiz, int64_t fileSi
 bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size) {
     const int64_t fileSize = source.Size();
     int64_t codestream = 0;
-    const bool found = fileSize > 0 && FindCodestream(source, fileSize, codestream);
+    const bool found =
+        fileSize > 0 && FindCodestream(source, fileSize, codestream, size.paletteChannels);
     // SOC, then the SIZ marker and its fixed part.
     uint8_t siz[4 + kSizFixedBytes] = {};
     const bool read = found && ReadExactly(source, codestream, siz, sizeof siz);
@@ -285,7 +377,7 @@ bool CheckJ2kDeclaredSize(PictureSource& source, J2kDeclaredSize& size) {
     size.width = static_cast<int64_t>(xSize) - xOffset;
     size.height = static_cast<int64_t>(ySize) - yOffset;
     if (!Image::IsAcceptableSize(size.width, size.height) || size.components < 1 ||
-        size.components > kMaxJ2kComponents ||
+        size.components > kMaxJ2kComponents || size.paletteChannels > kMaxJ2kComponents ||
         segmentLength != kSizFixedBytes + kSizBytesPerComponent * size.components ||
         codestream + 2 + segmentLength > fileSize) {
         return false;

@@ -65,8 +65,9 @@ bool DetectFormat(PictureSource& source, OPJ_CODEC_FORMAT& format) {
     return false;
 }
 
-// Opens the stream and the codec and reads the headers into job.image.
-bool ReadHeaders(J2kDecodeJob& job, PictureSource& source) {
+// Opens the stream and the codec and reads the headers into job.image, with
+// what the check found the file to declare.
+bool ReadHeaders(J2kDecodeJob& job, PictureSource& source, J2kDeclaredSize& declared) {
     if (ActiveJ2kCodec() == nullptr) {
         return false;
     }
@@ -75,7 +76,6 @@ bool ReadHeaders(J2kDecodeJob& job, PictureSource& source) {
         return false;
     }
     const int64_t size = source.Size();
-    J2kDeclaredSize declared;
     if (size <= 0 || !CheckJ2kDeclaredSize(source, declared)) {
         return false;
     }
@@ -226,7 +226,8 @@ OPJ_BOOL J2kSeekCallback(OPJ_OFF_T position, void* userData) {
 
 std::unique_ptr<Image> DecodeJ2k(PictureSource& source) {
     J2kDecodeJob job;
-    if (!ReadHeaders(job, source)) {
+    J2kDeclaredSize declared;
+    if (!ReadHeaders(job, source, declared)) {
         return nullptr;
     }
     const opj_image_t& header = *job.image;
@@ -237,9 +238,10 @@ std::unique_ptr<Image> DecodeJ2k(PictureSource& source) {
         header.color_space == OPJ_CLRSPC_EYCC) {
         return nullptr;
     }
-    // The codec keeps a 32-bit sample per component and pixel: hold that to the
-    // budget of one picture's pixels rather than four times it.
-    if (width * height * header.numcomps > kMaxPicturePixels) {
+    // The codec keeps a 32-bit sample per component and pixel, and a palette
+    // adds a component for each of its channels: hold that to the budget of
+    // one picture's pixels rather than four times it.
+    if (width * height * (header.numcomps + declared.paletteChannels) > kMaxPicturePixels) {
         return nullptr;
     }
     if (!opj_decode(job.codec, job.stream, job.image) ||
@@ -256,7 +258,8 @@ std::unique_ptr<Image> DecodeJ2k(PictureSource& source) {
 
 bool ReadJ2kSize(PictureSource& source, int& width, int& height) {
     J2kDecodeJob job;
-    if (!ReadHeaders(job, source)) {
+    J2kDeclaredSize declared;
+    if (!ReadHeaders(job, source, declared)) {
         return false;
     }
     width = static_cast<int>(job.image->x1 - job.image->x0);

@@ -19,6 +19,9 @@ using ModuleHeaderBytes::Little32;
 constexpr uint64_t kMostRows = 1024;
 constexpr uint64_t kUsualRows = 64;
 
+// What a module the walk cannot follow as the library does counts as.
+constexpr uint64_t kPastTheBound = UINT64_MAX;
+
 uint64_t RowsAsTaken(uint64_t rows) {
     return rows == 0 ? kUsualRows : std::min(rows, kMostRows);
 }
@@ -39,25 +42,47 @@ bool BeginsWith(const std::vector<uint8_t>& file, const char* mark, bool anyCase
     return true;
 }
 
-// An XM: its header (from byte 60) gives the channels and the patterns; each
-// pattern's header, its length first, gives its rows and the size of its
-// packed notes. Version 1.02 counts rows in one byte (less one) and keeps its
-// patterns after the instruments: there every pattern counts as 256 rows.
+// An XM: its header (from byte 60) gives the channels and the patterns. From
+// version 1.04 on the patterns follow the header, each with a header of its
+// own, walked as the library walks them: its length, its rows and the size of
+// its packed notes are read, then the library moves to where the length says
+// the header ends (staying after the fields when the file ends first, going
+// back when the length is shorter than the fields) and on past the notes, or
+// what is left of the file. Fields past the end read as 0, so every pattern
+// the file holds no header for has the usual rows; a header cut short by the
+// end counts as many rows as a pattern may have. The library reads the
+// patterns where the XM's header says it ends; a header that says it ends
+// past the file leaves the library reading from wherever it stopped, which no
+// XM relies on, and counts as past the bound. Versions before 1.04 keep their
+// patterns after the instruments: every pattern there counts as the most rows
+// it may have, which version 1.02 gives in one byte (less one) and the others
+// in two.
 uint64_t XmCells(const std::vector<uint8_t>& file) {
     constexpr size_t kVersionAt = 58;
     constexpr size_t kHeaderAt = 60;
+    constexpr uint64_t kPatternFields = 9;
     const uint64_t version = Little16(file, kVersionAt);
     const uint64_t channels = Little16(file, kHeaderAt + 8);
     const uint64_t patterns = Little16(file, kHeaderAt + 10);
     if (version < 0x0104) {
-        return patterns * 256 * channels;
+        return patterns * (version == 0x0102 ? 256 : kMostRows) * channels;
+    }
+    const uint64_t size = file.size();
+    uint64_t at = kHeaderAt + Little32(file, kHeaderAt);
+    if (patterns > 0 && at > size) {
+        return kPastTheBound;
     }
     uint64_t cells = 0;
-    uint64_t at = kHeaderAt + Little32(file, kHeaderAt);
-    for (uint64_t p = 0; p < patterns && at + 9 <= file.size(); ++p) {
+    for (uint64_t p = 0; p < patterns; ++p) {
+        if (at + kPatternFields > size) {
+            const uint64_t rows = at >= size ? kUsualRows : kMostRows;
+            return cells + (patterns - p) * rows * channels;
+        }
         const uint64_t headerLength = Little32(file, at);
         cells += RowsAsTaken(Little16(file, at + 5)) * channels;
-        at += std::max<uint64_t>(headerLength, 9) + Little16(file, at + 7);
+        const uint64_t packedBytes = Little16(file, at + 7);
+        at = at + headerLength <= size ? at + headerLength : at + kPatternFields;
+        at += std::min<uint64_t>(packedBytes, size - at);
     }
     return cells;
 }

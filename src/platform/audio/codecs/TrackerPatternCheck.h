@@ -11,11 +11,13 @@
 // rows declare, before the library sees the file.
 namespace Lumo::Platform {
 
-// The pattern cells a module's headers declare when it is an XM or an IT:
-// each pattern's rows (an empty or unreadable count as the library takes it,
-// at most 1,024) times the channels (an XM's own count; an IT's highest, 127,
-// which a chunk of channel names can give it). 0 for the other formats, whose
-// patterns have a fixed number of rows and the library its own bounds.
+// The pattern cells a module's headers declare when it is an XM or an IT, read
+// where the library reads them: each pattern's rows (an empty or unreadable
+// count as the library takes it, at most 1,024) times the channels (an XM's own
+// count; an IT's highest, 127, which a chunk of channel names can give it). 0
+// for the other formats, whose patterns have a fixed number of rows and the
+// library its own bounds; the largest count for an XM whose patterns the walk
+// cannot place where the library does.
 uint64_t DeclaredPatternCells(const std::vector<uint8_t>& file);
 
 // Far above what trackers write (256 patterns of 256 rows in 32 channels is

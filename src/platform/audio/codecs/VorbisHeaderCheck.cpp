@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/audio/codecs/VorbisChainWalk.h"
 
 namespace Lumo::Platform {
 
@@ -371,7 +370,7 @@ bool ReadVorbisSetup(const uint8_t* packet, size_t bytes, int channels,
                                    return ReadMapping(bits, channels, mappings.back());
                                }) &&
                       ReadEach(bits, 6, figures.modes, [&] {
-                          bits.Read(1);   // long block
+                          figures.longBlockModes.push_back(bits.Read(1) != 0);
                           bits.Read(16);  // window type
                           bits.Read(16);  // transform type
                           modeMappings.push_back(bits.Read(8));
@@ -424,127 +423,9 @@ bool SetupWithinBounds(const VorbisSetupFigures& figures, std::string* reason) {
     return broken == nullptr;
 }
 
-namespace {
-
-bool Refuse(std::string* reason, const char* why) {
-    if (reason != nullptr) {
-        *reason = why;
-    }
-    return false;
-}
-
-// The header packets of one stream, read as its pages arrive.
-class StreamHeaders {
-public:
-    explicit StreamHeaders(int serial) { ogg_stream_init(&mState, serial); }
-    ~StreamHeaders() { ogg_stream_clear(&mState); }
-    StreamHeaders(const StreamHeaders&) = delete;
-    StreamHeaders& operator=(const StreamHeaders&) = delete;
-
-    // Takes the packets the page completes; false with the reason when the
-    // setup header of a Vorbis stream breaks the format or the bounds.
-    // entriesInFile counts the codebook entries of every setup read.
-    bool TakePage(ogg_page& page, uint64_t& entriesInFile, std::string* reason);
-    bool Done() const { return mDone; }
-
-private:
-    bool TakePacket(const ogg_packet& packet, uint64_t& entriesInFile, std::string* reason);
-
-    ogg_stream_state mState{};
-    int mPackets = 0;
-    int mChannels = 0;
-    bool mDone = false;
-};
-
-bool StreamHeaders::TakePage(ogg_page& page, uint64_t& entriesInFile, std::string* reason) {
-    ogg_stream_pagein(&mState, &page);
-    ogg_packet packet;
-    int got;
-    while (!mDone && (got = ogg_stream_packetout(&mState, &packet)) != 0) {
-        // A hole (a page missing) is stepped over.
-        if (got > 0 && !TakePacket(packet, entriesInFile, reason)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool StreamHeaders::TakePacket(const ogg_packet& packet, uint64_t& entriesInFile,
-                               std::string* reason) {
-    const size_t bytes = static_cast<size_t>(packet.bytes);
-    const int index = mPackets++;
-    if (index == 0) {
-        // The identification header gives the channels the setup's mappings
-        // are read with; a stream of another codec is left alone.
-        PacketBits bits(packet.packet, bytes);
-        mDone = !HasHeaderMark(bits, 1);
-        bits.Read(32);  // version
-        mChannels = static_cast<int>(bits.Read(8));
-        return true;
-    }
-    if (index == 1) {
-        return true;  // the comments: the decoder checks them against their packet
-    }
-    mDone = true;
-    VorbisSetupFigures setup;
-    if (!ReadVorbisSetup(packet.packet, bytes, mChannels, setup)) {
-        return Refuse(reason, "a damaged Ogg Vorbis set-up header");
-    }
-    entriesInFile += setup.entriesInAll;
-    if (!SetupWithinBounds(setup, reason)) {
-        return false;
-    }
-    return entriesInFile <= VorbisSetupBounds::kMostEntriesInFile ||
-           Refuse(reason,
-                  "a chain of Ogg Vorbis streams declaring more codebook entries than "
-                  "any encoder writes");
-}
-
-constexpr size_t kFeedBytes = 64 * 1024;
-
-}  // namespace
-
 bool CheckVorbisHeaders(const std::vector<uint8_t>& file, std::string* reason) {
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    const std::unique_ptr<ogg_sync_state, int (*)(ogg_sync_state*)> syncClear(&sync,
-                                                                              ogg_sync_clear);
-    std::map<int, std::unique_ptr<StreamHeaders>> streams;
-    uint64_t entriesInFile = 0;
-    size_t links = 0;
-    size_t fed = 0;
-    for (;;) {
-        ogg_page page;
-        const int paged = ogg_sync_pageout(&sync, &page);
-        if (paged == 0) {
-            if (fed == file.size()) {
-                return true;
-            }
-            const size_t count = std::min(kFeedBytes, file.size() - fed);
-            char* buffer = ogg_sync_buffer(&sync, static_cast<long>(count));
-            std::memcpy(buffer, file.data() + fed, count);
-            ogg_sync_wrote(&sync, static_cast<long>(count));
-            fed += count;
-            continue;
-        }
-        if (paged < 0) {
-            continue;  // bytes that are no page, stepped over
-        }
-        const int serial = ogg_page_serialno(&page);
-        // A first page of a serial already begun starts nothing new: the
-        // decoder takes it as the next page of that stream, headers and all.
-        if (ogg_page_bos(&page) != 0 && streams.count(serial) == 0) {
-            if (++links > kMostVorbisLinks) {
-                return Refuse(reason, "a chain of too many Ogg Vorbis streams");
-            }
-            streams[serial] = std::make_unique<StreamHeaders>(serial);
-        }
-        const auto stream = streams.find(serial);
-        if (stream != streams.end() && !stream->second->Done() &&
-            !stream->second->TakePage(page, entriesInFile, reason)) {
-            return false;
-        }
-    }
+    VorbisChain chain;
+    return WalkVorbisChain(file, chain, reason);
 }
 
 }  // namespace Lumo::Platform

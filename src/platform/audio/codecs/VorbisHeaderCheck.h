@@ -6,12 +6,11 @@
 #include <vector>
 
 // The Vorbis decoder builds everything a stream's setup header declares when
-// it opens the file, before it decodes a sample: a Huffman tree and a value
+// it reads the header, before it decodes a sample: a Huffman tree and a value
 // table for every codebook (a few bytes of the ordered form declare millions
-// of entries), a decoding map for every residue, and it keeps each link's
-// setup of a chained file. These readers walk the headers first and measure
-// what they declare, so that a file asking for more than any encoder writes is
-// refused before the decoder sees it.
+// of entries) and a decoding map for every residue. These readers walk the headers first and
+// measure what they declare, so that a file asking for more than any encoder writes is refused
+// before the decoder sees it.
 namespace Lumo::Platform {
 
 // What one setup header makes the decoder build: its codebooks when it opens
@@ -31,6 +30,9 @@ struct VorbisSetupFigures {
     int residues = 0;
     int mappings = 0;
     int modes = 0;
+    // Whether each mode decodes long blocks: an audio packet names its mode,
+    // and so the samples it adds.
+    std::vector<bool> longBlockModes;
     // Submaps readied over all modes, and what their tables hold: a floor of
     // type 0 a value for each step of its Bark map; a residue a decoding
     // word for each combination of its classifications over its class
@@ -61,7 +63,7 @@ struct VorbisSetupBounds {
     // on the stack: 65,536 entries take 512 KB of it.
     static constexpr uint32_t kMostEntries = 65536;
     static constexpr uint64_t kMostEntriesInAll = 262144;
-    // Every link of a chained file keeps its codebooks' lengths.
+    // The links of a chained file, each built as the decoder reaches it.
     static constexpr uint64_t kMostEntriesInFile = 1048576;
     static constexpr uint32_t kMostDimensions = 256;
     static constexpr uint64_t kMostVectorValuesInAll = 1048576;
@@ -73,19 +75,18 @@ struct VorbisSetupBounds {
 // Whether one setup keeps within the bounds; false with the reason.
 bool SetupWithinBounds(const VorbisSetupFigures& figures, std::string* reason);
 
-// The decoder reads the headers of every link of a chained file when it
-// opens it and keeps each link's set-up, some hundred kilobytes for a link of
-// a few kilobytes, and it finds the links by bisection, reading much of the
-// file for each. A sound or a song is one link, or a few chained: a file of
-// more is refused before the decoder sees it.
+// The decoder builds a link's set-up when it reaches the link, and a link of
+// a few bytes can declare a set-up that takes a great deal of time to build: a
+// sound or a song is one link, or a few chained, and a file of more is refused
+// before the decoder sees it.
 constexpr size_t kMostVorbisLinks = 64;
 
-// Walks the Ogg pages of a file as the decoder does (the same paging library,
-// the same checksum test), reads the setup header of every Vorbis stream that
-// begins in it, and answers false with the reason when the file begins more
-// than kMostVorbisLinks streams, a setup header breaks the format (the
-// decoder would refuse it too) or declares more than the bounds, or the
-// codebooks of all its streams hold more than kMostEntriesInFile entries.
+// Walks the file's pages as the decoder reads them (WalkVorbisChain) and reads
+// the set-up header of every link the decoder begins: false with the reason
+// when the file begins more than kMostVorbisLinks links, a set-up header breaks
+// the format (the decoder would refuse it too) or declares more than the
+// bounds, or the codebooks of all its links hold more than kMostEntriesInFile
+// entries.
 bool CheckVorbisHeaders(const std::vector<uint8_t>& file, std::string* reason);
 
 }  // namespace Lumo::Platform
