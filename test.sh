@@ -132,6 +132,12 @@ step "Xvfb test_app screen switches" in_x_server test_app "$build_dir/bin/test_a
   --gtest_filter='XvfbScreenSwitch*' --gtest_brief=1
 step "Xvfb test_game" in_x_server test_game "$build_dir/bin/test_game" --gtest_filter='Roads/RealWindowPicturesTest.*' \
   --gtest_brief=1
+# The measuring script of docs/benchmarks.md plays a new player's way to level 1
+# on an X server of its own, telling the screens apart by the game's layout
+# files and pictures; a short window here keeps it working as the game and its
+# sample data change.
+step "Play measure" bounded 600 "The play measure" env ASAN_OPTIONS=detect_leaks=0 \
+  scripts/measure_play_cpu.sh --binary "$build_dir/bin/fenwold" --seconds 2
 
 step "Fuzz run" scripts/fuzz.sh run
 # Each unit of the fuzz corpora's inputs (an element, a chunk, a record...)

@@ -5,7 +5,7 @@
 # Each run starts its own virtual X server (1280x1024, no window manager, so the
 # game fills the screen) and the game in a fresh scratch HOME, then plays as a
 # person would with xdotool: types a name in the name window, closes the player
-# list, presses Play, pages through the start comic, presses Play on the map and
+# list, presses Play, pages through the start comic, presses Play on the map,
 # closes the welcome note and the first tip. Two seconds later it reads the
 # processor time of the whole game process (user + system of every thread) at
 # the start and the end of the measuring window and prints the cores used and
@@ -19,25 +19,26 @@
 #                      several runs FILE-1.png, FILE-2.png, ...)
 #   -h, --help         this text
 #
-# Needs Xvfb, xdotool, xwd and ImageMagick's convert (Debian: xvfb, xdotool,
-# x11-apps, imagemagick). Each step waits for its screen to show, and the run
-# fails with the step's name and a picture of the screen when it does not.
-# Nothing holds on to a window: the game makes its window again when it goes
-# full screen, so every look reads the whole screen anew and every press goes
-# to the pointer's place (without a window manager the keyboard follows the
-# pointer). The waits are bounded by what a slow, busy machine needs.
+# Needs Xvfb, xdotool, xwd and python3 (Debian: xvfb, xdotool, x11-apps,
+# python3). Each step waits for its screen to show, and the run fails with the
+# step's name, what showed instead and a picture of the screen when it does not.
+# Screens are told apart by scripts/game_screen.py from the game's own layout
+# files and pictures (where a screen's layout puts a button, and what that
+# button's picture looks like), and presses go where those files put the
+# button, so a change of the sample art moves them along. Nothing holds on to a
+# window: the game makes its window again when it goes full screen, so every
+# look reads the whole screen anew and every press goes to the pointer's place
+# (without a window manager the keyboard follows the pointer). The waits are
+# bounded by what a slow, busy machine needs.
 set -euo pipefail
 
 readonly SCREEN_WIDTH=1280
 readonly SCREEN_HEIGHT=1024
 readonly PLAYER_NAME="Tester"
 readonly SETTLE_SECONDS=2
-# How far each colour channel of a probed pixel may stray from the expected one.
-readonly COLOUR_TOLERANCE=40
-# ImageMagick of the imagemagick package, whatever other convert comes first on PATH.
-readonly CONVERT=/usr/bin/convert
 
 repo_root=$(cd "$(dirname "$0")/.." && pwd)
+readonly SCREEN_READER="$repo_root/scripts/game_screen.py"
 binary="$repo_root/build/bin/fenwold"
 seconds=20
 runs=1
@@ -87,11 +88,12 @@ if [ -n "$screenshot" ]; then
   fi
 fi
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool xwd timeout getconf; do
+for tool in Xvfb xdotool xwd python3 timeout getconf; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
-[ -x "$CONVERT" ] || fail "ImageMagick's $CONVERT is missing (apt-get install imagemagick)"
 clock_ticks=$(getconf CLK_TCK)
+# The game's own files, which tell its screens apart.
+game_folder=$(dirname "$binary")
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/measure_play_cpu.XXXXXX")
 xvfb_pid=""
@@ -158,10 +160,15 @@ take_screenshot() {
   fail "could not read the screen of display $DISPLAY: $(tail -n 5 "$scratch/xwd.log")"
 }
 
+# Writes the last screenshot as a PNG picture.
+save_screen() {
+  timeout 60 python3 "$SCREEN_READER" png "$scratch/screen.xwd" "$1"
+}
+
 keep_failure_picture() {
   local picture
   picture=$(mktemp "${TMPDIR:-/tmp}/measure_play_cpu-failed.XXXXXX.png")
-  if take_screenshot 2>/dev/null && timeout 60 "$CONVERT" "xwd:$scratch/screen.xwd" "$picture"; then
+  if take_screenshot 2>/dev/null && save_screen "$picture"; then
     echo "$picture"
   else
     rm -f "$picture"
@@ -182,85 +189,88 @@ fail_step() {
 $(tail -n 5 "$scratch/game.log")"
 }
 
-# Prints "r,g,b" for each "x,y" argument, one a line, from the last screenshot.
-probe_colours() {
-  local format="" point
-  for point in "$@"; do
-    format+="%[fx:int(255*p{$point}.r+0.5)],%[fx:int(255*p{$point}.g+0.5)],%[fx:int(255*p{$point}.b+0.5)]\n"
-  done
-  timeout 60 "$CONVERT" "xwd:$scratch/screen.xwd" -format "$format" info:
-}
-
-# Probes are "x,y=r,g,b": the screen shows what is wanted when each pixel is
-# near its colour.
-screen_matches() {
-  local points=() wanted=() probe
-  for probe in "$@"; do
-    points+=("${probe%%=*}")
-    wanted+=("${probe#*=}")
-  done
+# Looks at the screen: sets screen_name to the screen it shows (see
+# scripts/game_screen.py) and press_x, press_y to where a press goes on, or to
+# nothing where none does.
+screen_name=""
+press_x=""
+press_y=""
+look_at_screen() {
   take_screenshot
   local seen
-  seen=$(probe_colours "${points[@]}") || return 1
-  awk -v tolerance="$COLOUR_TOLERANCE" -v wanted="${wanted[*]}" '
-    BEGIN { count = split(wanted, expected, " ") }
-    {
-      split($0, got, ",")
-      split(expected[NR], want, ",")
-      for (c = 1; c <= 3; c++) {
-        d = got[c] - want[c]
-        if (d > tolerance || -d > tolerance) bad = 1
-      }
-    }
-    END { exit (bad || NR != count) }' <<<"$seen"
+  seen=$(timeout 120 python3 "$SCREEN_READER" look --cache "$scratch/looks.json" "$game_folder" \
+    "$scratch/screen.xwd") || fail_step "could not tell the screen apart"
+  read -r screen_name press_x press_y <<<"$seen"
 }
 
-# wait_for_screen DESCRIPTION SECONDS PROBE...
+# wait_for_screen NAME DESCRIPTION SECONDS: until the screen shows.
 wait_for_screen() {
-  local description="$1" limit="$2"
-  shift 2
+  local name="$1" description="$2" limit="$3"
   local deadline=$((SECONDS + limit))
-  until screen_matches "$@"; do
+  look_at_screen
+  until [ "$screen_name" = "$name" ]; do
     game_alive || fail_step "waiting for $description"
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "$description did not show within $limit s"
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail_step "$description did not show within $limit s (the last look saw: $screen_name)"
     sleep 0.5
+    look_at_screen
   done
-}
-
-# The first tip's note sits beside the falling leaf, which lands somewhere new on
-# every run, so it is found by its parchment: the pixels of that colour, opened
-# to drop thin lines such as cloud rims, bound the note. The search runs on
-# every second pixel, which is plenty for a note this size and five times as
-# fast. Sets tip_note to the note's "width height x y" on the screen, or to
-# nothing while no such note shows. The status bar at the bottom, of the same
-# colour, is left out.
-readonly TIP_PARCHMENT="srgb(251,243,218)"
-tip_note=""
-find_tip_note() {
-  tip_note=""
-  take_screenshot
-  local box
-  box=$(timeout 60 "$CONVERT" "xwd:$scratch/screen.xwd" -crop "${SCREEN_WIDTH}x860+0+0" +repage \
-    -sample 50% -fuzz 1% -fill white -opaque "$TIP_PARCHMENT" -fill black +opaque white \
-    -morphology Open Square:4 -format '%@' info: 2>/dev/null) || box=""
-  if [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
-    local width=$((BASH_REMATCH[1] * 2)) height=$((BASH_REMATCH[2] * 2))
-    # The tip's note is about 312x218 on this screen; anything else is not it.
-    if [ "$width" -ge 280 ] && [ "$width" -le 340 ] && [ "$height" -ge 190 ] && [ "$height" -le 250 ]; then
-      tip_note="$width $height $((BASH_REMATCH[3] * 2)) $((BASH_REMATCH[4] * 2))"
-    fi
-  fi
 }
 
 # --- playing -----------------------------------------------------------------
 
-# A person's click: move, rest, press, hold, release.
+# A person's click: move, rest, press, hold, release. The pointer then goes
+# aside, so that it lights no button the next look must know.
 click() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
   xdotool mousedown 1
   sleep 0.12
   xdotool mouseup 1
+  sleep 0.3
+  park_pointer
+}
+
+park_pointer() {
+  xdotool mousemove $((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT / 2))
+}
+
+# Presses where the last look says the screen goes on.
+press_on() {
+  [ -n "$press_x" ] || fail_step "the $screen_name screen gave no place to press"
+  click "$press_x" "$press_y"
+}
+
+# press_or_key [KEY]: the key when one is given, else a press where the last
+# look says the screen goes on.
+press_or_key() {
+  if [ -n "$1" ]; then
+    xdotool key "$1"
+  else
+    press_on
+  fi
+}
+
+# go_on NAME DESCRIPTION SECONDS [KEY]: presses on the screen that shows (or
+# the key) until the next one shows; a press the game let go by (the screen
+# still the same a few seconds later) is made again.
+go_on() {
+  local name="$1" description="$2" limit="$3" key="${4:-}"
+  local pressed="$screen_name" deadline=$((SECONDS + limit)) again
+  press_or_key "$key"
+  again=$((SECONDS + 5))
+  look_at_screen
+  until [ "$screen_name" = "$name" ]; do
+    game_alive || fail_step "waiting for $description"
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail_step "$description did not show within $limit s (the last look saw: $screen_name)"
+    if [ "$screen_name" = "$pressed" ] && [ "$SECONDS" -ge "$again" ]; then
+      press_or_key "$key"
+      again=$((SECONDS + 5))
+    fi
+    sleep 0.5
+    look_at_screen
+  done
 }
 
 start_game() {
@@ -273,8 +283,8 @@ start_game() {
   (
     cd "$(dirname "$binary")"
     exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-      XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" SDL_AUDIODRIVER=dummy \
-      "$binary"
+      XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" SDL_VIDEODRIVER=x11 \
+      SDL_AUDIODRIVER=dummy "$binary"
   ) >"$scratch/game.log" 2>&1 </dev/null &
   game_pid=$!
   local deadline=$((SECONDS + 90))
@@ -283,79 +293,36 @@ start_game() {
     [ "$SECONDS" -lt "$deadline" ] || fail_step "the game's window did not open within 90 s"
     sleep 0.5
   done
+  park_pointer
 }
 
-# Screens are told apart by a few pixels each, at 1280x1024 full screen, away
-# from where the pointer was left.
-readonly NAME_WINDOW=("680,585=250,238,206" "480,440=248,236,201" "540,756=106,146,66")
-readonly PLAYER_LIST=("690,542=112,24,0" "600,800=240,229,192" "660,990=42,93,31")
-readonly MAIN_MENU=("600,800=96,168,77" "1060,215=235,181,91")
-readonly COMIC_PAGE=("300,925=247,234,205" "1000,940=247,234,205" "300,1000=247,234,205")
-readonly GARDEN_MAP=("260,975=90,164,73" "1110,958=237,201,77")
-readonly WELCOME_NOTE=("400,250=250,238,205" "740,270=112,151,73")
-readonly LEVEL_BAR=("80,872=217,174,26")
-
 play_to_level_one() {
-  wait_for_screen "the name window on the main menu" 90 "${NAME_WINDOW[@]}"
+  wait_for_screen name-window "the name window on the main menu" 120
   xdotool type --delay 150 "$PLAYER_NAME"
   sleep 0.3
   xdotool key Return
 
-  wait_for_screen "the player list" 60 "${PLAYER_LIST[@]}"
-  click 720 970
-  wait_for_screen "the main menu" 60 "${MAIN_MENU[@]}"
-  click 1010 226
+  wait_for_screen player-list "the player list" 60
+  go_on main-menu "the main menu" 60
+  go_on comic "the start comic" 90
 
-  # The start comic has a few pages; Next goes on until the map shows.
-  wait_for_screen "the start comic" 90 "${COMIC_PAGE[@]}"
+  # The start comic has a few pages; a press on the page turns it, until the
+  # map shows.
   local pages=0
-  until screen_matches "${GARDEN_MAP[@]}"; do
+  until [ "$screen_name" = map ]; do
     game_alive || fail_step "paging through the start comic"
-    [ "$pages" -lt 8 ] || fail_step "the map did not show after $pages pages of the start comic"
-    click 1160 958
-    pages=$((pages + 1))
-    sleep 2.5
+    if [ "$screen_name" = comic ]; then
+      [ "$pages" -lt 8 ] || fail_step "the map did not show after $pages pages of the start comic"
+      press_on
+      pages=$((pages + 1))
+    fi
+    sleep 1
+    look_at_screen
   done
 
-  click 294 980
-  wait_for_screen "the welcome note of level 1" 90 "${WELCOME_NOTE[@]}"
-  click 792 270
-  # The pointer goes aside so it never hides part of the tip.
-  sleep 0.5
-  xdotool mousemove $((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT / 2))
-
-  local deadline=$((SECONDS + 90))
-  find_tip_note
-  until [ -n "$tip_note" ]; do
-    game_alive || fail_step "waiting for the first tip"
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "the first tip did not show within 90 s"
-    sleep 0.5
-    find_tip_note
-  done
-  # The note grows in; its size is final once two looks agree.
-  local note=""
-  deadline=$((SECONDS + 30))
-  until [ -n "$tip_note" ] && [ "$tip_note" = "$note" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "the first tip did not settle"
-    note="$tip_note"
-    sleep 0.5
-    find_tip_note
-  done
-  local width height x y
-  read -r width height x y <<<"$note"
-  # OK sits centred, 180 pixels below the top of the parchment.
-  click $((x + width / 2)) $((y + 180))
-  sleep 0.5
-  xdotool mousemove $((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT / 2))
-
-  deadline=$((SECONDS + 30))
-  find_tip_note
-  until [ -z "$tip_note" ] && screen_matches "${LEVEL_BAR[@]}"; do
-    game_alive || fail_step "closing the first tip"
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "the first tip did not close"
-    sleep 0.5
-    find_tip_note
-  done
+  go_on start-page "the welcome note of level 1" 90
+  go_on tip "the first tip" 90
+  go_on level "level 1 with the first tip closed" 30 Return
 }
 
 # --- measuring ---------------------------------------------------------------
@@ -429,7 +396,7 @@ measure_once() {
   picture=$(screenshot_name "$run")
   if [ -n "$picture" ]; then
     take_screenshot
-    timeout 60 "$CONVERT" "xwd:$scratch/screen.xwd" "$picture" || fail "could not write $picture"
+    save_screen "$picture" || fail "could not write $picture"
   fi
 
   end_game || fail "run $run: the game did not end cleanly on SIGTERM"

@@ -257,21 +257,21 @@ bool LumoAppBase::UpdateIfAllowed() {
         return false;
     }
     // A replay acts on the records of this update first, and hands the
-    // loading over at the update the recording did. Past the demo's last
-    // record no hand-over can be replayed any more: the game goes on as a
-    // live run would.
+    // loading over only at the update the recording did (its replayed
+    // hand-over record). A loading the recording never handed over is never
+    // handed over: past the demo's last record the replay stays on the
+    // loading screen, as the recording did, while its updates run on.
     if (mPlayingDemo && ReadDemoRecordHeader()) {
         return false;
     }
-    const bool replayHoldsHandOver = mPlayingDemo && !mDemo.Exhausted();
-    if (mLoadingCompleted && !mLoaded && (!replayHoldsHandOver || mDemoLoadingFinished)) {
+    if (mLoadingCompleted && !mLoaded && (!mPlayingDemo || mDemoLoadingFinished)) {
         Platform::SetCurrentThreadPriority(Platform::ThreadPriority::Normal);
         mLoaded = true;
         mLoadingPacing = false;
         RecordLoadingHandedOver();
         OnLoadingFinished();
     }
-    if (replayHoldsHandOver && mLoaded != mDemoLoadingFinished) {
+    if (mPlayingDemo && mLoaded != mDemoLoadingFinished) {
         return false;
     }
     PerformUpdate();

@@ -254,8 +254,9 @@ std::vector<std::string> SyncAnswers(LumoTest::TestApp& app) {
 // the recording's end wrote after its last update (the settings its quit
 // saved) is passed over whole, and from then on each synchronisation point
 // finds no record and reads one of zeros (nothing found, nothing written,
-// an empty text, a false flag), the tick count being the clock's own, and
-// the loading is handed over once its thread is done, as in a live run.
+// an empty text, a false flag), the tick count being the clock's own. The
+// updates run on, but a loading the recording never handed over is not
+// handed over: the replay stays where the recording was.
 TEST_F(DemoSessionTest, AReplayGoesOnPastTheEndOfItsDemo) {
     Lumo::Platform::SettingsStore store = Lumo::Platform::SettingsStore::ForCurrentUser();
     store.WriteDWord("Test\\Demo", "Volume", 5);
@@ -296,7 +297,7 @@ TEST_F(DemoSessionTest, AReplayGoesOnPastTheEndOfItsDemo) {
         app.mLoadingStarted = true;
         app.mLoadingCompleted = true;
         ASSERT_TRUE(app.UpdateIfAllowed()) << "the replay holds its updates";
-        EXPECT_TRUE(app.mLoaded);
+        EXPECT_FALSE(app.mLoaded);
         EXPECT_EQ(app.mUpdateCount, update);
         app.mClock.Advance(10);
         EXPECT_EQ(SyncAnswers(app),
@@ -310,6 +311,69 @@ TEST_F(DemoSessionTest, AReplayGoesOnPastTheEndOfItsDemo) {
     uint32_t stored = 0;
     ASSERT_TRUE(store.ReadDWord("Test\\Demo", "Volume", stored));
     EXPECT_EQ(stored, 8u);
+}
+
+// A loading whose thread ends after the demo's last record, in a replay of
+// a recording that handed it over and of one that ended before: only the
+// replayed hand-over hands it over, waiting for the thread if need be (the
+// updates held meanwhile); without it the updates run on, nothing handed
+// over, and no error is met.
+TEST_F(DemoSessionTest, PastTheEndALoadingIsHandedOverOnlyAsTheRecordingHandedItOver) {
+    constexpr int kRecordedUpdates = 3;
+    constexpr int kSteps = 12;
+    constexpr int kLoadedFromStep = 6;
+    for (const bool recordedHandOver : {true, false}) {
+        SCOPED_TRACE(recordedHandOver ? "handed over in the recording" : "never handed over");
+        {
+            LumoTest::TestApp app;
+            app.mProductVersion = "1.00";
+            app.mDemoFilePath = DemoPath();
+            app.mRecordingDemo = true;
+            while (app.mUpdateCount < kRecordedUpdates) {
+                app.mLoadingCompleted =
+                    recordedHandOver && app.mUpdateCount == kRecordedUpdates - 1;
+                ASSERT_TRUE(app.UpdateIfAllowed());
+            }
+            ASSERT_EQ(app.mLoaded, recordedHandOver);
+            // What the run's end saves, which no point of the replay takes.
+            std::string text = "saved text";
+            app.DemoSyncString(text);
+            app.WriteDemoFile();
+            app.mRecordingDemo = false;
+        }
+
+        LumoTest::TestApp app;
+        std::string error;
+        ASSERT_TRUE(StartReplay(app, error)) << error;
+        // Steps as the frame loop takes them: the due records, then an
+        // update where the gate allows one.
+        std::vector<int> handedOverAt;
+        int updatesRun = 0;
+        for (int step = 1; step <= kSteps; ++step) {
+            app.mLoadingCompleted = step >= kLoadedFromStep;
+            app.ReplayDemoRecords();
+            const bool wasLoaded = app.mLoaded;
+            updatesRun += app.UpdateIfAllowed() ? 1 : 0;
+            if (app.mLoaded && !wasLoaded) {
+                handedOverAt.push_back(step);
+            }
+        }
+        EXPECT_TRUE(app.mDemo.Exhausted());
+        EXPECT_FALSE(app.mDemo.IsCorrupt());
+        EXPECT_TRUE(app.mPlayingDemo);
+        EXPECT_EQ(app.mDemoLoadingFinished, recordedHandOver);
+        if (recordedHandOver) {
+            // Held at the recorded update until the thread was done.
+            EXPECT_EQ(handedOverAt, std::vector<int>{kLoadedFromStep});
+            EXPECT_EQ(updatesRun, kRecordedUpdates - 1 + kSteps - kLoadedFromStep + 1);
+        } else {
+            EXPECT_TRUE(handedOverAt.empty());
+            EXPECT_FALSE(app.mLoaded);
+            EXPECT_EQ(updatesRun, kSteps);
+        }
+        EXPECT_EQ(app.mUpdateCount, updatesRun);
+        app.mPlayingDemo = false;
+    }
 }
 
 // The replayed game's widgets as far as a held key and a drag go: the keys

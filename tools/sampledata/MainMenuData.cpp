@@ -50,7 +50,9 @@ std::string MainMenuXml() {
 // The windows stand at (280, 280) and are 520 x 320 (the how-to window 520
 // x 340 at (280, 260)); the green buttons are 134 x 52. Lists and pages keep
 // to the left column and the buttons to the band below it; the player list
-// leaves a line under its frame for the reason OK or back does nothing.
+// leaves a line under its frame for the reason OK or back does nothing. The
+// credits and the scores, each with Back alone, put it at one place, its
+// right edge at 485.
 std::string ChangePlayerXml() {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
            "  <button x=\"103\" y=\"204\" text=\"IDS_NEW\"/>\n"
@@ -91,7 +93,7 @@ std::string CreditsXml() {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
         << "  <view x=\"5\" y=\"10\" width=\"285\" height=\"250\"/>\n"
-        << "  <button x=\"335\" y=\"250\" text=\"IDS_BACK\"/>\n  <credits>\n";
+        << "  <button x=\"351\" y=\"250\" text=\"IDS_BACK\"/>\n  <credits>\n";
     for (const Line& line : lines) {
         xml << "    <line font=\"" << line.font << "\" offset=\"" << line.offset << "\" text=\""
             << line.text << "\"/>\n";

@@ -2,6 +2,8 @@
 // recording to its end and then goes on without input, as the game does on
 // its own, instead of taking the file for broken at the next point that
 // reads the demo (the logo reads its tick count through it at every update).
+// A loading the recording never handed over is not handed over: the replay
+// stays on the loading screen, its updates running on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,9 +42,9 @@ std::vector<std::string> RecordedPart(const std::vector<std::string>& log) {
 }
 
 // Three seconds recorded on the logo, twelve replayed: past the recording the
-// logo's pictures run out by the clock, the main menu's resources are handed
-// over when their loading is done (no recorded hand-over is waited for) and
-// the main menu shows.
+// logo's pictures run out by the clock and the loading screen shows, where
+// the replay stays: the main menu's resources are loaded but never handed
+// over, as no recorded hand-over says when, and the main menu never starts.
 TEST(DemoPastItsEndRunCheckTest, AReplayGoesOnWithoutInputPastTheEndOfItsDemo) {
     FENWOLD_SKIP_WITHOUT_SAMPLE_DATA();
     LumoTest::FreshHome home;
@@ -59,9 +61,15 @@ TEST(DemoPastItsEndRunCheckTest, AReplayGoesOnWithoutInputPastTheEndOfItsDemo) {
     EXPECT_GT(LumoTest::FindLine(replayed, "end " + std::to_string(Lumo::GameShell::kLogoScreen),
                                  kRecorded),
               kRecorded);
-    EXPECT_GT(LumoTest::FindLine(
-                  replayed, "start " + std::to_string(Lumo::GameShell::kMainMenuScreen), kRecorded),
-              kRecorded);
+    const int loadingFrom = LumoTest::FindLine(
+        replayed, "start " + std::to_string(Lumo::GameShell::kLoadingScreen), kRecorded);
+    EXPECT_GT(loadingFrom, kRecorded);
+    EXPECT_EQ(LumoTest::FindLine(replayed, "end " + std::to_string(Lumo::GameShell::kLoadingScreen),
+                                 loadingFrom),
+              -1);
+    EXPECT_EQ(
+        LumoTest::FindLine(replayed, "start " + std::to_string(Lumo::GameShell::kMainMenuScreen)),
+        -1);
     EXPECT_EQ(LumoTest::WhatOf(replayed.back()), "done");
 }
 

@@ -238,6 +238,22 @@ TEST_F(MenuWindowsSampleTest, TheMenuWindowsKeepClearOfTheWheelAndTheScreen) {
     }
 }
 
+TEST_F(MenuWindowsSampleTest, TheCreditsAndScoresWindowsPutTheirBackButtonsAtOnePlace) {
+    // Both windows open at one place and have the one button: going from
+    // one to the other, Back stays under the pointer.
+    std::vector<Box> backs;
+    for (const char* file : {"credits.xml", "scores.xml"}) {
+        for (const Box& part : WindowParts(file, 280, 280, 0)) {
+            if (part.what.find("button IDS_BACK") != std::string::npos) {
+                backs.push_back(part);
+            }
+        }
+    }
+    ASSERT_EQ(backs.size(), 2u);
+    EXPECT_EQ(backs[0].x, backs[1].x) << backs[0].what << " / " << backs[1].what;
+    EXPECT_EQ(backs[0].y, backs[1].y) << backs[0].what << " / " << backs[1].what;
+}
+
 TEST_F(MenuWindowsSampleTest, TheStartComicCaptionsEndLeftOfTheNextButton) {
     // The comic viewer's button stands at (650, 535) on the frame's bottom
     // bar; the caption band on that bar ends before it.
