@@ -1,17 +1,20 @@
 // Feeds arbitrary bytes to the level manager as a level scene that is also
 // the scene file of the falling items' kinds: every shape becomes a level
 // item, and every falling item among them dresses in a copy of the same
-// file. However the scene nests its shapes or names itself, one load reads
-// it once and copies no more than the load may hold, and each input ends in
-// time.
+// file; then the level spawns a falling item of each kind and shows the file
+// as a flying text's scene. However the scene nests its shapes or names
+// itself, each load reads it once and copies no more than the load may hold,
+// and each input ends in time.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "ScratchFile.h"
 #include "data/DataLoad.h"
+#include "world/items/TItem.h"
 #include "world/level/TLevelMgr.h"
 
 namespace {
@@ -39,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Lumo::DataLoadScope levelStart;
     Lumo::TLevelMgr levels(800, 600);
     levels.LoadLevelItems("data\\levels\\scene.lvl");
+    for (const char* kind : {"leaf", "spray", "bonus"}) {
+        levels.SpawnItem(Lumo::titem_templ(Lumo::titem_templ::kFallingItem, kind));
+    }
+    const std::unique_ptr<Lumo::titem> text(levels.LoadItemScene("data\\levels\\scene.lvl"));
     levels.UpdateItems(0.01f, false);
     return 0;
 }

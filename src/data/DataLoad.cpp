@@ -1,5 +1,7 @@
 #include "data/DataLoad.h"
 
+#include <algorithm>
+
 #include "data/DataFileKey.h"
 
 namespace Lumo {
@@ -115,6 +117,17 @@ bool DataLoad::Pay(uint64_t nodes, uint64_t bytes) {
 bool DataLoad::OverBudget() const {
     std::lock_guard<std::mutex> lock(mLock);
     return mOverBudget;
+}
+
+void DataLoad::GiveBack(uint64_t nodes, uint64_t bytes) {
+    std::lock_guard<std::mutex> lock(mLock);
+    mNodesPaid -= std::min(nodes, mNodesPaid);
+    mBytesPaid -= std::min(bytes, mBytesPaid);
+}
+
+void DataLoad::EndRefusal() {
+    std::lock_guard<std::mutex> lock(mLock);
+    mOverBudget = false;
 }
 
 uint64_t DataLoad::NodesPaid() const {

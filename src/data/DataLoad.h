@@ -27,8 +27,8 @@ struct LoadBounds {
     static LoadBounds Default();
 };
 
-// One load: start-up, a resource group, a font descriptor, a level's start, a
-// falling item's spawn. While it lasts,
+// One load: start-up, a resource group, a font descriptor, a level's start, the
+// items a level makes while it runs (see GiveBack). While it lasts,
 // - each data file has one key, worked out once per spelling (DataFileKey);
 // - a file that failed to open is remembered as absent and not probed again
 //   (the file layer's PakFOpen consults this by itself);
@@ -80,6 +80,13 @@ public:
     // copies and gives its usual error.
     bool Pay(uint64_t nodes, uint64_t bytes);
     bool OverBudget() const;
+    // For a load that outlasts its copies (a level's items, made one at a
+    // time while the level runs): gives back what a copy paid once the copy
+    // is gone, so that the room may be paid again.
+    void GiveBack(uint64_t nodes, uint64_t bytes);
+    // For the same load: a new copy begins and is judged by what it costs
+    // alone; an earlier copy's refusal no longer refuses it.
+    void EndRefusal();
     const LoadBounds& Bounds() const { return mBounds; }
     uint64_t NodesPaid() const;
     uint64_t BytesPaid() const;

@@ -51,7 +51,9 @@ bool TextSceneCmd::LoadScene() {
     if (levels == nullptr) {
         return false;
     }
-    mScene.reset(levels->LoadShapeFile(SceneFile(mTextName)));
+    // Paid from the budget of the level's items, which reads each text's
+    // scene once a level; the copy is given back when the scene goes.
+    mScene.reset(levels->LoadItemScene(SceneFile(mTextName)));
     if (!mScene) {
         return false;
     }

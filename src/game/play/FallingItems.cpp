@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/DataLoad.h"
 #include "game/shell/PointerTarget.h"
 #include "world/items/TFallItem.h"
 #include "world/items/TFallLeaf.h"
@@ -95,11 +94,11 @@ tfall_itm* FallingItems::Spawn(const std::string& name) {
     if (name.empty() || !mHost->AnyBudWaiting()) {
         return nullptr;
     }
-    // A spawn is a load of its own: it reads the item's scene once and pays
-    // for its copy.
-    const DataLoadScope load;
-    auto* item = dynamic_cast<tfall_itm*>(
-        mLevels->CreateItem(titem_templ(titem_templ::kFallingItem, name), true));
+    // Paid from the budget of the level's items, which reads the item's
+    // scene once for all the spawns of the level and gets the copy back
+    // when the item goes.
+    auto* item =
+        dynamic_cast<tfall_itm*>(mLevels->SpawnItem(titem_templ(titem_templ::kFallingItem, name)));
     if (item == nullptr) {
         return nullptr;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world/scene/TNode.h"
+#include "world/toolkit/LoadReceipt.h"
 #include "world/toolkit/WorldMath.h"
 
 namespace Lumo {
@@ -73,11 +75,16 @@ public:
     static void collect_of_type_in_rect(titem* node, const FRect& view, int itemType,
                                         std::vector<titem*>& out);
 
+    // What the item's copy paid the budget of the level's items, given back
+    // when the item goes (TLevelMgr::SpawnItem, TLevelMgr::LoadItemScene).
+    void hold_receipt(LoadReceipt receipt) { mReceipt = std::move(receipt); }
+
 private:
     void set_layer_of_subtree(int index);
 
     int mLayerIdx;
     titem_templ mTemplate;
+    LoadReceipt mReceipt;
 };
 
 }  // namespace Lumo

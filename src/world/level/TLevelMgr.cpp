@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataLoad.h"
@@ -17,6 +19,7 @@
 #include "world/pests/TPest.h"
 #include "world/scene/HierarchyFile.h"
 #include "world/toolkit/ErrorBox.h"
+#include "world/toolkit/LoadReceipt.h"
 #include "world/toolkit/XmlAttributes.h"
 #include "world/tree/TShapeMgr.h"
 
@@ -69,7 +72,15 @@ std::shared_ptr<const TLevelMgr::SceneFile> TLevelMgr::ReadSceneFile(DataLoad& l
 TLevelMgr::TLevelMgr(int screenWidth, int screenHeight)
     : mLevels(mKinds),
       mWorld(std::make_unique<tworld>()),
-      mCamera(std::make_unique<tcamera>(screenWidth, screenHeight)) {}
+      mCamera(std::make_unique<tcamera>(screenWidth, screenHeight)),
+      mItemsLoad(std::make_shared<DataLoad>(ItemsBounds())) {}
+
+LoadBounds TLevelMgr::ItemsBounds() {
+    LoadBounds bounds = LoadBounds::Default();
+    bounds.nodes = kItemsMostNodes;
+    bounds.bytes = kItemsMostNodes * kItemBytes;
+    return bounds;
+}
 
 TLevelMgr::~TLevelMgr() = default;
 
@@ -155,7 +166,9 @@ bool TLevelMgr::LoadGroupScene(const std::string& groupFile) {
         for (auto tree = std::lower_bound(scene.trees.begin(), scene.trees.end(), screen, byScreen);
              tree != scene.trees.end() && tree->first == screen; ++tree) {
             if (!load.Pay(1, tree->second.HeldBytes())) {
-                ShowErrorBox("\"" + groupFile + "\" places more trees than the levels may hold.");
+                ShowErrorBoxAbout(kLoadBoundSubject, "\"" + groupFile +
+                                                         "\" places more trees than the levels "
+                                                         "may hold.");
                 levelsGiven = group->size();
                 return true;
             }
@@ -269,6 +282,9 @@ void TLevelMgr::ClearItems() {
     mWorld->reset();
     DeleteRoots();
     mWorld->level = LevelDesc{};
+    // The items the level made while it ran are gone with it, and so is what
+    // their load read.
+    mItemsLoad = std::make_shared<DataLoad>(ItemsBounds());
 }
 
 bool TLevelMgr::LoadLevelItems(const std::string& path) {
@@ -287,25 +303,100 @@ bool TLevelMgr::LoadLevelItems(const std::string& path) {
 }
 
 titem* TLevelMgr::LoadShapeFile(const std::string& path) {
-    if (mCopyingScene) {
-        return nullptr;
-    }
+    SceneCopy outcome = SceneCopy::kUnreadable;
+    return CopyScene(path, outcome);
+}
+
+titem* TLevelMgr::CopyScene(const std::string& path, SceneCopy& outcome) {
+    outcome = SceneCopy::kUnreadable;
     DataLoadScope scope;
     DataLoad& load = scope.Load();
+    const std::string key = load.KeyOf(path);
+    const auto copying = std::find_if(
+        mScenesCopying.begin(), mScenesCopying.end(),
+        [&key](const std::pair<std::string, std::string>& scene) { return scene.first == key; });
+    if (copying != mScenesCopying.end()) {
+        // The copy would hold a copy of itself, and that one another.
+        std::string ring;
+        for (auto scene = copying; scene != mScenesCopying.end(); ++scene) {
+            ring += (ring.empty() ? "\"" : ", \"") + scene->second + "\"";
+        }
+        ShowErrorBoxAbout(key, "The scene \"" + path +
+                                   "\" holds itself through the falling items of " + ring +
+                                   ": the falling item that would copy it again is left out.");
+        outcome = SceneCopy::kRefused;
+        return nullptr;
+    }
+    if (mScenesCopying.size() >= kMostNestedScenes) {
+        ShowErrorBoxAbout(key, "The scene \"" + path + "\" lies more than " +
+                                   std::to_string(kMostNestedScenes) +
+                                   " falling items' scenes deep: the falling item that would "
+                                   "hold it is left out.");
+        outcome = SceneCopy::kRefused;
+        return nullptr;
+    }
     const std::shared_ptr<const SceneFile> scene = ReadSceneFile(load, path);
     if (scene == nullptr || scene->file.FirstShape() == nullptr) {
         return nullptr;
     }
     if (!load.Pay(scene->firstShapeNodes, scene->firstShapeNodes * kItemBytes)) {
         ShowLoadFullBox(path);
+        outcome = SceneCopy::kRefused;
         return nullptr;
     }
     struct CopyingScene {
-        explicit CopyingScene(bool& flag) : copying(flag) { copying = true; }
-        ~CopyingScene() { copying = false; }
-        bool& copying;
-    } copying(mCopyingScene);
+        CopyingScene(std::vector<std::pair<std::string, std::string>>& scenes,
+                     const std::string& key, const std::string& path)
+            : copying(scenes) {
+            copying.emplace_back(key, path);
+        }
+        ~CopyingScene() { copying.pop_back(); }
+        std::vector<std::pair<std::string, std::string>>& copying;
+    } copyingScene(mScenesCopying, key, path);
+    outcome = SceneCopy::kMade;
     return ReadShape(scene->file.FirstShape());
+}
+
+namespace {
+
+uint64_t PaidSince(uint64_t now, uint64_t before) {
+    return now > before ? now - before : 0;
+}
+
+}  // namespace
+
+template <class Make>
+titem* TLevelMgr::MakeWithinItemsLoad(Make&& make) {
+    // The load outlasts this item: the item is judged by what it costs
+    // alone, and takes with it the receipt of what it paid.
+    const std::shared_ptr<DataLoad> items = mItemsLoad;
+    const DataLoadScope scope(items);
+    items->EndRefusal();
+    const uint64_t nodesBefore = items->NodesPaid();
+    const uint64_t bytesBefore = items->BytesPaid();
+    std::unique_ptr<titem> item(make());
+    LoadReceipt receipt(items, PaidSince(items->NodesPaid(), nodesBefore),
+                        PaidSince(items->BytesPaid(), bytesBefore));
+    if (item == nullptr || items->OverBudget()) {
+        // A part of it did not fit: none of it is made, and what the rest
+        // paid goes back.
+        return nullptr;
+    }
+    item->hold_receipt(std::move(receipt));
+    return item.release();
+}
+
+titem* TLevelMgr::SpawnItem(const titem_templ& templ) {
+    titem* item = MakeWithinItemsLoad([this, &templ] { return CreateItem(templ, false); });
+    if (item != nullptr) {
+        item->set_id(GetNextId());
+        AddRoot(item);
+    }
+    return item;
+}
+
+titem* TLevelMgr::LoadItemScene(const std::string& path) {
+    return MakeWithinItemsLoad([this, &path] { return LoadShapeFile(path); });
 }
 
 void TLevelMgr::UpdateItems(float dt, bool inViewOnly) {

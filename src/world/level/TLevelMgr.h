@@ -22,6 +22,7 @@
 namespace Lumo {
 
 class DataLoad;
+struct LoadBounds;
 
 // The one holder of a level's world: the level items (the roots of its node
 // manager), the camera, the parallax layers, the running world, the level
@@ -96,14 +97,37 @@ public:
     // load reads the file once however often it is asked for and however it
     // is spelt, and pays for each copy (kItemBytes a node) before making it;
     // none when the file cannot be read or, after an error box, when the
-    // load can pay no more. A scene made while another file's scene is being
-    // copied (a falling item inside an item scene) is none: scenes do not
-    // nest, so a file that names itself, directly or through others, ends.
-    // Outside a load the call is a load of its own.
+    // load can pay no more. A falling item inside the scene gets its own
+    // item file's scene, and so on down to where the nesting ends; a scene
+    // that would be copied inside a copy of itself (a ring of scenes) or
+    // more than kMostNestedScenes deep is refused with an error box, and the
+    // falling item that would hold it is left out. Outside a load the call
+    // is a load of its own.
     titem* LoadShapeFile(const std::string& path);
+    static constexpr size_t kMostNestedScenes = 16;
     // What a copied level item is reckoned to hold, more than an item does
     // with its drawable.
     static constexpr uint64_t kItemBytes = 1024;
+
+    // What the level makes while it runs: a falling item's spawn, a flying
+    // text's scene. These are made within the load of the level's items,
+    // which lasts as long as the level's items do (until ClearItems): it
+    // reads each file once for all of them, reports each error once, and
+    // pays every item's copies from its budget (ItemsBounds) before they are
+    // made; what an item paid is given back when the item goes. An item
+    // whose copies do not fit whole is not made: none.
+    //
+    // The level item of the template, added to the roots.
+    titem* SpawnItem(const titem_templ& templ);
+    // A copy of the scene file's first "Shape" (LoadShapeFile), owned by the
+    // caller.
+    titem* LoadItemScene(const std::string& path);
+    // The budget of the items the level makes while it runs: far above what
+    // the shipped levels keep at once (some tens of nodes), and a small
+    // multiple of what a level's own scene holds.
+    static LoadBounds ItemsBounds();
+    static constexpr uint64_t kItemsMostNodes = 4096;
+    const DataLoad& GetItemsLoad() const { return *mItemsLoad; }
     // Updates the nodes of every visible level item, parents before children;
     // with inViewOnly only those on the screen in their layer.
     void UpdateItems(float dt, bool inViewOnly);
@@ -147,6 +171,13 @@ private:
     // Gives the item the look and the children of the scene's root, whose
     // draw priorities are raised by the item's, then deletes the root.
     void MergeFallingScene(titem& item, titem* scene);
+    // What became of a scene's copy: made, left out for the file cannot be
+    // read, or refused (a ring, too deep, past the load's bound).
+    enum class SceneCopy { kMade, kUnreadable, kRefused };
+    titem* CopyScene(const std::string& path, SceneCopy& outcome);
+    // Runs make within the load of the level's items (SpawnItem).
+    template <class Make>
+    titem* MakeWithinItemsLoad(Make&& make);
 
     // Destroyed from the last: the camera, the world, the catalogues; the
     // node manager base then deletes the level items.
@@ -160,8 +191,11 @@ private:
     std::unordered_map<std::string, GroupSceneTrees> mGroupScenes;
     // How many levels of each group, by its name, have had their trees.
     std::unordered_map<std::string, size_t> mLevelsGiven;
-    // Set while a file's scene is copied: scenes do not nest.
-    bool mCopyingScene = false;
+    // The scene files being copied, outermost first: their keys, and their
+    // names as given.
+    std::vector<std::pair<std::string, std::string>> mScenesCopying;
+    // The load of the level's items (SpawnItem).
+    std::shared_ptr<DataLoad> mItemsLoad;
 };
 
 }  // namespace Lumo

@@ -34,10 +34,12 @@ titem* TLevelMgr::MakeFallingItem(const titem_templ& templ) {
                                     : new tbonus_spray(templ, kind));
     std::string path;
     if (LevelCatalog::JoinLevelsDir(kind.item_filename, path)) {
-        if (titem* scene = LoadShapeFile(path)) {
+        SceneCopy outcome = SceneCopy::kUnreadable;
+        if (titem* scene = CopyScene(path, outcome)) {
             MergeFallingScene(*item, scene);
-        } else if (scope.Load().OverBudget()) {
-            // The load copies no more: the item would be one without its look.
+        } else if (outcome == SceneCopy::kRefused || scope.Load().OverBudget()) {
+            // Its look was refused, or the load copies no more: the item
+            // would be one without its look.
             return nullptr;
         }
     }

@@ -1,7 +1,6 @@
 #include "world/toolkit/ErrorBox.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "data/DataLoad.h"
@@ -13,28 +12,31 @@ namespace Lumo {
 
 namespace {
 
-std::mutex gShownLock;
-// The load whose first error was shown last.
-std::weak_ptr<DataLoad> gShownIn;
-
-// Whether the load has shown its box already; marks it as having shown one.
-bool ShownInThisLoad() {
-    const std::shared_ptr<DataLoad> load = CurrentDataLoadShared();
+// Whether the current load has not shown a box about the subject yet; marks
+// it as shown. Outside every load each box shows.
+bool FirstInThisLoad(const std::string& subject) {
+    DataLoad* load = CurrentDataLoad();
     if (load == nullptr) {
-        return false;
-    }
-    std::lock_guard<std::mutex> lock(gShownLock);
-    if (gShownIn.lock() == load) {
         return true;
     }
-    gShownIn = load;
-    return false;
+    bool first = false;
+    load->Once<bool>("error box", subject, [&first] {
+        first = true;
+        return std::make_shared<const bool>(true);
+    });
+    return first;
 }
 
 }  // namespace
 
+const char* const kLoadBoundSubject = "what the load may make";
+
 void ShowErrorBox(const std::string& text) {
-    if (ShownInThisLoad()) {
+    ShowErrorBoxAbout(text, text);
+}
+
+void ShowErrorBoxAbout(const std::string& subject, const std::string& text) {
+    if (!FirstInThisLoad(subject)) {
         Platform::WriteDebugOutput("Error: " + text + "\n");
         return;
     }
@@ -46,9 +48,10 @@ void ShowErrorBox(const std::string& text) {
 void ShowLoadFullBox(const std::string& file) {
     const LoadBounds bounds =
         CurrentDataLoad() != nullptr ? CurrentDataLoad()->Bounds() : LoadBounds::Default();
-    ShowErrorBox("The copies made by this load would pass " + std::to_string(bounds.nodes) +
-                 " nodes or " + std::to_string(bounds.bytes >> 20) + " MB: \"" + file +
-                 "\" is left out.");
+    ShowErrorBoxAbout(kLoadBoundSubject, "The copies made by this load would pass " +
+                                             std::to_string(bounds.nodes) + " nodes or " +
+                                             std::to_string(bounds.bytes >> 20) + " MB: \"" + file +
+                                             "\" is left out.");
 }
 
 }  // namespace Lumo

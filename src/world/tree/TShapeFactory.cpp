@@ -346,10 +346,18 @@ bool TShapeMgr::PhasesNestOneWay(const TreeDesc& kind, const std::vector<const t
     }
     const std::vector<int> ring = NestingRing(distinct);
     if (!ring.empty()) {
-        ShowErrorBox("The tree \"" + kind.name + "\" nests the shape ids " + RingText(ring) +
-                     " in a ring across its phase files: each lies below the one before it and "
-                     "the first below the last, so growth would copy them into each other "
-                     "without end.");
+        // The fault lies in the phase files: kinds that share them share the
+        // box. Each file's shapes are read once a load and kept as long as
+        // it lasts, so their address names the file within the load.
+        std::string files = "phase files";
+        for (const tshape* phase : distinct) {
+            files += " " + std::to_string(reinterpret_cast<uintptr_t>(phase));
+        }
+        ShowErrorBoxAbout(files, "The tree \"" + kind.name + "\" nests the shape ids " +
+                                     RingText(ring) +
+                                     " in a ring across its phase files: each lies below the one "
+                                     "before it and the first below the last, so growth would "
+                                     "copy them into each other without end.");
     }
     return mKindNestsOneWay.emplace(kind.name, ring.empty()).first->second;
 }
@@ -371,10 +379,19 @@ bool TShapeMgr::TreeFits(const DataLoad& load, size_t bytes) const {
            bytes <= load.Bounds().bytes - load.BytesPaid();
 }
 
-tree* TShapeMgr::LeaveTreeOut(const std::string& kindName) {
-    ShowErrorBox("The trees of this scene would hold more than " +
-                 std::to_string(kMaxTreeBytes >> 20) + " MB: a \"" + kindName +
-                 "\" tree is left out.");
+tree* TShapeMgr::LeaveTreeOut(const std::string& kindName, size_t bytes) const {
+    if (bytes > kMaxTreeBytes - mTreeBytes) {
+        ShowErrorBoxAbout("the trees of a scene", "The trees of this scene would hold more than " +
+                                                      std::to_string(kMaxTreeBytes >> 20) +
+                                                      " MB: a \"" + kindName +
+                                                      "\" tree is left out.");
+    } else {
+        const DataLoad* load = CurrentDataLoad();
+        const uint64_t most = load != nullptr ? load->Bounds().bytes : 0;
+        ShowErrorBoxAbout(kLoadBoundSubject, "The copies made by this load would pass " +
+                                                 std::to_string(most >> 20) + " MB: a \"" +
+                                                 kindName + "\" tree is left out.");
+    }
     return nullptr;
 }
 
@@ -397,7 +414,7 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
     std::vector<const tshape*> phases;
     for (const std::string& name : kind->phase_files) {
         if (!TreeFits(load, bytes)) {
-            return LeaveTreeOut(kindName);
+            return LeaveTreeOut(kindName, bytes);
         }
         std::string path;
         std::shared_ptr<const PhasePrototype> prototype =
@@ -417,11 +434,11 @@ tree* TShapeMgr::CreateTree(const std::string& kindName) {
     copies += static_cast<uint64_t>(trunkShapes);
     bytes += static_cast<size_t>(trunkShapes) * kShapeBytes;
     if (!TreeFits(load, bytes) || !ReserveTreeBytes(bytes)) {
-        return LeaveTreeOut(kindName);
+        return LeaveTreeOut(kindName, bytes);
     }
     if (!load.Pay(copies, bytes)) {
         ReleaseTreeBytes(bytes);
-        return LeaveTreeOut(kindName);
+        return LeaveTreeOut(kindName, bytes);
     }
     auto* made = new tree(*kind);
     made->hold_bytes(bytes);

@@ -114,8 +114,8 @@ private:
     // Whether a tree holding the bytes still fits what the scene's trees and
     // the load may hold.
     bool TreeFits(const DataLoad& load, size_t bytes) const;
-    // The error box of a tree that does not fit; none.
-    static tree* LeaveTreeOut(const std::string& kindName);
+    // The error box of a tree of the bytes that does not fit; none.
+    tree* LeaveTreeOut(const std::string& kindName, size_t bytes) const;
     // Whether the kind's phases nest shape ids one way, so growth ends; the
     // first time a kind's phases are found to nest ids in a ring, an error
     // box names it and the ring in the load.

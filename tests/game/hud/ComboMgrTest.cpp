@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "../../support/FileOpenCounter.h"
 #include "../../support/TempDir.h"
+#include "../../world/support/ErrorBoxRecorder.h"
 #include "../../world/support/LevelMgrTestSupport.h"
+#include "data/DataLoad.h"
 #include "game/hud/ComboHost.h"
 #include "game/hud/ComboMgr.h"
 #include "game/hud/TextSceneCmd.h"
@@ -223,6 +226,42 @@ TEST_F(ComboMgrTest, LeavingTheLevelPaysTheRunningText) {
         combos.Update(kStep);
     }
     EXPECT_EQ(mHost.mScore, 15);
+}
+
+// A flying text read its scene outside any load: the file again for every
+// text, and an error box for every text whose file was refused. The texts of
+// a level read each scene once, pay their copies from the budget of the
+// level's items while they fly, and a refused scene is reported once a level.
+TEST_F(ComboMgrTest, TextsReadTheirScenesOnceALevelAndPayWhileTheyFly) {
+    WorldTest::ErrorBoxRecorder recorder;
+    std::string tooDeep = "<Shapes>";
+    for (int i = 0; i < 600; ++i) {
+        tooDeep += "<Shape str_id=\"yes\" item_type=\"0\"><SubShapes>";
+    }
+    LumoTest::WriteFile(mFolder / "data/levels/yes.lvl", tooDeep);
+    LumoTest::FileOpenCounter opens(mFolder / "data/levels/hurry_up.lvl");
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        ComboMgr combos(&mHost);
+        for (int i = 0; i < 10; ++i) {
+            combos.ShowHurryUp(LumoVector2(30.0f, 530.0f));
+            combos.Update(kStep);
+            // The flying text's scene: its picture and two sparkles.
+            EXPECT_EQ(mLevels.GetItemsLoad().NodesPaid(), 3u);
+            combos.OnPestKilled(Thing(500.0f, 200.0f));
+            combos.OnPestKilled(Thing(500.0f, 200.0f));
+            combos.Update(kStep);
+        }
+        Run(combos, 2.0f);
+        EXPECT_TRUE(combos.IsEmpty());
+        EXPECT_EQ(mLevels.GetItemsLoad().NodesPaid(), 0u);
+        EXPECT_EQ(opens.Opens(), level);
+        ASSERT_EQ(recorder.boxes.size(), static_cast<size_t>(level));
+        EXPECT_NE(recorder.boxes.back().find("yes.lvl\" nests its shapes too deep"),
+                  std::string::npos)
+            << recorder.boxes.back();
+        mLevels.ClearItems();
+    }
 }
 
 TEST_F(ComboMgrTest, MissingSettingsKeepTheSampleValuesAndAreNamed) {

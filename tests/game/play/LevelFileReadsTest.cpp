@@ -1,6 +1,6 @@
 // What the play screen's start and a level's start read of the data files
 // that name other files: each file once a load however often it is named,
-// and one error box a load however much it refuses. The screen runs on the
+// and each error once a load however often it comes. The screen runs on the
 // real application and file layer, in a copy of the sample set's data files
 // with crafted ones in their place.
 #include <gtest/gtest.h>
@@ -14,15 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "CraftedWorldFixture.h"
 #include "FileOpenCounter.h"
-#include "GameScreenTestSupport.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
-#include "app/LumoAppBase.h"
-#include "core/TextUtils.h"
 #include "game/play/GameScreen.h"
-#include "platform/dialogs/MessageBox.h"
-#include "platform/files/UserFolders.h"
 
 namespace {
 
@@ -30,18 +26,6 @@ namespace fs = std::filesystem;
 
 using PlayScreenTest::AddToFirstScene;
 using PlayScreenTest::RootsOfType;
-
-// The game application that records its message boxes instead of showing
-// them, answering as a player who presses OK.
-class BoxLog : public PlayScreenTest::SoundLog {
-public:
-    int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
-                           unsigned) override {
-        boxes.push_back(Lumo::NarrowText(caption) + ": " + Lumo::NarrowText(text));
-        return Lumo::Platform::DialogAnswer::Ok;
-    }
-    std::vector<std::string> boxes;
-};
 
 // The text repeated until it holds the bytes.
 std::string Repeated(const std::string& text, size_t bytes) {
@@ -52,34 +36,9 @@ std::string Repeated(const std::string& text, size_t bytes) {
     return out;
 }
 
-// The sample set's resources lent to the application, and its world files
-// (properties, level scenes, tree phases) copied to a folder of the test's
-// own, where the play screen works: a test puts crafted files in place, then
-// makes the screen.
-class LevelFileReadsTest : public GameTest::SamplePlayScreenFixture<BoxLog> {
+// The crafted world's play screen, and a measured load.
+class LevelFileReadsTest : public PlayScreenTest::CraftedWorldFixture {
 protected:
-    void SetUp() override {
-        SamplePlayScreenFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        mScreen.reset();
-        PlayScreenTest::CopySampleWorld(Lumo::Platform::ProgramFolder(), mData.Path());
-        fs::current_path(mData.Path());
-    }
-    void TearDown() override {
-        mScreen.reset();
-        fs::current_path(Lumo::Platform::ProgramFolder());
-        SamplePlayScreenFixture::TearDown();
-    }
-
-    // The screen before goes first: the world's managers are one a process.
-    void MakeScreen() {
-        mScreen.reset();
-        mScreen = std::make_unique<Lumo::GameScreen>(&mApp);
-        mScreen->Resize(0, 0, 800, 600);
-    }
-
     // Runs the load in a measured child: it must end within its processor-time
     // bound, succeed and hold less than mostBytes at its peak.
     void ExpectACheapLoad(const std::function<bool()>& load, size_t mostBytes,
@@ -89,12 +48,6 @@ protected:
         EXPECT_TRUE(run.result);
         EXPECT_LT(run.peakBytes, mostBytes) << run.peakBytes;
     }
-    bool StartTheFirstLevel() {
-        MakeScreen();
-        return mScreen->StartLevel(0);
-    }
-
-    LumoTest::TempDir mData;
 };
 
 // A trees.xml that holds no tree kind was read again for every tree the
@@ -211,7 +164,8 @@ TEST_F(LevelFileReadsTest, ALevelStartShowsOneErrorBoxHoweverManyTreesItLeavesOu
 // holding a falling item of its own kind made the level start recurse until
 // the program crashed. The file is read once a load, each copy of it is paid
 // for before it is made, and the leaves past what the load may hold are
-// left out with one error box; a scene inside a scene is not made.
+// left out with one error box; a scene that would be copied inside its own
+// copy is refused there, with one error box.
 TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLoad) {
     std::string leaves;
     for (int i = 0; i < 400; ++i) {
@@ -228,15 +182,16 @@ TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLo
         const char* what;
         std::string itemFile;
         bool leftOut;
+        const char* box;
     } cases[] = {
         {"an item file of 1,000 pictures",
          "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>" + pictures +
              "</SubShapes></Shape></Shapes>",
-         true},
+         true, "fall_leaf.lvl\" is left out"},
         {"an item file holding a falling leaf of its own kind",
          "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>"
          "<Shape str_id=\"leaf\" item_type=\"6\"/></SubShapes></Shape></Shapes>",
-         false},
+         false, "fall_leaf.lvl\" holds itself through the falling items of"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,15 +203,110 @@ TEST_F(LevelFileReadsTest, FallingItemsReadTheirItemFileOnceAndCopyItWithinTheLo
         LumoTest::FileOpenCounter opens(mData / "data/levels/fall_leaf.lvl");
         ASSERT_TRUE(mScreen->StartLevel(0));
         EXPECT_EQ(opens.Opens(), 1);
-            const int falling = RootsOfType(*mScreen, Lumo::titem_templ::kFallingItem);
+        const int falling = RootsOfType(*mScreen, Lumo::titem_templ::kFallingItem);
         if (c.leftOut) {
             EXPECT_LT(falling, 400);
-            ASSERT_EQ(mApp.boxes.size(), 1u);
-            EXPECT_NE(mApp.boxes[0].find("fall_leaf.lvl\" is left out"), std::string::npos)
-                << mApp.boxes[0];
         } else {
             EXPECT_EQ(falling, 400);
+        }
+        ASSERT_EQ(mApp.boxes.size(), 1u);
+        EXPECT_NE(mApp.boxes[0].find(c.box), std::string::npos) << mApp.boxes[0];
+    }
+}
+
+// The falling items' scenes "nest_0.lvl" to "nest_<count - 1>.lvl", each a
+// picture holding a falling item of the kind of the next scene ("nest_<i>"),
+// the last one's kind named by lastNames; and a falling item of kind
+// "nest_0" in the first group scene.
+void WriteNestedScenes(const fs::path& folder, int count, const std::string& lastNames) {
+    std::string kinds;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "nest_" + std::to_string(i);
+        kinds += "<Item name=\"" + name + "\" type=\"0\" item_filename=\"" + name + ".lvl\"/>";
+        const std::string inner = i + 1 < count ? "nest_" + std::to_string(i + 1) : lastNames;
+        LumoTest::WriteFile(
+            folder / ("data/levels/" + name + ".lvl"),
+            "<Shapes><Shape str_id=\"leaf_down_apple\" item_type=\"0\"><SubShapes>" +
+                (inner.empty() ? "" : "<Shape str_id=\"" + inner + "\" item_type=\"6\"/>") +
+                "<Shape str_id=\"leaf_down_apple\" item_type=\"0\"/></SubShapes></Shape></Shapes>");
+    }
+    const fs::path items = folder / "properties/falling_items.xml";
+    std::string text = LumoTest::ReadFile(items);
+    text.insert(text.rfind("</FallingItems>"), kinds);
+    LumoTest::WriteFile(items, text);
+    AddToFirstScene(folder,
+                    "<Shape str_id=\"nest_0\" item_type=\"6\" layer_idx=\"3\" x=\"400\" "
+                    "y=\"100\"/>");
+}
+
+// The falling items nested in the item, the item first, each holding the
+// next as a child; and whether the innermost one shows its scene's picture
+// child.
+std::vector<std::string> NestedFallingItems(Lumo::titem* item, bool& innermostDressed) {
+    std::vector<std::string> kinds;
+    while (item != nullptr) {
+        kinds.push_back(item->get_str_id());
+        Lumo::titem* inner = nullptr;
+        innermostDressed = false;
+        for (Lumo::titem* child = item->get_first_child(); child != nullptr;
+             child = child->get_next_sibling()) {
+            if (child->get_item_type() == Lumo::titem_templ::kFallingItem) {
+                inner = child;
+            } else {
+                innermostDressed = true;
+            }
+        }
+        item = inner;
+    }
+    return kinds;
+}
+
+// A falling item inside a falling item's scene was made without a scene of
+// its own (so a scene naming itself would not recurse): the items of a
+// chain of scenes showed only the outermost picture. Each keeps its scene
+// down to where the nesting ends; a scene that would be copied inside its
+// own copy (a ring) is refused where the ring closes, and a nesting more than
+// 16 scenes deep where it passes them, each with one error box.
+TEST_F(LevelFileReadsTest, FallingItemsInsideItemScenesKeepTheirScenesWhereTheNestingEnds) {
+    std::vector<std::string> sixteen;
+    for (int i = 0; i < 16; ++i) {
+        sixteen.push_back("nest_" + std::to_string(i));
+    }
+    const struct {
+        const char* what;
+        int scenes;
+        const char* lastNames;
+        std::vector<std::string> chain;
+        const char* box;
+    } cases[] = {
+        {"a chain of three scenes", 3, "", {"nest_0", "nest_1", "nest_2"}, nullptr},
+        {"a ring of two scenes",
+         2,
+         "nest_0",
+         {"nest_0", "nest_1"},
+         "The scene \"data\\levels\\nest_0.lvl\" holds itself through the falling items of"},
+        {"a chain of twenty scenes", 20, "", sixteen,
+         "lies more than 16 falling items' scenes deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopySampleWorldAgain();
+        WriteNestedScenes(mData.Path(), c.scenes, c.lastNames);
+        MakeScreen();
+        mApp.boxes.clear();
+        ASSERT_TRUE(mScreen->StartLevel(0));
+        Lumo::titem* outer = nullptr;
+        for (Lumo::titem* root : mScreen->GetLevelMgr()->GetRoots()) {
+            outer = root->get_str_id() == "nest_0" ? root : outer;
+        }
+        bool innermostDressed = false;
+        EXPECT_EQ(NestedFallingItems(outer, innermostDressed), c.chain);
+        EXPECT_TRUE(innermostDressed);
+        if (c.box == nullptr) {
             EXPECT_TRUE(mApp.boxes.empty()) << mApp.boxes.front();
+        } else {
+            ASSERT_EQ(mApp.boxes.size(), 1u);
+            EXPECT_NE(mApp.boxes[0].find(c.box), std::string::npos) << mApp.boxes[0];
         }
     }
 }

@@ -1,8 +1,9 @@
 // The world's rows of the table of files that name files
 // (tests/support/NamingTable.h): trees.xml naming a phase file, levels.xml
 // naming a group scene, a level scene naming a falling item's file, a level
-// scene naming tree kinds (through trees.xml) and levels.xml naming pest and
-// falling item kinds (through pests.xml and falling_items.xml). Each is loaded by the play
+// scene naming tree kinds (through trees.xml), levels.xml naming pest and
+// falling item kinds (through pests.xml and falling_items.xml) and a level's
+// falling item spawns naming an item file. Each is loaded by the play
 // screen on the real application and file layer, in a copy of the sample
 // set's world files with the crafted ones in place: the named file is opened
 // once, and four times the namings cost about four times as much.
@@ -16,8 +17,11 @@
 #include "GameScreenTestSupport.h"
 #include "NamingTable.h"
 #include "TempDir.h"
+#include "data/DataLoad.h"
+#include "game/play/FallingItems.h"
 #include "game/play/GameScreen.h"
 #include "platform/files/UserFolders.h"
+#include "world/items/TFallItem.h"
 #include "world/level/TLevelMgr.h"
 
 namespace {
@@ -72,6 +76,53 @@ void AddToFirstLevelsEvents(const fs::path& folder, const std::string& events) {
     const std::string open = "<Events>";
     text.insert(text.find(open) + open.size(), events);
     LumoTest::WriteFile(levels, text);
+}
+
+// Adds a falling item kind "leaf_<i>" for each naming to falling_items.xml,
+// each naming the item file under a spelling of its own.
+void AddFallingItemKinds(const fs::path& folder, const std::string& itemFile, int namings) {
+    std::string kinds;
+    for (int i = 0; i < namings; ++i) {
+        kinds += "<Item name=\"leaf_" + std::to_string(i) + "\" type=\"0\" item_filename=\"" +
+                 LumoTest::VariedSpelling(itemFile, i) + "\"/>";
+    }
+    const fs::path items = folder / "properties/falling_items.xml";
+    std::string text = LumoTest::ReadFile(items);
+    text.insert(text.rfind("</FallingItems>"), kinds);
+    LumoTest::WriteFile(items, text);
+}
+
+// A play screen stand-in on which a bud always waits.
+class WaitingBud : public Lumo::FallingItemsHost {
+public:
+    bool IsPaused() const override { return false; }
+    bool AnyBudWaiting() override { return true; }
+    Lumo::tfall_itm* GetHeldItem() const override { return nullptr; }
+    void ForgetFallingItem(Lumo::tfall_itm*) override {}
+    Lumo::tfall_leaf_listener* GetFallingItemListener() override { return nullptr; }
+    void OnFallingItemAppeared(Lumo::tfall_itm*) override {}
+};
+
+// Spawns one falling item of each kind "leaf_<i>" in the started level, as
+// its generators do, then lets them all go: true when every one was made,
+// the budget of the level's items was paid the one-shape item file's copy
+// for each (within its bound) and was given all back when they went.
+bool SpawnEachKindOnce(Lumo::GameScreen& screen, int kinds) {
+    Lumo::TLevelMgr& levels = *screen.GetLevelMgr();
+    WaitingBud host;
+    Lumo::FallingItems falling(&host, &levels, screen.GetAnimations());
+    for (int i = 0; i < kinds; ++i) {
+        if (falling.Spawn("leaf_" + std::to_string(i)) == nullptr) {
+            return false;
+        }
+    }
+    const uint64_t paid = levels.GetItemsLoad().NodesPaid();
+    for (Lumo::tfall_itm* item : falling.GetItems()) {
+        item->set_alive(false);
+    }
+    falling.Update(0.0f);
+    return paid == static_cast<uint64_t>(kinds) && paid <= Lumo::TLevelMgr::kItemsMostNodes &&
+           falling.GetItems().empty() && levels.GetItemsLoad().NodesPaid() == 0;
 }
 
 TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {
@@ -139,6 +190,19 @@ TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {
              const auto screen = PlayScreen(true);
              return screen != nullptr &&
                     RootsOfType(*screen, Lumo::titem_templ::kFallingItem) == namings;
+         }},
+        // A falling item kind for each naming, each with its own spelling of
+        // one item file, each spawned once while the level runs: the level's
+        // items read the file once, pay each copy and give it back.
+        {"a level's falling item spawns naming an item file", 250,
+         [this](const fs::path& folder, int namings) {
+             CopyWorld(folder, "data/levels/fall_leaf.lvl", "data/levels/items/leaf.lvl");
+             AddFallingItemKinds(folder, "items/leaf.lvl", namings);
+             return std::string("data/levels/items/leaf.lvl");
+         },
+         [this](int namings) {
+             const auto screen = PlayScreen(true);
+             return screen != nullptr && SpawnEachKindOnce(*screen, namings);
          }},
         // Tree items of kinds a trees.xml without kinds lacks: each looks
         // its kind up.
