@@ -9,6 +9,7 @@
 #include "assets/SoundFileReaders.h"
 #include "assets/SoundLoadGuard.h"
 #include "data/DataFileKey.h"
+#include "data/DataLoad.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/system/Clock.h"
@@ -18,7 +19,17 @@ namespace Lumo {
 
 namespace {
 constexpr uint32_t kReclaimIntervalMs = 1000;
+
+// The samples a sound's load decodes are paid from the load current on this
+// thread; outside every load nothing is paid.
+Platform::PayForSamples PayFromCurrentLoad() {
+    DataLoad* load = CurrentDataLoad();
+    if (load == nullptr) {
+        return {};
+    }
+    return [load](uint64_t bytes) { return load->PayMade(Made::Samples, bytes); };
 }
+}  // namespace
 
 DSoundManager::DSoundManager(Platform::Window* window, bool useFMod)
     : DSoundManager(std::shared_ptr<Platform::AudioMixer>(), useFMod) {
@@ -167,7 +178,8 @@ std::shared_ptr<const Platform::PcmBuffer> DSoundManager::SoundOf(unsigned int i
 bool DSoundManager::LoadWAV(unsigned int id, const std::string& path) {
     std::vector<uint8_t> bytes;
     WavFile file;
-    if (!ReadPakFileBytes(path, bytes) || !ReadWavFile(bytes.data(), bytes.size(), file)) {
+    if (!ReadPakFileBytes(path, bytes) ||
+        !ReadWavFile(bytes.data(), bytes.size(), file, PayFromCurrentLoad())) {
         return false;
     }
     if (file.hasSource && SourceFileTime(file.sourcePath) != file.sourceTime) {
@@ -184,7 +196,8 @@ bool DSoundManager::LoadFMODSample(unsigned int id, const std::string& path) {
         return false;
     }
     Platform::PcmBuffer sound;
-    if (!Platform::DecodeWholeFile(Platform::OpenMp3Decoder(std::move(bytes), nullptr), sound)) {
+    if (!Platform::DecodeWholeFile(Platform::OpenMp3Decoder(std::move(bytes), nullptr), sound,
+                                   Platform::kMostDecodedBytes, PayFromCurrentLoad())) {
         return false;
     }
     StoreSound(id, std::move(sound));
@@ -197,8 +210,8 @@ bool DSoundManager::LoadOGG(unsigned int id, const std::string& path) {
         return false;
     }
     Platform::PcmBuffer sound;
-    if (!Platform::DecodeWholeFile(Platform::OpenOggVorbisDecoder(std::move(bytes), nullptr),
-                                   sound)) {
+    if (!Platform::DecodeWholeFile(Platform::OpenOggVorbisDecoder(std::move(bytes), nullptr), sound,
+                                   Platform::kMostDecodedBytes, PayFromCurrentLoad())) {
         return false;
     }
     StoreSound(id, std::move(sound));
@@ -208,7 +221,8 @@ bool DSoundManager::LoadOGG(unsigned int id, const std::string& path) {
 bool DSoundManager::LoadAU(unsigned int id, const std::string& path) {
     std::vector<uint8_t> bytes;
     Platform::PcmBuffer sound;
-    if (!ReadPakFileBytes(path, bytes) || !ReadSunAudioFile(bytes.data(), bytes.size(), sound)) {
+    if (!ReadPakFileBytes(path, bytes) ||
+        !ReadSunAudioFile(bytes.data(), bytes.size(), sound, PayFromCurrentLoad())) {
         return false;
     }
     StoreSound(id, std::move(sound));

@@ -385,6 +385,12 @@ bool ResourceManager::DoLoadFont(FontRes* res) {
                 imageFont->AddTag(tag);
             imageFont->EnsureActiveLayers();
         }
+        // A glyph strip the load would not make fails the font as a
+        // descriptor that cannot be read does.
+        if (imageFont->mStripsRefused) {
+            delete font;
+            return Fail("Failed to load font: " + res->mPath);
+        }
     }
     res->mFont = font;
     ResourceLoadedHook(res);

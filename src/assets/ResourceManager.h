@@ -163,6 +163,10 @@ public:
     virtual void DeleteResources(const std::string& group);
     // Whether the group was started and has not been deleted since.
     bool IsGroupLoaded(const std::string& group) const;
+    // The load of the group being loaded, from its start to the end of its
+    // load, else null: what the group paid (DataLoad::BytesPaid, MadeBytesPaid)
+    // stays readable through it once the group has loaded.
+    std::shared_ptr<const DataLoad> GroupLoad() const { return mGroupLoad; }
 
     ImageHandle GetImageRef(const std::string& id);
     Font* GetFont(const std::string& id);

@@ -118,7 +118,8 @@ bool ReadSourceChunk(ByteReader& reader, WavFile& out) {
 
 }  // namespace
 
-bool ReadWavFile(const uint8_t* bytes, size_t size, WavFile& out) {
+bool ReadWavFile(const uint8_t* bytes, size_t size, WavFile& out,
+                 const Platform::PayForSamples& pay) {
     out = WavFile{};
     ByteReader reader(bytes, size);
     uint64_t riffSize = 0;
@@ -137,7 +138,8 @@ bool ReadWavFile(const uint8_t* bytes, size_t size, WavFile& out) {
         const uint8_t* id = bytes + idAt;
         const size_t body = reader.Position();
         if (std::memcmp(id, "data", 4) == 0) {
-            if (chunkSize > reader.Left() || !IsPlayableFormat(format)) {
+            if (chunkSize > reader.Left() || !IsPlayableFormat(format) ||
+                (pay && !pay(chunkSize))) {
                 return false;
             }
             file.sound.format = format;
@@ -201,7 +203,8 @@ int16_t MuLawToSample(uint8_t code) {
     return static_cast<int16_t>(sign * magnitude * 4);
 }
 
-bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& out) {
+bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& out,
+                      const Platform::PayForSamples& pay) {
     out = Platform::PcmBuffer{};
     constexpr uint32_t kMuLaw = 1;
     constexpr uint32_t kLinear8 = 2;
@@ -226,6 +229,10 @@ bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& ou
     format.samplesPerSecond = static_cast<int>(rate > 1000000 ? 0 : rate);
     format.bitsPerSample = encoding == kMuLaw ? 16 : 8;
     if (!IsPlayableFormat(format)) {
+        return false;
+    }
+    const uint64_t decodedBytes = uint64_t{count} * (encoding == kMuLaw ? 2 : 1);
+    if (pay && !pay(decodedBytes)) {
         return false;
     }
     const uint8_t* data = bytes + offset;

@@ -27,13 +27,17 @@ struct WavFile {
 // file from a tool that pads odd-sized chunks is read too: when no chunk id
 // follows an odd-sized chunk at the very next byte, the pad byte is skipped.
 // Without a "fmt " chunk before "data" the format is mono, 22050 Hz, 16 bits.
-bool ReadWavFile(const uint8_t* bytes, size_t size, WavFile& out);
+// The samples are paid for through pay before they are copied out.
+bool ReadWavFile(const uint8_t* bytes, size_t size, WavFile& out,
+                 const Platform::PayForSamples& pay = {});
 
 // 8-bit mu-law (decoded to 16 bits) or 8-bit linear Sun audio (signed in the
 // file, turned into the mixer's unsigned 8-bit samples); false on a
 // wrong magic, another encoding, or a header whose data offset or size
-// reaches past the end of the file.
-bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& out);
+// reaches past the end of the file. The samples are paid for through pay
+// before they are decoded.
+bool ReadSunAudioFile(const uint8_t* bytes, size_t size, Platform::PcmBuffer& out,
+                      const Platform::PayForSamples& pay = {});
 
 // One mu-law byte as a 16-bit sample.
 int16_t MuLawToSample(uint8_t code);

@@ -19,7 +19,7 @@ constexpr uint64_t kDefaultMostBytes = uint64_t{64} << 20;
 }  // namespace
 
 LoadBounds LoadBounds::Default() {
-    return LoadBounds{kDefaultMostNodes, kDefaultMostBytes};
+    return LoadBounds{kDefaultMostNodes, kDefaultMostBytes, kDefaultMadeBytes};
 }
 
 DataLoad::DataLoad(const LoadBounds& bounds) : mBounds(bounds) {}
@@ -114,6 +114,17 @@ bool DataLoad::Pay(uint64_t nodes, uint64_t bytes) {
     return true;
 }
 
+bool DataLoad::PayMade(Made what, uint64_t bytes) {
+    std::lock_guard<std::mutex> lock(mLock);
+    if (mOverBudget || bytes > mBounds.madeBytes - mAllMadePaid) {
+        mOverBudget = true;
+        return false;
+    }
+    mMadePaid[static_cast<size_t>(what)] += bytes;
+    mAllMadePaid += bytes;
+    return true;
+}
+
 bool DataLoad::OverBudget() const {
     std::lock_guard<std::mutex> lock(mLock);
     return mOverBudget;
@@ -138,6 +149,16 @@ uint64_t DataLoad::NodesPaid() const {
 uint64_t DataLoad::BytesPaid() const {
     std::lock_guard<std::mutex> lock(mLock);
     return mBytesPaid;
+}
+
+uint64_t DataLoad::MadeBytesPaid(Made what) const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mMadePaid[static_cast<size_t>(what)];
+}
+
+uint64_t DataLoad::MadeBytesPaid() const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mAllMadePaid;
 }
 
 DataLoadScope::DataLoadScope(const LoadBounds& bounds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -15,15 +16,30 @@
 
 namespace Lumo {
 
-// What one load may make by copying from its files per reference (an item
-// scene into each falling item, phases into trees, parts into composites):
-// nodes made and bytes they hold.
+// What a load makes from its files besides its copies, each paid from the
+// load's one meter before it is made.
+enum class Made {
+    Pictures,    // decoded pictures, from the size their header gives
+    FontStrips,  // glyph strips a font scales for its point size, and copies of them
+    Samples,     // decoded sound samples
+};
+
+// What one load may make from its files: the nodes it copies per reference
+// (an item scene into each falling item, phases into trees, parts into
+// composites) and the bytes those copies hold; and the bytes of the pictures,
+// font strips and samples it makes, all kinds together.
 struct LoadBounds {
+    // The bound of made bytes when none is named: far above the 38 MB the
+    // shipped game's largest load makes (its pictures), far below what fills
+    // memory; two pictures at the largest size a reader takes fit in it.
+    static constexpr uint64_t kDefaultMadeBytes = uint64_t{256} << 20;
+
     uint64_t nodes = 0;
     uint64_t bytes = 0;
+    uint64_t madeBytes = kDefaultMadeBytes;
 
     // The bounds of a load that names none: far above what the shipped data
-    // copies in any one load, far below what fills memory.
+    // makes in any one load, far below what fills memory.
     static LoadBounds Default();
 };
 
@@ -35,7 +51,9 @@ struct LoadBounds {
 // - what a reader makes from a file (a decoded picture's size, a sound's
 //   samples, a parsed scene) is made once per file and kind, and a file that
 //   is broken is remembered as such (Once);
-// - what the load copies per reference is paid for before it is made (Pay).
+// - what the load copies per reference, and the pictures, font strips and
+//   samples it makes, are paid for before they are made (Pay, PayMade), from
+//   one meter: a refusal of either refuses both from then on.
 // A load is used on one thread at a time through a DataLoadScope; threads it
 // starts join it with a DataLoadScope of their own on the same load, and
 // everything here may be called from them side by side.
@@ -79,6 +97,11 @@ public:
     // bound; from then on every payment is refused, so the load stops making
     // copies and gives its usual error.
     bool Pay(uint64_t nodes, uint64_t bytes);
+    // Pays for bytes of a picture, font strip or samples before they are
+    // made. False, paying nothing, when the load would make more than its
+    // made bytes in all or has refused a payment before; from then on every
+    // payment of either kind is refused.
+    bool PayMade(Made what, uint64_t bytes);
     bool OverBudget() const;
     // For a load that outlasts its copies (a level's items, made one at a
     // time while the level runs): gives back what a copy paid once the copy
@@ -90,6 +113,9 @@ public:
     const LoadBounds& Bounds() const { return mBounds; }
     uint64_t NodesPaid() const;
     uint64_t BytesPaid() const;
+    // What the load paid for made things of that kind, and of all kinds.
+    uint64_t MadeBytesPaid(Made what) const;
+    uint64_t MadeBytesPaid() const;
 
 private:
     // What the file layer found for a spelling (DataFileResolution).
@@ -119,6 +145,8 @@ private:
     std::map<std::pair<std::string, std::string>, Product> mProducts;  // (kind, key)
     uint64_t mNodesPaid = 0;
     uint64_t mBytesPaid = 0;
+    std::array<uint64_t, 3> mMadePaid{};  // by Made
+    uint64_t mAllMadePaid = 0;
     bool mOverBudget = false;
 };
 

@@ -1,9 +1,12 @@
 #include "render/ImageFont.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "core/CritSect.h"
 #include "core/TextUtils.h"
+#include "data/DataLoad.h"
 #include "render/FontData.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
@@ -46,6 +49,30 @@ int ClampedChannel(int multiplier, int colour, int add) {
     return value >= 255 ? 255 : value;
 }
 
+// A glyph side scaled by num / den, truncated toward zero; kept in 64 bits,
+// as a descriptor's rectangles and a font's point size can ask for more than
+// an int holds, and held to a range whose sums cannot overflow.
+int64_t ScaledSide(int side, double num, double den) {
+    constexpr double kMostSide = double(int64_t{1} << 40);
+    const double scaled = side * num / den;
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    return static_cast<int64_t>(std::clamp(scaled, -kMostSide, kMostSide));
+}
+
+bool FitsInt(int64_t value) {
+    return value >= INT_MIN && value <= INT_MAX;
+}
+
+// What a strip of width x height 32-bit pixels holds.
+uint64_t StripBytes(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * sizeof(uint32_t);
+}
+
 }  // namespace
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
@@ -61,6 +88,12 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
 ActiveFontLayer::~ActiveFontLayer() {
     if (mOwnsImage)
         delete mScaledImage;
+}
+
+uint64_t ActiveFontLayer::OwnedStripBytes() const {
+    if (!mOwnsImage || mScaledImage == nullptr)
+        return 0;
+    return StripBytes(mScaledImage->GetWidth(), mScaledImage->GetHeight());
 }
 
 ImageFont::ImageFont(RenderHost* app, const std::string& descriptorPath)
@@ -88,11 +121,22 @@ ImageFont::ImageFont(const ImageFont& other)
       mTagVector(other.mTagVector),
       mActiveListValid(other.mActiveListValid),
       mScale(other.mScale),
-      mForceScaledImagesWhite(other.mForceScaledImagesWhite) {
+      mForceScaledImagesWhite(other.mForceScaledImagesWhite),
+      mStripsRefused(other.mStripsRefused) {
     mFontData->AddRef();
     if (mActiveListValid) {
+        // The copy of each scaled strip is paid from the load that copies the
+        // font; a refused one is left out, as it was when the strip was made.
+        DataLoadScope load;
         for (const ActiveFontLayer& layer : other.mActiveLayerList) {
-            mActiveLayerList.push_back(layer);
+            const uint64_t stripBytes = layer.OwnedStripBytes();
+            if (stripBytes == 0 || load.Load().PayMade(Made::FontStrips, stripBytes)) {
+                mActiveLayerList.push_back(layer);
+                continue;
+            }
+            mStripsRefused = true;
+            mActiveLayerList.emplace_back();
+            mActiveLayerList.back().mBaseFontLayer = layer.mBaseFontLayer;
         }
     }
 }
@@ -124,23 +168,31 @@ bool ImageFont::IsLayerActive(const FontLayer& layer) const {
     return true;
 }
 
-void ImageFont::ScaleLayer(ActiveFontLayer& active, const FontLayer& layer, double num,
-                           double den) {
-    auto* scaled = new MemoryImage(mFontData->mApp);
-    active.mScaledImage = scaled;
-    active.mOwnsImage = true;
-
-    int x = 0;
-    int tallest = 0;
+bool ImageFont::ScaleLayer(DataLoad& load, ActiveFontLayer& active, const FontLayer& layer,
+                           double num, double den) {
+    // The glyphs side by side, laid out from their rectangles alone and paid
+    // for before the strip is made: a few rectangles can ask for gigabytes.
+    std::array<Rect, 256> rects;
+    int64_t x = 0;
+    int64_t tallest = 0;
     for (int i = 0; i < 256; ++i) {
         const Rect& source = layer.mGlyphs[i].mImageRect;
-        int width = static_cast<int>(source.mWidth * num / den);
-        int height = static_cast<int>(source.mHeight * num / den);
-        active.mScaledCharImageRects[i] = Rect(x, 0, width, height);
+        const int64_t width = ScaledSide(source.mWidth, num, den);
+        const int64_t height = ScaledSide(source.mHeight, num, den);
+        if (!FitsInt(x) || !FitsInt(width) || !FitsInt(height))
+            return false;
+        rects[i] = Rect(static_cast<int>(x), 0, static_cast<int>(width), static_cast<int>(height));
         x += width;
         tallest = std::max(tallest, height);
     }
-    scaled->SetSize(x, tallest);
+    if (!FitsInt(x) || !load.PayMade(Made::FontStrips, StripBytes(x, tallest)))
+        return false;
+
+    auto* scaled = new MemoryImage(mFontData->mApp);
+    active.mScaledImage = scaled;
+    active.mOwnsImage = true;
+    active.mScaledCharImageRects = rects;
+    scaled->SetSize(static_cast<int>(x), static_cast<int>(tallest));
 
     Image* strip = layer.mImage.GetImage();
     if (strip != nullptr) {
@@ -156,17 +208,22 @@ void ImageFont::ScaleLayer(ActiveFontLayer& active, const FontLayer& layer, doub
     }
     if (mForceScaledImagesWhite) {
         uint32_t* pixels = scaled->AccessPixels();
-        for (size_t i = 0, n = static_cast<size_t>(x) * tallest; i < n; ++i) {
+        for (size_t i = 0, n = StripBytes(x, tallest) / sizeof(uint32_t); i < n; ++i) {
             pixels[i] |= 0x00FFFFFF;
         }
         scaled->FlagBitsChanged();
     }
     scaled->Palettize();
+    return true;
 }
 
 void ImageFont::BuildActiveLayers() {
     if (!mFontData->mInitialized)
         return;
+    // Scaled strips are paid from the load that builds the font, or from a
+    // load of their own when the font is rebuilt outside every load.
+    DataLoadScope load;
+    mStripsRefused = false;
     mActiveLayerList.clear();
     mAscent = 0;
     mAscentPadding = 0;
@@ -196,7 +253,8 @@ void ImageFont::BuildActiveLayers() {
             } else {
                 num = mScale;
             }
-            ScaleLayer(active, layer, num, den);
+            if (!ScaleLayer(load.Load(), active, layer, num, den))
+                mStripsRefused = true;
         }
 
         auto scaled = [&](int value) { return static_cast<int>(value * num / den); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace Lumo {
 
+class DataLoad;
 class FontData;
 class FontLayer;
 class Image;
@@ -31,6 +33,9 @@ public:
     bool mOwnsImage = false;
     // Where each glyph lies in mScaledImage.
     std::array<Rect, 256> mScaledCharImageRects{};
+
+    // What a copy of the scaled strip this record owns costs; 0 when it owns none.
+    uint64_t OwnedStripBytes() const;
 };
 
 // The bitmap font: draws text from the layers of a shared FontData. Its point
@@ -87,10 +92,16 @@ public:
     double mScale = 1.0;
     // Scaled glyph strips get white colour channels (alpha kept).
     bool mForceScaledImagesWhite = false;
+    // A scaled strip of the active layers, or of this copy of them, was not
+    // made: the load making it refused it (DataLoad::PayMade), and the layer
+    // draws nothing. The resource manager fails such a font.
+    bool mStripsRefused = false;
 
 private:
     bool IsLayerActive(const FontLayer& layer) const;
-    void ScaleLayer(ActiveFontLayer& active, const FontLayer& layer, double num, double den);
+    // False, making nothing, when the load refuses the strip.
+    bool ScaleLayer(DataLoad& load, ActiveFontLayer& active, const FontLayer& layer, double num,
+                    double den);
 };
 
 }  // namespace Lumo

@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "assets/DSoundManager.h"
 #include "assets/ResourceManager.h"
+#include "data/DataLoad.h"
 #include "ext/AnimationManager.h"
 #include "ext/ReportError.h"
 #include "ext/ResourceManager.h"
@@ -58,6 +59,36 @@ bool LoadManifestGroup() {
     App app;
     Lumo::ResourceManager& manager = *app.mResourceManager;
     return manager.ParseResourcesFile("manifest.xml") && manager.LoadResources("G");
+}
+
+// What a load of group "G" paid from its meter, when it loaded.
+struct GroupPaid {
+    bool loaded = false;
+    uint64_t pictures = 0;
+    uint64_t fontStrips = 0;
+    uint64_t samples = 0;
+};
+
+// Loads group "G" of the manifest in the working folder and reads its load's
+// meter before the application goes.
+template <typename App>
+GroupPaid LoadManifestGroupPaying() {
+    App app;
+    Lumo::ResourceManager& manager = *app.mResourceManager;
+    GroupPaid paid;
+    if (!manager.ParseResourcesFile("manifest.xml"))
+        return paid;
+    manager.StartLoadResources("G");
+    const std::shared_ptr<const Lumo::DataLoad> load = manager.GroupLoad();
+    while (manager.LoadNextResource()) {
+    }
+    paid.loaded = load != nullptr && !manager.HadError();
+    if (load != nullptr) {
+        paid.pictures = load->MadeBytesPaid(Lumo::Made::Pictures);
+        paid.fontStrips = load->MadeBytesPaid(Lumo::Made::FontStrips);
+        paid.samples = load->MadeBytesPaid(Lumo::Made::Samples);
+    }
+    return paid;
 }
 
 void WriteManifest(const fs::path& folder, const std::string& records) {
@@ -283,6 +314,66 @@ TEST_F(FilesThatNameFilesTest, AFontDescriptorNamingAPicture) {
              LumoTest::TestApp app;
              Lumo::ImageFont font(&app, "data/fonts/garden.txt");
              return font.GetFontData()->mInitialized;
+         }});
+}
+
+// Font records naming one descriptor whose layer is drawn for another point
+// size: the descriptor and its picture are read once, its strip is scaled
+// once, and each record's copy of the strip is paid from the group's load.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAScaledFontLayer) {
+    // Two glyphs of 32 x 32 drawn for 10 points, in a font of 20: a strip of
+    // 128 x 64 pixels.
+    constexpr uint64_t kStripBytes = 128 * 64 * 4;
+    constexpr uint64_t kPictureBytes = 64 * 32 * 4;
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a scaled font layer", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts/glyphs.png", 64, 32);
+             LumoTest::WriteFile(folder / "data/fonts/scaled_font.txt",
+                                 "SetDefaultPointSize 20; CreateLayer Main;"
+                                 "LayerSetImage Main 'glyphs.png'; LayerSetPointSize Main 10;"
+                                 "LayerSetImageMap Main ('A' 'B') ((0 0 32 32) (32 0 32 32));");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Font id=\"F" + std::to_string(i) + "\" path=\"" +
+                            LumoTest::VariedSpelling("data/fonts/scaled_font.txt", i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string("data/fonts/scaled_font.txt");
+         },
+         [](int namings) {
+             const GroupPaid paid = LoadManifestGroupPaying<LumoTest::TestApp>();
+             // One decode of the picture, one strip made, one copy a record.
+             return paid.loaded && paid.pictures == kPictureBytes &&
+                    paid.fontStrips == uint64_t(namings + 1) * kStripBytes && paid.samples == 0;
+         }});
+}
+
+// Sound records each naming a file of its own: every file is decoded once,
+// and the group's load pays for all their samples together.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingManyDistinctSounds) {
+    // A tenth of a second of mono sound at 22,050 Hz: 4,410 bytes decoded.
+    constexpr uint64_t kSoundBytes = 2205 * 2;
+    LumoTest::TempDir encoded;
+    const fs::path ogg = encoded / "tone.ogg";
+    ASSERT_TRUE(
+        LumoTest::EncodeOggVorbis(LumoTest::SineTone(1, 22050, 2205, 440.0, 0.3), 1, 22050, ogg));
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming many distinct sounds", 50,
+         [&](const fs::path& folder, int namings) {
+             fs::create_directories(folder / "sounds");
+             std::string records;
+             for (int i = 0; i < namings; ++i) {
+                 const std::string sound = "sounds/garden_drop_" + std::to_string(i);
+                 fs::copy_file(ogg, folder / (sound + ".ogg"));
+                 records += "<Sound id=\"S" + std::to_string(i) + "\" path=\"" + sound + "\"/>";
+             }
+             WriteManifest(folder, records);
+             return std::string("sounds/garden_drop_0.ogg");
+         },
+         [](int namings) {
+             const GroupPaid paid = LoadManifestGroupPaying<SoundApp>();
+             return paid.loaded && paid.samples == uint64_t(namings) * kSoundBytes &&
+                    paid.pictures == 0;
          }});
 }
 

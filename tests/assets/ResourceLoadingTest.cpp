@@ -270,4 +270,30 @@ TEST_F(ResourceLoadingTest, ANameListedByTwoGroupsStaysLoadedWhileEitherIsLoaded
     EXPECT_TRUE(host.sounds.files.empty());
 }
 
+// A font record whose descriptor scales a layer into a strip past what the
+// group's load may make fails as a descriptor that cannot be read, before
+// anything of the strip is made; the fonts before it pay for their strips
+// and for each record's copy of them.
+TEST_F(ResourceLoadingTest, AFontWhoseScaledStripPassesTheLoadsBoundFailsToLoad) {
+    const std::string layer =
+        "CreateLayer Main; LayerSetImage Main 'strip.png'; LayerSetPointSize Main 1;"
+        "LayerSetImageMap Main ('A') ((0 0 6 2));";
+    LumoTest::WriteFile(dir / "small.txt", "SetDefaultPointSize 2;" + layer);
+    LumoTest::WriteFile(dir / "huge.txt", "SetDefaultPointSize 10000000;" + layer);
+    Parse(
+        "<Resources id=\"G\"><Font id=\"small\" path=\"small.txt\"/>"
+        "<Font id=\"huge\" path=\"huge.txt\"/></Resources>");
+    manager->StartLoadResources("G");
+    const std::shared_ptr<const Lumo::DataLoad> load = manager->GroupLoad();
+    ASSERT_NE(load, nullptr);
+    EXPECT_TRUE(manager->LoadNextResource());
+    EXPECT_FALSE(manager->LoadNextResource());
+    EXPECT_EQ(manager->GetErrorText(), "Failed to load font: " + Path("huge.txt"));
+    EXPECT_EQ(manager->GetFont("huge"), nullptr);
+    // The small font's 12 x 4 strip, made once and copied for its record.
+    EXPECT_EQ(load->MadeBytesPaid(Lumo::Made::FontStrips), 2u * 12 * 4 * 4);
+    EXPECT_EQ(load->MadeBytesPaid(Lumo::Made::Pictures), 6u * 2 * 4);
+    EXPECT_EQ(manager->GroupLoad(), nullptr);
+}
+
 }  // namespace

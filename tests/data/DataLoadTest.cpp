@@ -166,4 +166,38 @@ TEST_F(DataLoadTest, CopiesArePaidBeforeTheyAreMadeAndRefusalLastsTheLoad) {
     EXPECT_FALSE(wrap.Pay(UINT64_MAX, UINT64_MAX));
 }
 
+// Pictures, font strips and samples are paid from the load's one meter: all
+// kinds together within the made bound, and a refusal of either a copy or a
+// made thing refuses every later payment of the load.
+TEST_F(DataLoadTest, MadeThingsArePaidFromTheLoadsOneMeter) {
+    Lumo::DataLoad load(Lumo::LoadBounds{100, 1000, 3000});
+    EXPECT_TRUE(load.PayMade(Lumo::Made::Pictures, 1000));
+    EXPECT_TRUE(load.PayMade(Lumo::Made::FontStrips, 500));
+    EXPECT_TRUE(load.PayMade(Lumo::Made::Samples, 1500));  // exactly at the bound
+    EXPECT_EQ(load.MadeBytesPaid(Lumo::Made::Pictures), 1000u);
+    EXPECT_EQ(load.MadeBytesPaid(Lumo::Made::FontStrips), 500u);
+    EXPECT_EQ(load.MadeBytesPaid(Lumo::Made::Samples), 1500u);
+    EXPECT_EQ(load.MadeBytesPaid(), 3000u);
+    EXPECT_EQ(load.BytesPaid(), 0u);  // copies keep their own bound
+    EXPECT_FALSE(load.OverBudget());
+    EXPECT_FALSE(load.PayMade(Lumo::Made::Pictures, 1));
+    EXPECT_TRUE(load.OverBudget());
+    EXPECT_FALSE(load.Pay(1, 1));
+    EXPECT_EQ(load.MadeBytesPaid(), 3000u);
+
+    // A refused copy refuses what the load would make after it.
+    Lumo::DataLoad copies(Lumo::LoadBounds{1, 1000, 3000});
+    EXPECT_FALSE(copies.Pay(2, 0));
+    EXPECT_FALSE(copies.PayMade(Lumo::Made::Samples, 1));
+    EXPECT_EQ(copies.MadeBytesPaid(), 0u);
+
+    // A huge request cannot wrap the sum round.
+    Lumo::DataLoad wrap(Lumo::LoadBounds{100, 1000, 3000});
+    EXPECT_TRUE(wrap.PayMade(Lumo::Made::Pictures, 1));
+    EXPECT_FALSE(wrap.PayMade(Lumo::Made::Pictures, UINT64_MAX));
+
+    // Bounds named without a made bound take the default one.
+    EXPECT_EQ((Lumo::LoadBounds{10, 100}).madeBytes, Lumo::LoadBounds::Default().madeBytes);
+}
+
 }  // namespace

@@ -194,6 +194,51 @@ TEST(SoundDecodersTest, AFileDecodingToMoreThanTheLimitIsRefused) {
     }
 }
 
+// What a whole decode makes is offered for payment before it is made: an
+// announced length at once, before anything is read, and what a file that
+// announces none decodes a block at a time as it comes. A refusal ends the
+// decode with nothing kept.
+TEST(SoundDecodersTest, TheSamplesArePaidForBeforeTheyAreMade) {
+    constexpr int64_t kFrames = 10000;  // 40,000 bytes of 16-bit stereo
+    struct Case {
+        const char* name;
+        bool announced;
+        uint64_t budget;
+        bool decodes;
+        bool read;
+        uint64_t paid;
+        int payments;
+    } cases[] = {
+        {"announced, paid in full", true, 40000, true, true, 40000, 1},
+        {"announced, refused", true, 39999, false, false, 0, 1},
+        // Blocks of 4,096 frames: two are paid, the third would pass the budget.
+        {"unannounced, paid as it comes", false, 40000, true, true, 40000, 3},
+        {"unannounced, refused on the way", false, 39999, false, true, 32768, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t paid = 0;
+        int payments = 0;
+        const PayForSamples pay = [&](uint64_t bytes) {
+            ++payments;
+            if (bytes > c.budget - paid) {
+                return false;
+            }
+            paid += bytes;
+            return true;
+        };
+        int reads = 0;
+        PcmBuffer whole;
+        EXPECT_EQ(DecodeWholeFile(std::make_unique<SilentStream>(kFrames, c.announced, reads),
+                                  whole, kMostDecodedBytes, pay),
+                  c.decodes);
+        EXPECT_EQ(whole.Frames(), c.decodes ? kFrames : 0);
+        EXPECT_EQ(reads > 0, c.read);
+        EXPECT_EQ(paid, c.paid);
+        EXPECT_EQ(payments, c.payments);
+    }
+}
+
 // The MP3 library reads a tag's bytes only as they come: a file of a few
 // frames behind a tag header declaring 256 MB takes no memory for the tag.
 TEST(SoundDecodersTest, AnMp3TagDeclaringMoreThanTheFileHoldsCostsLittle) {

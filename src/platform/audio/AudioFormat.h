@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The shape of PCM sound data and the mixer's fixed output format.
@@ -42,6 +43,12 @@ struct PcmBuffer {
         return block > 0 ? static_cast<int64_t>(bytes.size()) / block : 0;
     }
 };
+
+// What a loader pays for the bytes of samples it is about to make, before it
+// makes them: false refuses them, and the loader then makes nothing and fails
+// as for a file it cannot read. The meter of the load that reads the file
+// stands behind it (it lives in a higher layer); an empty one refuses nothing.
+using PayForSamples = std::function<bool(uint64_t bytes)>;
 
 // Linear amplitude of an attenuation in hundredths of a decibel: 0 is full,
 // -2000 a tenth, kSilentAttenuation and below exactly 0.

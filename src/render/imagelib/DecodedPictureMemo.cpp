@@ -91,7 +91,9 @@ std::unique_ptr<Image> DecodedPictureMemo::Decode(const std::string& path, Pictu
         std::lock_guard<std::mutex> lock(state.mutex);
         const auto found = state.kept.find(key);
         if (found != state.kept.end() && found->second.bytes == bytes) {
-            return CopyOf(*found->second.picture);
+            // The copy is paid for as the decode it stands for would be.
+            const Image& kept = *found->second.picture;
+            return PayForPicture(kept.GetWidth(), kept.GetHeight()) ? CopyOf(kept) : nullptr;
         }
     }
     MemoryPictureSource inMemory(bytes.data(), bytes.size());

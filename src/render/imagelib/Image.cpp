@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "data/DataLoad.h"
+
 namespace ImageLib {
 
 bool Image::IsAcceptableSize(int64_t width, int64_t height) {
@@ -44,6 +46,18 @@ std::unique_ptr<uint32_t[]> Image::TakePixels() {
     mWidth = 0;
     mHeight = 0;
     return std::move(mBits);
+}
+
+bool PayForPicture(int64_t width, int64_t height) {
+    Lumo::DataLoad* load = Lumo::CurrentDataLoad();
+    if (load == nullptr) {
+        return true;
+    }
+    if (!Image::IsAcceptableSize(width, height)) {
+        return false;
+    }
+    const auto pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    return load->PayMade(Lumo::Made::Pictures, pixels * sizeof(uint32_t));
 }
 
 }  // namespace ImageLib

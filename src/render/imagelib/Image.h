@@ -49,4 +49,10 @@ private:
     std::unique_ptr<uint32_t[]> mBits;
 };
 
+// Pays the load current on this thread for a decoded picture of width x
+// height pixels before a reader makes them (Lumo::DataLoad::PayMade); true
+// outside every load. False when the load refuses it: the reader then makes
+// nothing and fails as for a file it cannot read.
+bool PayForPicture(int64_t width, int64_t height);
+
 }  // namespace ImageLib

@@ -244,6 +244,10 @@ std::unique_ptr<Image> DecodeJ2k(PictureSource& source) {
     if (width * height * (header.numcomps + declared.paletteChannels) > kMaxPicturePixels) {
         return nullptr;
     }
+    // The picture is paid for before the codec decodes its samples.
+    if (!PayForPicture(width, height)) {
+        return nullptr;
+    }
     if (!opj_decode(job.codec, job.stream, job.image) ||
         !opj_end_decompress(job.codec, job.stream)) {
         return nullptr;

@@ -133,6 +133,10 @@ bool RunJpegDecode(JpegDecodeJob& job, PictureSource& source, bool headerOnly) {
     for (int index = 0; index < job.info.num_components; ++index) {
         job.scans.blocksLeft += kMaxScanPasses * BlocksOf(job.info.comp_info[index]);
     }
+    // The picture is paid for before the decoder sets up its buffers.
+    if (!PayForPicture(job.info.output_width, job.info.output_height)) {
+        return false;
+    }
     jpeg_start_decompress(&job.info);
     const int width = static_cast<int>(job.info.output_width);
     JSAMPARRAY row =

@@ -107,7 +107,8 @@ bool RunPngDecode(PngDecodeJob& job, PictureSource& source, bool headerOnly) {
     }
     job.image = std::make_unique<Image>();
     // png_read_image writes every row, or fails and the record is dropped.
-    if (!job.image->AllocateForOverwrite(static_cast<int>(job.width),
+    if (!PayForPicture(job.width, job.height) ||
+        !job.image->AllocateForOverwrite(static_cast<int>(job.width),
                                          static_cast<int>(job.height))) {
         return false;
     }

@@ -54,7 +54,7 @@ std::unique_ptr<Image> DecodeTga(PictureSource& source) {
     }
 
     auto image = std::make_unique<Image>();
-    if (!image->Allocate(width, height)) {
+    if (!PayForPicture(width, height) || !image->Allocate(width, height)) {
         return nullptr;
     }
     uint32_t* pixels = image->GetPixels();

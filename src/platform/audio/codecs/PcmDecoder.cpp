@@ -58,7 +58,8 @@ std::unique_ptr<StreamDecoder> OpenPcmDecoder(std::shared_ptr<const PcmBuffer> s
     return std::make_unique<PcmDecoder>(std::move(sound));
 }
 
-bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out, size_t mostBytes) {
+bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out, size_t mostBytes,
+                     const PayForSamples& pay) {
     out = PcmBuffer{};
     if (decoder == nullptr) {
         return false;
@@ -72,6 +73,12 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out, siz
     }
     const size_t block = static_cast<size_t>(decoded.format.BlockAlign());
     if (block == 0 || (announced > 0 && static_cast<uint64_t>(announced) > mostBytes / block)) {
+        return false;
+    }
+    // What has been paid for so far: the announced length, then each chunk
+    // that goes past it.
+    uint64_t paid = announced > 0 ? static_cast<uint64_t>(announced) * block : 0;
+    if (paid > 0 && pay && !pay(paid)) {
         return false;
     }
     if (announced > 0) {
@@ -88,6 +95,13 @@ bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out, siz
         const size_t gotBytes = static_cast<size_t>(got) * block;
         if (gotBytes > mostBytes - decoded.bytes.size()) {
             return false;
+        }
+        const uint64_t held = decoded.bytes.size() + gotBytes;
+        if (held > paid) {
+            if (pay && !pay(held - paid)) {
+                return false;
+            }
+            paid = held;
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
         decoded.bytes.insert(decoded.bytes.end(), bytes, bytes + gotBytes);

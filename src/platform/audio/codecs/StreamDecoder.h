@@ -71,9 +71,11 @@ constexpr size_t kMostDecodedMusicBytes = size_t{256} << 20;
 // announcing more frames than its bytes can decode to, or more than that
 // limit holds, is refused before anything is decoded. Memory beyond a
 // bounded first reserve is taken as the samples come, never from the
-// announced length alone.
+// announced length alone. The samples are paid for through pay before they
+// are made: the announced length before anything is decoded, and what comes
+// past it as it comes; a refused payment fails the decode.
 bool DecodeWholeFile(std::unique_ptr<StreamDecoder> decoder, PcmBuffer& out,
-                     size_t mostBytes = kMostDecodedBytes);
+                     size_t mostBytes = kMostDecodedBytes, const PayForSamples& pay = {});
 
 // Whether the MP3 and tracker-module libraries started; answered once.
 bool MusicCodecsAvailable(std::string* error);
