@@ -3,7 +3,6 @@
 // that shape, and no tree grows past the shapes it may hold.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "ErrorBoxRecorder.h"
+#include "FileOpenCounter.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
 #include "TreeTestSupport.h"
@@ -216,8 +216,7 @@ TEST(TreePhaseBoundsTest, GrowthStopsAtTheShapesATreeMayHold) {
                 }
             }
             return ShapesUnder(trunk) == tree::kMaxShapes && spreading->get_shape_room() == 0;
-        },
-        std::chrono::seconds(10));
+        });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.result);
     EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes << " bytes";
@@ -243,6 +242,7 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
     } cases[] = {{"Big-tree", 2000, 4}, {"Long-tree", 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
+        LumoTest::FileOpenCounter opens(folder.Root() + "/data/trees/big.xml");
         const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
             [&] {
                 WorldTest::ErrorBoxRecorder recorder;
@@ -258,10 +258,10 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
                        made.size() == c.made && recorder.boxes.size() == 1 &&
                        recorder.boxes[0].find("a \"" + std::string(c.kind) +
                                               "\" tree is left out") != std::string::npos;
-            },
-            std::chrono::seconds(10));
+            });
         ASSERT_TRUE(run.ended);
         EXPECT_TRUE(run.result);
+        EXPECT_EQ(opens.Opens(), 1);
         EXPECT_LT(run.peakBytes, size_t{512} << 20) << run.peakBytes;
     }
 }
