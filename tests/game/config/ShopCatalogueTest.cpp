@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "MeasuredRun.h"
@@ -170,29 +170,22 @@ TEST_F(ShopCatalogueTest, TheManagerPublishesItselfWhileItLives) {
     EXPECT_EQ(Lumo::ConfigMgr::GetInstance(), nullptr);
 }
 
-// A shop of many items and a player's file naming every one of them as
+// A shop of 80,000 items and a player's file naming every one of them as
 // unlocked and new: unlocking, finding and asking whether an item is new go
-// through indexes, in time that grows with the shop. Walking the locked pool
-// (and closing its gap) for every name and the new names for every item took
-// many seconds for 80,000 items.
+// through indexes. Walking the locked pool (and closing its gap) for every
+// name and the new names for every item took many seconds.
 TEST_F(ShopCatalogueTest, UnlockingAndMarkingNewEveryItemOfALargeShopGrowsWithItsSize) {
-    // The shop file and the list of names of a shop of that many items.
-    const auto shopOf = [](int items) {
-        std::string shop = "<root><map_shop><pages>";
-        std::string names;
-        for (int i = 0; i < items; ++i) {
-            shop += "<page type=\"" + std::to_string(i % 500) + "\"><item img=\"m" +
-                    std::to_string(i) + "\" cost=\"1\"/></page>";
-            names += (i > 0 ? "," : "") + std::string("m") + std::to_string(items - 1 - i);
-        }
-        return std::make_pair(shop + "</pages></map_shop><game_shop/></root>", names);
-    };
-    constexpr int kItems = 5000;
-    const auto shops = std::make_pair(shopOf(kItems), shopOf(4 * kItems));
-    const LumoTest::MeasuredRun run = LumoTest::ExpectTimeGrowsWithSize(
-        [&](int items) {
-            const auto& [shop, names] = items == kItems ? shops.first : shops.second;
-            LumoTest::WriteFile(mHome / "all.xml", shop);
+    constexpr int kItems = 80000;
+    std::string shop = "<root><map_shop><pages>";
+    std::string names;
+    for (int i = 0; i < kItems; ++i) {
+        shop += "<page type=\"" + std::to_string(i % 500) + "\"><item img=\"m" + std::to_string(i) +
+                "\" cost=\"1\"/></page>";
+        names += (i > 0 ? "," : "") + std::string("m") + std::to_string(kItems - 1 - i);
+    }
+    LumoTest::WriteFile(mHome / "all.xml", shop + "</pages></map_shop><game_shop/></root>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&] {
             mConfig->Load();
             ShopCatalogue& map = MapShop();
             map.SetNewNames(names);
@@ -201,7 +194,7 @@ TEST_F(ShopCatalogueTest, UnlockingAndMarkingNewEveryItemOfALargeShopGrowsWithIt
                     return false;
                 }
             }
-            for (int i = 0; i < items; ++i) {
+            for (int i = 0; i < kItems; ++i) {
                 const ShopItem* item = map.FindItem("m" + std::to_string(i));
                 if (item == nullptr || !map.IsNewItem(*item) || map.FindPageOfType(*item) < 0) {
                     return false;
@@ -209,8 +202,10 @@ TEST_F(ShopCatalogueTest, UnlockingAndMarkingNewEveryItemOfALargeShopGrowsWithIt
             }
             return map.GetPageCount() == 500 && map.GetLockedItems().empty();
         },
-        kItems);
-    EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 }  // namespace

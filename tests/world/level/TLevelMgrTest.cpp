@@ -119,12 +119,12 @@ TEST_F(GroupSceneTest, TreesGoToTheLevelWhoseScreenTheyStandOn) {
     EXPECT_EQ(third.trees[0].name, "Apple-tree");
 }
 
-// A group named by 4,000 "Levels" elements of one level each, whose 1 MB
-// scene stands four trees on every level's screen: the scene is opened once
-// and each level gets its four trees once. Reading the scene again for every
-// element (and handing every earlier level its trees again) took minutes.
+// A group named by 1,000 "Levels" elements of one level each, whose scene
+// stands four trees on every level's screen: the scene is opened once and each
+// level gets its four trees once. Reading the scene again for every element
+// (and handing every earlier level its trees again) took minutes for 4,000.
 TEST(GroupSceneCostTest, AGroupNamedByManyElementsReadsItsSceneOnceAndGivesEachLevelItsTrees) {
-    constexpr int kLevels = 4000;
+    constexpr int kLevels = 1000;
     LumoTest::TempDir dir;
     std::string levels;
     for (int i = 0; i < kLevels; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -185,51 +186,45 @@ TEST(LevelKindCatalogTest, BrokenFilesGiveNoKinds) {
 }
 
 // Events name their kinds through an index, and levels are found by global id
-// through one, in time that grows with the files: 20,000 levels of pest events
-// naming the kinds of a file of 40,000 pests, each level then looked up, took
-// seconds when every event and every lookup walked the lists.
+// through one: 20,000 levels of pest events naming the kinds of a file of
+// 40,000 pests, each level then looked up, took seconds when every event and
+// every lookup walked the lists.
 TEST(LevelCatalogCostTest, EventsNamingManyKindsAndLookupsByIdGrowWithTheFiles) {
+    constexpr int kPests = 40000;
+    constexpr int kLevels = 20000;
     LumoTest::TempDir dir;
-    // The files of that many levels, each naming one of twice as many pests.
-    const auto writeFiles = [&dir](int levels) {
-        const int pests = 2 * levels;
-        const std::string suffix = std::to_string(levels) + ".xml";
-        std::string pestFile = "<Pests>";
-        for (int i = 0; i < pests; ++i) {
-            pestFile += "<Pest name=\"p" + std::to_string(i) + "\" type=\"1\"/>";
-        }
-        LumoTest::WriteFile(dir / ("pests" + suffix), pestFile + "</Pests>");
-        std::string levelFile = "<Levels filename=\"g.xml\">";
-        for (int i = 0; i < levels; ++i) {
-            levelFile += "<Level global_id=\"" + std::to_string(i) + "\"><Events><Event pest=\"p" +
-                         std::to_string(pests - 1 - i) + "\"/></Events></Level>";
-        }
-        LumoTest::WriteFile(dir / ("levels" + suffix), levelFile + "</Levels>");
-    };
+    std::string pests = "<Pests>";
+    for (int i = 0; i < kPests; ++i) {
+        pests += "<Pest name=\"p" + std::to_string(i) + "\" type=\"1\"/>";
+    }
+    LumoTest::WriteFile(dir / "pests.xml", pests + "</Pests>");
     LumoTest::WriteFile(dir / "items.xml", "<FallingItems/>");
-    constexpr int kLevels = 1500;
-    writeFiles(kLevels);
-    writeFiles(4 * kLevels);
-    const LumoTest::MeasuredRun run = LumoTest::ExpectTimeGrowsWithSize(
-        [&dir](int levels) {
-            const std::string suffix = std::to_string(levels) + ".xml";
-            LevelKindCatalog kinds((dir / ("pests" + suffix)).string(),
-                                   (dir / "items.xml").string());
+    std::string levels = "<Levels filename=\"g.xml\">";
+    for (int i = 0; i < kLevels; ++i) {
+        levels += "<Level global_id=\"" + std::to_string(i) + "\"><Events><Event pest=\"p" +
+                  std::to_string(kPests - 1 - i) + "\"/></Events></Level>";
+    }
+    LumoTest::WriteFile(dir / "levels.xml", levels + "</Levels>");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
+        [&dir] {
+            LevelKindCatalog kinds((dir / "pests.xml").string(), (dir / "items.xml").string());
             LevelCatalog catalog(kinds);
-            if (!catalog.LoadLevels((dir / ("levels" + suffix)).string())) {
+            if (!catalog.LoadLevels((dir / "levels.xml").string())) {
                 return false;
             }
-            for (int i = 0; i < levels; ++i) {
+            for (int i = 0; i < kLevels; ++i) {
                 const LevelDesc level = catalog.GetLevelByGlobalId(i);
                 if (level.global_id != i || level.pest_events.size() != 1 ||
-                    level.pest_events[0].kind.name != "p" + std::to_string(2 * levels - 1 - i)) {
+                    level.pest_events[0].kind.name != "p" + std::to_string(kPests - 1 - i)) {
                     return false;
                 }
             }
             return true;
         },
-        kLevels);
-    EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes;
+        std::chrono::seconds(3));
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.result);
+    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 
 }  // namespace

@@ -184,32 +184,35 @@ TEST(TNodeMgrTest, ManySiblingShapesReadInTimeAndMemoryThatGrowWithTheirNumber) 
 // A file with an element of more attributes than any scene has is refused
 // before it is parsed, with an error naming it.
 TEST(TNodeMgrTest, AFileWithTooManyAttributesOnOneShapeIsRefusedWithAnErrorNamingIt) {
-    LumoTest::TempDir dir;
-    WorldTest::ErrorBoxRecorder recorder;
-    TestNodeMgr manager;
-    std::string text = "<Shapes><Shape id=\"1\"";
-    for (int i = 0; i < 200000; ++i) {
-        text += " a" + std::to_string(i) + "=\"\"";
+    // A few past the bound, and so many that checking each attribute against
+    // every earlier one took minutes: none of the file reaches the parser.
+    for (const int attributes : {Lumo::TiXmlDocument::kMaxAttributesPerElement + 1, 200000}) {
+        SCOPED_TRACE(attributes);
+        LumoTest::TempDir dir;
+        WorldTest::ErrorBoxRecorder recorder;
+        TestNodeMgr manager;
+        std::string text = "<Shapes><Shape id=\"1\"";
+        for (int i = 0; i < attributes; ++i) {
+            text += " a" + std::to_string(i) + "=\"\"";
+        }
+        text += "/></Shapes>";
+        const std::string path = (dir / "crowded.lvl").string();
+        LumoTest::WriteFile(path, text);
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasuredCounting(
+            [&](LumoTest::ChildCounts& counts) {
+                const uint64_t parsedBefore = Lumo::TiXmlDocument::BytesParsed();
+                const bool refused = manager.LoadFile(path) == nullptr;
+                counts[0] = Lumo::TiXmlDocument::BytesParsed() - parsedBefore;
+                return refused && recorder.boxes ==
+                                      std::vector<std::string>{
+                                          "Error: \"" + path +
+                                          "\" has an element with too many attributes to be read."};
+            });
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(run.counts[0], 0u);
+        EXPECT_LT(run.peakBytes, 16 * text.size() + (size_t{4} << 20)) << run.peakBytes << " bytes";
     }
-    text += "/></Shapes>";
-    const std::string path = (dir / "crowded.lvl").string();
-    LumoTest::WriteFile(path, text);
-    // Checking each attribute against every earlier one took minutes here:
-    // none of the file reaches the parser.
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasuredCounting(
-        [&](LumoTest::ChildCounts& counts) {
-            const uint64_t parsedBefore = Lumo::TiXmlDocument::BytesParsed();
-            const bool refused = manager.LoadFile(path) == nullptr;
-            counts[0] = Lumo::TiXmlDocument::BytesParsed() - parsedBefore;
-            return refused &&
-                   recorder.boxes == std::vector<std::string>{
-                                         "Error: \"" + path +
-                                         "\" has an element with too many attributes to be read."};
-        });
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_EQ(run.counts[0], 0u);
-    EXPECT_LT(run.peakBytes, 16 * text.size()) << run.peakBytes << " bytes";
 }
 
 TEST(TNodeMgrTest, GetNextIdIsOneAboveTheHighest) {
