@@ -216,8 +216,8 @@ TEST_F(TiXmlDocumentTest, AnElementWithTooManyAttributesIsRefusedBeforeItIsParse
                  {"<r><a/>" + Crowded(200000) + "</r>", false}};
     for (const auto& c : cases) {
         WriteFile(dir / "doc.xml", c.text);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasuredCounting(
-            [&](LumoTest::ChildCounts& counts) {
+        const LumoTest::MeasuredRun run =
+            LumoTest::RunMeasuredCounting([&](LumoTest::ChildCounts& counts) {
                 const uint64_t parsedBefore = Lumo::TiXmlDocument::BytesParsed();
                 Lumo::TiXmlDocument fromDisk(false);
                 Lumo::TiXmlDocument fromMemory(false);

@@ -257,8 +257,8 @@ TEST_F(XMLParserTest, ItemsOfManyAmpersandsDecodeReadingEachCharacterAtMostTwice
         ASSERT_TRUE(parser.OpenFile(path.string()));
         while (parser.NextElement(&element)) {
             for (const auto& [name, value] : element.attributes) {
-                whole = whole || name.size() == ampersands.size() ||
-                        value.size() == ampersands.size();
+                whole =
+                    whole || name.size() == ampersands.size() || value.size() == ampersands.size();
             }
             whole = whole || element.value.size() == ampersands.size();
         }

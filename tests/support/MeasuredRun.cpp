@@ -90,8 +90,7 @@ MeasuredRun RunMeasuredCounting(const std::function<bool(ChildCounts&)>& work,
     return run;
 }
 
-MeasuredRun ExpectTimeGrowsWithSize(const std::function<bool(int size)>& work, int size,
-                                    int runs) {
+MeasuredRun ExpectTimeGrowsWithSize(const std::function<bool(int size)>& work, int size, int runs) {
     MeasuredRun least[2];
     const int sizes[2] = {size, 4 * size};
     for (int run = 0; run < runs; ++run) {
@@ -115,8 +114,8 @@ MeasuredRun ExpectTimeGrowsWithSize(const std::function<bool(int size)>& work, i
         return std::chrono::duration<double, std::milli>(run.processorTime).count();
     };
     EXPECT_LE(least[1].processorTime, 8 * least[0].processorTime)
-        << "size " << sizes[0] << ": " << milliseconds(least[0]) << " ms, size " << sizes[1]
-        << ": " << milliseconds(least[1]) << " ms (the least of " << runs << " runs each)";
+        << "size " << sizes[0] << ": " << milliseconds(least[0]) << " ms, size " << sizes[1] << ": "
+        << milliseconds(least[1]) << " ms (the least of " << runs << " runs each)";
     return least[1];
 }
 

@@ -198,8 +198,8 @@ TEST(TNodeMgrTest, AFileWithTooManyAttributesOnOneShapeIsRefusedWithAnErrorNamin
         text += "/></Shapes>";
         const std::string path = (dir / "crowded.lvl").string();
         LumoTest::WriteFile(path, text);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasuredCounting(
-            [&](LumoTest::ChildCounts& counts) {
+        const LumoTest::MeasuredRun run =
+            LumoTest::RunMeasuredCounting([&](LumoTest::ChildCounts& counts) {
                 const uint64_t parsedBefore = Lumo::TiXmlDocument::BytesParsed();
                 const bool refused = manager.LoadFile(path) == nullptr;
                 counts[0] = Lumo::TiXmlDocument::BytesParsed() - parsedBefore;
