@@ -1,6 +1,7 @@
 #include "core/TextUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cwchar>
@@ -215,6 +216,12 @@ void OutputDebug(const wchar_t* format, ...) {
     Platform::WriteDebugOutput(WideToStringCopy(text, narrow));
 }
 
+namespace {
+
+std::atomic<uint64_t> gXmlEntityCharactersRead{0};
+
+}  // namespace
+
 std::wstring DecodeXmlEntities(const std::wstring& text) {
     struct Entity {
         const wchar_t* name;
@@ -226,15 +233,23 @@ std::wstring DecodeXmlEntities(const std::wstring& text) {
     };
     std::wstring out;
     out.reserve(text.size());
+    // Every character is read once as it is copied, and again by each search
+    // that passes over it.
+    uint64_t read = text.size();
+    const auto nextSemicolon = [&text, &read](size_t from) {
+        const size_t found = text.find(L';', from);
+        read += (found == std::wstring::npos ? text.size() : found + 1) - from;
+        return found;
+    };
     // The first ";" at or after the last place looked from, found again only
     // once the reading has passed it: looking from every "&" to the end of the
     // text would cost the square of a text of many "&" and no ";".
-    size_t semicolon = text.find(L';');
+    size_t semicolon = nextSemicolon(0);
     size_t i = 0;
     while (i < text.size()) {
         const wchar_t c = text[i];
         if (c == L'&' && semicolon != std::wstring::npos && semicolon < i) {
-            semicolon = text.find(L';', i);
+            semicolon = nextSemicolon(i);
         }
         if (c != L'&' || semicolon == std::wstring::npos) {
             out += c;
@@ -252,7 +267,12 @@ std::wstring DecodeXmlEntities(const std::wstring& text) {
         out += replacement;
         i = semicolon + 1;
     }
+    gXmlEntityCharactersRead.fetch_add(read, std::memory_order_relaxed);
     return out;
+}
+
+uint64_t XmlEntityCharactersRead() {
+    return gXmlEntityCharactersRead.load(std::memory_order_relaxed);
 }
 
 int StrFindNoCase(const std::string& text, const std::string& pattern) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 // Text helpers shared by every layer. Narrow text is a byte string (file
@@ -52,6 +53,11 @@ void OutputDebug(const wchar_t* format, ...);
 // feed); one level only, so "&amp;amp;" gives "&amp;". An unknown name leaves a
 // lone "&"; an "&" with no ";" after it is copied as it is.
 std::wstring DecodeXmlEntities(const std::wstring& text);
+// The characters DecodeXmlEntities has read in this process, on every thread:
+// each character of a text as it is copied or decoded, and each one a search
+// for the ";" that ends an entity passed over. What a text costs to decode is
+// told by counting them.
+uint64_t XmlEntityCharactersRead();
 
 // Index of the first case-insensitive match of pattern in text, else -1. An
 // empty pattern matches at 0 in a non-empty text; an empty text gives -1.

@@ -1,5 +1,6 @@
 #include "data/TiXmlDocument.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,8 @@ constexpr const char* kTooManyAttributesText = "An element has too many attribut
 // three bytes past the first zero byte; with these it lands on a zero byte and
 // stops, instead of reading (and copying names from) memory after the text.
 constexpr size_t kTerminatorPadding = 4;
+
+std::atomic<uint64_t> gBytesParsed{0};
 
 }  // namespace
 
@@ -115,8 +118,13 @@ bool TiXmlDocument::LoadFromMemory(const char* text, size_t length, TiXmlEncodin
         SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
         return false;
     }
+    gBytesParsed.fetch_add(normalized.size(), std::memory_order_relaxed);
     Parse(normalized.c_str(), nullptr, encoding);
     return !Error();
+}
+
+uint64_t TiXmlDocument::BytesParsed() {
+    return gBytesParsed.load(std::memory_order_relaxed);
 }
 
 const char* TiXmlDocument::ErrorDesc() const {

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Lumo {
@@ -59,6 +60,10 @@ public:
     // TinyXML's description of the last error, or the refusal of a document
     // before parsing.
     const char* ErrorDesc() const;
+    // The bytes every document of this process, on every thread, has handed
+    // TinyXML's parser: a document refused before parsing adds none, so what
+    // a refusal costs is told by counting them.
+    static uint64_t BytesParsed();
 
 private:
     enum class Refusal { None, NestedTooDeep, TooManyAttributes };

@@ -49,6 +49,10 @@ Font* SysFont::CloneFont() {
     return new SysFont(*this);
 }
 
+Platform::SystemFont::Work SysFont::CountWork() const {
+    return mFont ? mFont->CountWork() : Platform::SystemFont::Work();
+}
+
 int SysFont::MeasureText(const std::wstring& text) {
     return mFont ? mFont->MeasureText(text) : 0;
 }

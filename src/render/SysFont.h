@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/fonts/SystemFont.h"
 #include "render/Font.h"
 
 namespace Lumo {
@@ -11,10 +12,6 @@ namespace Lumo {
 class DDImage;
 class MemoryImage;
 class RenderHost;
-
-namespace Platform {
-class SystemFont;
-}
 
 // A font installed on the system, by face name and point size, drawn
 // antialiased. Onto a surface image the text goes straight into its surface:
@@ -51,6 +48,9 @@ public:
     // point size x dots per inch / 72, rounded to the nearest pixel.
     static int PixelHeightForPoints(int pointSize, int dotsPerInch);
     int GetPixelHeight() const { return mPixelHeight; }
+    // What the system font under it has measured, loaded and drawn; nothing
+    // when no face opened.
+    Platform::SystemFont::Work CountWork() const;
 
     RenderHost* mApp = nullptr;
     // Draw a black copy one pixel right and down first.

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "TestResourceHost.h"
 #include "assets/ResourceManager.h"
+#include "core/TextUtils.h"
 
 namespace {
 
@@ -329,17 +329,18 @@ TEST_F(ResourceManifestTest, ListingsAreCheckedOneLookEach) {
     EXPECT_EQ(manager->CountListingsChecked(), static_cast<size_t>(groups - 1));
 }
 
-// The path a manifest names is entity-decoded as it is read: a megabyte of
-// "&" with no ";" after them held start-up for half a minute.
-TEST_F(ResourceManifestTest, APathOfAMegabyteOfAmpersandsReadsInTimeThatGrowsWithIt) {
-    const std::string ampersands(1 << 20, '&');
+// The path a manifest names is entity-decoded as it is read, each character
+// read at most twice: "&" with no ";" after them were searched from each "&"
+// to the end of the path, which held start-up for half a minute for a
+// megabyte of them.
+TEST_F(ResourceManifestTest, APathOfManyAmpersandsDecodesReadingEachCharacterAtMostTwice) {
+    const std::string ampersands(1 << 16, '&');
     const std::string text = "<ResourceManifest><Resources id=\"A\"><Image id=\"x\" path=\"" +
                              ampersands + "\"/></Resources></ResourceManifest>";
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [&] { return Parse(text).empty() && Image("x").mPath.size() == ampersands.size(); },
-        std::chrono::seconds(2));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
+    const uint64_t readBefore = Lumo::XmlEntityCharactersRead();
+    EXPECT_EQ(Parse(text), "");
+    EXPECT_EQ(Image("x").mPath.size(), ampersands.size());
+    EXPECT_LE(Lumo::XmlEntityCharactersRead() - readBefore, 2 * text.size());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "MeasuredRun.h"
@@ -203,7 +203,7 @@ std::string Crowded(int n) {
 
 // The parser checks each attribute against every earlier one of its element:
 // an element of 200,000 attributes (2.3 MB) took minutes. Past the bound the
-// document is refused before it is parsed, at once and in little memory;
+// document is refused before any of it reaches the parser, in little memory;
 // many elements at the bound each load.
 TEST_F(TiXmlDocumentTest, AnElementWithTooManyAttributesIsRefusedBeforeItIsParsed) {
     const int most = Lumo::TiXmlDocument::kMaxAttributesPerElement;
@@ -216,19 +216,28 @@ TEST_F(TiXmlDocumentTest, AnElementWithTooManyAttributesIsRefusedBeforeItIsParse
                  {"<r><a/>" + Crowded(200000) + "</r>", false}};
     for (const auto& c : cases) {
         WriteFile(dir / "doc.xml", c.text);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&] {
+        const LumoTest::MeasuredRun run =
+            LumoTest::RunMeasuredCounting([&](LumoTest::ChildCounts& counts) {
+                const uint64_t parsedBefore = Lumo::TiXmlDocument::BytesParsed();
                 Lumo::TiXmlDocument fromDisk(false);
                 Lumo::TiXmlDocument fromMemory(false);
                 const bool loaded = fromDisk.LoadFile("doc.xml");
                 const bool refusedAsCrowded =
                     std::string(fromDisk.ErrorDesc()) == "An element has too many attributes.";
-                return fromMemory.LoadFromMemory(c.text.data(), c.text.size()) == loaded &&
-                       loaded == c.loads && refusedAsCrowded != c.loads;
-            },
-            std::chrono::seconds(10));
+                const bool same = fromMemory.LoadFromMemory(c.text.data(), c.text.size()) == loaded;
+                counts[0] = Lumo::TiXmlDocument::BytesParsed() - parsedBefore;
+                return same && loaded == c.loads && refusedAsCrowded != c.loads;
+            });
         ASSERT_TRUE(run.ended) << c.text.size() << " bytes";
         EXPECT_TRUE(run.result) << c.text.size() << " bytes";
+        // Each load parses the text once, with its padding of zero bytes; a
+        // refused one parses none of it.
+        if (c.loads) {
+            EXPECT_GE(run.counts[0], 2 * c.text.size()) << c.text.size() << " bytes";
+            EXPECT_LE(run.counts[0], 2 * (c.text.size() + 8)) << c.text.size() << " bytes";
+        } else {
+            EXPECT_EQ(run.counts[0], 0u) << c.text.size() << " bytes";
+        }
         // Two copies of the text and, when it loads, TinyXML's tree of it
         // (some 250 bytes an attribute).
         EXPECT_LT(run.peakBytes, 40 * c.text.size() + (size_t{8} << 20)) << run.peakBytes;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
 
-#include "MeasuredRun.h"
 #include "PakTestSupport.h"
+#include "core/TextUtils.h"
 #include "data/XMLParser.h"
 
 namespace {
@@ -234,41 +234,37 @@ TEST_F(XMLParserTest, ReadsAFileThatExistsOnlyInTheArchive) {
     EXPECT_EQ(Trace(parser), L"S r {}\nS i {id=x}\nE i\nE r\n.");
 }
 
-// Every item is entity-decoded as it is handed on: a megabyte of "&" with no
-// ";" after them, in a text run, an attribute value or an attribute name,
-// costs time that grows with its length (looking from each "&" to the end of
-// the text for a ";" took minutes).
-TEST_F(XMLParserTest, ItemsOfAMegabyteOfAmpersandsDecodeInTimeThatGrowsWithThem) {
-    const std::string ampersands(1 << 20, '&');
+// Every item is entity-decoded as it is handed on, each character read at
+// most twice: as it is copied, and by the one search for a ";" that passes
+// over it. A text of "&" with no ";" after them, in a text run, an attribute
+// value or an attribute name, was searched from each "&" to its end for a
+// ";" (minutes for a megabyte).
+TEST_F(XMLParserTest, ItemsOfManyAmpersandsDecodeReadingEachCharacterAtMostTwice) {
+    const std::string ampersands(1 << 16, '&');
     const std::pair<const char*, std::string> cases[] = {
         {"a text run", "<r>" + ampersands + "</r>"},
         {"an attribute value", "<r v=\"" + ampersands + "\"/>"},
         {"an attribute name", "<r " + ampersands + "=\"v\"/>"},
     };
     for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
         const std::filesystem::path path = dir / "ampersands.xml";
         WriteFile(path, text);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&path, &ampersands] {
-                Lumo::XMLParser parser;
-                Lumo::XMLElement element;
-                bool whole = false;
-                parser.OpenFile(path.string());
-                while (parser.NextElement(&element)) {
-                    for (const auto& [name, value] : element.attributes) {
-                        whole = whole || name.size() == ampersands.size() ||
-                                value.size() == ampersands.size();
-                    }
-                    whole = whole || element.value.size() == ampersands.size();
-                }
-                return whole && !parser.HasFailed();
-            },
-            std::chrono::seconds(2));
-        if (!run.ended) {
-            ADD_FAILURE() << what;
-            continue;
+        const uint64_t readBefore = Lumo::XmlEntityCharactersRead();
+        Lumo::XMLParser parser;
+        Lumo::XMLElement element;
+        bool whole = false;
+        ASSERT_TRUE(parser.OpenFile(path.string()));
+        while (parser.NextElement(&element)) {
+            for (const auto& [name, value] : element.attributes) {
+                whole =
+                    whole || name.size() == ampersands.size() || value.size() == ampersands.size();
+            }
+            whole = whole || element.value.size() == ampersands.size();
         }
-        EXPECT_TRUE(run.result) << what;
+        EXPECT_TRUE(whole);
+        EXPECT_FALSE(parser.HasFailed());
+        EXPECT_LE(Lumo::XmlEntityCharactersRead() - readBefore, 2 * text.size());
     }
 }
 

@@ -48,6 +48,11 @@ void LimitProcessorTime(std::chrono::milliseconds bound) {
 }  // namespace
 
 MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::milliseconds bound) {
+    return RunMeasuredCounting([&work](ChildCounts&) { return work(); }, bound);
+}
+
+MeasuredRun RunMeasuredCounting(const std::function<bool(ChildCounts&)>& work,
+                                std::chrono::milliseconds bound) {
     int channel[2];
     if (pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -63,7 +68,7 @@ MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::millisec
         const size_t start = StartResidentCount();
         const std::chrono::nanoseconds began = ProcessorTime();
         MeasuredRun run;
-        run.result = work();
+        run.result = work(run.counts);
         run.peakBytes = kResidentMemoryMeasures ? ResidentRise(start) : 0;
         run.processorTime = ProcessorTime() - began;
         run.ended = run.processorTime <= processorBound;
@@ -83,6 +88,35 @@ MeasuredRun RunMeasured(const std::function<bool()>& work, std::chrono::millisec
                       << " ms of processor time";
     }
     return run;
+}
+
+MeasuredRun ExpectTimeGrowsWithSize(const std::function<bool(int size)>& work, int size, int runs) {
+    MeasuredRun least[2];
+    const int sizes[2] = {size, 4 * size};
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < 2; ++i) {
+            const MeasuredRun measured = RunMeasured([&work, &sizes, i] { return work(sizes[i]); });
+            if (!measured.ended || !measured.result) {
+                ADD_FAILURE() << "the work at size " << sizes[i] << " did not succeed";
+                return measured;
+            }
+            if (run == 0 || measured.processorTime < least[i].processorTime) {
+                const size_t peak = run == 0 ? measured.peakBytes
+                                             : std::min(least[i].peakBytes, measured.peakBytes);
+                least[i] = measured;
+                least[i].peakBytes = peak;
+            } else {
+                least[i].peakBytes = std::min(least[i].peakBytes, measured.peakBytes);
+            }
+        }
+    }
+    const auto milliseconds = [](const MeasuredRun& run) {
+        return std::chrono::duration<double, std::milli>(run.processorTime).count();
+    };
+    EXPECT_LE(least[1].processorTime, 8 * least[0].processorTime)
+        << "size " << sizes[0] << ": " << milliseconds(least[0]) << " ms, size " << sizes[1] << ": "
+        << milliseconds(least[1]) << " ms (the least of " << runs << " runs each)";
+    return least[1];
 }
 
 }  // namespace LumoTest

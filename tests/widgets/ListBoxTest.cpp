@@ -3,11 +3,12 @@
 // lines in view.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "MeasuredRun.h"
 #include "StockWidgetSupport.h"
 #include "TestFont.h"
 #include "WidgetTestSupport.h"
@@ -282,45 +283,65 @@ TEST_F(ListBoxFixture, TheVerticalBarScrollsTheLines) {
 // A box of a system font as the replay's marker list has, over 65,536 lines
 // (as many markers as that list takes) or over lines of 65,535 characters,
 // filled, fitted and drawn scrolled down and sideways: each line is measured
-// once and only what shows is drawn. Measuring 52 letters again for every
-// line added, and making every line in view whole, took tens of seconds.
-TEST(ListBoxCostTest, ManyOrLongLinesFillAndDrawInTimeThatGrowsWithThem) {
+// once as the box is filled and fitted, and a redraw measures each line it
+// shows once (the font measures a line to clip it) and draws only the glyphs
+// inside the box. Measuring 52 letters again for every line added, and
+// making every line in view whole, took tens of seconds.
+TEST(ListBoxCostTest, ManyOrLongLinesAreMeasuredOnceAndDrawnOnlyWhereTheyShow) {
     const struct {
         int lines;
         size_t length;
     } cases[] = {{65536, 0}, {16, 65535}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&c] {
-                Lumo::SysFont font(nullptr, "Tahoma", 8, Lumo::SysFont::kAnsiCharSet);
-                WidgetTest::RecordingHost host;
-                Lumo::WidgetManager manager{&host};
-                WidgetTest::SizeManager(manager);
-                Lumo::MemoryImage screen;
-                screen.SetSize(300, 325);
-                manager.mImage = &screen;
-                ListBox box(100, &font, nullptr);
-                box.Resize(10, 10, 280, 305);
-                for (int i = 0; i < c.lines; ++i) {
-                    box.AddLine(c.length > 0 ? std::wstring(c.length, L'a' + i % 26)
-                                             : L"marker " + std::to_wstring(i) + L" (00:16:30)");
-                }
-                box.FitHorizontalExtent();
-                manager.AddChild(&box);
-                for (int page = 0; page < 20; ++page) {
-                    box.SetSelectedIndex(page * c.lines / 20);
-                    box.KeyDown(Key::Right);
-                    manager.RedrawDirty();
-                }
-                manager.RemoveChild(&box);
-                // Scrolled down the many lines, sideways along the long ones.
-                return box.GetLineCount() == c.lines &&
-                       (c.length > 0 ? box.GetHorizontalScroll() > 0 : box.GetTopIndex() > 0);
-            },
-            std::chrono::seconds(5));
-        ASSERT_TRUE(run.ended);
-        EXPECT_TRUE(run.result);
+        Lumo::SysFont font(nullptr, "Tahoma", 8, Lumo::SysFont::kAnsiCharSet);
+        WidgetTest::RecordingHost host;
+        Lumo::WidgetManager manager{&host};
+        WidgetTest::SizeManager(manager);
+        Lumo::MemoryImage screen;
+        screen.SetSize(300, 325);
+        manager.mImage = &screen;
+        constexpr int kBoxWidth = 280;
+        ListBox box(100, &font, nullptr);
+        box.Resize(10, 10, kBoxWidth, 305);
+        uint64_t characters = 0;
+        size_t longest = 0;
+        for (int i = 0; i < c.lines; ++i) {
+            const std::wstring line = c.length > 0
+                                          ? std::wstring(c.length, L'a' + i % 26)
+                                          : L"marker " + std::to_wstring(i) + L" (00:16:30)";
+            characters += line.size();
+            longest = std::max(longest, line.size());
+            box.AddLine(line);
+        }
+        box.FitHorizontalExtent();
+        // Every line once, and the 52 letters of the average character once.
+        EXPECT_LE(font.CountWork().charactersMeasured, characters + 52);
+        manager.AddChild(&box);
+        // The lines in view, one partly shown at either end included.
+        const uint64_t shown = std::min(c.lines, box.LinesPerPage() + 2);
+        for (int page = 0; page < 20; ++page) {
+            box.SetSelectedIndex(page * c.lines / 20);
+            box.KeyDown(Key::Right);
+            const Lumo::Platform::SystemFont::Work before = font.CountWork();
+            manager.RedrawDirty();
+            const Lumo::Platform::SystemFont::Work after = font.CountWork();
+            EXPECT_LE(after.charactersMeasured - before.charactersMeasured, shown * longest)
+                << "page " << page;
+            // Glyphs a pixel apart at the closest, and one reaching in at each
+            // side of each line.
+            EXPECT_GT(after.glyphsDrawn - before.glyphsDrawn, 0u) << "page " << page;
+            EXPECT_LE(after.glyphsDrawn - before.glyphsDrawn, shown * (kBoxWidth + 2))
+                << "page " << page;
+        }
+        manager.RemoveChild(&box);
+        // Scrolled down the many lines, sideways along the long ones.
+        EXPECT_EQ(box.GetLineCount(), c.lines);
+        if (c.length > 0) {
+            EXPECT_GT(box.GetHorizontalScroll(), 0);
+        } else {
+            EXPECT_GT(box.GetTopIndex(), 0);
+        }
     }
 }
 

@@ -158,6 +158,7 @@ struct SystemFont::Face {
     // Loads the glyph of a character into the face's slot with the synthesised
     // styles applied; false when the face cannot load it.
     bool LoadGlyph(wchar_t character) const {
+        ++work.glyphsLoaded;
         FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(character));
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
             return false;
@@ -237,6 +238,7 @@ struct SystemFont::Face {
     mutable std::unordered_map<wchar_t, Glyph> glyphs;
     mutable Glyph unkept;
     mutable size_t keptCoverageBytes = 0;
+    mutable SystemFont::Work work;
 };
 
 std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pixelHeight,
@@ -345,6 +347,7 @@ const std::string& SystemFont::GetFilePath() const {
 
 int SystemFont::MeasureText(const std::wstring& text) const {
     std::lock_guard<std::mutex> guard(FontLock());
+    mFace->work.charactersMeasured += text.size();
     int width = 0;
     for (wchar_t character : text)
         width += mFace->GlyphOf(character).advance;
@@ -378,6 +381,7 @@ void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb
         const int advance = glyph.advance;
         if (glyph.rendered && left < width && left + glyph.width > 0 && glyphTop < height &&
             glyphTop + glyph.rows > 0) {
+            ++mFace->work.glyphsDrawn;
             long pitch = 0;
             const unsigned char* coverage = mFace->CoverageOf(glyph, character, pitch);
             for (int row = 0; coverage != nullptr && row < glyph.rows; ++row)
@@ -393,6 +397,11 @@ void SystemFont::DrawText(const std::wstring& text, int x, int top, uint32_t rgb
         for (int row = 0; row < mFace->underlineThickness && !full.empty(); ++row)
             plotSpan(from, top + mFace->underlineTop + row, full.data(), to - from);
     }
+}
+
+SystemFont::Work SystemFont::CountWork() const {
+    std::lock_guard<std::mutex> guard(FontLock());
+    return mFace->work;
 }
 
 }  // namespace Lumo::Platform

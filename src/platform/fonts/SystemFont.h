@@ -45,6 +45,17 @@ public:
     void DrawText(const std::wstring& text, int x, int top, uint32_t rgb, uint32_t* pixels,
                   int width, int height) const;
 
+    // What the font has done since it was opened, so that what a text costs
+    // can be told by counting: the characters measured, the glyphs loaded
+    // from the face (each character once while it is kept) and the glyphs
+    // drawn into a buffer.
+    struct Work {
+        uint64_t charactersMeasured = 0;
+        uint64_t glyphsLoaded = 0;
+        uint64_t glyphsDrawn = 0;
+    };
+    Work CountWork() const;
+
 private:
     struct Face;
     explicit SystemFont(std::unique_ptr<Face> face);

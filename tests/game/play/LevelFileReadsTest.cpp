@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -39,11 +38,11 @@ std::string Repeated(const std::string& text, size_t bytes) {
 // The crafted world's play screen, and a measured load.
 class LevelFileReadsTest : public PlayScreenTest::CraftedWorldFixture {
 protected:
-    // Runs the load in a measured child: it must end within its processor-time
-    // bound, succeed and hold less than mostBytes at its peak.
-    void ExpectACheapLoad(const std::function<bool()>& load, size_t mostBytes,
-                          std::chrono::seconds bound = std::chrono::seconds(3)) {
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(load, bound);
+    // Runs the load in a measured child: it must succeed and hold less than
+    // mostBytes at its peak. What it reads is counted by the opens each test
+    // checks after it.
+    void ExpectACheapLoad(const std::function<bool()>& load, size_t mostBytes) {
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(load);
         ASSERT_TRUE(run.ended);
         EXPECT_TRUE(run.result);
         EXPECT_LT(run.peakBytes, mostBytes) << run.peakBytes;
@@ -59,7 +58,7 @@ TEST_F(LevelFileReadsTest, ATreesFileWithoutKindsIsReadOnceALoad) {
         mData / "properties/trees.xml",
         "<Trees>" + Repeated("<Note text=\"no tree here\"/>", 256 << 10) + "</Trees>");
     ExpectACheapLoad([&] { return StartTheFirstLevel() && mScreen->StartLevel(1); },
-                     size_t{64} << 20, std::chrono::seconds(2));
+                     size_t{64} << 20);
 
     {
         LumoTest::FileOpenCounter opens(mData / "properties/trees.xml");

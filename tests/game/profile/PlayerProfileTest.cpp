@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -384,32 +383,35 @@ TEST_F(PlayerProfileTest, AProfileNestedTooDeepOrTooCrowdedIsKeptAsideAndThePlay
     }
 }
 
-// A player's file naming 40,000 items to be bought and holding 20,000 garden
-// tools: each name is checked against those held and owned through a set.
-// Walking both lists for every name took many seconds.
+// A player's file naming many items to be bought and holding many garden
+// tools: each name is checked against those held and owned through a set, in
+// time that grows with the file. Walking both lists for every name took many
+// seconds for 40,000 names and 20,000 tools.
 TEST_F(PlayerProfileTest, AProfileOfManyForcedNamesAndToolsLoadsInTimeThatGrowsWithIt) {
-    constexpr int kNames = 40000;
-    constexpr int kTools = 20000;
-    std::string text = "<player><garden_tools>";
-    for (int i = 0; i < kTools; ++i) {
-        text += "<upgrade up_type=\"" + std::to_string(i) + "\" img_id=\"t" + std::to_string(i) +
-                "\"/>";
-    }
-    text += "</garden_tools><add_upgrade force_buy=\"";
-    for (int i = 0; i < kNames; ++i) {
-        text += (i > 0 ? ",f" : "f") + std::to_string(i);
-    }
-    LumoTest::WriteFile(DataFile("Tester.pfl"), text + ",t5,f7\"/></player>");
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [this] {
+    // A file of that many tools and twice as many names.
+    const auto profileOf = [](int tools) {
+        std::string text = "<player><garden_tools>";
+        for (int i = 0; i < tools; ++i) {
+            text += "<upgrade up_type=\"" + std::to_string(i) + "\" img_id=\"t" +
+                    std::to_string(i) + "\"/>";
+        }
+        text += "</garden_tools><add_upgrade force_buy=\"";
+        for (int i = 0; i < 2 * tools; ++i) {
+            text += (i > 0 ? ",f" : "f") + std::to_string(i);
+        }
+        return text + ",t5,f7\"/></player>";
+    };
+    constexpr int kTools = 5000;
+    const std::string files[2] = {profileOf(kTools), profileOf(4 * kTools)};
+    const LumoTest::MeasuredRun run = LumoTest::ExpectTimeGrowsWithSize(
+        [&](int tools) {
+            LumoTest::WriteFile(DataFile("Tester.pfl"), files[tools == kTools ? 0 : 1]);
             // The list stops at the first name already held or owned.
             return Profile().Load(L"Tester") &&
-                   Profile().mForceBuyNames.size() == static_cast<size_t>(kNames) &&
-                   Profile().mGardenTools.size() == static_cast<size_t>(kTools);
+                   Profile().mForceBuyNames.size() == static_cast<size_t>(2 * tools) &&
+                   Profile().mGardenTools.size() == static_cast<size_t>(tools);
         },
-        std::chrono::seconds(3));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
+        kTools);
     EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
-#include "MeasuredRun.h"
 #include "platform/fonts/SystemFont.h"
 
 namespace {
@@ -171,32 +170,33 @@ TEST(SystemFontTest, APartOfALineDrawsAsTheSameCutOfTheWholeLine) {
 
 // A line of 65,535 characters, measured and drawn in small parts over and
 // over as a list shows it: each character's glyph is loaded once, not at
-// every use, and the characters outside the part cost their advances only.
-// Loading every glyph again took about a second a line.
-TEST(SystemFontTest, ALongLineMeasuresAndDrawsInPartsInTimeThatGrowsWithItsLength) {
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [] {
-            auto font = SystemFont::Open("Tahoma", 11, false, false, false);
-            if (font == nullptr) {
-                return false;
-            }
-            std::wstring line;
-            for (int i = 0; i < 65535; ++i) {
-                line += static_cast<wchar_t>(L'a' + i % 26);
-            }
-            const int width = font->MeasureText(line);
-            std::vector<uint32_t> part(280 * 13);
-            for (int i = 0; i < 100; ++i) {
-                if (font->MeasureText(line) != width) {
-                    return false;
-                }
-                font->DrawText(line, -(i * 997) % width, 0, 0, part.data(), 280, 13);
-            }
-            return width > 65535;
-        },
-        std::chrono::seconds(5));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
+// every use (loading every glyph again took about a second a line), and of
+// the line only the glyphs that reach into the part are drawn, the others
+// costing their advances.
+TEST(SystemFontTest, ALongLineMeasuresAndDrawsInPartsLoadingEachGlyphOnce) {
+    auto font = SystemFont::Open("Tahoma", 11, false, false, false);
+    ASSERT_NE(font, nullptr);
+    const uint64_t loadedWhenOpened = font->CountWork().glyphsLoaded;
+    std::wstring line;
+    for (int i = 0; i < 65535; ++i) {
+        line += static_cast<wchar_t>(L'a' + i % 26);
+    }
+    const int width = font->MeasureText(line);
+    ASSERT_GT(width, 65535);
+    constexpr int kPartWidth = 280;
+    std::vector<uint32_t> part(kPartWidth * 13);
+    for (int i = 0; i < 20; ++i) {
+        const SystemFont::Work before = font->CountWork();
+        EXPECT_EQ(font->MeasureText(line), width);
+        font->DrawText(line, -(i * 997) % width, 0, 0, part.data(), kPartWidth, 13);
+        const uint64_t drawn = font->CountWork().glyphsDrawn - before.glyphsDrawn;
+        // Glyphs a pixel apart at the closest, and one reaching in at each
+        // side.
+        EXPECT_GT(drawn, 0u) << "part " << i;
+        EXPECT_LE(drawn, static_cast<uint64_t>(kPartWidth + 2)) << "part " << i;
+    }
+    // The 26 letters, each once.
+    EXPECT_EQ(font->CountWork().glyphsLoaded - loadedWhenOpened, 26u);
 }
 
 // Fonts are made on the loading thread and used on the main thread; both may

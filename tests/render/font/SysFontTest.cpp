@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "MeasuredRun.h"
 #include "render/Graphics.h"
 #include "render/MemoryImage.h"
 #include "render/SysFont.h"
@@ -153,28 +152,30 @@ TEST(SysFontTest, APartOfALineShowsWhatTheWholeLineShowsThere) {
 }
 
 // A line of 65,535 characters drawn over and over through a clip as wide as
-// a list: only the part inside the clip is made. Making the whole line each
-// time took a twentieth of a second a line with every glyph kept, a quarter
-// with every glyph loaded again.
-TEST(SysFontTest, ALongLineDrawsThroughANarrowClipInTimeThatGrowsWithItsLength) {
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [] {
-            Lumo::SysFont font("Tahoma", 8);
-            const std::wstring line(65535, L'w');
-            Lumo::MemoryImage canvas;
-            canvas.SetSize(300, 40);
-            Lumo::Graphics g(&canvas);
-            g.IntersectClip(10, 10, 280, 20);
-            for (int i = 0; i < 150; ++i) {
-                font.RenderText(&g, 14 - i * 300, 25, line, Lumo::Color::Black, g.mClipRect);
-            }
-            const uint32_t* pixels = canvas.AccessPixels();
-            // Text reached the clip and nothing passed it.
-            return (pixels[20 * 300 + 150] >> 24) != 0 && pixels[5 * 300 + 150] == 0;
-        },
-        std::chrono::seconds(5));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
+// a list: only the part inside the clip is made, its glyphs drawn and no
+// others. Making the whole line each time took a twentieth of a second a line
+// with every glyph kept, a quarter with every glyph loaded again.
+TEST(SysFontTest, ALongLineDrawsThroughANarrowClipOnlyTheGlyphsInsideIt) {
+    Lumo::SysFont font("Tahoma", 8);
+    const std::wstring line(65535, L'w');
+    Lumo::MemoryImage canvas;
+    canvas.SetSize(300, 40);
+    Lumo::Graphics g(&canvas);
+    constexpr int kClipWidth = 280;
+    g.IntersectClip(10, 10, kClipWidth, 20);
+    for (int i = 0; i < 150; ++i) {
+        const uint64_t drawnBefore = font.CountWork().glyphsDrawn;
+        font.RenderText(&g, 14 - i * 300, 25, line, Lumo::Color::Black, g.mClipRect);
+        const uint64_t drawn = font.CountWork().glyphsDrawn - drawnBefore;
+        // Glyphs a pixel apart at the closest, and one reaching in at each
+        // side.
+        EXPECT_GT(drawn, 0u) << i;
+        EXPECT_LE(drawn, static_cast<uint64_t>(kClipWidth + 2)) << i;
+    }
+    const uint32_t* pixels = canvas.AccessPixels();
+    // Text reached the clip and nothing passed it.
+    EXPECT_NE(pixels[20 * 300 + 150] >> 24, 0u);
+    EXPECT_EQ(pixels[5 * 300 + 150], 0u);
 }
 
 TEST(SysFontTest, AMeasuringContextDrawsNothing) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "FileOpenCounter.h"
 #include "LevelMgrTestSupport.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
@@ -119,12 +119,12 @@ TEST_F(GroupSceneTest, TreesGoToTheLevelWhoseScreenTheyStandOn) {
     EXPECT_EQ(third.trees[0].name, "Apple-tree");
 }
 
-// A group named by 4,000 "Levels" elements of one level each, whose 1 MB
-// scene stands four trees on every level's screen: the scene is read once and
-// each level gets its four trees once. Reading the scene again for every
-// element (and handing every earlier level its trees again) took minutes.
+// A group named by 1,000 "Levels" elements of one level each, whose scene
+// stands four trees on every level's screen: the scene is opened once and each
+// level gets its four trees once. Reading the scene again for every element
+// (and handing every earlier level its trees again) took minutes for 4,000.
 TEST(GroupSceneCostTest, AGroupNamedByManyElementsReadsItsSceneOnceAndGivesEachLevelItsTrees) {
-    constexpr int kLevels = 4000;
+    constexpr int kLevels = 1000;
     LumoTest::TempDir dir;
     std::string levels;
     for (int i = 0; i < kLevels; ++i) {
@@ -141,22 +141,22 @@ TEST(GroupSceneCostTest, AGroupNamedByManyElementsReadsItsSceneOnceAndGivesEachL
     LumoTest::WriteFile(dir / "data" / "levels" / "g.xml", scene + "</Shapes>");
     InSceneFolder folder(dir.Path().string());
     ASSERT_TRUE(folder.Ok());
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [] {
-            TLevelMgr levels(800, 600);
-            if (!levels.LoadLevels("levels.xml") || levels.GetLevelCount("g.xml") != kLevels) {
+    LumoTest::FileOpenCounter opens(dir / "data" / "levels" / "g.xml");
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured([] {
+        TLevelMgr levels(800, 600);
+        if (!levels.LoadLevels("levels.xml") || levels.GetLevelCount("g.xml") != kLevels) {
+            return false;
+        }
+        for (int i = 0; i < kLevels; ++i) {
+            if (levels.GetLevel(i, "g.xml").trees.size() != 4) {
                 return false;
             }
-            for (int i = 0; i < kLevels; ++i) {
-                if (levels.GetLevel(i, "g.xml").trees.size() != 4) {
-                    return false;
-                }
-            }
-            return true;
-        },
-        std::chrono::seconds(5));
+        }
+        return true;
+    });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.result);
+    EXPECT_EQ(opens.Opens(), 1);
     EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes;
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -292,15 +291,15 @@ TEST_F(NodeAffectorsTest, AListenerMayDeleteTheNodeDuringTheWalk) {
 }
 
 // A growing tree asks for every branch whether it blends, and every deleted
-// node takes its animations along: with 100,000 animations running, each
-// question and each removal costs the same as with a few, where scanning
-// every animation for each took tens of seconds.
+// node takes its animations along: each question and each removal costs the
+// same with many animations running as with a few, so their time grows with
+// the number of nodes, where scanning every animation for each took tens of
+// seconds with 100,000 animations.
 TEST_F(NodeAffectorsTest, QuestionsAndRemovalsForOneNodeDoNotScanEveryAnimation) {
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [this] {
-            constexpr int kNodes = 100000;
+    const LumoTest::MeasuredRun run = LumoTest::ExpectTimeGrowsWithSize(
+        [this](int count) {
             std::vector<std::unique_ptr<TestNode>> nodes;
-            for (int i = 0; i < kNodes; ++i) {
+            for (int i = 0; i < count; ++i) {
                 nodes.push_back(std::make_unique<TestNode>());
                 if (i % 2 == 0) {
                     manager.AddBlendTransform(nodes.back().get(), LumoVector2(1, 1), 0, 1,
@@ -309,27 +308,25 @@ TEST_F(NodeAffectorsTest, QuestionsAndRemovalsForOneNodeDoNotScanEveryAnimation)
                     manager.AddPulse(nodes.back().get(), 0, 1, 0, 1);
                 }
             }
-            bool right = manager.GetCount() == static_cast<size_t>(kNodes);
-            for (int i = 0; i < kNodes; ++i) {
+            bool right = manager.GetCount() == static_cast<size_t>(count);
+            for (int i = 0; i < count; ++i) {
                 right = right && manager.HasAffectors(nodes[i].get()) &&
                         manager.IsBlending(nodes[i].get()) == (i % 2 == 0);
             }
             // Every other node goes; the walk then runs the rest.
-            for (int i = 0; i < kNodes; i += 2) {
+            for (int i = 0; i < count; i += 2) {
                 nodes[i].reset();
             }
-            right = right && manager.GetCount() == static_cast<size_t>(kNodes / 2);
+            right = right && manager.GetCount() == static_cast<size_t>(count / 2);
             manager.Update(0.01f);
-            for (int i = 1; i < kNodes; i += 2) {
+            for (int i = 1; i < count; i += 2) {
                 right = right && manager.HasAffectors(nodes[i].get());
             }
             nodes.clear();
             return right && manager.GetCount() == 0;
         },
-        std::chrono::seconds(5));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_LT(run.peakBytes, size_t{256} << 20) << run.peakBytes << " bytes";
+        25000);
+    EXPECT_LT(run.peakBytes, size_t{128} << 20) << run.peakBytes << " bytes";
 }
 
 TEST_F(NodeAffectorsTest, ANodeTakesItsAnimationsAlongWhenDeleted) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "MeasuredRun.h"
 #include "TempDir.h"
 #include "WorldTestSupport.h"
+#include "data/TiXmlDocument.h"
 
 namespace {
 
@@ -146,19 +147,23 @@ std::string SiblingShapes(int count) {
     return text + "</SubShapes></Shape></Shapes>";
 }
 
-// Appending a shape walks no list: a file of 80,000 sibling shapes (about
-// 1.5 MB) reads in a fraction of a second, where walking to the end for each
-// took close to a minute, and in memory a small multiple of the file.
+// Appending a shape walks no list: a file of sibling shapes reads in time
+// that grows with their number, where walking to the end for each took close
+// to a minute for 80,000 of them (about 1.5 MB), and in memory a small
+// multiple of the file.
 TEST(TNodeMgrTest, ManySiblingShapesReadInTimeAndMemoryThatGrowWithTheirNumber) {
     LumoTest::TempDir dir;
-    constexpr int kSiblings = 80000;
-    const std::string text = SiblingShapes(kSiblings);
-    const std::string path = (dir / "wide.lvl").string();
-    LumoTest::WriteFile(path, text);
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [&path] {
+    constexpr int kSiblings = 10000;
+    const auto path = [&dir](int siblings) {
+        return (dir / ("wide" + std::to_string(siblings) + ".lvl")).string();
+    };
+    for (const int siblings : {kSiblings, 4 * kSiblings}) {
+        LumoTest::WriteFile(path(siblings), SiblingShapes(siblings));
+    }
+    const LumoTest::MeasuredRun run = LumoTest::ExpectTimeGrowsWithSize(
+        [&path](int siblings) {
             TestNodeMgr manager;
-            TestNode* root = manager.LoadFile(path);
+            TestNode* root = manager.LoadFile(path(siblings));
             if (root == nullptr) {
                 return false;
             }
@@ -169,39 +174,45 @@ TEST(TNodeMgrTest, ManySiblingShapesReadInTimeAndMemoryThatGrowWithTheirNumber) 
                     return false;
                 }
             }
-            return expected == kSiblings + 1;
+            return expected == siblings + 1;
         },
-        std::chrono::seconds(10));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_LT(run.peakBytes, 64 * text.size()) << run.peakBytes << " bytes";
+        kSiblings);
+    const size_t fileBytes = SiblingShapes(4 * kSiblings).size();
+    EXPECT_LT(run.peakBytes, 64 * fileBytes) << run.peakBytes << " bytes";
 }
 
 // A file with an element of more attributes than any scene has is refused
 // before it is parsed, with an error naming it.
 TEST(TNodeMgrTest, AFileWithTooManyAttributesOnOneShapeIsRefusedWithAnErrorNamingIt) {
-    LumoTest::TempDir dir;
-    WorldTest::ErrorBoxRecorder recorder;
-    TestNodeMgr manager;
-    std::string text = "<Shapes><Shape id=\"1\"";
-    for (int i = 0; i < 200000; ++i) {
-        text += " a" + std::to_string(i) + "=\"\"";
+    // A few past the bound, and so many that checking each attribute against
+    // every earlier one took minutes: none of the file reaches the parser.
+    for (const int attributes : {Lumo::TiXmlDocument::kMaxAttributesPerElement + 1, 200000}) {
+        SCOPED_TRACE(attributes);
+        LumoTest::TempDir dir;
+        WorldTest::ErrorBoxRecorder recorder;
+        TestNodeMgr manager;
+        std::string text = "<Shapes><Shape id=\"1\"";
+        for (int i = 0; i < attributes; ++i) {
+            text += " a" + std::to_string(i) + "=\"\"";
+        }
+        text += "/></Shapes>";
+        const std::string path = (dir / "crowded.lvl").string();
+        LumoTest::WriteFile(path, text);
+        const LumoTest::MeasuredRun run =
+            LumoTest::RunMeasuredCounting([&](LumoTest::ChildCounts& counts) {
+                const uint64_t parsedBefore = Lumo::TiXmlDocument::BytesParsed();
+                const bool refused = manager.LoadFile(path) == nullptr;
+                counts[0] = Lumo::TiXmlDocument::BytesParsed() - parsedBefore;
+                return refused && recorder.boxes ==
+                                      std::vector<std::string>{
+                                          "Error: \"" + path +
+                                          "\" has an element with too many attributes to be read."};
+            });
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(run.counts[0], 0u);
+        EXPECT_LT(run.peakBytes, 16 * text.size() + (size_t{4} << 20)) << run.peakBytes << " bytes";
     }
-    text += "/></Shapes>";
-    const std::string path = (dir / "crowded.lvl").string();
-    LumoTest::WriteFile(path, text);
-    // Checking each attribute against every earlier one took minutes here.
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [&] {
-            return manager.LoadFile(path) == nullptr &&
-                   recorder.boxes == std::vector<std::string>{
-                                         "Error: \"" + path +
-                                         "\" has an element with too many attributes to be read."};
-        },
-        std::chrono::seconds(10));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
-    EXPECT_LT(run.peakBytes, 16 * text.size()) << run.peakBytes << " bytes";
 }
 
 TEST(TNodeMgrTest, GetNextIdIsOneAboveTheHighest) {
@@ -295,35 +306,32 @@ TEST(TNodeMgrTest, RootsKeepTheirOrderThroughRemovalsAndReturns) {
 }
 
 // Clearing a scene of many trees takes their roots out one at a time, first
-// made first: 300,000 roots go in well under a second, where taking each
-// out of the list took minutes.
+// made first, in time that grows with their number: taking each out of the
+// list took minutes for 300,000 roots.
 TEST(TNodeMgrTest, TakingOutManyRootsOneByOneCostsTimeThatGrowsWithTheirNumber) {
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [] {
-            constexpr int kRoots = 300000;
+    LumoTest::ExpectTimeGrowsWithSize(
+        [](int count) {
             TestNodeMgr manager;
             std::vector<TestNode*> roots;
-            for (int i = 0; i < kRoots; ++i) {
+            for (int i = 0; i < count; ++i) {
                 roots.push_back(new TestNode());
                 roots.back()->set_id(i);
                 manager.AddRoot(roots.back());
             }
             // The last half goes after the list is looked at in between.
-            for (int i = 0; i < kRoots / 2; ++i) {
+            for (int i = 0; i < count / 2; ++i) {
                 manager.DeleteNode(roots[i]);
             }
-            if (manager.GetRoots().size() != kRoots / 2 ||
-                manager.GetRoots().front()->get_id() != kRoots / 2) {
+            if (manager.GetRoots().size() != static_cast<size_t>(count / 2) ||
+                manager.GetRoots().front()->get_id() != count / 2) {
                 return false;
             }
-            for (int i = kRoots / 2; i < kRoots; ++i) {
+            for (int i = count / 2; i < count; ++i) {
                 manager.DeleteNode(roots[i]);
             }
             return manager.GetRoots().empty();
         },
-        std::chrono::seconds(5));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
+        50000);
 }
 
 TEST(TNodeMgrTest, SavedNodesReadBackTheSame) {

@@ -3,7 +3,6 @@
 // that shape, and no tree grows past the shapes it may hold.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "ErrorBoxRecorder.h"
+#include "FileOpenCounter.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
 #include "TreeTestSupport.h"
@@ -204,20 +204,18 @@ TEST(TreePhaseBoundsTest, GrowthStopsAtTheShapesATreeMayHold) {
     ASSERT_NE(spreading, nullptr);
     tbranch* trunk = spreading->get_trunk();
     ASSERT_EQ(ShapesUnder(trunk), kLeaves + 1);
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [&] {
-            for (int phase = 1; phase <= 2; ++phase) {
-                if (!spreading->grow_branch(trunk)) {
-                    return false;
-                }
-                // The blends run out before the trunk may grow again.
-                for (int step = 0; step < 40; ++step) {
-                    world.affectors.Update(0.01f);
-                }
+    const LumoTest::MeasuredRun run = LumoTest::RunMeasured([&] {
+        for (int phase = 1; phase <= 2; ++phase) {
+            if (!spreading->grow_branch(trunk)) {
+                return false;
             }
-            return ShapesUnder(trunk) == tree::kMaxShapes && spreading->get_shape_room() == 0;
-        },
-        std::chrono::seconds(10));
+            // The blends run out before the trunk may grow again.
+            for (int step = 0; step < 40; ++step) {
+                world.affectors.Update(0.01f);
+            }
+        }
+        return ShapesUnder(trunk) == tree::kMaxShapes && spreading->get_shape_room() == 0;
+    });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.result);
     EXPECT_LT(run.peakBytes, size_t{64} << 20) << run.peakBytes << " bytes";
@@ -243,25 +241,25 @@ TEST(TreePhaseBoundsTest, ManyTreesOfALargePhaseFileStopAtWhatTheSceneMayHold) {
     } cases[] = {{"Big-tree", 2000, 4}, {"Long-tree", 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&] {
-                WorldTest::ErrorBoxRecorder recorder;
-                TreeTest::TreeWorld world(folder.Root());
-                const Lumo::DataLoadScope levelStart;
-                std::vector<std::unique_ptr<tree>> made;
-                for (int i = 0; i < c.tries; ++i) {
-                    if (tree* grown = world.shapes.CreateTree(c.kind)) {
-                        made.emplace_back(grown);
-                    }
+        LumoTest::FileOpenCounter opens(folder.Root() + "/data/trees/big.xml");
+        const LumoTest::MeasuredRun run = LumoTest::RunMeasured([&] {
+            WorldTest::ErrorBoxRecorder recorder;
+            TreeTest::TreeWorld world(folder.Root());
+            const Lumo::DataLoadScope levelStart;
+            std::vector<std::unique_ptr<tree>> made;
+            for (int i = 0; i < c.tries; ++i) {
+                if (tree* grown = world.shapes.CreateTree(c.kind)) {
+                    made.emplace_back(grown);
                 }
-                return world.ok && world.shapes.GetTreeBytes() <= Lumo::TShapeMgr::kMaxTreeBytes &&
-                       made.size() == c.made && recorder.boxes.size() == 1 &&
-                       recorder.boxes[0].find("a \"" + std::string(c.kind) +
-                                              "\" tree is left out") != std::string::npos;
-            },
-            std::chrono::seconds(10));
+            }
+            return world.ok && world.shapes.GetTreeBytes() <= Lumo::TShapeMgr::kMaxTreeBytes &&
+                   made.size() == c.made && recorder.boxes.size() == 1 &&
+                   recorder.boxes[0].find("a \"" + std::string(c.kind) + "\" tree is left out") !=
+                       std::string::npos;
+        });
         ASSERT_TRUE(run.ended);
         EXPECT_TRUE(run.result);
+        EXPECT_EQ(opens.Opens(), 1);
         EXPECT_LT(run.peakBytes, size_t{512} << 20) << run.peakBytes;
     }
 }

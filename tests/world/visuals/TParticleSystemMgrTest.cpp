@@ -2,7 +2,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -13,7 +12,6 @@
 
 #include "../../assets/TestResourceHost.h"
 #include "ErrorBoxRecorder.h"
-#include "MeasuredRun.h"
 #include "TempDir.h"
 #include "assets/ResourceManager.h"
 #include "render/Graphics.h"
@@ -121,45 +119,37 @@ TEST_F(TParticleSystemMgrTest, ATemplatePastItsBoundsLeavesTheCatalogueEmptyWith
 // A template whose ten emitters each ask the most particles a second, lives
 // of two minutes and sizes in the millions made one effect hold tens of
 // thousands of particles, each covering the whole picture: drawing half a
-// second of it into 64 x 64 pixels took far longer than the bound here. The
-// effect holds at most the most live particles, all its emitters together,
-// each at most the largest size.
+// second of it into 64 x 64 pixels took minutes. At every step the effect
+// holds at most the most live particles, all its emitters together, each at
+// most the largest size, so what a frame draws is bounded.
 TEST_F(TParticleSystemMgrTest, AnEffectHoldsAtMostTheMostParticlesAtTheLargestSize) {
-    const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-        [this] {
-            catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/endless.xml"));
-            Lumo::MemoryImage picture;
-            picture.SetSize(4, 4);
-            picture.FillRect(Lumo::Rect(0, 0, 4, 4), Lumo::Color(255, 255, 200, 255), 0);
-            std::unique_ptr<ParticleSystem> effect = catalogue.CloneTemplate(0, &picture);
-            if (effect == nullptr || effect->GetNumEmitters() != 10) {
-                return false;
+    catalogue.LoadTemplatesFrom(LumoTest::FixturePath("world/particles/endless.xml"));
+    Lumo::MemoryImage picture;
+    picture.SetSize(4, 4);
+    picture.FillRect(Lumo::Rect(0, 0, 4, 4), Lumo::Color(255, 255, 200, 255), 0);
+    std::unique_ptr<ParticleSystem> effect = catalogue.CloneTemplate(0, &picture);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->GetNumEmitters(), 10);
+    Lumo::MemoryImage canvas;
+    canvas.SetSize(64, 64);
+    Lumo::Graphics graphics(&canvas);
+    effect->SetPosition(32.0f, 32.0f);
+    for (int step = 0; step < 50; ++step) {
+        effect->Update(0.01f);
+        if (step % 10 == 0) {
+            effect->Emit(50);
+        }
+        ASSERT_LE(effect->GetNumParticles(), kMost) << "step " << step;
+        float largest = 0.0f;
+        for (int i = 0; i < effect->GetNumEmitters(); ++i) {
+            for (const auto& particle : effect->GetEmitter(i)->GetParticles()) {
+                largest = std::max(largest, std::abs(particle.size));
             }
-            Lumo::MemoryImage canvas;
-            canvas.SetSize(64, 64);
-            Lumo::Graphics graphics(&canvas);
-            effect->SetPosition(32.0f, 32.0f);
-            bool within = true;
-            for (int step = 0; step < 50; ++step) {
-                effect->Update(0.01f);
-                if (step % 10 == 0) {
-                    effect->Emit(50);
-                }
-                effect->Draw(graphics);
-                within = within && effect->GetNumParticles() <= kMost;
-            }
-            float largest = 0.0f;
-            for (int i = 0; i < effect->GetNumEmitters(); ++i) {
-                for (const auto& particle : effect->GetEmitter(i)->GetParticles()) {
-                    largest = std::max(largest, std::abs(particle.size));
-                }
-            }
-            return within && effect->GetNumParticles() == kMost &&
-                   largest <= Lumo::ParticleEmitter::kMostSize;
-        },
-        std::chrono::seconds(5));
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.result);
+        }
+        ASSERT_LE(largest, Lumo::ParticleEmitter::kMostSize) << "step " << step;
+        effect->Draw(graphics);
+    }
+    EXPECT_EQ(effect->GetNumParticles(), kMost);
 }
 
 TEST_F(TParticleSystemMgrTest, TwoLoadsLeaveOneSet) {
