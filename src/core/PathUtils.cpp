@@ -82,9 +82,40 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
         drive = folder.substr(0, 2);
         folder.erase(0, 2);
     }
-    const bool fromRoot = !relative.empty() && IsSeparator(relative.front());
-    std::string joined = fromRoot || folder.empty() ? relative : folder + separator + relative;
-    return drive + FoldPathComponents(joined, separator);
+    if (!folder.empty() && !IsSeparator(folder.back()))
+        folder += separator;
+
+    // Leading "." and ".." parts are taken into the folder; the first plain
+    // component ends it, and what follows is kept as written.
+    std::string rest = relative;
+    size_t cut;
+    while (!folder.empty() && (cut = rest.find_first_of("\\/")) != std::string::npos) {
+        std::string component = rest.substr(0, cut);
+        rest.erase(0, cut + 1);
+        if (component == "..") {
+            // The folder ends with a separator; its last component lies
+            // between the separator before that one and the final character.
+            size_t previous = folder.size() >= 2 ? folder.find_last_of("\\/", folder.size() - 2)
+                                                 : std::string::npos;
+            size_t start = previous == std::string::npos ? 0 : previous + 1;
+            if (folder.size() - 1 - start == 2 && folder.compare(start, 2, "..") == 0)
+                folder += std::string("..") + separator;
+            else
+                folder.erase(start);
+        } else if (component == ".") {
+            continue;
+        } else if (component.empty()) {
+            folder = std::string(1, separator);
+            break;
+        } else {
+            folder += component + separator;
+            break;
+        }
+    }
+
+    std::string result = drive + folder + rest;
+    std::replace_if(result.begin(), result.end(), IsSeparator, separator);
+    return result;
 }
 
 namespace {
