@@ -13,6 +13,7 @@
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DebugOutput.h"
+#include "platform/system/WorkCounts.h"
 
 namespace Lumo {
 
@@ -152,6 +153,7 @@ bool DSoundManager::LoadFromSources(unsigned int id, const std::string& name) {
 }
 
 void DSoundManager::StoreSound(unsigned int id, Platform::PcmBuffer sound) {
+    Platform::CountWork(Platform::Work::SoundDecode);
     auto shared = std::make_shared<const Platform::PcmBuffer>(std::move(sound));
     std::lock_guard<std::mutex> hold(mSoundsLock);
     mSounds[id] = std::move(shared);

@@ -71,9 +71,8 @@ void ResourceManager::StartLoadResources(const std::string& group) {
     mCurResGroupList = &mResGroupMap[group];
     mCurResGroupListItr = 0;
     mLoadedGroups.insert(group);
-    // Each group lists the folders it reads anew.
+    // Each group is a load of its own: it asks the disk anew.
     EndGroupLoad();
-    mDiskSnapshot = std::make_unique<DiskSnapshotScope>();
     mGroupLoad = std::make_shared<DataLoad>();
     DataLoadScope groupLoad(mGroupLoad);
     StartPrefetch();
@@ -151,9 +150,8 @@ bool ResourceManager::LoadNextResource() {
 }
 
 void ResourceManager::EndGroupLoad() {
-    // The workers read inside the snapshot and the load: they stop first.
+    // The workers read inside the load: they stop first.
     mPrefetch.reset();
-    mDiskSnapshot.reset();
     mGroupLoad.reset();
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/DataLoad.h"
-#include "data/DiskSnapshot.h"
 #include "render/CelAnimation.h"
 #include "render/ImageHandle.h"
 
@@ -214,7 +213,7 @@ protected:
     void StartPrefetch();
     // The picture read ahead for the current record, or null.
     std::unique_ptr<ImageLib::Image> TakePrefetched();
-    // Ends the current group's read-ahead and its folder snapshot.
+    // Ends the current group's read-ahead and its load.
     void EndGroupLoad();
 
     ResMap mImageMap;
@@ -232,9 +231,6 @@ protected:
     ResList* mCurResGroupList = nullptr;
     size_t mCurResGroupListItr = 0;
     std::set<std::string> mLoadedGroups;
-    // Alive while a group loads: its pictures' optional companions are
-    // looked up in folder listings taken once for the group.
-    std::unique_ptr<DiskSnapshotScope> mDiskSnapshot;
     // The group's load, current while each of its resources loads and joined
     // by the read-ahead: each file it names is read once for the group.
     std::shared_ptr<DataLoad> mGroupLoad;

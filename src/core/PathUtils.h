@@ -25,14 +25,6 @@ void SetUserDataFolder(const std::string& folder);
 // gives the relative path with its separators unified.
 std::string ResolveRelativePath(const std::string& relative, const std::string& base);
 
-// The path with its "." and empty components dropped and each ".." taking
-// away the plain component before it, wherever they stand: "a//b/./c/../d"
-// folds to "a/b/d". A ".." that would climb above the start of a relative
-// path stays at its front ("../../x"); above the root of an absolute path
-// (one that starts with a separator) it vanishes. "\" and "/" both separate;
-// the answer is written with separator, without a final one.
-std::string FoldPathComponents(const std::string& path, char separator);
-
 // Creates every level of the folder path; failures (existing folders) are
 // ignored.
 void MakeDirectoryPath(const std::string& path);

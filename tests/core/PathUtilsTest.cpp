@@ -37,29 +37,6 @@ TEST(ResolveRelativePath, Cases) {
             << c.relative << " on " << c.base;
 }
 
-TEST(FoldPathComponents, Cases) {
-    struct Case {
-        const char* path;
-        char separator;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a//b/./c/../d", '/', "a/b/d"},
-        {"a\\b\\..\\..\\c", '/', "c"},
-        {"./a/", '/', "a"},
-        {"../../x", '/', "../../x"},
-        {"a/../../x", '\\', "..\\x"},
-        {"../a/../b", '/', "../b"},
-        {"/../a/./b//", '/', "/a/b"},
-        {"\\x", '\\', "\\x"},
-        {".", '/', ""},
-        {"", '/', ""},
-        {"a/..", '/', ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Lumo::FoldPathComponents(c.path, c.separator), c.expected) << c.path;
-}
-
 TEST(PathUtils, StemsDirectoriesAndSeparators) {
     EXPECT_EQ(Lumo::GetFileStem("dir\\file.tar.gz"), "file.tar");
     EXPECT_EQ(Lumo::GetFileStem("file"), "file");
