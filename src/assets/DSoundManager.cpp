@@ -14,6 +14,7 @@
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DebugOutput.h"
+#include "platform/system/WorkCounts.h"
 
 namespace Lumo {
 
@@ -73,6 +74,15 @@ bool DSoundManager::Initialized() {
 
 int DSoundManager::LoadSoundByName(const std::string& name) {
     int freeId = -1;
+    {
+        std::lock_guard<std::mutex> hold(mSoundsLock);
+        for (int id = 0; id < kMaxSounds; ++id) {
+            if (mSounds[id] != nullptr && mFileNames[id] == name) {
+                return id;
+            }
+        }
+    }
+    // Another spelling of a file an id holds, unchanged since: that id.
     const std::string key = SoundFileKey(name);
     {
         std::lock_guard<std::mutex> hold(mSoundsLock);
@@ -107,7 +117,8 @@ bool DSoundManager::LoadSound(unsigned int id, const std::string& name) {
         std::lock_guard<std::mutex> hold(mSoundsLock);
         mFileNames[id] = name;
         mFileKeys[id] = key;
-        // Ids that name one file share its samples: the file is decoded once.
+        // Ids that name one file share its samples: the file is decoded once,
+        // and again once it has changed.
         for (int other = 0; other < kMaxSounds; ++other) {
             if (mSounds[other] != nullptr && mFileKeys[other] == key) {
                 mSounds[id] = mSounds[other];
@@ -129,7 +140,7 @@ std::string DSoundManager::SoundFileKey(const std::string& name) const {
     for (const char* extension : {".wav", ".mp3", ".ogg", ".au"}) {
         const std::string source = name + extension;
         if ((mUseFMod || std::string(extension) != ".mp3") && DataFileExists(source)) {
-            key += DataFileKey(source);
+            key += DataFileVersion(source);
             key += '\0';
         }
     }
@@ -163,6 +174,7 @@ bool DSoundManager::LoadFromSources(unsigned int id, const std::string& name) {
 }
 
 void DSoundManager::StoreSound(unsigned int id, Platform::PcmBuffer sound) {
+    Platform::CountWork(Platform::Work::SoundDecode);
     auto shared = std::make_shared<const Platform::PcmBuffer>(std::move(sound));
     std::lock_guard<std::mutex> hold(mSoundsLock);
     mSounds[id] = std::move(shared);

@@ -65,8 +65,9 @@ public:
 
 private:
     bool LoadFromSources(unsigned int id, const std::string& name);
-    // The keys of the source files a load of the name may read, in the order
-    // it tries them (those that exist); the name's own key when none does.
+    // The versions of the source files a load of the name may read
+    // (DataFileVersion), in the order it tries them (those that exist); the
+    // name's own key when none does.
     std::string SoundFileKey(const std::string& name) const;
     bool LoadWAV(unsigned int id, const std::string& path);
     bool LoadFMODSample(unsigned int id, const std::string& path);
@@ -88,8 +89,8 @@ private:
     std::mutex mSoundsLock;
     std::array<std::shared_ptr<const Platform::PcmBuffer>, kMaxSounds> mSounds;
     std::array<std::string, kMaxSounds> mFileNames;
-    // What each id was loaded from (SoundFileKey): ids that name one file
-    // share its decoded samples.
+    // What each id was loaded from (SoundFileKey): ids that name one file,
+    // unchanged since, share its decoded samples.
     std::array<std::string, kMaxSounds> mFileKeys;
     std::array<double, kMaxSounds> mBaseVolumes;
     std::array<int, kMaxSounds> mBasePans;

@@ -39,6 +39,9 @@ public:
     // The picture of request index, waiting until it is read; null when it
     // could not be read or was taken already.
     std::unique_ptr<ImageLib::Image> Take(size_t index);
+    // Whether workers read the requests; without them every request is
+    // answered with nothing, and the caller reads the pictures itself.
+    bool Reads() const { return !mWorkers.empty(); }
 
     // How many workers this machine warrants: its hardware threads, at most
     // a few (the main thread keeps drawing meanwhile); 1 means no prefetch.

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "assets/PicturePrefetch.h"
+#include "assets/GroupPictures.h"
 #include "assets/ResourceHost.h"
 #include "assets/ResourceManager.h"
 #include "assets/SoundManager.h"
@@ -71,50 +71,29 @@ void ResourceManager::StartLoadResources(const std::string& group) {
     mCurResGroupList = &mResGroupMap[group];
     mCurResGroupListItr = 0;
     mLoadedGroups.insert(group);
-    // Each group lists the folders it reads anew.
+    // Each group is a load of its own: it asks the disk anew.
     EndGroupLoad();
-    mDiskSnapshot = std::make_unique<DiskSnapshotScope>();
     mGroupLoad = std::make_shared<DataLoad>();
     DataLoadScope groupLoad(mGroupLoad);
-    StartPrefetch();
+    PlanGroupPictures();
 }
 
-void ResourceManager::StartPrefetch() {
-    mPrefetch.reset();
-    mPrefetchSlots.assign(mCurResGroupList->size(), -1);
-    const int workers = PicturePrefetch::WorkerCount();
-    if (workers < 2)
-        return;
-    std::vector<PicturePrefetch::Request> requests;
-    // Records that read the same files share one picture: it is read ahead
-    // for the first of them.
-    std::set<std::pair<std::string, std::string>> requested;
+void ResourceManager::PlanGroupPictures() {
+    mPictures.reset();
+    std::vector<GroupPictures::Record> records(mCurResGroupList->size());
     for (size_t i = 0; i < mCurResGroupList->size(); ++i) {
         const BaseRes* res = (*mCurResGroupList)[i];
         if (res->mType != ResType_Image || res->mFromProgram || res->IsLoaded())
             continue;
         const auto* image = static_cast<const ImageRes*>(res);
-        // "!" names are pictures the program fills; shared ones are read.
+        // "!" names are pictures the program fills; shared ones are made.
         if (image->mPath.empty() || image->mPath[0] == '!' ||
             (mApp != nullptr && mApp->HasSharedImage(image->mPath, image->mVariant)))
             continue;
-        if (!requested
-                 .emplace(ImageLib::PictureFileKey(image->mPath, true),
-                          UpperCaseCopy(image->mVariant))
-                 .second)
-            continue;
-        mPrefetchSlots[i] = static_cast<int>(requests.size());
-        requests.push_back({image->mPath, image->mAlphaColor});
+        records[i] = {true, image->mPath, image->mAlphaColor,
+                      ImageLib::PictureFileKey(image->mPath, true), UpperCaseCopy(image->mVariant)};
     }
-    if (requests.size() >= 2)
-        mPrefetch = std::make_unique<PicturePrefetch>(std::move(requests), workers);
-}
-
-std::unique_ptr<ImageLib::Image> ResourceManager::TakePrefetched() {
-    const size_t current = mCurResGroupListItr - 1;
-    if (mPrefetch == nullptr || current >= mPrefetchSlots.size() || mPrefetchSlots[current] < 0)
-        return nullptr;
-    return mPrefetch->Take(static_cast<size_t>(mPrefetchSlots[current]));
+    mPictures = std::make_unique<GroupPictures>(records);
 }
 
 bool ResourceManager::LoadNextResource() {
@@ -151,9 +130,8 @@ bool ResourceManager::LoadNextResource() {
 }
 
 void ResourceManager::EndGroupLoad() {
-    // The workers read inside the snapshot and the load: they stop first.
-    mPrefetch.reset();
-    mDiskSnapshot.reset();
+    // The read-ahead's workers read inside the load: they stop first.
+    mPictures.reset();
     mGroupLoad.reset();
 }
 
@@ -212,7 +190,10 @@ bool ResourceManager::IsGroupLoaded(const std::string& group) const {
 bool ResourceManager::DoLoadImage(ImageRes* res) {
     ImageHandle handle;
     bool created = false;
-    std::unique_ptr<ImageLib::Image> decoded = TakePrefetched();
+    std::unique_ptr<ImageLib::Image> decoded;
+    if (mPictures != nullptr &&
+        mPictures->Take(mCurResGroupListItr - 1, decoded) == GroupPictures::Outcome::Failed)
+        return Fail("Failed to load image: " + res->mPath);
     ImageLib::gAlphaComposeColor = res->mAlphaColor;
     // Without a picture read ahead the host reads the file itself.
     if (mApp != nullptr)

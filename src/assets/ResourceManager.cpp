@@ -1,6 +1,6 @@
 #include "assets/ResourceManager.h"
 
-#include "assets/PicturePrefetch.h"
+#include "assets/GroupPictures.h"
 #include "data/XMLParser.h"
 
 namespace Lumo {
@@ -8,7 +8,7 @@ namespace Lumo {
 ResourceManager::ResourceManager(ResourceHost* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager() {
-    mPrefetch.reset();
+    mPictures.reset();
     for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
         for (auto& [id, res] : *map)
             res->DeleteResource();

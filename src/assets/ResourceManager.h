@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/DataLoad.h"
-#include "data/DiskSnapshot.h"
 #include "render/CelAnimation.h"
 #include "render/ImageHandle.h"
 
@@ -23,7 +22,7 @@ namespace Lumo {
 
 class DDImage;
 class Font;
-class PicturePrefetch;
+class GroupPictures;
 class RenderHost;
 class ResourceHost;
 class XMLParser;
@@ -213,12 +212,10 @@ protected:
     std::shared_ptr<const ImageLib::Image> LoadAlphaSource(const std::string& path);
     bool ApplyAlphaImage(ImageRes* res, DDImage* image);
     bool ApplyAlphaGrid(ImageRes* res, DDImage* image);
-    // Starts reading the current group's pictures ahead on worker threads
-    // when it has several not loaded yet and the machine has cores for it.
-    void StartPrefetch();
-    // The picture read ahead for the current record, or null.
-    std::unique_ptr<ImageLib::Image> TakePrefetched();
-    // Ends the current group's read-ahead and its folder snapshot.
+    // Plans the current group's picture decodes (GroupPictures), which read
+    // ahead on worker threads when the machine has cores for it.
+    void PlanGroupPictures();
+    // Ends the current group's load and its pictures' read-ahead.
     void EndGroupLoad();
 
     ResMap mImageMap;
@@ -236,16 +233,11 @@ protected:
     ResList* mCurResGroupList = nullptr;
     size_t mCurResGroupListItr = 0;
     std::set<std::string> mLoadedGroups;
-    // Alive while a group loads: its pictures' optional companions are
-    // looked up in folder listings taken once for the group.
-    std::unique_ptr<DiskSnapshotScope> mDiskSnapshot;
     // The group's load, current while each of its resources loads and joined
     // by the read-ahead: each file it names is read once for the group.
     std::shared_ptr<DataLoad> mGroupLoad;
-    // The current group's pictures read ahead; mPrefetchSlots holds each
-    // record's request index (-1 for none), in group order.
-    std::unique_ptr<PicturePrefetch> mPrefetch;
-    std::vector<int> mPrefetchSlots;
+    // The current group's picture decodes, by record index in group order.
+    std::unique_ptr<GroupPictures> mPictures;
     // Each record with each group list that lists it, for the check that no
     // group lists a record twice.
     std::set<std::pair<const BaseRes*, const ResList*>> mListings;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <vector>
 
 #include "platform/files/FileInfo.h"
 #include "platform/files/PathResolver.h"
@@ -82,68 +81,40 @@ std::string ResolveRelativePath(const std::string& relative, const std::string& 
         drive = folder.substr(0, 2);
         folder.erase(0, 2);
     }
-    const bool fromRoot = !relative.empty() && IsSeparator(relative.front());
-    std::string joined = fromRoot || folder.empty() ? relative : folder + separator + relative;
-    return drive + FoldPathComponents(joined, separator);
-}
+    if (!folder.empty() && !IsSeparator(folder.back()))
+        folder += separator;
 
-namespace {
-
-// Whether the path is already folded as FoldPathComponents writes it with
-// "/": no "\\", no empty, "." or ".." component and no final separator. Most
-// names are, and then folding copies nothing.
-bool FoldedWithSlashes(const std::string& path) {
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] == '\\')
-            return false;
-        if (i < path.size() && path[i] != '/')
+    // Leading "." and ".." parts are taken into the folder; the first plain
+    // component ends it, and what follows is kept as written.
+    std::string rest = relative;
+    size_t cut;
+    while (!folder.empty() && (cut = rest.find_first_of("\\/")) != std::string::npos) {
+        std::string component = rest.substr(0, cut);
+        rest.erase(0, cut + 1);
+        if (component == "..") {
+            // The folder ends with a separator; its last component lies
+            // between the separator before that one and the final character.
+            size_t previous = folder.size() >= 2 ? folder.find_last_of("\\/", folder.size() - 2)
+                                                 : std::string::npos;
+            size_t start = previous == std::string::npos ? 0 : previous + 1;
+            if (folder.size() - 1 - start == 2 && folder.compare(start, 2, "..") == 0)
+                folder += std::string("..") + separator;
+            else
+                folder.erase(start);
+        } else if (component == ".") {
             continue;
-        const size_t length = i - start;
-        const bool leadingRoot = i == 0 && i < path.size();
-        if (!leadingRoot && (length == 0 || (length == 1 && path[start] == '.') ||
-                             (length == 2 && path[start] == '.' && path[start + 1] == '.')))
-            return path.empty();
-        start = i + 1;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::string FoldPathComponents(const std::string& path, char separator) {
-    if (separator == '/' && FoldedWithSlashes(path))
-        return path;
-    const bool absolute = !path.empty() && IsSeparator(path.front());
-    std::vector<std::string> kept;
-    // How many of the kept components at the front are ".." climbing above
-    // the start of a relative path; a later ".." cannot take those away.
-    size_t climbs = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string component = path.substr(start, end - start);
-        start = end + 1;
-        if (component.empty() || component == ".")
-            continue;
-        if (component != "..") {
-            kept.push_back(std::move(component));
-        } else if (kept.size() > climbs) {
-            kept.pop_back();
-        } else if (!absolute) {
-            kept.push_back(std::move(component));
-            ++climbs;
+        } else if (component.empty()) {
+            folder = std::string(1, separator);
+            break;
+        } else {
+            folder += component + separator;
+            break;
         }
     }
-    std::string folded = absolute ? std::string(1, separator) : std::string();
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0)
-            folded += separator;
-        folded += kept[i];
-    }
-    return folded;
+
+    std::string result = drive + folder + rest;
+    std::replace_if(result.begin(), result.end(), IsSeparator, separator);
+    return result;
 }
 
 void MakeDirectoryPath(const std::string& path) {

@@ -13,21 +13,17 @@ namespace Lumo {
 std::string UserDataFolder();
 void SetUserDataFolder(const std::string& folder);
 
-// Joins a relative path onto a base folder and folds the result with
-// FoldPathComponents (used to find a font's picture next to its descriptor).
-// Separators are unified to "\" when either input has one, else "/". A
-// relative path that starts with a separator replaces the base folder (a
-// drive letter of the base stays); one with a drive letter is returned
-// unchanged.
+// Joins a relative path onto a base folder (used to find a font's picture
+// next to its descriptor). Separators are unified to "\" when either input
+// has one, else "/". The leading "." and ".." parts of the relative path are
+// taken into the folder ("..\img\a.png" on "fonts\big\" gives
+// "fonts\img\a.png"; leading ".." parts of a folder that climbs already add
+// up); its first plain component ends that, and the rest is kept as written
+// ("sub\..\a.png" on "f\" gives "f\sub\..\a.png"). A relative path that
+// starts with a separator replaces the base folder (a drive letter of the
+// base stays); one with a drive letter is returned unchanged; an empty base
+// gives the relative path with its separators unified.
 std::string ResolveRelativePath(const std::string& relative, const std::string& base);
-
-// The path with its "." and empty components dropped and each ".." taking
-// away the plain component before it, wherever they stand: "a//b/./c/../d"
-// folds to "a/b/d". A ".." that would climb above the start of a relative
-// path stays at its front ("../../x"); above the root of an absolute path
-// (one that starts with a separator) it vanishes. "\" and "/" both separate;
-// the answer is written with separator, without a final one.
-std::string FoldPathComponents(const std::string& path, char separator);
 
 // Creates every level of the folder path; failures (existing folders) are
 // ignored.

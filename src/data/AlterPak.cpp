@@ -1,12 +1,11 @@
 #include "data/AlterPak.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "data/PakFiles.h"
 #include "data/PakScrambler.h"
+#include "platform/files/FileInfo.h"
 #include "platform/files/PathResolver.h"
 
 namespace Lumo {
@@ -42,34 +41,28 @@ std::string WideNameToUtf8(const wchar_t* text) {
     return out;
 }
 
-// The C runtime opens a folder for reading, and then its reads fail and its
-// size is nonsense; a folder is not a data file.
-bool IsFolder(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_directory(path, ignored);
-}
-
 bool OnlyReads(const std::string& mode) {
     return mode.find_first_of("wa+") == std::string::npos;
 }
 
-PFILE* OpenOnDisk(const std::string& fileName, const std::string& mode) {
-    std::string path;
-    if (OnlyReads(mode)) {
-        if (!Platform::FindDataFile(fileName, path))
-            return nullptr;
-    } else {
-        path = Platform::ResolveDataPath(fileName);
-        if (IsFolder(path))
-            return nullptr;
-    }
-    std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
+PFILE* OpenPath(const std::string& path, const std::string& mode) {
+    std::FILE* stream = Platform::OpenFileStream(path, mode.c_str());
     if (stream == nullptr)
         return nullptr;
     PFILE* file = new (std::nothrow) PhysicalFile(stream);
     if (file == nullptr)
         std::fclose(stream);
     return file;
+}
+
+// A name opened for writing names the file as the resolver finds names; the
+// C runtime opens a folder, and then its reads fail and its size is
+// nonsense: a folder is not a data file.
+PFILE* OpenForWriting(const std::string& fileName, const std::string& mode) {
+    const std::string path = Platform::ResolveDataPath(fileName);
+    if (Platform::QueryFileStatus(path).folder)
+        return nullptr;
+    return OpenPath(path, mode);
 }
 
 }  // namespace
@@ -99,17 +92,29 @@ bool AlterPak::AddPakFile(const char* archiveName) {
 PFILE* AlterPak::FOpenW(const wchar_t* fileName, const wchar_t* mode) {
     if (fileName == nullptr || mode == nullptr)
         return nullptr;
-    return OpenOnDisk(WideNameToUtf8(fileName), WideNameToUtf8(mode));
+    const std::string name = WideNameToUtf8(fileName);
+    const std::string wideMode = WideNameToUtf8(mode);
+    if (!OnlyReads(wideMode))
+        return OpenForWriting(name, wideMode);
+    Platform::FoundFile found;
+    return Platform::FindDataFile(name, found) ? OpenPath(found.path, wideMode) : nullptr;
 }
 
 PFILE* AlterPak::FOpen(const char* fileName, const char* mode) {
     if (fileName == nullptr || mode == nullptr)
         return nullptr;
-    const std::string folded = FoldDataFileName(fileName);
-    if (PFILE* file = OpenOnDisk(folded, mode))
-        return file;
+    if (!OnlyReads(mode)) {
+        if (PFILE* file = OpenForWriting(fileName, mode))
+            return file;
+    } else {
+        const DataFileResolution resolution = DataFileResolutionOf(fileName);
+        if (!resolution.diskPath.empty()) {
+            if (PFILE* file = OpenPath(resolution.diskPath, mode))
+                return file;
+        }
+    }
     PakRecord record;
-    if (!FindInArchives(folded, record))
+    if (!FindInArchives(fileName, record))
         return nullptr;
     return new (std::nothrow) ArchivedFile(*record.archive, record.offset, record.size, mKey);
 }
@@ -131,17 +136,31 @@ bool AlterPak::FindInArchives(const std::string& fileName, PakRecord& record) co
 }
 
 DataFileResolution AlterPak::Resolve(const std::string& fileName) const {
-    const std::string folded = FoldDataFileName(fileName);
+    Platform::FoundFile found;
+    const bool onDisk = Platform::FindDataFile(fileName, found);
+    return Resolved(fileName, onDisk, found);
+}
+
+DataFileResolution AlterPak::Resolve(const std::string& fileName,
+                                     Platform::DiskQuestions& disk) const {
+    Platform::FoundFile found;
+    const bool onDisk = Platform::FindDataFile(fileName, disk, found);
+    return Resolved(fileName, onDisk, found);
+}
+
+DataFileResolution AlterPak::Resolved(const std::string& fileName, bool onDisk,
+                                      const Platform::FoundFile& found) const {
     DataFileResolution resolution;
-    // The resolver answers the entry's own spelling when the disk holds the
-    // name in any case.
-    if (Platform::FindDataFile(folded, resolution.key)) {
+    if (onDisk) {
+        resolution.key = DiskFileKey(found.status.identity);
         resolution.exists = true;
+        resolution.diskPath = found.path;
+        resolution.status = found.status;
         return resolution;
     }
-    resolution.key = NormalizePakName(folded);
+    resolution.key = PakNameKey(fileName);
     PakRecord record;
-    resolution.exists = FindInArchives(folded, record);
+    resolution.exists = FindInArchives(fileName, record);
     return resolution;
 }
 

@@ -7,6 +7,7 @@
 #include "data/DataFileKey.h"
 #include "data/PakDirectory.h"
 #include "data/PakInterface.h"
+#include "platform/files/PathResolver.h"
 #include "platform/files/PositionedFile.h"
 
 namespace Lumo {
@@ -36,18 +37,24 @@ public:
 
     bool AddPakFile(const char* archiveName) override;
     PFILE* FOpenW(const wchar_t* fileName, const wchar_t* mode) override;
-    // Looks for the name folded (FoldDataFileName): "data/./x" and
-    // "data/sub/../x" open "data/x" on disk and in the archives alike.
+    // The disk is asked for the name as written (its "\" as "/", any letter
+    // case on disk matching); then each archive for it normalised
+    // (NormalizePakName). Inside a DataLoadScope the disk's answer is the
+    // load's (DataFileResolutionOf).
     PFILE* FOpen(const char* fileName, const char* mode) override;
 
     // Looks the name up in the archives alone (NormalizePakName).
     bool FindInArchives(const std::string& fileName, PakRecord& record) const;
 
-    // The key of the file FOpen would open for the name (DataFileKey), and
-    // whether there is one, asked without opening it.
+    // What FOpen would open for the name (DataFileResolution), asked without
+    // opening it: of the disk now, or through the questions of a load.
     DataFileResolution Resolve(const std::string& fileName) const;
+    DataFileResolution Resolve(const std::string& fileName, Platform::DiskQuestions& disk) const;
 
 private:
+    DataFileResolution Resolved(const std::string& fileName, bool onDisk,
+                                const Platform::FoundFile& found) const;
+
     uint32_t mKey;
     // Archives are only added on the main thread during start-up, before any
     // other thread opens a file; each record stays at one address for life.

@@ -1,9 +1,5 @@
 #include "data/DataFileKey.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "core/PathUtils.h"
 #include "data/AlterPak.h"
 #include "data/DataLoad.h"
 #include "data/PakDirectory.h"
@@ -13,10 +9,6 @@ namespace Lumo {
 
 namespace {
 
-bool ClimbsAboveStart(const std::string& folded) {
-    return folded == ".." || folded.compare(0, 3, "../") == 0;
-}
-
 const AlterPak* CurrentAlterPak() {
     const PakInterface* opener = gPakInterface != nullptr ? gPakInterface : &DefaultPakInterface();
     return dynamic_cast<const AlterPak*>(opener);
@@ -24,47 +16,68 @@ const AlterPak* CurrentAlterPak() {
 
 }  // namespace
 
-std::string FoldDataFileName(const std::string& name) {
-    std::string folded = FoldPathComponents(name, '/');
-    const bool absolute = !folded.empty() && folded.front() == '/';
-    if (!absolute && !ClimbsAboveStart(folded))
-        return folded;
-    std::error_code error;
-    const std::string root = std::filesystem::current_path(error).generic_string();
-    if (error || root.empty() || root.front() != '/')
-        return folded;
-    std::string full = absolute ? folded : FoldPathComponents(root + "/" + folded, '/');
-    if (root == "/")
-        return full.substr(1);
-    if (full.size() > root.size() && full.compare(0, root.size(), root) == 0 &&
-        full[root.size()] == '/')
-        return full.substr(root.size() + 1);
-    if (full == root)
-        return std::string();
-    return full;
+std::string DiskFileKey(const Platform::FileIdentity& identity) {
+    return "disk " + std::to_string(identity.device) + ':' + std::to_string(identity.inode);
 }
+
+std::string PakNameKey(const std::string& name) {
+    return "pak " + NormalizePakName(name);
+}
+
+namespace {
+
+// Another opener than the pak file system: it alone knows what it holds.
+DataFileResolution ResolvedByAnotherOpener(const std::string& name) {
+    DataFileResolution resolution;
+    resolution.key = PakNameKey(name);
+    resolution.exists = true;
+    return resolution;
+}
+
+}  // namespace
 
 DataFileResolution ResolveDataFile(const std::string& name) {
-    if (const AlterPak* pak = CurrentAlterPak())
-        return pak->Resolve(name);
-    // Another opener: it alone knows what it holds.
-    return DataFileResolution{NormalizePakName(FoldDataFileName(name)), true};
+    const AlterPak* pak = CurrentAlterPak();
+    return pak != nullptr ? pak->Resolve(name) : ResolvedByAnotherOpener(name);
 }
 
-std::string ResolveDataFileKey(const std::string& name) {
+DataFileResolution ResolveDataFile(const std::string& name, Platform::DiskQuestions& disk) {
+    const AlterPak* pak = CurrentAlterPak();
+    return pak != nullptr ? pak->Resolve(name, disk) : ResolvedByAnotherOpener(name);
+}
+
+DataFileResolution DataFileResolutionOf(const std::string& name) {
+    if (DataLoad* load = CurrentDataLoad())
+        return load->ResolutionOf(name);
+    return ResolveDataFile(name);
+}
+
+std::string DataFileKey(const std::string& name) {
+    if (DataLoad* load = CurrentDataLoad())
+        return load->KeyOf(name);
     return ResolveDataFile(name).key;
+}
+
+std::string DataFileVersion(const std::string& name) {
+    const DataFileResolution resolution = DataFileResolutionOf(name);
+    if (resolution.diskPath.empty())
+        return resolution.key;
+    const Platform::FileStatus& status = resolution.status;
+    return resolution.key + ' ' + std::to_string(status.size) + ' ' +
+           std::to_string(status.modifiedNs) + ' ' + std::to_string(status.changedNs);
+}
+
+std::FILE* OpenDataFileOnDisk(const std::string& name, const char* mode) {
+    const DataFileResolution resolution = DataFileResolutionOf(name);
+    if (resolution.diskPath.empty())
+        return nullptr;
+    return Platform::OpenFileStream(resolution.diskPath, mode);
 }
 
 bool DataFileExists(const std::string& name) {
     if (DataLoad* load = CurrentDataLoad())
         return load->Holds(name);
     return ResolveDataFile(name).exists;
-}
-
-std::string DataFileKey(const std::string& name) {
-    if (DataLoad* load = CurrentDataLoad())
-        return load->KeyOf(name);
-    return ResolveDataFileKey(name);
 }
 
 }  // namespace Lumo

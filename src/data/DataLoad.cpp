@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataFileKey.h"
+#include "platform/system/WorkCounts.h"
 
 namespace Lumo {
 
@@ -24,26 +25,26 @@ LoadBounds LoadBounds::Default() {
 
 DataLoad::DataLoad(const LoadBounds& bounds) : mBounds(bounds) {}
 
-const DataLoad::Found& DataLoad::Find(const std::string& name) {
+DataFileResolution DataLoad::ResolutionOf(const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(mLock);
         auto found = mFound.find(name);
         if (found != mFound.end())
             return found->second;
     }
-    // Worked out unlocked: it asks the disk. Two threads may both work out a
-    // new spelling; they find the same. Entries stay for the load's life.
-    const DataFileResolution resolution = ResolveDataFile(name);
+    // Worked out unlocked: it may ask the disk. Two threads may both work out
+    // a new spelling; they find the same.
+    const DataFileResolution resolution = ResolveDataFile(name, mDisk);
     std::lock_guard<std::mutex> lock(mLock);
-    return mFound.emplace(name, Found{resolution.key, resolution.exists}).first->second;
+    return mFound.emplace(name, resolution).first->second;
 }
 
 std::string DataLoad::KeyOf(const std::string& name) {
-    return Find(name).key;
+    return ResolutionOf(name).key;
 }
 
 bool DataLoad::Holds(const std::string& name) {
-    const Found& found = Find(name);
+    const DataFileResolution found = ResolutionOf(name);
     if (!found.exists) {
         RememberAbsent(found.key);
         return false;
@@ -61,9 +62,11 @@ void DataLoad::RememberAbsent(const std::string& key) {
     mAbsent.insert(key);
 }
 
-void DataLoad::ForgetAbsent(const std::string& key) {
+void DataLoad::ForgetDisk() {
+    mDisk.Forget();
     std::lock_guard<std::mutex> lock(mLock);
-    mAbsent.erase(key);
+    mFound.clear();
+    mAbsent.clear();
 }
 
 std::shared_ptr<const void> DataLoad::OnceErased(
@@ -111,6 +114,7 @@ bool DataLoad::Pay(uint64_t nodes, uint64_t bytes) {
     }
     mNodesPaid += nodes;
     mBytesPaid += bytes;
+    Platform::CountWork(Platform::Work::BytesPaid, bytes);
     return true;
 }
 
@@ -122,6 +126,7 @@ bool DataLoad::PayMade(Made what, uint64_t bytes) {
     }
     mMadePaid[static_cast<size_t>(what)] += bytes;
     mAllMadePaid += bytes;
+    Platform::CountWork(Platform::Work::BytesPaid, bytes);
     return true;
 }
 

@@ -14,6 +14,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "data/DataFileKey.h"
+#include "data/DataLoadDisk.h"
+
 namespace Lumo {
 
 // What a load makes from its files besides its copies, each paid from the
@@ -45,7 +48,9 @@ struct LoadBounds {
 
 // One load: start-up, a resource group, a font descriptor, a level's start, the
 // items a level makes while it runs (see GiveBack). While it lasts,
-// - each data file has one key, worked out once per spelling (DataFileKey);
+// - each spelling of a data file's name is resolved once, to its key
+//   (DataFileKey), and the disk is asked about each path and folder once
+//   (DataLoadDisk): a spelling not seen yet costs lookups in memory;
 // - a file that failed to open is remembered as absent and not probed again
 //   (the file layer's PakFOpen consults this by itself);
 // - what a reader makes from a file (a decoded picture's size, a sound's
@@ -63,7 +68,9 @@ public:
     DataLoad(const DataLoad&) = delete;
     DataLoad& operator=(const DataLoad&) = delete;
 
-    // DataFileKey of the name, worked out once per spelling for the load.
+    // What the file layer finds for the name, worked out once per spelling
+    // for the load; KeyOf answers its key (DataFileKey).
+    DataFileResolution ResolutionOf(const std::string& name);
     std::string KeyOf(const std::string& name);
     // DataFileExists for the load: whether a file of the name is there and
     // has not failed to open in the load; worked out once per spelling.
@@ -72,8 +79,9 @@ public:
     // Whether an open of the file under this key failed earlier in the load.
     bool KnownAbsent(const std::string& key) const;
     void RememberAbsent(const std::string& key);
-    // A file written during the load may exist now.
-    void ForgetAbsent(const std::string& key);
+    // A file was written during the load: what the load found on disk, and
+    // which files it found absent, is asked again.
+    void ForgetDisk();
 
     // What make builds from the file with this key, for the kind of product
     // named by kind ("picture size", "sound samples"): make runs once per
@@ -118,14 +126,6 @@ public:
     uint64_t MadeBytesPaid() const;
 
 private:
-    // What the file layer found for a spelling (DataFileResolution).
-    struct Found {
-        std::string key;
-        bool exists = false;
-    };
-    // Entries stay for the load's life, so the reference holds.
-    const Found& Find(const std::string& name);
-
     struct Product {
         std::type_index type;
         bool made = false;
@@ -138,9 +138,10 @@ private:
         const std::function<std::shared_ptr<const void>()>& make);
 
     const LoadBounds mBounds;
+    DataLoadDisk mDisk;
     mutable std::mutex mLock;
     std::condition_variable mProductMade;
-    std::unordered_map<std::string, Found> mFound;                     // by spelling
+    std::unordered_map<std::string, DataFileResolution> mFound;        // by spelling
     std::set<std::string> mAbsent;                                     // keys
     std::map<std::pair<std::string, std::string>, Product> mProducts;  // (kind, key)
     uint64_t mNodesPaid = 0;

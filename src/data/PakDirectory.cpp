@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/PathUtils.h"
 #include "data/PakScrambler.h"
 
 namespace Lumo {
@@ -69,9 +68,11 @@ private:
 }  // namespace
 
 std::string NormalizePakName(const std::string& name) {
-    std::string normalized = FoldPathComponents(name, '/');
+    std::string normalized = name;
     for (char& c : normalized) {
-        if (c >= 'A' && c <= 'Z')
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
     return normalized;

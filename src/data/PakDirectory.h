@@ -17,11 +17,9 @@ struct PakEntry {
 // Normalised entry name -> entry, as read from an archive's directory.
 using PakDirectory = std::map<std::string, PakEntry>;
 
-// Archive names match after every "\" becomes "/", the components are folded
-// as the disk folds them ("." and empty components dropped, ".." taking away
-// the component before it: core's FoldPathComponents) and ASCII letters are
-// lowered, so a name finds its entry under the spellings that find a file on
-// disk. A leading "/" stays: such a name lies outside the data folder.
+// Archive names match after every "\" becomes "/" and the ASCII letters A-Z
+// are lowered; nothing else changes ("./", "..", doubled and leading
+// slashes stay), in the directory and in a lookup alike.
 std::string NormalizePakName(const std::string& name);
 
 // Reads raw (still scrambled) archive bytes at an absolute file offset and

@@ -39,11 +39,12 @@ PFILE* PakFOpen(const char* fileName, const char* mode) {
     if (load == nullptr || fileName == nullptr || mode == nullptr)
         return CurrentPak().FOpen(fileName, mode);
     // Inside a load a file that failed to open is not probed again.
-    const std::string key = load->KeyOf(fileName);
     if (!OnlyReads(mode)) {
-        load->ForgetAbsent(key);
-        return CurrentPak().FOpen(fileName, mode);
+        PFILE* file = CurrentPak().FOpen(fileName, mode);
+        load->ForgetDisk();
+        return file;
     }
+    const std::string key = load->KeyOf(fileName);
     if (load->KnownAbsent(key))
         return nullptr;
     PFILE* file = CurrentPak().FOpen(fileName, mode);

@@ -1,16 +1,14 @@
 #include "data/TiXmlDocument.h"
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "data/DataFileKey.h"
 #include "data/DataLoad.h"
 #include "data/PakInterface.h"
 #include "data/XmlNestingScan.h"
-#include "platform/files/PathResolver.h"
 
 namespace Lumo {
 
@@ -52,16 +50,16 @@ bool TiXmlDocument::LoadFile(TiXmlEncoding encoding) {
 }
 
 bool TiXmlDocument::LoadFromDisk(const char* fileName, TiXmlEncoding encoding) {
-    std::string path = Platform::ResolveDataPath(FoldDataFileName(fileName));
-    // A folder is no document.
-    std::error_code ignored;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ignored))
-        in.open(path, std::ios::binary);
-    if (!in.is_open())
+    std::FILE* file = OpenDataFileOnDisk(fileName, "rb");
+    if (file == nullptr)
         return OpeningFailed(encoding);
     // Read to the end: the length comes from what arrives.
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    char block[16 * 1024];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
     return LoadFromMemory(text.data(), text.size(), encoding);
 }
 

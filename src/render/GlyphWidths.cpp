@@ -6,7 +6,6 @@
 
 #include "core/TextUtils.h"
 #include "data/DataFileKey.h"
-#include "platform/files/PathResolver.h"
 
 namespace Lumo {
 
@@ -100,7 +99,7 @@ GlyphWidths ReadGlyphWidths(const std::string& text, int stripWidth) {
 }
 
 bool ReadWidthsFile(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(Platform::ResolveDataPath(FoldDataFileName(path)).c_str(), "r");
+    std::FILE* file = OpenDataFileOnDisk(path, "r");
     if (file == nullptr)
         return false;
     text.clear();

@@ -1,10 +1,14 @@
 // Files that name other files, loaded through the application and the file
 // layer: a file that names one picture or sound many times, each time under
-// a spelling of its own, reads that file once, and costs about four times as
-// much at four times the namings. Reading the named file once per naming took
-// seconds to minutes and up to gigabytes (tests/support/NamingTable.h).
+// a spelling of its own (through links and "/proc/self/cwd", in any letter
+// case, without the extension), reads that file once, decodes it once and
+// asks the file system nothing more for each naming. Reading the named file
+// once per naming took seconds to minutes and up to gigabytes, and walking
+// the disk for each spelling a hundred calls a naming
+// (tests/support/NamingTable.h).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "render/FontData.h"
 #include "render/ImageFont.h"
+#include "render/ImageHandle.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureWriter.h"
 
@@ -154,7 +159,97 @@ TEST_F(FilesThatNameFilesTest, TheManifestNamingASound) {
                                      [](int) { return LoadManifestGroup<SoundApp>(); }});
 }
 
-// Pictures of their own, each given its alpha by one alpha picture.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAPictureThroughLinks) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a picture through links and /proc/self/cwd", 64,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / kPicture, 512, 512);
+             LumoTest::LinkToItself(folder / "pictures");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" +
+                            LumoTest::LinkedSpelling("pictures", "garden_leaf_sheet.png", i, true) +
+                            "\"/>";
+             WriteManifest(folder, records);
+             return std::string(kPicture);
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+// Without its extension a picture's name is looked for in six formats, each
+// with its two alpha pictures: eighteen names, each in a letter case of its
+// own, found in the listings the load has taken.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAPictureInEveryLetterCaseWithoutItsExtension) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a picture in every letter case without its extension", 250,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / kPicture, 64, 64);
+             const std::string withoutExtension = "pictures/garden_leaf_sheet";
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" +
+                            LumoTest::VariedCase(withoutExtension, i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string(kPicture);
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+// The variant keeps the records' pictures apart (each has its own), not what
+// they read: one decode, and a copy of it paid for each record after the
+// first.
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAPictureInManyVariants) {
+    const auto [small, large] = LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a picture in many variants", 100,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / kPicture, 64, 64);
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" + kPicture +
+                            "\" variant=\"v" + std::to_string(i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string(kPicture);
+         },
+         [](int namings) {
+             LumoTest::TestApp app;
+             Lumo::ResourceManager& manager = *app.mResourceManager;
+             if (!manager.ParseResourcesFile("manifest.xml") || !manager.LoadResources("G"))
+                 return false;
+             // Each variant has a picture of its own.
+             const Lumo::ImageHandle first = manager.GetImageRef("I0");
+             const Lumo::ImageHandle last = manager.GetImageRef("I" + std::to_string(namings - 1));
+             return first.GetImage() != nullptr && last.GetImage() != nullptr &&
+                    first.GetImage() != last.GetImage();
+         }});
+    EXPECT_EQ(small.decodes, 1u);
+    EXPECT_EQ(large.decodes, 1u);
+    // Each variant more pays for its copy of the picture.
+    EXPECT_EQ(large.bytesPaid - small.bytesPaid, uint64_t{3 * 100} * 64 * 64 * 4);
+}
+
+TEST_F(FilesThatNameFilesTest, TheManifestNamingASoundThroughLinks) {
+    LumoTest::TempDir encoded;
+    const fs::path ogg = encoded / "tone.ogg";
+    ASSERT_TRUE(LumoTest::EncodeOggVorbis(LumoTest::SineTone(2, 44100, 5 * 44100, 440.0, 0.3), 2,
+                                          44100, ogg));
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a sound through links and /proc/self/cwd", 64,
+         [&](const fs::path& folder, int namings) {
+             LumoTest::LinkToItself(folder / "sounds");
+             fs::copy_file(ogg, folder / "sounds/garden_rain_drops.ogg");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Sound id=\"S" + std::to_string(i) + "\" path=\"" +
+                            LumoTest::LinkedSpelling("sounds", "garden_rain_drops", i, true) +
+                            "\"/>";
+             WriteManifest(folder, records);
+             return std::string("sounds/garden_rain_drops.ogg");
+         },
+         [](int) { return LoadManifestGroup<SoundApp>(); }});
+}
+
+// Pictures of their own, each given its alpha by one alpha picture: each
+// naming reads its own picture (a look at it, an open and a decode).
 TEST_F(FilesThatNameFilesTest, TheManifestNamingAnAlphaPicture) {
     LumoTest::ExpectNamingCostsFlat(
         {"manifest naming an alpha picture", 100,
@@ -171,7 +266,8 @@ TEST_F(FilesThatNameFilesTest, TheManifestNamingAnAlphaPicture) {
              WriteManifest(folder, records);
              return std::string(kPicture);
          },
-         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }, std::chrono::seconds(2),
+         size_t{64} << 20, 2, 1});
 }
 
 // Each font record has a picture of its own: the first reads the file, the
@@ -225,6 +321,25 @@ TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontDescriptor) {
              for (int i = 0; i < namings; ++i)
                  records += "<Font id=\"F" + std::to_string(i) + "\" path=\"" +
                             LumoTest::VariedSpelling("data/fonts/garden_font.txt", i) + "\"/>";
+             WriteManifest(folder, records);
+             return std::string("data/fonts/garden_font.txt");
+         },
+         [](int) { return LoadManifestGroup<LumoTest::TestApp>(); }});
+}
+
+TEST_F(FilesThatNameFilesTest, TheManifestNamingAFontDescriptorThroughLinks) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"manifest naming a font descriptor through links and /proc/self/cwd", 64,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts/glyphs.png", 256, 32);
+             LumoTest::LinkToItself(folder / "data/fonts");
+             LumoTest::WriteFile(folder / "data/fonts/garden_font.txt",
+                                 "CreateLayer Main;\nLayerSetImage Main 'glyphs.png';\n");
+             std::string records;
+             for (int i = 0; i < namings; ++i)
+                 records += "<Font id=\"F" + std::to_string(i) + "\" path=\"" +
+                            LumoTest::LinkedSpelling("data/fonts", "garden_font.txt", i, true) +
+                            "\"/>";
              WriteManifest(folder, records);
              return std::string("data/fonts/garden_font.txt");
          },
@@ -374,6 +489,32 @@ TEST_F(FilesThatNameFilesTest, TheManifestNamingManyDistinctSounds) {
              const GroupPaid paid = LoadManifestGroupPaying<SoundApp>();
              return paid.loaded && paid.samples == uint64_t(namings) * kSoundBytes &&
                     paid.pictures == 0;
+         },
+         std::chrono::seconds(2), size_t{64} << 20,
+         // Each record's own file: its status and its open, and its decode.
+         2, 1});
+}
+
+// A picture's name without its extension, in a letter case of its own on
+// every line: eighteen names to look for each time.
+TEST_F(FilesThatNameFilesTest, AFontDescriptorNamingAPictureInEveryLetterCaseWithoutItsExtension) {
+    LumoTest::ExpectNamingCostsFlat(
+        {"font descriptor naming a picture in every letter case without its extension", 250,
+         [](const fs::path& folder, int namings) {
+             WriteNoisyPicture(folder / "data/fonts" / kPicture, 512, 64);
+             std::string descriptor;
+             for (int i = 0; i < 64; ++i)
+                 descriptor += "CreateLayer L" + std::to_string(i) + ";\n";
+             for (int i = 0; i < namings; ++i)
+                 descriptor += "LayerSetImage L" + std::to_string(i % 64) + " '" +
+                               LumoTest::VariedCase("pictures/garden_leaf_sheet", i) + "';\n";
+             LumoTest::WriteFile(folder / "data/fonts/garden.txt", descriptor);
+             return std::string("data/fonts/") + kPicture;
+         },
+         [](int) {
+             LumoTest::TestApp app;
+             Lumo::ImageFont font(&app, "data/fonts/garden.txt");
+             return font.GetFontData()->mInitialized;
          }});
 }
 

@@ -1,11 +1,20 @@
 // The 256 sound ids and the 32 instance slots of the sound manager.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "SoundTestSupport.h"
 #include "assets/SoundInstance.h"
+#include "data/DataLoad.h"
 
 namespace Lumo {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(SoundSlotsTest, ThirtyTwoLoopingInstancesFillEverySlot) {
     LumoTest::TempDir dir;
@@ -131,6 +140,60 @@ TEST(SoundSlotsTest, IdsThatNameOneFileShareItsSamples) {
     }
     EXPECT_GT(LumoTest::Rms(rig.device.Render(100)), 0.0);
     EXPECT_EQ(rig.manager.GetSoundInstance(3), nullptr);
+}
+
+// What one id plays on its own, as loud as it sounds.
+double LevelOf(NullSoundRig& rig, unsigned id) {
+    rig.manager.StopAllSounds();
+    rig.device.Render(10);
+    SoundInstance* instance = rig.manager.GetSoundInstance(id);
+    if (instance == nullptr || !instance->Play(false, true))
+        return -1;
+    return LumoTest::Rms(rig.device.Render(50));
+}
+
+// A later load of a file that was rewritten in place since an id took its
+// samples decodes it again; the id loaded before keeps what it had, and the
+// name it was loaded under still answers it.
+TEST(SoundSlotsTest, ALaterLoadReadsAFileRewrittenSinceTheLoadBefore) {
+    LumoTest::TempDir dir;
+    NullSoundRig rig;
+    const fs::path file = dir / "sounds/drop.wav";
+    const std::string name = (dir / "sounds/drop").string();
+    const auto rewrite = [&file](uint8_t sample, size_t count) {
+        const auto written = fs::last_write_time(file);
+        LumoTest::WriteFile(
+            file, LumoTest::WavFileBytes(std::vector<uint8_t>(count, sample), 1, 22050, 8));
+        // Later than before even where the clock of file times is coarse.
+        fs::last_write_time(file, written + std::chrono::seconds(2));
+    };
+    LumoTest::WriteFile(file, LumoTest::WavFileBytes(std::vector<uint8_t>(4000, 200), 1, 22050, 8));
+    {
+        DataLoadScope first(std::make_shared<DataLoad>());
+        ASSERT_TRUE(rig.manager.LoadSound(3, name));
+        ASSERT_TRUE(rig.manager.LoadSound(4, (dir / "SOUNDS/Drop").string()));
+    }
+    const double loud = LevelOf(rig, 3);
+    EXPECT_DOUBLE_EQ(LevelOf(rig, 4), loud);
+
+    // The same size, only the file's times tell.
+    rewrite(150, 4000);
+    {
+        DataLoadScope second(std::make_shared<DataLoad>());
+        ASSERT_TRUE(rig.manager.LoadSound(5, (dir / "sounds/DROP").string()));
+    }
+    const double quieter = LevelOf(rig, 5);
+    EXPECT_GT(quieter, 0.0);
+    EXPECT_LT(quieter, loud);
+    EXPECT_DOUBLE_EQ(LevelOf(rig, 3), loud);
+
+    rewrite(140, 6000);
+    {
+        DataLoadScope third(std::make_shared<DataLoad>());
+        ASSERT_TRUE(rig.manager.LoadSound(6, name));
+    }
+    EXPECT_LT(LevelOf(rig, 6), quieter);
+    EXPECT_EQ(rig.manager.LoadSoundByName(name), 3);
 }
 
 }  // namespace

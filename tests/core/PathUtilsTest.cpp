@@ -20,41 +20,21 @@ TEST(ResolveRelativePath, Cases) {
         {"..\\img\\a.png", "fonts\\big\\", "fonts\\img\\a.png"},
         {"a.png", "data/fonts", "data/fonts/a.png"},
         {"c:\\x\\a.png", "fonts\\", "c:\\x\\a.png"},
-        {"sub\\..\\a.png", "f\\", "f\\a.png"},
-        {"d//./e/../p.png", "fonts",
-         "fonts/d/p.png"},  // every component folds, not the leading only
+        // The leading "." and ".." parts go into the folder; the first plain
+        // component ends that, and the rest stays as written.
+        {"sub\\..\\a.png", "f\\", "f\\sub\\..\\a.png"},
+        {"./../d/./e/../p.png", "fonts/big", "fonts/d/./e/../p.png"},
         {"\\x\\a.png", "f\\", "\\x\\a.png"},
         {"../a", "../b/", "../a"},
         {"..\\..\\a", "..\\", "..\\..\\..\\a"},
+        // An empty base: the relative path with its separators unified.
         {"x/y\\z.png", "", "x\\y\\z.png"},
+        {"../x/./y\\z.png", "", "..\\x\\.\\y\\z.png"},
         {".\\a.png", "d:fonts", "d:fonts\\a.png"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lumo::ResolveRelativePath(c.relative, c.base), c.expected)
             << c.relative << " on " << c.base;
-}
-
-TEST(FoldPathComponents, Cases) {
-    struct Case {
-        const char* path;
-        char separator;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a//b/./c/../d", '/', "a/b/d"},
-        {"a\\b\\..\\..\\c", '/', "c"},
-        {"./a/", '/', "a"},
-        {"../../x", '/', "../../x"},
-        {"a/../../x", '\\', "..\\x"},
-        {"../a/../b", '/', "../b"},
-        {"/../a/./b//", '/', "/a/b"},
-        {"\\x", '\\', "\\x"},
-        {".", '/', ""},
-        {"", '/', ""},
-        {"a/..", '/', ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Lumo::FoldPathComponents(c.path, c.separator), c.expected) << c.path;
 }
 
 TEST(PathUtils, StemsDirectoriesAndSeparators) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PakTestSupport.h"
+#include "data/DataFileKey.h"
 #include "data/DataLoad.h"
 #include "data/TiXmlDocument.h"
 
@@ -39,7 +40,7 @@ TEST_F(DataLoadTest, AFileThatFailedToOpenIsAbsentUnderEverySpellingForTheLoad) 
         EXPECT_FALSE(Opens("PICS\\.\\Late.png"));
         Lumo::TiXmlDocument document(true);
         EXPECT_FALSE(document.LoadFile("pics//late.png"));
-        EXPECT_TRUE(load.Load().KnownAbsent("pics/late.png"));
+        EXPECT_TRUE(load.Load().KnownAbsent(Lumo::DataFileKey("Pics/LATE.png")));
     }
     // The next load looks again.
     Lumo::DataLoadScope next;
@@ -65,7 +66,8 @@ TEST_F(DataLoadTest, AProductIsMadeOncePerFileAndKindAndAFailureIsRemembered) {
         ++made;
         return std::make_shared<int>(42);
     };
-    for (const char* spelling : {"data/scene.xml", "DATA\\Scene.XML", "data/./x/../scene.xml"}) {
+    for (const char* spelling :
+         {"data/scene.xml", "DATA\\Scene.XML", "DATA/../data//./Scene.xml"}) {
         auto size = load.Once<int>("size", load.KeyOf(spelling), makeSize);
         ASSERT_NE(size, nullptr);
         EXPECT_EQ(*size, 42);

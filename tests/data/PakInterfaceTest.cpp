@@ -54,9 +54,9 @@ TEST_F(PakTest, DiskNameWithOtherCaseIsFoundUnderBackslashName) {
     EXPECT_EQ(OpenAndReadAll("data\\a.txt"), "mixed case on disk");
 }
 
-// Archive names fold as disk names do, so a name opens its file whether the
-// file lies on disk or in the archive.
-TEST_F(PakTest, ArchiveNamesMatchAfterSlashCaseAndComponentFolding) {
+// An archive name matches after "\\" becomes "/" and the letters are lowered,
+// and after nothing else: a leading "./" finds nothing.
+TEST_F(PakTest, ArchiveNamesMatchAfterSlashAndCaseNormalisationOnly) {
     WriteArchive(dir / "main.pak", {{"Data/Sub\\File.BIN", "x"}});
     pak.Pak().AddPakFile("main.pak");
 
@@ -65,9 +65,9 @@ TEST_F(PakTest, ArchiveNamesMatchAfterSlashCaseAndComponentFolding) {
         bool found;
     } cases[] = {
         {"data/sub/file.bin", true},       {"DATA\\SUB\\FILE.BIN", true},
-        {"data\\Sub/file.bin", true},      {"./data/sub/file.bin", true},
-        {"data//x/../sub/file.bin", true}, {"/data/sub/file.bin", false},
-        {"data/sub/file.bi", false},
+        {"data\\Sub/file.bin", true},      {"./data/sub/file.bin", false},
+        {"/data/sub/file.bin", false},     {"data//sub/file.bin", false},
+        {"data/x/../sub/file.bin", false}, {"data/sub/file.bi", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Open(c.name) != nullptr, c.found) << c.name;

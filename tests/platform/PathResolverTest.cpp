@@ -42,10 +42,18 @@ TEST(FindDataFile, FindsFilesWhatEverTheirCaseAndNothingElse) {
         {"", false, ""},
     };
     for (const auto& c : cases) {
-        std::string path;
-        EXPECT_EQ(Lumo::Platform::FindDataFile(c.name, path), c.found) << c.name;
-        if (c.found)
-            EXPECT_EQ(path, c.path) << c.name;
+        Lumo::Platform::FoundFile found;
+        EXPECT_EQ(Lumo::Platform::FindDataFile(c.name, found), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(found.path, c.path) << c.name;
+        }
+        Lumo::Platform::FoundFile walked;
+        EXPECT_EQ(Lumo::Platform::FindDataFile(c.name, Lumo::Platform::DirectDisk(), walked),
+                  c.found)
+            << c.name;
+        if (c.found) {
+            EXPECT_EQ(walked.path, c.path) << c.name;
+        }
     }
 }
 

@@ -9,17 +9,13 @@
 #include <utility>
 
 #include "FileOpenCounter.h"
+#include "MeasuredRun.h"
 #include "TempDir.h"
+#include "platform/system/WorkCounts.h"
 
 namespace LumoTest {
 
 namespace {
-
-// Below these a cost is noise (a process start, a page or two), and the ratio
-// of the two loads is taken against them instead.
-constexpr std::chrono::milliseconds kProcessorFloor{30};
-constexpr size_t kPeakFloor = size_t{4} << 20;
-constexpr double kMostRatio = 5.0;
 
 double Milliseconds(std::chrono::nanoseconds time) {
     return std::chrono::duration<double, std::milli>(time).count();
@@ -28,6 +24,31 @@ double Milliseconds(std::chrono::nanoseconds time) {
 double Megabytes(size_t bytes) {
     return static_cast<double>(bytes) / (1 << 20);
 }
+
+char OtherCase(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+}
+
+// The program's counts of the work done so far in this process.
+struct WorkCounts {
+    uint64_t fileSystemCalls = 0;
+    uint64_t folderEntries = 0;
+    uint64_t decodes = 0;
+    uint64_t bytesPaid = 0;
+
+    static WorkCounts Now() {
+        using Lumo::Platform::Work;
+        using Lumo::Platform::WorkDone;
+        return {Lumo::Platform::FileSystemCalls(), WorkDone(Work::FolderEntry),
+                WorkDone(Work::PictureDecode) + WorkDone(Work::SoundDecode),
+                WorkDone(Work::BytesPaid)};
+    }
+    WorkCounts Since(const WorkCounts& start) const {
+        return {fileSystemCalls - start.fileSystemCalls, folderEntries - start.folderEntries,
+                decodes - start.decodes, bytesPaid - start.bytesPaid};
+    }
+};
 
 }  // namespace
 
@@ -50,9 +71,7 @@ std::string VariedSpelling(const std::string& name, int index) {
             }
         } else if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
             const bool flip = ((index >> (letter++ % 12)) & 1) != 0;
-            const auto u = static_cast<unsigned char>(c);
-            spelling +=
-                flip ? static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u)) : c;
+            spelling += flip ? OtherCase(c) : c;
         } else {
             spelling += c;
         }
@@ -60,20 +79,68 @@ std::string VariedSpelling(const std::string& name, int index) {
     return spelling;
 }
 
+std::string VariedCase(const std::string& name, int index) {
+    std::string spelling;
+    int letter = 0;
+    for (char c : name) {
+        const bool isLetter = std::isalpha(static_cast<unsigned char>(c)) != 0;
+        spelling += isLetter && ((index >> (letter++ % 12)) & 1) != 0 ? OtherCase(c) : c;
+    }
+    return spelling;
+}
+
+void LinkToItself(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(".", folder / "s");
+}
+
+std::string LinkedSpelling(const std::string& folder, const std::string& leaf, int index,
+                           bool fromWorkingFolder) {
+    // Links in a row stay below the 40 the system follows in one name.
+    const int depth = index % 32;
+    const bool fromProc = fromWorkingFolder && (index / 32) % 2 == 1;
+    std::string path = fromProc ? "/proc/self/cwd/" + folder : folder;
+    for (int i = 0; i < depth; ++i)
+        path += "/s";
+    return VariedCase(path + "/" + leaf, fromWorkingFolder ? index / 64 : index / 32);
+}
+
 NamingCost MeasureNamings(const NamingRow& row, int namings) {
     TempDir folder;
     const std::string named = row.write(folder.Path(), namings);
     NamingCost cost;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return cost;
+    }
     FileOpenCounter opens(folder.Path() / named);
     const std::filesystem::path where = folder.Path();
-    cost.run = RunMeasured(
-        [&row, &where, namings] {
+    // The child counts its own work and writes the counts back before it
+    // reports the run.
+    const MeasuredRun run = RunMeasured(
+        [&row, &where, namings, &channel] {
             if (chdir(where.c_str()) != 0)
                 return false;
-            return row.load(namings);
+            const WorkCounts start = WorkCounts::Now();
+            const bool loaded = row.load(namings);
+            const WorkCounts done = WorkCounts::Now().Since(start);
+            return write(channel[1], &done, sizeof done) == sizeof done && loaded;
         },
-        row.mostProcessorTime * 4);
+        row.mostProcessorTime);
+    close(channel[1]);
+    WorkCounts done;
+    const bool counted = read(channel[0], &done, sizeof done) == sizeof done;
+    close(channel[0]);
+    cost.ended = run.ended && counted;
+    cost.result = run.result;
     cost.opens = opens.Opens();
+    cost.fileSystemCalls = done.fileSystemCalls;
+    cost.folderEntries = done.folderEntries;
+    cost.decodes = done.decodes;
+    cost.bytesPaid = done.bytesPaid;
+    cost.processorTime = run.processorTime;
+    cost.peakBytes = run.peakBytes;
     return cost;
 }
 
@@ -81,24 +148,40 @@ std::pair<NamingCost, NamingCost> ExpectNamingCostsFlat(const NamingRow& row) {
     SCOPED_TRACE(row.kind);
     const NamingCost small = MeasureNamings(row, row.namings);
     const NamingCost large = MeasureNamings(row, 4 * row.namings);
-    std::printf("%s: %d namings %.0f ms %.1f MB, %d namings %.0f ms %.1f MB; opens %d and %d\n",
-                row.kind.c_str(), row.namings, Milliseconds(small.run.processorTime),
-                Megabytes(small.run.peakBytes), 4 * row.namings,
-                Milliseconds(large.run.processorTime), Megabytes(large.run.peakBytes), small.opens,
-                large.opens);
     for (const NamingCost* cost : {&small, &large}) {
-        EXPECT_TRUE(cost->run.ended);
-        EXPECT_TRUE(cost->run.result);
+        std::printf(
+            "%s: %d namings: opens %d, file-system calls %llu (%llu names listed), decodes %llu, "
+            "bytes paid %llu; %.0f ms, %.1f MB\n",
+            row.kind.c_str(), cost == &small ? row.namings : 4 * row.namings, cost->opens,
+            static_cast<unsigned long long>(cost->fileSystemCalls),
+            static_cast<unsigned long long>(cost->folderEntries),
+            static_cast<unsigned long long>(cost->decodes),
+            static_cast<unsigned long long>(cost->bytesPaid), Milliseconds(cost->processorTime),
+            Megabytes(cost->peakBytes));
+    }
+    for (const NamingCost* cost : {&small, &large}) {
+        EXPECT_TRUE(cost->ended);
+        EXPECT_TRUE(cost->result);
         EXPECT_EQ(cost->opens, 1) << "the named file is opened once (-1: its opens could not be "
                                      "counted, the kernel's queue of them overflowed or the "
                                      "file could not be watched)";
     }
-    const auto smallTime =
-        std::max<std::chrono::nanoseconds>(small.run.processorTime, kProcessorFloor);
-    EXPECT_LE(Milliseconds(large.run.processorTime), kMostRatio * Milliseconds(smallTime));
-    EXPECT_LE(large.run.peakBytes, kMostRatio * std::max(small.run.peakBytes, kPeakFloor));
-    EXPECT_LE(large.run.processorTime, row.mostProcessorTime);
-    EXPECT_LE(large.run.peakBytes, row.mostPeakBytes);
+    const double more = 3.0 * row.namings;
+    EXPECT_LE(
+        static_cast<double>(large.fileSystemCalls) - static_cast<double>(small.fileSystemCalls),
+        row.mostCallsPerNaming * more)
+        << "calls to the file system for each naming more";
+    EXPECT_LE(static_cast<double>(large.decodes) - static_cast<double>(small.decodes),
+              row.decodesPerNaming * more)
+        << "decodes for each naming more";
+    // Bytes paid for copies made per naming grow as the namings do, at most:
+    // each naming more pays what each of the K file's paid, counting one of
+    // them out (the first naming reads a file, the others copy what it made).
+    EXPECT_LE((static_cast<double>(large.bytesPaid) - static_cast<double>(small.bytesPaid)) *
+                  std::max(row.namings - 1, 1),
+              static_cast<double>(small.bytesPaid) * more)
+        << "bytes paid grow faster than the namings";
+    EXPECT_LE(large.peakBytes, row.mostPeakBytes);
     return {small, large};
 }
 

@@ -36,17 +36,6 @@ MemoState& State() {
     return state;
 }
 
-std::unique_ptr<Image> CopyOf(const Image& picture) {
-    auto copy = std::make_unique<Image>();
-    if (!copy->AllocateForOverwrite(picture.GetWidth(), picture.GetHeight())) {
-        return nullptr;
-    }
-    const size_t count =
-        static_cast<size_t>(picture.GetWidth()) * static_cast<size_t>(picture.GetHeight());
-    std::copy_n(picture.GetPixels(), count, copy->GetPixels());
-    return copy;
-}
-
 // The whole file, or false when its size cannot be told, is too large to
 // keep or the read comes up short.
 bool ReadWhole(PictureSource& source, std::vector<uint8_t>& bytes) {
@@ -93,7 +82,7 @@ std::unique_ptr<Image> DecodedPictureMemo::Decode(const std::string& path, Pictu
         if (found != state.kept.end() && found->second.bytes == bytes) {
             // The copy is paid for as the decode it stands for would be.
             const Image& kept = *found->second.picture;
-            return PayForPicture(kept.GetWidth(), kept.GetHeight()) ? CopyOf(kept) : nullptr;
+            return PayForPicture(kept.GetWidth(), kept.GetHeight()) ? kept.Copy() : nullptr;
         }
     }
     MemoryPictureSource inMemory(bytes.data(), bytes.size());
@@ -101,7 +90,7 @@ std::unique_ptr<Image> DecodedPictureMemo::Decode(const std::string& path, Pictu
     if (picture == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<Image> kept = CopyOf(*picture);
+    std::unique_ptr<Image> kept = picture->Copy();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.alive && kept != nullptr) {
         state.kept[key] = {std::move(bytes), std::move(kept)};

@@ -42,6 +42,16 @@ bool Image::AllocateForOverwrite(int width, int height) {
     return Reserve(width, height);
 }
 
+std::unique_ptr<Image> Image::Copy() const {
+    auto copy = std::make_unique<Image>();
+    if (!copy->AllocateForOverwrite(mWidth, mHeight)) {
+        return nullptr;
+    }
+    std::copy_n(mBits.get(), static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight),
+                copy->mBits.get());
+    return copy;
+}
+
 std::unique_ptr<uint32_t[]> Image::TakePixels() {
     mWidth = 0;
     mHeight = 0;

@@ -29,6 +29,10 @@ public:
     // of them before it hands the record on.
     bool AllocateForOverwrite(int width, int height);
 
+    // A record of its own with the same pixels; null when there is no memory
+    // for it (or the record is empty).
+    std::unique_ptr<Image> Copy() const;
+
     // Hands the pixels to the caller and leaves the record empty: width x height
     // words and one spare word after them (where an image keeps its guard).
     std::unique_ptr<uint32_t[]> TakePixels();

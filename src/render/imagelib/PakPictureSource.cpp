@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/PakInterface.h"
+#include "platform/system/WorkCounts.h"
 #include "render/imagelib/DecodedPictureMemo.h"
 #include "render/imagelib/Image.h"
 
@@ -68,6 +69,7 @@ std::unique_ptr<Image> DecodePakFile(const std::string& path, PictureDecoder dec
     if (!source) {
         return nullptr;
     }
+    Lumo::Platform::CountWork(Lumo::Platform::Work::PictureDecode);
     return DecodedPictureMemo::Decode(path, decode, *source);
 }
 

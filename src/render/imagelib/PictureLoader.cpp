@@ -4,7 +4,6 @@
 
 #include "data/DataFileKey.h"
 #include "data/DataLoad.h"
-#include "data/DiskSnapshot.h"
 #include "render/imagelib/GifReader.h"
 #include "render/imagelib/J2kReader.h"
 #include "render/imagelib/JpegReader.h"
@@ -82,12 +81,12 @@ void SearchFormats(const std::string& path, TryFormat tryFormat) {
 }
 
 // The picture's own file, in the search order. The optional alpha pictures
-// skip the candidates that surely cannot be opened: they are mostly absent,
-// and each failed open of a disk file costs several system calls.
+// skip the candidates the file layer does not find: they are mostly absent,
+// and a load answers that from what it knows without asking the disk.
 std::unique_ptr<Image> LoadWithoutAlpha(const std::string& path, bool optional = false) {
     std::unique_ptr<Image> picture;
     SearchFormats(path, [&](const PictureFormat& format, const std::string& candidate) {
-        if (optional && !Lumo::PakMayHoldFile(candidate))
+        if (optional && !Lumo::DataFileExists(candidate))
             return false;
         picture = format.load(candidate);
         return picture != nullptr;

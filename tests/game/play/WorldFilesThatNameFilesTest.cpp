@@ -1,12 +1,13 @@
 // The world's rows of the table of files that name files
-// (tests/support/NamingTable.h): trees.xml naming a phase file, levels.xml
-// naming a group scene, a level scene naming a falling item's file, a level
-// scene naming tree kinds (through trees.xml), levels.xml naming pest and
-// falling item kinds (through pests.xml and falling_items.xml) and a level's
-// falling item spawns naming an item file. Each is loaded by the play
+// (tests/support/NamingTable.h): trees.xml naming a phase file (also through
+// links), levels.xml naming a group scene (also in every letter case), a
+// level scene naming a falling item's file, a level scene naming tree kinds
+// (through trees.xml), levels.xml naming pest and falling item kinds
+// (through pests.xml and falling_items.xml) and a level's falling item spawns
+// naming an item file. Each is loaded by the play
 // screen on the real application and file layer, in a copy of the sample
 // set's world files with the crafted ones in place: the named file is opened
-// once, and four times the namings cost about four times as much.
+// once, and the namings more ask the file system and the decoders nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +147,25 @@ TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {
              const auto screen = PlayScreen(true);
              return screen != nullptr && RootsOfType(*screen, Lumo::titem_templ::kTree) == 8;
          }},
+        // The same phase file reached through a link of its folder to itself.
+        {"trees.xml naming a phase file through links", 64,
+         [this](const fs::path& folder, int namings) {
+             CopyWorld(folder, "data/trees/Apple-tree_0.xml", "data/trees/phases/apple.xml");
+             LumoTest::LinkToItself(folder / "data/trees/phases");
+             std::string phases;
+             for (int i = 0; i < namings; ++i) {
+                 phases += "<Phase filename=\"" +
+                           LumoTest::LinkedSpelling("phases", "apple.xml", i, false) + "\"/>";
+             }
+             LumoTest::WriteFile(folder / "properties/trees.xml",
+                                 "<Trees><Tree name=\"Apple-tree\" tree_templ=\"Apple-tree\">" +
+                                     phases + "</Tree></Trees>");
+             return std::string("data/trees/phases/apple.xml");
+         },
+         [this](int) {
+             const auto screen = PlayScreen(true);
+             return screen != nullptr && RootsOfType(*screen, Lumo::titem_templ::kTree) == 8;
+         }},
         // A group of one level for each naming, every group's scene the
         // first sample group's.
         {"levels.xml naming a group scene", 250,
@@ -159,6 +179,26 @@ TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {
              }
              LumoTest::WriteFile(folder / "properties/levels.xml", levels);
              return std::string("data/levels/scenes/garden.xml");
+         },
+         [this](int namings) {
+             const auto screen = PlayScreen(false);
+             const Lumo::LevelDesc last = screen->GetLevelMgr()->GetLevelByGlobalId(namings - 1);
+             return last.trees.size() == 1;
+         }},
+        // The same, the scene's name in a letter case of its own each time.
+        {"levels.xml naming a group scene in every letter case", 250,
+         [this](const fs::path& folder, int namings) {
+             CopyWorld(folder, "data/levels/garden_1.xml", "data/levels/scenes/garden.xml");
+             std::string levels;
+             for (int i = 0; i < namings; ++i) {
+                 levels += "<Levels filename=\"" +
+                           LumoTest::VariedCase("scenes/garden_scene.xml", i) +
+                           "\"><Level id=\"0\" global_id=\"" + std::to_string(i) + "\"/></Levels>";
+             }
+             LumoTest::WriteFile(folder / "properties/levels.xml", levels);
+             fs::rename(folder / "data/levels/scenes/garden.xml",
+                        folder / "data/levels/scenes/garden_scene.xml");
+             return std::string("data/levels/scenes/garden_scene.xml");
          },
          [this](int namings) {
              const auto screen = PlayScreen(false);

@@ -7,7 +7,7 @@
 #include "../../data/PakTestSupport.h"
 #include "PictureFixtures.h"
 #include "TempDir.h"
-#include "data/DiskSnapshot.h"
+#include "data/DataLoad.h"
 #include "render/imagelib/PictureLoader.h"
 #include "render/imagelib/PictureWriter.h"
 
@@ -71,13 +71,13 @@ protected:
     LumoTest::ScopedPakInterface mPak;
 };
 
-TEST_F(AlphaCompanion, TheSameCompanionsAreFoundWithTheGroupsFolderListings) {
+TEST_F(AlphaCompanion, TheSameCompanionsAreFoundWithALoadsFolderListings) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.asked);
         auto plain = ImageLib::LoadPicture(c.asked, true);
         std::unique_ptr<ImageLib::Image> listed;
         {
-            Lumo::DiskSnapshotScope group;
+            Lumo::DataLoadScope group(std::make_shared<Lumo::DataLoad>());
             listed = ImageLib::LoadPicture(c.asked, true);
         }
         ASSERT_EQ(plain == nullptr, c.picture == nullptr && c.companion == nullptr);

@@ -45,8 +45,10 @@ TEST_F(PictureFileKeyTest, SpellingsThatReadTheSameFilesShareOneKey) {
         {"pics/stem", "PICS/STEM"},
         {"pics/stem.tga", "pics\\STEM.TGA"},
         {"pics/stem.png"},
-        {"packed/fruit.tga", "Packed//Fruit.TGA", "packed/fruit"},
-        {"pics/missing.png", "PICS/./Missing.png"},
+        // In the archive, and nowhere: what the archive's name matching folds.
+        {"packed/fruit.tga", "Packed\\Fruit.TGA", "packed/fruit"},
+        {"packed//fruit.tga"},
+        {"pics/missing.png", "PICS\\Missing.png"},
     };
     std::set<std::string> keys;
     for (const auto& group : groups) {
@@ -75,7 +77,7 @@ TEST_F(PictureFileKeyTest, ALoadReadsEachPicturesSizeOnceAndRemembersAbsentPictu
     EXPECT_TRUE(ImageLib::ReadPictureSize("PICS//leaf.TGA", width, height));
     EXPECT_EQ(width, 3);
     EXPECT_FALSE(ImageLib::ReadPictureSize("pics/./gone.png", width, height));
-    EXPECT_TRUE(load.Load().KnownAbsent("pics/gone.tga"));
+    EXPECT_TRUE(load.Load().KnownAbsent(load.Load().KeyOf("Pics/Gone.tga")));
 }
 
 }  // namespace
