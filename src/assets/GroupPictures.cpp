@@ -75,8 +75,9 @@ GroupPictures::Outcome GroupPictures::Take(size_t index,
     }
     const ImageLib::Image& decoded = *wanted.picture;
     const uint64_t bytes = uint64_t(decoded.GetWidth()) * uint64_t(decoded.GetHeight()) * 4;
+    // The copy is a picture the load makes, paid as the decode it spares.
     DataLoad* load = CurrentDataLoad();
-    if (load != nullptr && !load->Pay(1, bytes))
+    if (load != nullptr && !load->PayMade(Made::Pictures, bytes))
         return Outcome::Failed;
     picture = decoded.Copy();
     return picture != nullptr ? Outcome::Picture : Outcome::Failed;

@@ -404,7 +404,8 @@ DDImage* ResourceManager::LoadFontPicture(const std::string& path) {
     const DDImage& source = *first->picture;
     const uint64_t pixelBytes =
         uint64_t(std::max(source.mWidth, 0)) * std::max(source.mHeight, 0) * sizeof(uint32_t);
-    if (!load->Pay(1, pixelBytes + sizeof(DDImage)))
+    // The copy's pixels are a picture the load makes, paid as a decode is.
+    if (!load->Pay(1, sizeof(DDImage)) || !load->PayMade(Made::Pictures, pixelBytes))
         return nullptr;
     return new DDImage(source);
 }
