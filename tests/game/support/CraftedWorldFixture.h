@@ -9,30 +9,18 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "GameScreenTestSupport.h"
+#include "RecordedBoxes.h"
 #include "SamplePlayScreenFixture.h"
 #include "TempDir.h"
-#include "core/TextUtils.h"
 #include "game/play/GameScreen.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 
 namespace PlayScreenTest {
 
-// The game application that records its message boxes instead of showing
-// them, answering as a player who presses OK.
-class BoxLog : public SoundLog {
-public:
-    int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
-                           unsigned) override {
-        boxes.push_back(Lumo::NarrowText(caption) + ": " + Lumo::NarrowText(text));
-        return Lumo::Platform::DialogAnswer::Ok;
-    }
-    std::vector<std::string> boxes;
-};
+// The game application that logs its sounds and records its message boxes.
+using BoxLog = GameTest::RecordedBoxes<SoundLog>;
 
 class CraftedWorldFixture : public GameTest::SamplePlayScreenFixture<BoxLog> {
 protected:
