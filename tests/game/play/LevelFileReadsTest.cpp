@@ -133,12 +133,8 @@ TEST_F(LevelFileReadsTest, APhaseFileSpeltManyWaysIsReadOnceAndCheckedBeforeItIs
 // could start. The level's start shows one; the others go to the log.
 TEST_F(LevelFileReadsTest, ALevelStartShowsOneErrorBoxHoweverManyTreesItLeavesOut) {
     AddToFirstScene(mData.Path(), PlayScreenTest::AppleTrees(2000));
-    MakeScreen();
-    mApp.boxes.clear();
-    testing::internal::CaptureStderr();
-    const bool started = mScreen->StartLevel(0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started);
+    std::string log;
+    ASSERT_TRUE(StartTheFirstLevelLogging(log));
     const int made = RootsOfType(*mScreen, Lumo::titem_templ::kTree);
     EXPECT_GT(made, 13);
     EXPECT_LT(made, 2013);

@@ -74,12 +74,8 @@ TEST_F(LevelStartErrorBoxesTest, EachFailedFileShowsItsBoxOnce) {
 TEST_F(LevelStartErrorBoxesTest, AFloodOfOneErrorIsOneBoxBesideTheOthersOfTheLoad) {
     PlayScreenTest::AddToFirstScene(mData.Path(), PlayScreenTest::AppleTrees(2000));
     fs::remove(mData / "properties/images.xml");
-    MakeScreen();
-    mApp.boxes.clear();
-    testing::internal::CaptureStderr();
-    const bool started = mScreen->StartLevel(0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started);
+    std::string log;
+    ASSERT_TRUE(StartTheFirstLevelLogging(log));
     ASSERT_EQ(mApp.boxes.size(), 3u);
     EXPECT_EQ(mApp.boxes[0], "Error: Couldn't open \"properties/images.xml\".");
     EXPECT_EQ(mApp.boxes[1], "Error: Failed in load images settings!");

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "GameScreenTestSupport.h"
 #include "RecordedBoxes.h"
@@ -55,6 +56,16 @@ protected:
     bool StartTheFirstLevel() {
         MakeScreen();
         return mScreen->StartLevel(0);
+    }
+    // The same with the boxes shown before cleared; log gets what the start
+    // wrote to standard error (where the repeats of its boxes go).
+    bool StartTheFirstLevelLogging(std::string& log) {
+        MakeScreen();
+        mApp.boxes.clear();
+        testing::internal::CaptureStderr();
+        const bool started = mScreen->StartLevel(0);
+        log = testing::internal::GetCapturedStderr();
+        return started;
     }
 
     LumoTest::TempDir mData;
