@@ -113,14 +113,21 @@ def write_png(xwd_path, png_path):
         pixels[2::3] = row[blue::step]
         raw += pixels
 
+    with open(png_path, "wb") as out:
+        out.write(png_bytes(width, height, 2, bytes(raw)))
+
+
+def png_bytes(width, height, colour_type, raw):
+    """A PNG of 8 bits a channel, colour type 2 (RGB) or 6 (RGBA), whose raw
+    rows each begin with their filter byte."""
+
     def chunk(kind, body):
         return (struct.pack(">I", len(body)) + kind + body +
                 struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
 
-    with open(png_path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" +
-                  chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
 def read_png(path):

@@ -3,32 +3,24 @@
 // without its extension, or in many variants: each case is loaded once, in a
 // child process of its own, through the application and the file layer as
 // the game loads a resource group or a font, and reports the processor time
-// and peak memory of the load with the program's counts of its work.
+// and peak memory of the load with the program's counts of its work
+// (LumoTest::MeasureNamings, as the table of files that name files measures
+// a load).
 //
 //   build/bin/bench_assetcosts --benchmark_filter=NamingCase
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "AppLoads.h"
 #include "AppTestSupport.h"
 #include "AudioTestSupport.h"
-#include "FileOpenCounter.h"
-#include "MeasuredRun.h"
+#include "NamingTable.h"
 #include "TempDir.h"
-#include "assets/DSoundManager.h"
-#include "assets/ResourceManager.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/system/WorkCounts.h"
-#include "render/FontData.h"
-#include "render/ImageFont.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureWriter.h"
 
@@ -74,99 +66,26 @@ std::string Linked(const std::string& folder, const std::string& leaf, int index
     return path + "/" + leaf;
 }
 
-// The name in letter case number index: letter j flipped when bit j mod 12
-// of the index is set.
-std::string Cased(const std::string& name, int index) {
-    std::string spelling;
-    int letter = 0;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool flip = std::isalpha(u) != 0 && ((index >> (letter++ % 12)) & 1) != 0;
-        spelling +=
-            flip ? static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u)) : c;
-    }
-    return spelling;
-}
-
-void LinkToItself(const fs::path& folder) {
-    fs::create_directories(folder);
-    fs::create_directory_symlink(".", folder / "s");
-}
-
-void WriteManifest(const fs::path& folder, const std::string& records) {
-    LumoTest::WriteFile(folder / "manifest.xml", "<ResourceManifest><Resources id=\"G\">" +
-                                                     records + "</Resources></ResourceManifest>");
-}
-
-struct SoundApp : LumoTest::TestApp {
-    std::shared_ptr<Lumo::Platform::AudioMixer> mixer =
-        std::make_shared<Lumo::Platform::AudioMixer>();
-    Lumo::Platform::NullAudioDevice device{mixer};
-    SoundApp() { mSoundManager = new Lumo::DSoundManager(mixer, false); }
-};
-
-template <typename App>
-bool LoadManifestGroup() {
-    App app;
-    Lumo::ResourceManager& manager = *app.mResourceManager;
-    return manager.ParseResourcesFile("manifest.xml") && manager.LoadResources("G");
-}
-
-bool LoadFont(const std::string& path) {
-    LumoTest::TestApp app;
-    Lumo::ImageFont font(&app, path);
-    return font.GetFontData()->mInitialized;
-}
-
 struct Case {
     // Writes the files into the folder; answers the named file's path.
     std::function<std::string(const fs::path&)> write;
     std::function<bool()> load;
 };
 
-struct Counts {
-    uint64_t calls = 0;
-    uint64_t decodes = 0;
-};
-
 void Run(benchmark::State& state, const Case& crafted) {
+    LumoTest::NamingRow row;
+    row.namings = 1;
+    row.write = [&crafted](const fs::path& folder, int) { return crafted.write(folder); };
+    row.load = [&crafted](int) { return crafted.load(); };
+    row.mostProcessorTime = std::chrono::seconds(300);
     for (auto _ : state) {
-        LumoTest::TempDir folder;
-        const std::string named = crafted.write(folder.Path());
-        LumoTest::FileOpenCounter opens(folder / named);
-        int channel[2];
-        if (pipe(channel) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const fs::path where = folder.Path();
-        const LumoTest::MeasuredRun run = LumoTest::RunMeasured(
-            [&] {
-                using Lumo::Platform::Work;
-                using Lumo::Platform::WorkDone;
-                if (chdir(where.c_str()) != 0)
-                    return false;
-                const uint64_t calls = Lumo::Platform::FileSystemCalls();
-                const uint64_t decodes =
-                    WorkDone(Work::PictureDecode) + WorkDone(Work::SoundDecode);
-                const bool loaded = crafted.load();
-                const Counts done{
-                    Lumo::Platform::FileSystemCalls() - calls,
-                    WorkDone(Work::PictureDecode) + WorkDone(Work::SoundDecode) - decodes};
-                return write(channel[1], &done, sizeof done) == sizeof done && loaded;
-            },
-            std::chrono::seconds(300));
-        close(channel[1]);
-        Counts done;
-        if (read(channel[0], &done, sizeof done) != sizeof done)
-            done = Counts();
-        close(channel[0]);
-        state.SetIterationTime(std::chrono::duration<double>(run.processorTime).count());
-        state.counters["loaded"] = run.result ? 1 : 0;
-        state.counters["peak_MB"] = static_cast<double>(run.peakBytes) / (1 << 20);
-        state.counters["opens"] = opens.Opens();
-        state.counters["fs_calls"] = static_cast<double>(done.calls);
-        state.counters["decodes"] = static_cast<double>(done.decodes);
+        const LumoTest::NamingCost cost = LumoTest::MeasureNamings(row, 1);
+        state.SetIterationTime(std::chrono::duration<double>(cost.processorTime).count());
+        state.counters["loaded"] = cost.result ? 1 : 0;
+        state.counters["peak_MB"] = static_cast<double>(cost.peakBytes) / (1 << 20);
+        state.counters["opens"] = cost.opens;
+        state.counters["fs_calls"] = static_cast<double>(cost.fileSystemCalls);
+        state.counters["decodes"] = static_cast<double>(cost.decodes);
     }
 }
 
@@ -186,37 +105,37 @@ std::string SoundRecords(int count) {
 }
 
 const bool kRegistered = [] {
-    Register("NamingCase/OneSoundRecord", {[](const fs::path& folder) {
-                                               fs::create_directories(folder / "sounds");
-                                               fs::copy_file(SilentOgg(),
-                                                             folder / "sounds/quiet.ogg");
-                                               WriteManifest(folder, SoundRecords(1));
-                                               return std::string("sounds/quiet.ogg");
-                                           },
-                                           [] { return LoadManifestGroup<SoundApp>(); }});
-    Register("NamingCase/SixteenSoundRecordsThroughLinks",
+    Register("NamingCase/OneSoundRecord",
              {[](const fs::path& folder) {
-                  LinkToItself(folder / "sounds");
+                  fs::create_directories(folder / "sounds");
                   fs::copy_file(SilentOgg(), folder / "sounds/quiet.ogg");
-                  WriteManifest(folder, SoundRecords(16));
+                  LumoTest::WriteManifest(folder, SoundRecords(1));
                   return std::string("sounds/quiet.ogg");
               },
-              [] { return LoadManifestGroup<SoundApp>(); }});
+              [] { return LumoTest::LoadManifestGroup<LumoTest::SoundApp>(); }});
+    Register("NamingCase/SixteenSoundRecordsThroughLinks",
+             {[](const fs::path& folder) {
+                  LumoTest::LinkToItself(folder / "sounds");
+                  fs::copy_file(SilentOgg(), folder / "sounds/quiet.ogg");
+                  LumoTest::WriteManifest(folder, SoundRecords(16));
+                  return std::string("sounds/quiet.ogg");
+              },
+              [] { return LumoTest::LoadManifestGroup<LumoTest::SoundApp>(); }});
     Register("NamingCase/SixteenImageRecordsThroughLinks",
              {[](const fs::path& folder) {
-                  LinkToItself(folder / "pictures");
+                  LumoTest::LinkToItself(folder / "pictures");
                   WriteLargeFlatPicture(folder / "pictures/large.png");
                   std::string records;
                   for (int i = 0; i < 16; ++i)
                       records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" +
                                  Linked("pictures", "large.png", i) + "\"/>";
-                  WriteManifest(folder, records);
+                  LumoTest::WriteManifest(folder, records);
                   return std::string("pictures/large.png");
               },
-              [] { return LoadManifestGroup<LumoTest::TestApp>(); }});
+              [] { return LumoTest::LoadManifestGroup<LumoTest::TestApp>(); }});
     Register("NamingCase/SixteenFontRecordsThroughLinks",
              {[](const fs::path& folder) {
-                  LinkToItself(folder / "fonts");
+                  LumoTest::LinkToItself(folder / "fonts");
                   WriteLargeFlatPicture(folder / "fonts/strip.png");
                   LumoTest::WriteFile(folder / "fonts/garden.txt",
                                       "CreateLayer Main;\nLayerSetImage Main 'strip.png';\n");
@@ -224,10 +143,10 @@ const bool kRegistered = [] {
                   for (int i = 0; i < 16; ++i)
                       records += "<Font id=\"F" + std::to_string(i) + "\" path=\"" +
                                  Linked("fonts", "garden.txt", i) + "\"/>";
-                  WriteManifest(folder, records);
+                  LumoTest::WriteManifest(folder, records);
                   return std::string("fonts/strip.png");
               },
-              [] { return LoadManifestGroup<LumoTest::TestApp>(); }});
+              [] { return LumoTest::LoadManifestGroup<LumoTest::TestApp>(); }});
     Register("NamingCase/SixteenVariantsOfOnePicture",
              {[](const fs::path& folder) {
                   WriteLargeFlatPicture(folder / "pictures/large.png");
@@ -236,33 +155,34 @@ const bool kRegistered = [] {
                       records += "<Image id=\"I" + std::to_string(i) +
                                  "\" path=\"pictures/large.png\" variant=\"v" + std::to_string(i) +
                                  "\"/>";
-                  WriteManifest(folder, records);
+                  LumoTest::WriteManifest(folder, records);
                   return std::string("pictures/large.png");
               },
-              [] { return LoadManifestGroup<LumoTest::TestApp>(); }});
+              [] { return LumoTest::LoadManifestGroup<LumoTest::TestApp>(); }});
     Register("NamingCase/FontDescriptorOf1MBNamingOnePictureInEveryLetterCase",
              {[](const fs::path& folder) {
                   WriteSmallPicture(folder / "fonts/pictures/garden_leaf_sheet.png");
                   std::string descriptor = "CreateLayer Main;\n";
                   for (int i = 0; descriptor.size() < (1 << 20); ++i)
                       descriptor += "LayerSetImage Main '" +
-                                    Cased("pictures/garden_leaf_sheet", i % 4096) + "';\n";
+                                    LumoTest::VariedCase("pictures/garden_leaf_sheet", i % 4096) +
+                                    "';\n";
                   LumoTest::WriteFile(folder / "fonts/garden.txt", descriptor);
                   return std::string("fonts/pictures/garden_leaf_sheet.png");
               },
-              [] { return LoadFont("fonts/garden.txt"); }});
+              [] { return LumoTest::LoadFontDescriptor("fonts/garden.txt"); }});
     Register("NamingCase/FiveThousandImageRecordsInEveryLetterCase",
              {[](const fs::path& folder) {
                   WriteSmallPicture(folder / "pictures/garden_leaf_sheet.png");
                   std::string records;
                   for (int i = 0; i < 5000; ++i)
                       records += "<Image id=\"I" + std::to_string(i) + "\" path=\"" +
-                                 Cased("pictures/garden_leaf_sheet", i % 4096) +
+                                 LumoTest::VariedCase("pictures/garden_leaf_sheet", i % 4096) +
                                  (i < 4096 ? "" : ".png") + "\"/>";
-                  WriteManifest(folder, records);
+                  LumoTest::WriteManifest(folder, records);
                   return std::string("pictures/garden_leaf_sheet.png");
               },
-              [] { return LoadManifestGroup<LumoTest::TestApp>(); }});
+              [] { return LumoTest::LoadManifestGroup<LumoTest::TestApp>(); }});
     return true;
 }();
 

@@ -2,7 +2,6 @@
 // resource per call, unloaded again, and the lookups by id.
 
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "assets/GroupPictures.h"

@@ -1,5 +1,7 @@
 #include "data/DataFileKey.h"
 
+#include <cstdio>
+
 #include "data/AlterPak.h"
 #include "data/DataLoad.h"
 #include "data/PakDirectory.h"
@@ -67,11 +69,19 @@ std::string DataFileVersion(const std::string& name) {
            std::to_string(status.modifiedNs) + ' ' + std::to_string(status.changedNs);
 }
 
-std::FILE* OpenDataFileOnDisk(const std::string& name, const char* mode) {
+bool ReadDataFileOnDisk(const std::string& name, std::string& text) {
     const DataFileResolution resolution = DataFileResolutionOf(name);
-    if (resolution.diskPath.empty())
-        return nullptr;
-    return Platform::OpenFileStream(resolution.diskPath, mode);
+    std::FILE* file =
+        resolution.diskPath.empty() ? nullptr : Platform::OpenFileStream(resolution.diskPath, "rb");
+    if (file == nullptr)
+        return false;
+    text.clear();
+    char block[16 * 1024];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    std::fclose(file);
+    return true;
 }
 
 bool DataFileExists(const std::string& name) {

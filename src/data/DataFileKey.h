@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "platform/files/FileInfo.h"
@@ -61,8 +60,9 @@ std::string DataFileVersion(const std::string& name);
 // a failed open is.
 bool DataFileExists(const std::string& name);
 
-// Opens the file on disk that the opener would open for the name (its disk
-// step alone, never an archive): null when the disk has none.
-std::FILE* OpenDataFileOnDisk(const std::string& name, const char* mode);
+// Reads the whole file on disk that the opener would open for the name (its
+// disk step alone, never an archive) into text, to its end whatever its size
+// said: false when the disk has none.
+bool ReadDataFileOnDisk(const std::string& name, std::string& text);
 
 }  // namespace Lumo

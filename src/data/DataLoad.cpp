@@ -1,6 +1,7 @@
 #include "data/DataLoad.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "data/DataFileKey.h"
 #include "platform/system/WorkCounts.h"
@@ -120,12 +121,11 @@ bool DataLoad::Pay(uint64_t nodes, uint64_t bytes) {
 
 bool DataLoad::PayMade(Made what, uint64_t bytes) {
     std::lock_guard<std::mutex> lock(mLock);
-    if (mOverBudget || bytes > mBounds.madeBytes - mAllMadePaid) {
+    if (mOverBudget || bytes > mBounds.madeBytes - AllMadePaid()) {
         mOverBudget = true;
         return false;
     }
     mMadePaid[static_cast<size_t>(what)] += bytes;
-    mAllMadePaid += bytes;
     Platform::CountWork(Platform::Work::BytesPaid, bytes);
     return true;
 }
@@ -163,7 +163,11 @@ uint64_t DataLoad::MadeBytesPaid(Made what) const {
 
 uint64_t DataLoad::MadeBytesPaid() const {
     std::lock_guard<std::mutex> lock(mLock);
-    return mAllMadePaid;
+    return AllMadePaid();
+}
+
+uint64_t DataLoad::AllMadePaid() const {
+    return std::accumulate(mMadePaid.begin(), mMadePaid.end(), uint64_t{0});
 }
 
 DataLoadScope::DataLoadScope(const LoadBounds& bounds)

@@ -133,6 +133,9 @@ private:
         std::shared_ptr<const void> value;
     };
 
+    // What the load paid for made things of all kinds; mLock held.
+    uint64_t AllMadePaid() const;
+
     std::shared_ptr<const void> OnceErased(
         std::type_index type, const std::string& kind, const std::string& key,
         const std::function<std::shared_ptr<const void>()>& make);
@@ -147,7 +150,6 @@ private:
     uint64_t mNodesPaid = 0;
     uint64_t mBytesPaid = 0;
     std::array<uint64_t, 3> mMadePaid{};  // by Made
-    uint64_t mAllMadePaid = 0;
     bool mOverBudget = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "data/DataFileKey.h"
@@ -50,16 +49,9 @@ bool TiXmlDocument::LoadFile(TiXmlEncoding encoding) {
 }
 
 bool TiXmlDocument::LoadFromDisk(const char* fileName, TiXmlEncoding encoding) {
-    std::FILE* file = OpenDataFileOnDisk(fileName, "rb");
-    if (file == nullptr)
-        return OpeningFailed(encoding);
-    // Read to the end: the length comes from what arrives.
     std::string text;
-    char block[16 * 1024];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
+    if (!ReadDataFileOnDisk(fileName, text))
+        return OpeningFailed(encoding);
     return LoadFromMemory(text.data(), text.size(), encoding);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/PathUtils.h"
 #include "core/TextUtils.h"
+#include "data/DataFileKey.h"
 #include "data/DataLoad.h"
 #include "render/GlyphWidths.h"
 #include "render/MemoryImage.h"
@@ -84,8 +85,9 @@ bool FontData::LoadFromImage(const ImageHandle& image, const std::string& widths
     DataLoadScope load;
     const auto widths = load.Load().Once<GlyphWidths>(
         "glyph widths", load.Load().KeyOf(widthsPath) + '\0' + std::to_string(stripWidth), [&] {
+            // The widths file is read from disk alone, never from an archive.
             std::string text;
-            return ReadWidthsFile(widthsPath, text)
+            return ReadDataFileOnDisk(widthsPath, text)
                        ? std::make_shared<GlyphWidths>(ReadGlyphWidths(text, stripWidth))
                        : nullptr;
         });

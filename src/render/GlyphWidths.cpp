@@ -2,10 +2,8 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 
 #include "core/TextUtils.h"
-#include "data/DataFileKey.h"
 
 namespace Lumo {
 
@@ -96,19 +94,6 @@ GlyphWidths ReadGlyphWidths(const std::string& text, int stripWidth) {
         x += static_cast<int>(width);
     }
     return widths;
-}
-
-bool ReadWidthsFile(const std::string& path, std::string& text) {
-    std::FILE* file = OpenDataFileOnDisk(path, "r");
-    if (file == nullptr)
-        return false;
-    text.clear();
-    char block[16 * 1024];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    std::fclose(file);
-    return true;
 }
 
 }  // namespace Lumo

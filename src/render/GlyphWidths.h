@@ -35,8 +35,4 @@ struct GlyphWidths {
 // range of its type reads as the nearest it can hold).
 GlyphWidths ReadGlyphWidths(const std::string& text, int stripWidth);
 
-// The widths file, opened with the C library (not through the pak layer);
-// false when it does not open.
-bool ReadWidthsFile(const std::string& path, std::string& text);
-
 }  // namespace Lumo

@@ -14,20 +14,17 @@
 #include <memory>
 #include <string>
 
+#include "AppLoads.h"
 #include "AppTestSupport.h"
 #include "AudioTestSupport.h"
 #include "NamingTable.h"
 #include "PictureBytes.h"
 #include "TempDir.h"
-#include "assets/DSoundManager.h"
 #include "assets/ResourceManager.h"
 #include "data/DataLoad.h"
 #include "ext/AnimationManager.h"
 #include "ext/ReportError.h"
 #include "ext/ResourceManager.h"
-#include "platform/audio/AudioOutput.h"
-#include "render/FontData.h"
-#include "render/ImageFont.h"
 #include "render/ImageHandle.h"
 #include "render/imagelib/Image.h"
 #include "render/imagelib/PictureWriter.h"
@@ -35,6 +32,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using LumoTest::LoadManifestGroup;
+using LumoTest::SoundApp;
+using LumoTest::WriteManifest;
 
 // A picture whose pixels do not compress: its decode costs what its size says.
 void WriteNoisyPicture(const fs::path& path, int width, int height) {
@@ -47,23 +48,6 @@ void WriteNoisyPicture(const fs::path& path, int width, int height) {
         picture.GetPixels()[i] = 0xFF000000u | (state >> 8);
     }
     ASSERT_TRUE(ImageLib::SavePng(path.string(), picture));
-}
-
-// The application with a sound manager on the null audio device.
-struct SoundApp : LumoTest::TestApp {
-    std::shared_ptr<Lumo::Platform::AudioMixer> mixer =
-        std::make_shared<Lumo::Platform::AudioMixer>();
-    Lumo::Platform::NullAudioDevice device{mixer};
-
-    SoundApp() { mSoundManager = new Lumo::DSoundManager(mixer, false); }
-};
-
-// Loads group "G" of the manifest in the working folder.
-template <typename App>
-bool LoadManifestGroup() {
-    App app;
-    Lumo::ResourceManager& manager = *app.mResourceManager;
-    return manager.ParseResourcesFile("manifest.xml") && manager.LoadResources("G");
 }
 
 // What a load of group "G" paid from its meter, when it loaded.
@@ -94,11 +78,6 @@ GroupPaid LoadManifestGroupPaying() {
         paid.samples = load->MadeBytesPaid(Lumo::Made::Samples);
     }
     return paid;
-}
-
-void WriteManifest(const fs::path& folder, const std::string& records) {
-    LumoTest::WriteFile(folder / "manifest.xml", "<ResourceManifest><Resources id=\"G\">" +
-                                                     records + "</Resources></ResourceManifest>");
 }
 
 const char kPicture[] = "pictures/garden_leaf_sheet.png";
@@ -425,11 +404,7 @@ TEST_F(FilesThatNameFilesTest, AFontDescriptorNamingAPicture) {
              LumoTest::WriteFile(folder / "data/fonts/garden.txt", descriptor);
              return std::string("data/fonts/") + kPicture;
          },
-         [](int) {
-             LumoTest::TestApp app;
-             Lumo::ImageFont font(&app, "data/fonts/garden.txt");
-             return font.GetFontData()->mInitialized;
-         }});
+         [](int) { return LumoTest::LoadFontDescriptor("data/fonts/garden.txt"); }});
 }
 
 // Font records naming one descriptor whose layer is drawn for another point
@@ -511,11 +486,7 @@ TEST_F(FilesThatNameFilesTest, AFontDescriptorNamingAPictureInEveryLetterCaseWit
              LumoTest::WriteFile(folder / "data/fonts/garden.txt", descriptor);
              return std::string("data/fonts/") + kPicture;
          },
-         [](int) {
-             LumoTest::TestApp app;
-             Lumo::ImageFont font(&app, "data/fonts/garden.txt");
-             return font.GetFontData()->mInitialized;
-         }});
+         [](int) { return LumoTest::LoadFontDescriptor("data/fonts/garden.txt"); }});
 }
 
 }  // namespace

@@ -4,30 +4,18 @@
 // of each group are printed (docs/data-file-costs.md quotes the largest).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include "AppTestSupport.h"
+#include "AppLoads.h"
 #include "TempDir.h"
-#include "assets/DSoundManager.h"
 #include "assets/ResourceManager.h"
 #include "data/DataLoad.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/files/UserFolders.h"
 
 namespace {
-
-// The application with a sound manager on the null audio device, so the
-// groups' sounds are decoded as the game decodes them.
-struct SoundApp : LumoTest::TestApp {
-    std::shared_ptr<Lumo::Platform::AudioMixer> mixer =
-        std::make_shared<Lumo::Platform::AudioMixer>();
-    Lumo::Platform::NullAudioDevice device{mixer};
-
-    SoundApp() { mSoundManager = new Lumo::DSoundManager(mixer, false); }
-};
 
 double Megabytes(uint64_t bytes) {
     return static_cast<double>(bytes) / 1e6;
@@ -47,7 +35,8 @@ protected:
 };
 
 TEST_F(ShippedLoadsPaidTest, EveryGroupMakesAQuarterOfWhatALoadMayAtMost) {
-    SoundApp app;
+    // The groups' sounds are decoded as the game decodes them.
+    LumoTest::SoundApp app;
     Lumo::ResourceManager& manager = *app.mResourceManager;
     ASSERT_TRUE(manager.ParseResourcesFile("properties\\resources.xml")) << manager.GetErrorText();
     const Lumo::LoadBounds bounds = Lumo::LoadBounds::Default();

@@ -87,9 +87,9 @@ TEST(SoundDecodersTest, AChainedOggGoesOnOnlyIntoLinksOfItsFirstFormat) {
     EXPECT_TRUE(whole.bytes.empty());
 }
 
-// The decoder keeps the set-up of every link of a chain and bisects the
-// file to find them: a chain of more links than any sound or song has is
-// refused before the decoder reads it.
+// The decoder builds the set-up of every link of a chain as it reaches the
+// link: a chain of more links than any sound or song has is refused before
+// the decoder reads it.
 TEST(SoundDecodersTest, AChainOfTooManyLinksIsRefused) {
     LumoTest::TempDir dir;
     const std::string link = EncodedTone(dir, "link.ogg", 1, 22050, 64);

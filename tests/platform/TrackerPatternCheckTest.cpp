@@ -15,18 +15,13 @@
 namespace Lumo::Platform {
 namespace {
 
-void PutLittle(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
-
 std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 using LumoTest::ItOfSharedPattern;
 using LumoTest::ItWithChannelNames;
+using LumoTest::PutLittle;
 using LumoTest::XmOfEmptyPatterns;
 
 struct Declared {
@@ -64,7 +59,8 @@ TEST(TrackerPatternCheckTest, ModulesDeclaringHugePatternsAreRefusedBeforeTheLib
         {"an IT of 120 patterns of 1,024 rows given 127 channels by their names",
          ItWithChannelNames(120, 1024)},
     };
-    LumoTest::ExpectModulesRefusedCheaply(cases, "a tracker module declaring more pattern rows than trackers write");
+    LumoTest::ExpectModulesRefusedCheaply(
+        cases, "a tracker module declaring more pattern rows than trackers write");
 }
 
 // Modules of the size trackers write play, XM and IT alike.

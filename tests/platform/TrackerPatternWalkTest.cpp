@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CraftedModules.h"
 #include "MeasuredRun.h"
 #include "platform/audio/codecs/StreamDecoder.h"
 #include "platform/audio/codecs/TrackerPatternCheck.h"
@@ -17,47 +18,12 @@
 namespace Lumo::Platform {
 namespace {
 
-void PutLittle(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
+using LumoTest::PutLittle;
+using LumoTest::XmHeader;
+using LumoTest::XmPattern;
 
 std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// An XM's header of the given version, channels and patterns, whose size
-// field says where its patterns begin (276 bytes on: right after it).
-std::string XmHeader(uint32_t version, uint32_t channels, uint32_t patterns,
-                     uint32_t headerSize = 276) {
-    std::string xm = "Extended Module: " + std::string(20, 'x') + '\x1A' + std::string(20, 't');
-    PutLittle(xm, version, 2);
-    PutLittle(xm, headerSize, 4);
-    PutLittle(xm, 1, 2);  // song length
-    PutLittle(xm, 0, 2);  // restart
-    PutLittle(xm, channels, 2);
-    PutLittle(xm, patterns, 2);
-    PutLittle(xm, 0, 2);  // instruments
-    PutLittle(xm, 1, 2);  // linear frequencies
-    PutLittle(xm, 6, 2);
-    PutLittle(xm, 125, 2);
-    return xm + std::string(256, '\0');  // the order list
-}
-
-// A pattern's header of the given length, rows and packed size, and as many
-// bytes of notes. A header shorter than its 9 bytes of fields ends inside
-// them: the notes stand over the fields it leaves out.
-std::string XmPattern(uint32_t headerLength, uint32_t rows, const std::string& notes = "") {
-    std::string pattern;
-    PutLittle(pattern, headerLength, 4);
-    pattern += '\0';  // packing
-    PutLittle(pattern, rows, 2);
-    PutLittle(pattern, static_cast<uint32_t>(notes.size()), 2);
-    if (headerLength < pattern.size()) {
-        return pattern.substr(0, headerLength) + notes;
-    }
-    return pattern + std::string(headerLength - pattern.size(), '\0') + notes;
 }
 
 // Patterns whose headers give their length as 8 bytes, each followed by two

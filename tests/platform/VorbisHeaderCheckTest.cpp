@@ -149,8 +149,8 @@ TEST(VorbisHeaderCheckTest, ASetupAtTheBoundsOpensAndDecodesCheaply) {
     EXPECT_LT(run.peakBytes, size_t{48} << 20);
 }
 
-// A chained file's decoder keeps every link's codebooks: links that each keep
-// within the bounds may not together pass 1 Mi entries.
+// A chained file's decoder builds the codebooks of every link it reaches:
+// links that each keep within the bounds may not together pass 1 Mi entries.
 TEST(VorbisHeaderCheckTest, TheLinksOfAChainShareOneBoundOfEntries) {
     CraftedVorbisSetup link;
     link.codebooks.assign(4, CraftedCodebook{1, 65536, 0});

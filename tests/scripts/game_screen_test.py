@@ -14,7 +14,6 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts")
 SCRIPT = os.path.join(SCRIPTS, "game_screen.py")
@@ -27,15 +26,8 @@ SCREEN = (1280, 1024)
 def write_png(path, rows):
     height, width = len(rows), len(rows[0])
     raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" +
-                  chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+        out.write(game_screen.png_bytes(width, height, 6, raw))
 
 
 def button(width, height, colour):

@@ -5,13 +5,13 @@
 
 namespace LumoTest {
 
-namespace {
-
 void PutLittle(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 }
+
+namespace {
 
 void PutBig16(std::string& out, uint32_t value) {
     out += static_cast<char>((value >> 8) & 0xFF);
@@ -237,24 +237,38 @@ std::string CraftedStm() {
     return stm;
 }
 
-std::string XmOfEmptyPatterns(int patterns, int rows, int channels, int version) {
+std::string XmHeader(uint32_t version, uint32_t channels, uint32_t patterns, uint32_t headerSize) {
     std::string xm = "Extended Module: " + std::string(20, 'x') + '\x1A' + std::string(20, 't');
-    PutLittle(xm, static_cast<uint32_t>(version), 2);
-    PutLittle(xm, 276, 4);  // the header's size from here
-    PutLittle(xm, 1, 2);    // song length
-    PutLittle(xm, 0, 2);    // restart
-    PutLittle(xm, static_cast<uint32_t>(channels), 2);
-    PutLittle(xm, static_cast<uint32_t>(patterns), 2);
+    PutLittle(xm, version, 2);
+    PutLittle(xm, headerSize, 4);
+    PutLittle(xm, 1, 2);  // song length
+    PutLittle(xm, 0, 2);  // restart
+    PutLittle(xm, channels, 2);
+    PutLittle(xm, patterns, 2);
     PutLittle(xm, 0, 2);  // instruments
     PutLittle(xm, 1, 2);  // linear frequencies
     PutLittle(xm, 6, 2);
     PutLittle(xm, 125, 2);
-    xm += std::string(256, '\0');  // the order list: pattern 0
+    return xm + std::string(256, '\0');  // the order list: pattern 0
+}
+
+std::string XmPattern(uint32_t headerLength, uint32_t rows, const std::string& notes) {
+    std::string pattern;
+    PutLittle(pattern, headerLength, 4);
+    pattern += '\0';  // packing
+    PutLittle(pattern, rows, 2);
+    PutLittle(pattern, static_cast<uint32_t>(notes.size()), 2);
+    if (headerLength < pattern.size()) {
+        return pattern.substr(0, headerLength) + notes;
+    }
+    return pattern + std::string(headerLength - pattern.size(), '\0') + notes;
+}
+
+std::string XmOfEmptyPatterns(int patterns, int rows, int channels, int version) {
+    std::string xm = XmHeader(static_cast<uint32_t>(version), static_cast<uint32_t>(channels),
+                              static_cast<uint32_t>(patterns));
     for (int p = 0; p < patterns; ++p) {
-        PutLittle(xm, 9, 4);
-        xm += '\0';
-        PutLittle(xm, static_cast<uint32_t>(rows), 2);
-        PutLittle(xm, 0, 2);
+        xm += XmPattern(9, static_cast<uint32_t>(rows));
     }
     return xm;
 }

@@ -35,6 +35,20 @@ std::string CraftedMtm();
 // A module of ST2 (STM), one empty pattern.
 std::string CraftedStm();
 
+// Appends the value's low bytes, least significant first.
+void PutLittle(std::string& out, uint32_t value, int bytes);
+
+// An XM's header of the given version, channels and patterns, whose size
+// field says where its patterns begin (276 bytes on: right after it), and
+// its order list.
+std::string XmHeader(uint32_t version, uint32_t channels, uint32_t patterns,
+                     uint32_t headerSize = 276);
+
+// An XM pattern's header of the given length, rows and packed size, and as
+// many bytes of notes. A header shorter than its 9 bytes of fields ends
+// inside them: the notes stand over the fields it leaves out.
+std::string XmPattern(uint32_t headerLength, uint32_t rows, const std::string& notes = "");
+
 // An XM of empty patterns (9-byte headers, no notes) of the given rows.
 std::string XmOfEmptyPatterns(int patterns, int rows, int channels, int version = 0x0104);
 

@@ -108,37 +108,28 @@ std::string LinkedSpelling(const std::string& folder, const std::string& leaf, i
 NamingCost MeasureNamings(const NamingRow& row, int namings) {
     TempDir folder;
     const std::string named = row.write(folder.Path(), namings);
-    NamingCost cost;
-    int channel[2];
-    if (pipe(channel) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return cost;
-    }
     FileOpenCounter opens(folder.Path() / named);
     const std::filesystem::path where = folder.Path();
-    // The child counts its own work and writes the counts back before it
-    // reports the run.
-    const MeasuredRun run = RunMeasured(
-        [&row, &where, namings, &channel] {
+    // The child counts its own work and hands the counts back with the run.
+    const MeasuredRun run = RunMeasuredCounting(
+        [&row, &where, namings](ChildCounts& counts) {
             if (chdir(where.c_str()) != 0)
                 return false;
             const WorkCounts start = WorkCounts::Now();
             const bool loaded = row.load(namings);
             const WorkCounts done = WorkCounts::Now().Since(start);
-            return write(channel[1], &done, sizeof done) == sizeof done && loaded;
+            counts = {done.fileSystemCalls, done.folderEntries, done.decodes, done.bytesPaid};
+            return loaded;
         },
         row.mostProcessorTime);
-    close(channel[1]);
-    WorkCounts done;
-    const bool counted = read(channel[0], &done, sizeof done) == sizeof done;
-    close(channel[0]);
-    cost.ended = run.ended && counted;
+    NamingCost cost;
+    cost.ended = run.ended;
     cost.result = run.result;
     cost.opens = opens.Opens();
-    cost.fileSystemCalls = done.fileSystemCalls;
-    cost.folderEntries = done.folderEntries;
-    cost.decodes = done.decodes;
-    cost.bytesPaid = done.bytesPaid;
+    cost.fileSystemCalls = run.counts[0];
+    cost.folderEntries = run.counts[1];
+    cost.decodes = run.counts[2];
+    cost.bytesPaid = run.counts[3];
     cost.processorTime = run.processorTime;
     cost.peakBytes = run.peakBytes;
     return cost;

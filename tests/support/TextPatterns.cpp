@@ -1,5 +1,6 @@
 #include "TextPatterns.h"
 
+#include <cstddef>
 #include <regex>
 
 namespace LumoTest {
@@ -24,6 +25,14 @@ std::vector<std::string> MatchGroups(const std::string& text, const std::string&
         groups.push_back((*it)[1].str());
     }
     return groups;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace LumoTest

@@ -44,7 +44,7 @@ GameScreen::GameScreen(GameAppBase* app)
     : mApp(app),
       mLoopSounds(app),
       mClicks([app] { return app != nullptr ? app->ReadGameTickCount() : 0u; }) {
-    // The play screen's start is one load: each file once, one error box.
+    // The play screen's start is one load: each file once, each error box once.
     const DataLoadScope load;
     mStats.Reset();
     mImages = std::make_unique<TImgMgr>(ResourcesOf(app));
@@ -124,7 +124,7 @@ LevelTask GameScreen::CurrentTask() const {
 }
 
 bool GameScreen::StartLevel(int levelGlobalId) {
-    // A level's start is one load: each file once, one error box.
+    // A level's start is one load: each file once, each error box once.
     const DataLoadScope load;
     mRequestedLevel = levelGlobalId;
     ReportIfFailed(mShapes->LoadTrees(TShapeMgr::GetTreesXmlPath()),

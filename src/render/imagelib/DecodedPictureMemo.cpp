@@ -1,6 +1,5 @@
 #include "render/imagelib/DecodedPictureMemo.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>

@@ -21,9 +21,6 @@ public:
     LoadReceipt(const LoadReceipt&) = delete;
     LoadReceipt& operator=(const LoadReceipt&) = delete;
 
-    uint64_t Nodes() const { return mNodes; }
-    uint64_t Bytes() const { return mBytes; }
-
 private:
     void GiveBack();
 

@@ -20,11 +20,10 @@
 
 #include "FileOpenCounter.h"
 #include "GameRunSupport.h"
-#include "core/TextUtils.h"
+#include "RecordedBoxes.h"
 #include "data/DataLoad.h"
 #include "game/play/FallingItems.h"
 #include "game/play/GameScreen.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "world/items/TFallItem.h"
 #include "world/level/TLevelMgr.h"
@@ -36,16 +35,7 @@ namespace fs = std::filesystem;
 constexpr float kPlaySeconds = 8.0f;
 
 // The real game, recording its message boxes instead of showing them.
-class BoxedGame : public LumoTest::ObservedGame {
-public:
-    using ObservedGame::ObservedGame;
-    int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
-                           unsigned) override {
-        boxes.push_back(Lumo::NarrowText(caption) + ": " + Lumo::NarrowText(text));
-        return Lumo::Platform::DialogAnswer::Ok;
-    }
-    std::vector<std::string> boxes;
-};
+using BoxedGame = GameTest::RecordedBoxes<LumoTest::ObservedGame>;
 
 // A copy of the sample set whose level scenes are copied too (the other
 // data is shared with the built set), with the first level's leaves falling

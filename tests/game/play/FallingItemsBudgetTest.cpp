@@ -14,6 +14,7 @@
 #include "../../world/support/LevelMgrTestSupport.h"
 #include "FileOpenCounter.h"
 #include "TempDir.h"
+#include "WaitingBud.h"
 #include "data/DataLoad.h"
 #include "game/play/FallingItems.h"
 #include "world/items/TFallItem.h"
@@ -26,18 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Lumo::tfall_itm;
-
-// A play screen stand-in on which a bud always waits.
-class WaitingBud : public Lumo::FallingItemsHost {
-public:
-    bool IsPaused() const override { return false; }
-    bool AnyBudWaiting() override { return true; }
-    tfall_itm* GetHeldItem() const override { return nullptr; }
-    void ForgetFallingItem(tfall_itm*) override {}
-    Lumo::tfall_leaf_listener* GetFallingItemListener() override { return nullptr; }
-    void OnFallingItemAppeared(tfall_itm*) override {}
-};
+using PlayScreenTest::WaitingBud;
 
 // An item scene: a picture holding `pictures` more pictures, then a falling
 // item of each kind named.

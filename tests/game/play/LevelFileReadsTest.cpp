@@ -17,12 +17,15 @@
 #include "FileOpenCounter.h"
 #include "MeasuredRun.h"
 #include "TempDir.h"
+#include "TextPatterns.h"
 #include "game/play/GameScreen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using LumoTest::Occurrences;
+using PlayScreenTest::AddToFallingItems;
 using PlayScreenTest::AddToFirstScene;
 using PlayScreenTest::RootsOfType;
 
@@ -97,14 +100,6 @@ std::string TrunkOfAppleLeaves(int leaves) {
            "</SubShapes></Shape></Shapes>";
 }
 
-int Occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // The apple tree's kind naming one phase file of 4,000 leaves 400 times,
 // each time spelt another way. Each spelling was read and its 4,000 shapes
 // kept, 1.6 million in all, and only then were the tree's phases found too
@@ -137,18 +132,9 @@ TEST_F(LevelFileReadsTest, APhaseFileSpeltManyWaysIsReadOnceAndCheckedBeforeItIs
 // error box of its own, 1,700 boxes one after another before the level
 // could start. The level's start shows one; the others go to the log.
 TEST_F(LevelFileReadsTest, ALevelStartShowsOneErrorBoxHoweverManyTreesItLeavesOut) {
-    std::string trees;
-    for (int i = 0; i < 2000; ++i) {
-        trees += "<Shape str_id=\"Apple-tree\" item_type=\"2\" layer_idx=\"3\" x=\"" +
-                 std::to_string(100 + i % 600) + "\" y=\"420\"/>";
-    }
-    AddToFirstScene(mData.Path(), trees);
-    MakeScreen();
-    mApp.boxes.clear();
-    testing::internal::CaptureStderr();
-    const bool started = mScreen->StartLevel(0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started);
+    AddToFirstScene(mData.Path(), PlayScreenTest::AppleTrees(2000));
+    std::string log;
+    ASSERT_TRUE(StartTheFirstLevelLogging(log));
     const int made = RootsOfType(*mScreen, Lumo::titem_templ::kTree);
     EXPECT_GT(made, 13);
     EXPECT_LT(made, 2013);
@@ -229,10 +215,7 @@ void WriteNestedScenes(const fs::path& folder, int count, const std::string& las
                 (inner.empty() ? "" : "<Shape str_id=\"" + inner + "\" item_type=\"6\"/>") +
                 "<Shape str_id=\"leaf_down_apple\" item_type=\"0\"/></SubShapes></Shape></Shapes>");
     }
-    const fs::path items = folder / "properties/falling_items.xml";
-    std::string text = LumoTest::ReadFile(items);
-    text.insert(text.rfind("</FallingItems>"), kinds);
-    LumoTest::WriteFile(items, text);
+    AddToFallingItems(folder, kinds);
     AddToFirstScene(folder,
                     "<Shape str_id=\"nest_0\" item_type=\"6\" layer_idx=\"3\" x=\"400\" "
                     "y=\"100\"/>");

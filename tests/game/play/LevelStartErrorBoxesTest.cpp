@@ -72,19 +72,10 @@ TEST_F(LevelStartErrorBoxesTest, EachFailedFileShowsItsBoxOnce) {
 // shows once (the others go to the log), and the images' two boxes still
 // show beside it.
 TEST_F(LevelStartErrorBoxesTest, AFloodOfOneErrorIsOneBoxBesideTheOthersOfTheLoad) {
-    std::string trees;
-    for (int i = 0; i < 2000; ++i) {
-        trees += "<Shape str_id=\"Apple-tree\" item_type=\"2\" layer_idx=\"3\" x=\"" +
-                 std::to_string(100 + i % 600) + "\" y=\"420\"/>";
-    }
-    PlayScreenTest::AddToFirstScene(mData.Path(), trees);
+    PlayScreenTest::AddToFirstScene(mData.Path(), PlayScreenTest::AppleTrees(2000));
     fs::remove(mData / "properties/images.xml");
-    MakeScreen();
-    mApp.boxes.clear();
-    testing::internal::CaptureStderr();
-    const bool started = mScreen->StartLevel(0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started);
+    std::string log;
+    ASSERT_TRUE(StartTheFirstLevelLogging(log));
     ASSERT_EQ(mApp.boxes.size(), 3u);
     EXPECT_EQ(mApp.boxes[0], "Error: Couldn't open \"properties/images.xml\".");
     EXPECT_EQ(mApp.boxes[1], "Error: Failed in load images settings!");

@@ -18,6 +18,7 @@
 #include "GameScreenTestSupport.h"
 #include "NamingTable.h"
 #include "TempDir.h"
+#include "WaitingBud.h"
 #include "data/DataLoad.h"
 #include "game/play/FallingItems.h"
 #include "game/play/GameScreen.h"
@@ -29,8 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using PlayScreenTest::AddToFallingItems;
 using PlayScreenTest::AddToFirstScene;
 using PlayScreenTest::RootsOfType;
+using PlayScreenTest::WaitingBud;
 
 // The sample set's resources lent to the application; each row's load makes
 // a play screen in the row's folder.
@@ -87,22 +90,8 @@ void AddFallingItemKinds(const fs::path& folder, const std::string& itemFile, in
         kinds += "<Item name=\"leaf_" + std::to_string(i) + "\" type=\"0\" item_filename=\"" +
                  LumoTest::VariedSpelling(itemFile, i) + "\"/>";
     }
-    const fs::path items = folder / "properties/falling_items.xml";
-    std::string text = LumoTest::ReadFile(items);
-    text.insert(text.rfind("</FallingItems>"), kinds);
-    LumoTest::WriteFile(items, text);
+    AddToFallingItems(folder, kinds);
 }
-
-// A play screen stand-in on which a bud always waits.
-class WaitingBud : public Lumo::FallingItemsHost {
-public:
-    bool IsPaused() const override { return false; }
-    bool AnyBudWaiting() override { return true; }
-    Lumo::tfall_itm* GetHeldItem() const override { return nullptr; }
-    void ForgetFallingItem(Lumo::tfall_itm*) override {}
-    Lumo::tfall_leaf_listener* GetFallingItemListener() override { return nullptr; }
-    void OnFallingItemAppeared(Lumo::tfall_itm*) override {}
-};
 
 // Spawns one falling item of each kind "leaf_<i>" in the started level, as
 // its generators do, then lets them all go: true when every one was made,
@@ -210,19 +199,12 @@ TEST_F(WorldFilesThatNameFilesTest, EachRowReadsItsNamedFileOnceAtAnEvenCost) {
         {"a level scene naming a falling item's file", 250,
          [this](const fs::path& folder, int namings) {
              CopyWorld(folder, "data/levels/fall_leaf.lvl", "data/levels/items/leaf.lvl");
-             std::string kinds;
+             AddFallingItemKinds(folder, "items/leaf.lvl", namings);
              std::string leaves;
              for (int i = 0; i < namings; ++i) {
-                 const std::string name = "leaf_" + std::to_string(i);
-                 kinds += "<Item name=\"" + name + "\" type=\"0\" item_filename=\"" +
-                          LumoTest::VariedSpelling("items/leaf.lvl", i) + "\"/>";
-                 leaves += "<Shape str_id=\"" + name +
+                 leaves += "<Shape str_id=\"leaf_" + std::to_string(i) +
                            "\" item_type=\"6\" layer_idx=\"3\" x=\"400\" y=\"100\"/>";
              }
-             const fs::path items = folder / "properties/falling_items.xml";
-             std::string text = LumoTest::ReadFile(items);
-             text.insert(text.rfind("</FallingItems>"), kinds);
-             LumoTest::WriteFile(items, text);
              AddToFirstScene(folder, leaves);
              return std::string("data/levels/items/leaf.lvl");
          },

@@ -10,29 +10,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "GameScreenTestSupport.h"
+#include "RecordedBoxes.h"
 #include "SamplePlayScreenFixture.h"
 #include "TempDir.h"
-#include "core/TextUtils.h"
 #include "game/play/GameScreen.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/files/UserFolders.h"
 
 namespace PlayScreenTest {
 
-// The game application that records its message boxes instead of showing
-// them, answering as a player who presses OK.
-class BoxLog : public SoundLog {
-public:
-    int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption,
-                           unsigned) override {
-        boxes.push_back(Lumo::NarrowText(caption) + ": " + Lumo::NarrowText(text));
-        return Lumo::Platform::DialogAnswer::Ok;
-    }
-    std::vector<std::string> boxes;
-};
+// The game application that logs its sounds and records its message boxes.
+using BoxLog = GameTest::RecordedBoxes<SoundLog>;
 
 class CraftedWorldFixture : public GameTest::SamplePlayScreenFixture<BoxLog> {
 protected:
@@ -67,6 +56,16 @@ protected:
     bool StartTheFirstLevel() {
         MakeScreen();
         return mScreen->StartLevel(0);
+    }
+    // The same with the boxes shown before cleared; log gets what the start
+    // wrote to standard error (where the repeats of its boxes go).
+    bool StartTheFirstLevelLogging(std::string& log) {
+        MakeScreen();
+        mApp.boxes.clear();
+        testing::internal::CaptureStderr();
+        const bool started = mScreen->StartLevel(0);
+        log = testing::internal::GetCapturedStderr();
+        return started;
     }
 
     LumoTest::TempDir mData;

@@ -57,7 +57,9 @@ public:
         return std::find(hints.begin(), hints.end(), hint) != hints.end();
     }
     void AddDelay(float) override {}
-    void ShowHintAt(int hint, const Lumo::LumoVector2&, bool, bool) override { hints.push_back(hint); }
+    void ShowHintAt(int hint, const Lumo::LumoVector2&, bool, bool) override {
+        hints.push_back(hint);
+    }
     Lumo::ShowHintsDialogCmd* ShowHintForNode(Lumo::tnode_*, int hint) override {
         hints.push_back(hint);
         return nullptr;
@@ -216,6 +218,26 @@ inline void AddToFirstScene(const std::filesystem::path& folder, const std::stri
     std::string text = LumoTest::ReadFile(scene);
     text.insert(text.rfind("</Shapes>"), shapes);
     LumoTest::WriteFile(scene, text);
+}
+
+// Adds the falling item kinds (<Item> elements) after falling_items.xml's
+// own, in a copy of the sample set's world files at the folder.
+inline void AddToFallingItems(const std::filesystem::path& folder, const std::string& kinds) {
+    const std::filesystem::path items = folder / "properties/falling_items.xml";
+    std::string text = LumoTest::ReadFile(items);
+    text.insert(text.rfind("</FallingItems>"), kinds);
+    LumoTest::WriteFile(items, text);
+}
+
+// Apple trees placed count times along a level scene's ground, more than
+// its trees may hold for a count of some thousands.
+inline std::string AppleTrees(int count) {
+    std::string trees;
+    for (int i = 0; i < count; ++i) {
+        trees += "<Shape str_id=\"Apple-tree\" item_type=\"2\" layer_idx=\"3\" x=\"" +
+                 std::to_string(100 + i % 600) + "\" y=\"420\"/>";
+    }
+    return trees;
 }
 
 // The level's items of the type at the top of its scene.

@@ -10,26 +10,14 @@ namespace {
 
 using Lumo::Rect;
 
-class ImageFontTest : public ::testing::Test {
+class ImageFontTest : public LumoTest::WhiteStripFontTest {
 protected:
-    // A font from a descriptor whose layers draw from one white 40 x 20 strip.
-    std::unique_ptr<Lumo::ImageFont> MakeFont(const std::string& descriptor) {
-        LumoTest::WriteWhiteStrip(mDir / "strip.png", 40, 20);
-        LumoTest::WriteFile(mDir / "font.txt", descriptor);
-        auto font = std::make_unique<Lumo::ImageFont>(&mApp, (mDir / "font.txt").string());
-        EXPECT_TRUE(font->GetFontData()->mInitialized) << descriptor;
-        return font;
-    }
-
     static std::vector<Rect> Drawn(Lumo::ImageFont& font, const std::wstring& text, int* width) {
         Lumo::Graphics g;
         std::vector<Rect> rects;
         font.RenderTextEx(&g, 100, 50, text, Lumo::Color::White, Rect(), &rects, width);
         return rects;
     }
-
-    LumoTest::TempDir mDir;
-    LumoTest::FatalBoxApp mApp;
 };
 
 const char* const kTwoGlyphs =

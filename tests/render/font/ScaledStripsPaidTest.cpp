@@ -41,19 +41,7 @@ std::string WholePictureGlyphs(const std::string& points) {
            chars + ") (" + rects + ");";
 }
 
-class ScaledStripsPaidTest : public ::testing::Test {
-protected:
-    std::unique_ptr<Lumo::ImageFont> MakeFont(const std::string& descriptor) {
-        LumoTest::WriteWhiteStrip(mDir / "strip.png", 40, 20);
-        LumoTest::WriteFile(mDir / "font.txt", descriptor);
-        auto font = std::make_unique<Lumo::ImageFont>(&mApp, (mDir / "font.txt").string());
-        EXPECT_TRUE(font->GetFontData()->mInitialized) << descriptor;
-        return font;
-    }
-
-    LumoTest::TempDir mDir;
-    LumoTest::FatalBoxApp mApp;
-};
+using ScaledStripsPaidTest = LumoTest::WhiteStripFontTest;
 
 TEST_F(ScaledStripsPaidTest, AScaledStripIsPaidFromItsGlyphRectanglesBeforeItIsMade) {
     Lumo::DataLoadScope load(Lumo::LoadBounds{0, 0, kPictureBytes + kScaledStripBytes});

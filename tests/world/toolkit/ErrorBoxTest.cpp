@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "ErrorBoxRecorder.h"
+#include "TextPatterns.h"
 #include "data/DataLoad.h"
 #include "world/toolkit/ErrorBox.h"
 
 namespace {
 
-int Occurrences(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using LumoTest::Occurrences;
 
 TEST(ErrorBoxTest, ALoadShowsEachTextOnceAndLogsItsRepeats) {
     WorldTest::ErrorBoxRecorder recorder;

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-// The Vorbis decoder builds everything a stream's setup header declares when
-// it reads the header, before it decodes a sample: a Huffman tree and a value
-// table for every codebook (a few bytes of the ordered form declare millions
-// of entries) and a decoding map for every residue. These readers walk the headers first and
-// measure what they declare, so that a file asking for more than any encoder writes is refused
-// before the decoder sees it.
+// The Vorbis decoder builds everything a stream's setup header declares when it
+// reads the header, before it decodes a sample: a Huffman tree and a value
+// table for every codebook (a few bytes of the ordered form declare millions of
+// entries) and a decoding map for every residue. These readers walk the headers
+// first and measure what they declare, so that a file asking for more than any
+// encoder writes is refused before the decoder sees it.
 namespace Lumo::Platform {
 
-// What one setup header makes the decoder build: its codebooks when it opens
-// the file, and the tables of every mode when it gets ready to decode. For
+// What one setup header makes the decoder build: its codebooks when it reads
+// the header, and the tables of every mode when it gets ready to decode. For
 // each mode, each submap of the mode's mapping gets the tables of its floor
 // and its residue anew, so a setup of 64 modes builds them 64 times over.
 struct VorbisSetupFigures {

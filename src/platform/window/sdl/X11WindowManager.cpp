@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/system/Clock.h"
 
@@ -45,23 +46,33 @@ void WithErrorsIgnored(Display* display, Requests requests) {
     XSetErrorHandler(previous);
 }
 
-// The window named by a window-valued property of another, or 0.
-::Window WindowProperty(Display* display, ::Window holder, Atom property) {
-    Atom type = 0;
+// The 32-bit items of the window's property, when it is of the type; at most
+// `most` of them (Xlib hands such items out as longs). Empty when the window
+// has no such property.
+std::vector<unsigned long> PropertyItems(Display* display, ::Window window, Atom property,
+                                         Atom type, long most) {
+    Atom actualType = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    ::Window named = 0;
-    if (XGetWindowProperty(display, holder, property, 0, 1, False, XA_WINDOW, &type, &format,
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actualType, &format,
                            &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
-        named = *reinterpret_cast<::Window*>(data);
+        actualType == type && format == 32 && data != nullptr) {
+        const auto* first = reinterpret_cast<const unsigned long*>(data);
+        items.assign(first, first + count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return named;
+    return items;
+}
+
+// The window named by a window-valued property of another, or 0.
+::Window WindowProperty(Display* display, ::Window holder, Atom property) {
+    const std::vector<unsigned long> named = PropertyItems(display, holder, property, XA_WINDOW, 1);
+    return named.size() == 1 ? named[0] : 0;
 }
 
 // Whether a window manager runs that lists the named feature among what it
@@ -81,20 +92,9 @@ bool WindowManagerSupports(Display* display, const char* feature) {
         if (manager == 0 || WindowProperty(display, manager, check) != manager) {
             return;
         }
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format,
-                               &count, &after, &data) == Success &&
-            type == XA_ATOM && format == 32 && data != nullptr) {
-            const Atom* atoms = reinterpret_cast<Atom*>(data);
-            offered = std::find(atoms, atoms + count, wanted) != atoms + count;
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
+        const std::vector<unsigned long> atoms =
+            PropertyItems(display, root, supported, XA_ATOM, 4096);
+        offered = std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
     });
     return offered;
 }
@@ -108,24 +108,14 @@ bool ReadFrameExtents(Display* display, ::Window window, FrameBorders& frame) {
     }
     bool read = false;
     WithErrorsIgnored(display, [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
-            type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr) {
-            // Xlib hands 32-bit items out as longs.
-            const long* sides = reinterpret_cast<long*>(data);
-            frame.left = static_cast<int>(sides[0]);
-            frame.right = static_cast<int>(sides[1]);
-            frame.top = static_cast<int>(sides[2]);
-            frame.bottom = static_cast<int>(sides[3]);
+        const std::vector<unsigned long> sides =
+            PropertyItems(display, window, extents, XA_CARDINAL, 4);
+        if (sides.size() == 4) {
+            frame.left = static_cast<int>(static_cast<long>(sides[0]));
+            frame.right = static_cast<int>(static_cast<long>(sides[1]));
+            frame.top = static_cast<int>(static_cast<long>(sides[2]));
+            frame.bottom = static_cast<int>(static_cast<long>(sides[3]));
             read = true;
-        }
-        if (data != nullptr) {
-            XFree(data);
         }
     });
     return read;
